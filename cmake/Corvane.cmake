@@ -1,0 +1,133 @@
+# Shared build rules: compiler flags, sanitizers, and helpers that every area uses.
+include_guard(GLOBAL)
+
+# Many formulas are bit-exact in single, double or x87 extended precision: never contract or reassociate.
+add_compile_options(-ffp-contract=off -fno-fast-math -march=x86-64-v2 -mtune=generic
+                    -Wall -Wextra -Wno-unused-parameter)
+include_directories(${PROJECT_SOURCE_DIR})
+add_compile_definitions(CORVANE_STANDIN_ROOT="${CORVANE_STANDIN_ROOT}")
+
+if(CORVANE_SANITIZE)
+  add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${CORVANE_SANITIZE})
+  if(CORVANE_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# tsan and fuzz trees build only their own targets (and what those need).
+if(CORVANE_SANITIZE STREQUAL "thread" OR CORVANE_FUZZ)
+  set(CORVANE_PARTIAL ON)
+else()
+  set(CORVANE_PARTIAL OFF)
+endif()
+
+set(CORVANE_TEST_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+
+# corvane_library(name [SHARED|OBJECT] SOURCES ... [DEPS ...] [INCLUDES ...])
+function(corvane_library name)
+  cmake_parse_arguments(A "SHARED;OBJECT" "" "SOURCES;DEPS;INCLUDES" ${ARGN})
+  set(kind STATIC)
+  if(A_SHARED)
+    set(kind SHARED)
+  elseif(A_OBJECT)
+    set(kind OBJECT)
+  endif()
+  set(exclude "")
+  if(CORVANE_PARTIAL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  add_library(${name} ${kind} ${exclude} ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  if(A_INCLUDES)
+    target_include_directories(${name} PUBLIC ${A_INCLUDES})
+  endif()
+endfunction()
+
+# corvane_executable(name SOURCES ... [DEPS ...])
+function(corvane_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set(exclude "")
+  if(CORVANE_PARTIAL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  add_executable(${name} ${exclude} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# corvane_test(name SOURCES ... [DEPS ...] [LABELS ...] [TSAN] [TSAN_ONLY])
+# A GoogleTest executable; its tests are discovered when CTest runs.
+# TSAN: also built in the tsan tree. TSAN_ONLY: built only there.
+function(corvane_test name)
+  cmake_parse_arguments(A "TSAN;TSAN_ONLY" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(CORVANE_FUZZ)
+    return()
+  endif()
+  if(CORVANE_SANITIZE STREQUAL "thread")
+    if(NOT A_TSAN AND NOT A_TSAN_ONLY)
+      return()
+    endif()
+  elseif(A_TSAN_ONLY)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${CORVANE_TEST_ENV}" LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# corvane_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program in bin/.
+function(corvane_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(CORVANE_PARTIAL)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# corvane_fuzz(name SOURCES ... [DEPS ...] [SECONDS n] [CORPUS dir]): a libFuzzer target, run for a bounded time by CTest.
+function(corvane_fuzz name)
+  cmake_parse_arguments(A "" "SECONDS;CORPUS" "SOURCES;DEPS;ARGS" ${ARGN})
+  if(NOT CORVANE_FUZZ)
+    return()
+  endif()
+  if(NOT A_SECONDS)
+    set(A_SECONDS 30)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  set(seeds "")
+  if(A_CORPUS)
+    set(seeds ${A_CORPUS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10
+           ${A_ARGS} ${corpus} ${seeds})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${CORVANE_TEST_ENV}" LABELS fuzz
+                       TIMEOUT 600)
+endfunction()
+
+find_package(Threads REQUIRED)
+if(NOT CORVANE_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  enable_testing()
+endif()
+if(NOT CORVANE_PARTIAL)
+  find_package(benchmark REQUIRED)
+endif()
+if(CORVANE_FUZZ)
+  enable_testing()
+  # Every library in the fuzz tree is instrumented for coverage.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
