@@ -2,6 +2,7 @@
 // Object lifetime without a collector: every object comes from the system allocator through
 // mallocNew and goes back through destroyFree; each owner frees what it created.
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
