@@ -1,10 +1,12 @@
 #pragma once
 // Object lifetime without a collector: every object comes from the system allocator through
-// mallocNew and goes back through destroyFree; each owner frees what it created.
+// mallocNew and goes back through destroyFree; each owner frees what it created. Also opening a
+// link in the user's browser without touching the process's own state.
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -30,5 +32,21 @@ void destroyFree(T* object) {
     object->~T();
     std::free(memory);
 }
+
+// Opens `url` in the user's browser: the program named by the BROWSER environment variable,
+// else xdg-open, with the link as its single argument, in a detached process that is reaped.
+// Returns at once; a browser that cannot be started is logged, not reported.
+void browseNoGC(std::string_view url);
+
+// Starts `program` (searched on the executable path) with the argument `url` in a detached
+// process: a short-lived child forks the browser and is reaped at once, so nothing is left
+// behind, and a child whose exec fails ends with _exit(127) without running this process's
+// exit handlers. True when the program started.
+bool launchDetached(const char* program, const char* url);
+
+// How browseNoGC starts the browser; tests replace it so that no browser is ever spawned.
+using BrowserLauncher = bool (*)(const char* program, const char* url);
+// Installs `launcher` (null: launchDetached) and returns the previous one.
+BrowserLauncher setBrowserLauncher(BrowserLauncher launcher);
 
 } // namespace mivra
