@@ -122,18 +122,16 @@ void Client::sendMIDIMessage(MidiMessage message) {
 
 void Client::sendMIDIMessagesFromUI(const MidiMessage* messages, size_t count) {
     fatalUnless(pluginInfo_.sendsMIDI, "sendMIDIMessagesFromUI on a plug-in that sends no MIDI");
-    midiFromUIMutex_.lock();
+    MutexLocker locked(midiFromUIMutex_);
     midiFromUI_.append(messages, count);
-    midiFromUIMutex_.unlock();
 }
 
 void Client::collectMIDIFromUI() {
     midiOutputForHost_.clear();
     if (!pluginInfo_.sendsMIDI) return;
-    midiFromUIMutex_.lock();
+    MutexLocker locked(midiFromUIMutex_);
     for (const MidiMessage& m : midiFromUI_) sendMIDIMessage(m);
     midiFromUI_.clear();
-    midiFromUIMutex_.unlock();
 }
 
 void Client::saveState(Vec<uint8_t>&) {}

@@ -41,6 +41,8 @@ void destroyPresets(Vec<Preset*>& presets) {
 
 PresetBank::PresetBank(Client& client, Vec<Preset*> presets) : client_(client), presets_(std::move(presets)) {
     mutex_.lazyThreadSafeInitialization();
+    // The current preset must always exist: without one, state could be saved but never restored.
+    if (presets_.empty()) presets_.pushBack(client_.makeDefaultPreset());
 }
 
 PresetBank::~PresetBank() { destroyPresets(presets_); }
@@ -48,7 +50,7 @@ PresetBank::~PresetBank() { destroyPresets(presets_); }
 bool PresetBank::loadPresetFromHost(int index) {
     if (index < 0 || index >= numPresets()) return false;
     const int numParams = client_.numParams();
-    lock();
+    MutexLocker locked(mutex_);
 
     // Keep the user's edits in the preset being left, so that coming back restores them.
     Preset& current = *presets_[size_t(currentPreset_.load())];
@@ -65,8 +67,6 @@ bool PresetBank::loadPresetFromHost(int index) {
     }
     client_.loadState(chosen.stateData().data(), chosen.stateData().length());
     currentPreset_.store(index);
-
-    unlock();
     return true;
 }
 
@@ -87,7 +87,7 @@ bool PresetBank::loadPresetFromHost(int index) {
 // Bytes after the extra state are ignored.
 
 void PresetBank::writeStateChunk(Vec<uint8_t>& chunk) {
-    lock();
+    MutexLocker locked(mutex_);
     chunk.append(kMagic, sizeof kMagic);
     writeInteger(chunk, uint32_t(kChunkVersion), Endian::little);
     writeInteger(chunk, 0, Endian::little);
@@ -103,7 +103,6 @@ void PresetBank::writeStateChunk(Vec<uint8_t>& chunk) {
     client_.saveState(chunk);
     const uint32_t stateSize = uint32_t(chunk.length() - sizePosition - 4);
     for (int i = 0; i < 4; ++i) chunk[sizePosition + size_t(i)] = uint8_t(stateSize >> (8 * i));
-    unlock();
 }
 
 namespace {

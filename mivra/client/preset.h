@@ -50,7 +50,8 @@ public:
     // Version written; versions from here on are refused.
     static constexpr int32_t kChunkVersion = 1;
 
-    // Takes ownership of the presets. The current preset is 0; nothing is applied.
+    // Takes ownership of the presets; an empty list gets the default preset. The current preset
+    // is 0; nothing is applied.
     PresetBank(Client& client, Vec<Preset*> presets);
     ~PresetBank();
     PresetBank(const PresetBank&) = delete;

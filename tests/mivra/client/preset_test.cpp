@@ -251,6 +251,20 @@ TEST_F(PresetTest, PresetsWithFewerValuesFallBackToDefaults) {
     EXPECT_EQ(client->floatParam(kPitch).value(), -12.0);
 }
 
+TEST(PresetBankWithoutPresets, GetsTheDefaultPresetSoStateStillReadsBack) {
+    TestClient* client = createClient<TestClient>(TestClientOptions{.noPresets = true});
+    ASSERT_EQ(client->presetBank().numPresets(), 1);
+    EXPECT_STREQ(client->presetBank().preset(0)->name(), "Default");
+    client->floatParam(kPitch).setNormalized(1.0);
+    const Bytes chunk = writeChunk(*client);
+    client->floatParam(kPitch).setNormalized(0.0);
+    bool err = true;
+    client->presetBank().loadStateChunk(chunk.data(), chunk.size(), &err);
+    EXPECT_FALSE(err);
+    EXPECT_EQ(client->floatParam(kPitch).value(), 24.0);
+    destroyClient(client);
+}
+
 TEST_F(PresetTest, IndicesOutsideTheBankChangeNothing) {
     client->floatParam(kPitch).setNormalized(1.0);
     for (int index : {-1, 3, 1000}) {

@@ -56,6 +56,7 @@ Vec<Parameter*> TestClient::buildParameters() {
 Vec<Preset*> TestClient::buildPresets() {
     buildOrder.push_back("buildPresets");
     Vec<Preset*> presets;
+    if (options_.noPresets) return presets;
     presets.pushBack(makeDefaultPreset());
     Preset* low = makeDefaultPreset();
     low->setName("Low", 3);

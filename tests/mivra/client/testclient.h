@@ -34,6 +34,8 @@ struct TestClientOptions {
     // Extra state that saveState appends; loadState stores what it is given unless refuseState.
     std::vector<uint8_t> extraState{};
     bool refuseState = false;
+    // buildPresets returns no preset at all.
+    bool noPresets = false;
 };
 
 struct ProcessCall {
