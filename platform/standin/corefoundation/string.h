@@ -1,0 +1,25 @@
+#pragma once
+// CFString: immutable text, held as UTF-8. Lengths and comparisons are in UTF-16 code units,
+// as CoreFoundation counts them.
+
+#include <string>
+
+#include "platform/standin/corefoundation/object.h"
+
+struct CFStringObject : standin::CFObject {
+    explicit CFStringObject(std::string utf8);
+
+    bool equals(const CFObject& other) const override;
+    CFHashCode hash() const override;
+    std::string describe() const override { return text; }
+
+    const std::string text;
+    const CFIndex utf16Length;
+};
+
+namespace standin {
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isValidUTF8(const std::string& text);
+
+} // namespace standin
