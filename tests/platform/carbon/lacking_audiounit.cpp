@@ -3,7 +3,7 @@
 #include "platform/standin/export.h"
 #include "platform/carbon/audiounitapi.h"
 
-STANDIN_EXPORT OSStatus AudioUnitGetProperty(AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, void*,
-                                          UInt32*) {
+STANDIN_EXPORT OSStatus AudioUnitGetProperty(AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement,
+                                             void*, UInt32*) {
     return kAudioUnitErr_InvalidProperty;
 }
