@@ -33,6 +33,13 @@ void destroyFree(T* object) {
     std::free(memory);
 }
 
+// Runs the destructor chain without freeing: for objects whose memory belongs to someone else
+// (a host). The object must not be used or destroyed again. Null is ignored.
+template <typename T>
+void destroyNoGC(T* object) {
+    if (object != nullptr) object->~T();
+}
+
 // Opens `url` in the user's browser: the program named by the BROWSER environment variable,
 // else xdg-open, with the link as its single argument, in a detached process that is reaped.
 // Returns at once; a browser that cannot be started is logged, not reported.

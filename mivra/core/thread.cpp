@@ -100,8 +100,11 @@ void ThreadPool::workerLoop(int threadIndex) {
             task(n, threadIndex);
             doneMutex_.lock();
             completedTasks_ += 1;
+            // Only the last completion can end the caller's wait: waking it for every
+            // iteration would cost a context switch each.
+            bool last = completedTasks_ == taskCount_;
             doneMutex_.unlock();
-            check(pthread_cond_signal(workDone_), "condition signal failed");
+            if (last) check(pthread_cond_signal(workDone_), "condition signal failed");
             workMutex_.lock();
         } else if (stopping_) {
             workMutex_.unlock();

@@ -1,5 +1,6 @@
 #include "mivra/core/vec.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace mivra {
@@ -12,6 +13,8 @@ void*& rawAddressOf(void* aligned) { return reinterpret_cast<void**>(aligned)[-1
 size_t& storedSizeOf(void* aligned) { return reinterpret_cast<size_t*>(aligned)[-2]; }
 
 void* allocateAligned(size_t size, size_t alignment) {
+    // A size so large that the request wraps around would hand out a block far too small.
+    if (size > SIZE_MAX - alignment - kHeaderBytes) fatalStop("out of memory");
     size_t request = size + alignment + kHeaderBytes;
     void* raw = std::malloc(request);
     if (raw == nullptr) fatalStop("out of memory");
@@ -34,6 +37,7 @@ void* alignedReallocImpl(void* aligned, size_t size, size_t alignment) {
     }
     if (aligned == nullptr) return allocateAligned(size, alignment);
 
+    if (size > SIZE_MAX - alignment - kHeaderBytes) fatalStop("out of memory");
     size_t request = size + alignment + kHeaderBytes;
     size_t old = storedSizeOf(aligned);
     size_t oldRequest = old + alignment + kHeaderBytes;

@@ -128,6 +128,7 @@ private:
     }
 
     void reallocateTo(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) fatalStop("out of memory"); // the byte count would wrap
         void* p = alignedReallocImpl(data_, n * sizeof(T), alignment_);
         if (p == nullptr && n != 0) fatalStop("out of memory");
         data_ = static_cast<T*>(p);

@@ -113,6 +113,16 @@ TEST(AlignedRealloc, ZeroSizeStillGivesAnAlignedBlockWithRoomForTheHeader) {
     }
 }
 
+TEST(AlignedReallocDeathTest, ASizeWhoseRequestWouldWrapIsOutOfMemory) {
+    // Without the check the request wraps to a few bytes and the caller writes past them.
+    EXPECT_DEATH(alignedReallocImpl(nullptr, SIZE_MAX - 40, 64), "out of memory");
+    void* block = alignedReallocImpl(nullptr, 100, 64);
+    EXPECT_DEATH(alignedReallocImpl(block, SIZE_MAX - 70, 64), "out of memory");
+    alignedFree(block, 64);
+    Vec<uint64_t> v;
+    EXPECT_DEATH(v.resize(SIZE_MAX / 4), "out of memory");
+}
+
 TEST(MergedAllocation, BothPassesGiveTheSameOffsets) {
     MergedAllocation merged;
     float* a = nullptr;
@@ -162,6 +172,15 @@ struct Derived : Other, Base {
     ~Derived() override { ++*counter_; }
     int* counter_;
 };
+
+TEST(MallocNew, DestroyNoGCRunsTheChainAndLeavesTheMemory) {
+    int destroyed = 0;
+    alignas(Derived) unsigned char hostMemory[sizeof(Derived)];
+    Derived* object = new (hostMemory) Derived(&destroyed);
+    destroyNoGC(object);
+    EXPECT_EQ(destroyed, 1);
+    destroyNoGC<Derived>(nullptr);
+}
 
 TEST(MallocNew, DestroyFreeThroughASecondaryBaseRunsTheWholeChain) {
     int destroyed = 0;

@@ -1,0 +1,74 @@
+#pragma once
+// A benchmark main that also prints how our code compares with its peer library.
+//
+// Register pairs named "family/ours/args..." and "family/peer/args..." where `ours` is the
+// first implementation given to CORVANE_BENCH_MAIN: after the console table, each family and
+// argument set gets one line with both medians and their ratio (ours / peer; below 1 is faster).
+// Runs repeat 5 times unless the command line asks otherwise.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane_bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            bool single = run.repetitions <= 1 && run.run_type == Run::RT_Iteration;
+            if (single || run.aggregate_name == "median")
+                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios(const char* ours, const char* peer) const {
+        std::printf("\nmedian real time per iteration, %s / %s:\n", ours, peer);
+        for (const auto& [runName, time] : medians_) {
+            std::string name = runName + "/"; // so that a family without arguments matches too
+            std::string key = "/" + std::string(ours) + "/";
+            size_t at = name.find(key);
+            if (at == std::string::npos) continue;
+            std::string peerName = name.substr(0, at) + "/" + peer + "/" + name.substr(at + key.size());
+            peerName.pop_back();
+            auto other = medians_.find(peerName);
+            if (other == medians_.end()) continue;
+            std::string label = name.substr(0, at) + "/" + name.substr(at + key.size());
+            label.pop_back();
+            std::printf("  %-36s %10.1f ns  %10.1f ns  ratio %.2f\n", label.c_str(), time, other->second,
+                        time / other->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+inline int run(int argc, char** argv, const char* ours, const char* peer) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i) repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven) {
+        args.push_back(repetitions);
+        args.push_back(aggregatesOnly);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(ours, peer);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace corvane_bench
+
+#define CORVANE_BENCH_MAIN(ours, peer) \
+    int main(int argc, char** argv) { return corvane_bench::run(argc, argv, ours, peer); }
