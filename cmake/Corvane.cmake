@@ -27,6 +27,21 @@ set(CORVANE_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 
+# corvane_add_folders([RECURSE]): adds every folder below the current one (at any depth with
+# RECURSE) that has a CMakeLists.txt, in sorted order.
+macro(corvane_add_folders)
+  if("${ARGN}" STREQUAL "RECURSE")
+    file(GLOB_RECURSE _corvane_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+  else()
+    file(GLOB _corvane_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+  endif()
+  list(SORT _corvane_lists)
+  foreach(_corvane_list IN LISTS _corvane_lists)
+    get_filename_component(_corvane_folder ${_corvane_list} DIRECTORY)
+    add_subdirectory(${_corvane_folder})
+  endforeach()
+endmacro()
+
 # corvane_library(name [SHARED|OBJECT] SOURCES ... [DEPS ...] [INCLUDES ...])
 function(corvane_library name)
   cmake_parse_arguments(A "SHARED;OBJECT" "" "SOURCES;DEPS;INCLUDES" ${ARGN})

@@ -50,20 +50,9 @@ private:
     std::deque<T> queue_;
 };
 
-void lockedQueueMivra(benchmark::State& state) {
-    mivra::LockedQueue<Message> queue(256);
-    Message in{1, 512, 48000.0, false, 0};
-    Message out;
-    int batch = int(state.range(0));
-    for (auto _ : state) {
-        for (int i = 0; i < batch; ++i) queue.tryPushBack(in);
-        while (queue.tryPopFront(out)) benchmark::DoNotOptimize(out);
-    }
-    state.SetItemsProcessed(state.iterations() * batch);
-}
-
-void lockedQueueStd(benchmark::State& state) {
-    StdQueue<Message> queue(256);
+template <typename Queue>
+void lockedQueue(benchmark::State& state) {
+    Queue queue(256);
     Message in{1, 512, 48000.0, false, 0};
     Message out;
     int batch = int(state.range(0));
@@ -109,8 +98,8 @@ void timedFIFOStd(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(lockedQueueMivra)->Name("LockedQueue/mivra")->Arg(1)->Arg(16);
-BENCHMARK(lockedQueueStd)->Name("LockedQueue/std")->Arg(1)->Arg(16);
+BENCHMARK(lockedQueue<mivra::LockedQueue<Message>>)->Name("LockedQueue/mivra")->Arg(1)->Arg(16);
+BENCHMARK(lockedQueue<StdQueue<Message>>)->Name("LockedQueue/std")->Arg(1)->Arg(16);
 BENCHMARK(timedFIFOMivra)->Name("TimedFIFO/mivra");
 BENCHMARK(timedFIFOStd)->Name("TimedFIFO/std");
 
