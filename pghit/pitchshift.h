@@ -1,0 +1,244 @@
+#pragma once
+// Pitch and formant shifter on short-time Fourier frames.
+//
+// Every analysis frame of the embedded STFTProcessor is copied per voice; each voice's copy is
+// resampled along the frequency axis by the voice's pitch ratio, optionally corrected toward
+// the original spectral envelope moved by the formant ratio, and given new phases by
+// phase-gradient heap integration: bins are decided in order of decreasing priority, either
+// continuing their phase from the previous frame ("horizontal", for tonal energy), keeping the
+// analysis phase ("vertical", for transients), or taking the phase of an already decided
+// neighbour (which keeps the bins of one partial locked together). Tuned per-bin tables, rebuilt
+// when the sample rate, FFT size, hop or engine change, weight those decisions. A three-band
+// equaliser and a display spectrum are applied to the edited frames before resynthesis.
+//
+// Two engines share the algorithm and differ in their tables and constants: 0 is "I1", 1 "I2".
+//
+// All per-frame arrays live in one block laid out in the first nextBuffer after a size change;
+// that slice is the only place where the shifter allocates on the audio thread.
+
+#include <cmath>
+#include <span>
+
+#include "mivra/core/vec.h"
+#include "pghit/binheap.h"
+#include "pghit/stft.h"
+
+namespace pghit {
+
+struct PitchShifter {
+    static constexpr int kMaxVoices = STFTProcessor::kMaxVoices;
+    static constexpr int kMaxChannels = STFTProcessor::kMaxChannels;
+    static constexpr int kRandomPhasorCount = 512;
+
+    // One transposed voice. Fields left NaN must be written by the caller; a voice whose ratios
+    // are not finite and positive is not transposed.
+    struct VoiceInfo {
+        int slot = 0;                            // output voice (0 to 15) of the embedded processor
+        float pitchRatio[2] = {NAN, NAN};        // frequency ratio per channel
+        float formantRatio = NAN;                // exactly 1 turns the formant correction off
+        float formantAmount = NAN;               // 0 to 1
+        float lowGainDb = 0.0f;                  // equaliser gain below the lower crossover
+        float midGainDb = 0.0f;                  // between the crossovers
+        float highGainDb = 0.0f;                 // from the upper crossover to the Nyquist bin
+        float lowCrossoverHz = 150.0f;
+        float highCrossoverHz = 3000.0f;
+    };
+
+    // Settings passed by value with every call.
+    struct QualitySettings {
+        int overlap = 3;                  // analysis frames per synthesis span (1 to 6)
+        float tolerance = 0.00012f;       // bins below tolerance x 0.01 x the peak power get random phases
+        float synthesisSeconds = 0.017278f;
+        float fftSizeFactor = 1.0f;
+        float octaveGainDb = -6.0f;       // gain per octave of transposition
+        float tonalBoostDb = 0.0f;        // weight of the centre-of-gravity term of transientness
+        float horizontalGainDb = 0.0f;    // scaling of the horizontal (time-continuation) priority
+        float maxFrequencyHz = 20000.0f;  // highest transposed frequency
+        int engine = 0;                   // 0 "I1", 1 "I2"
+    };
+
+    PitchShifter() = default;
+    PitchShifter(const PitchShifter&) = delete;
+    PitchShifter& operator=(const PitchShifter&) = delete;
+
+    // Stores the configuration and fills the random phasors; the next nextBuffer sizes the
+    // Fourier buffers. Allocates.
+    void initialize(float sampleRate, int channels, int maxFrames);
+
+    // Transposes `frames` samples (at most the maximum frames) of each channel. Afterwards
+    // voiceOutput(slot, channel) holds `frames` new samples for each of the 16 slots.
+    // A display spectrum is taken when `spectrumWanted`: from the first analysis frame of this
+    // call that completes at or after `spectrumOffset` (less the latency span), of the voice
+    // list entry `spectrumVoice`, as `spectrumBins` levels in dB from spectrumMinHz to
+    // spectrumMaxHz. `spectrumReady` is false only when a spectrum was wanted and none was taken.
+    void nextBuffer(const float* const* inputs, int frames, std::span<const VoiceInfo> voices, float stereoLink,
+                    QualitySettings quality, bool spectrumWanted, bool& spectrumReady, int spectrumOffset,
+                    int spectrumVoice, float* spectrumDb, int spectrumBins, float spectrumMinHz, float spectrumMaxHz);
+
+    const float* voiceOutput(int slot, int channel) const { return stft.voiceOutput(slot, channel); }
+
+    // Sizes of the current set-up (0 before the first nextBuffer).
+    int windowLength() const { return windowLength_; }
+    int fftSize() const { return fftSize_; }
+    int latencySpan() const { return latencySpan_; }
+    int synthesisSpan() const { return span_; }
+    int hop() const { return hop_; }
+    int binCount() const { return binCount_; }
+    int heapCapacity() const { return heap_.capacity; }
+    const float* verticalHoldTable() const { return tables_.verticalHold; }
+    const float* envelope(int channel) const { return channel_[channel].envelope; }
+
+    STFTProcessor stft;
+
+    // The steps of a frame, public for the table-driven tests.
+    void setupSTFT(int windowLength, int fftSize);
+    void layout(mivra::MergedAllocation& m);
+    void accumulatePitchedVoice(int binCount, Complex* const* spectra, const VoiceInfo& voice, int windowLength,
+                                int hop, float stereoLink, int engine);
+    void resampleFrame(const Complex* source, float ratio, float gain, Complex* out, float* displacement, int engine);
+    void computePhasors(int slot, int channel, int& randomIndex, float pitchRatio, int windowLength, int hop,
+                        const float* power, const float* previousPower, float* displacement, int binCount,
+                        Complex* out, int engine);
+    void updateVerticalPriorUp(int bin, float weight, Complex phasor, int engine);
+    void updateVerticalPriorDown(int bin, float weight, Complex phasor, int engine);
+    void estimateSpectralEnvelope(const Complex* spectrum, float* envelope, float* previous, float* power,
+                                  float frameRate, int binCount);
+
+private:
+    struct Prediction {
+        Complex phasor;   // this frame's correction continued from the previous frame
+        float horizontal; // H: weight of continuing the phase
+        float vertical;   // V: weight of keeping the analysis phase
+    };
+    // How a bin got its phase.
+    enum DecisionKind : int { kHorizontal = 0, kVertical = 1, kFromAbove = 2, kFromBelow = 3 };
+    struct Decision {
+        int kind;
+        float weight;
+    };
+
+    // Phase and power memory of one output slot and channel.
+    struct SlotChannel {
+        Complex* correction = nullptr; // the phase-correction phasor of every bin
+        float* power[2] = {};          // current and previous frame, by parity; B + 1 entries
+        float previousPeak = 0.0f;
+    };
+    struct ChannelArrays {
+        float* envelope = nullptr;
+        Complex* linked = nullptr;          // stereo-linked analysis spectrum
+        Complex* resampled = nullptr;
+        Complex* linkedResampled = nullptr;
+        float* displacement = nullptr;
+        float* cogCost = nullptr;
+    };
+    struct BinTables {
+        float* note = nullptr;
+        float* horizontalWeight = nullptr;
+        float* propagation = nullptr;
+        float* verticalAdditive = nullptr;
+        float* transientWeights = nullptr;
+        float* transientCoefficients = nullptr;
+        float* verticalHold = nullptr;
+        float* verticalGain = nullptr;
+        float* formantWeight = nullptr;
+        float* envelopeDecay = nullptr;
+        float* envelopeSmoothing = nullptr;
+    };
+    // Per-frame work of the phase decisions.
+    struct PhaseWork {
+        float* transientness = nullptr;
+        Prediction* prediction = nullptr;
+        int* sourceBin = nullptr;
+        float* gain = nullptr;
+        float* scratch[2] = {};    // envelope estimation
+        Complex* argScratch = nullptr;
+        float* priority = nullptr;
+        Decision* decision = nullptr;
+    };
+    // What the frame callback needs from the current call.
+    struct CallState {
+        std::span<const VoiceInfo> voices;
+        float stereoLink;
+        QualitySettings quality;
+        bool formantActive;
+        bool spectrumWanted;
+        int spectrumOffset;
+        int spectrumVoice;
+        float* spectrumDb;
+        int spectrumBins;
+        float spectrumMinHz;
+        float spectrumMaxHz;
+    };
+
+    static void frameCallback(void* context, Complex** const* spectra, int sampleIndex);
+    void processFrame(Complex** const* spectra, int sampleIndex);
+    void linkStereo(Complex* const* in, Complex* const* out, float stereoLink) const;
+    void applyEqualiser(Complex* const* spectra, const VoiceInfo& voice) const;
+    void takeSpectrum(const Complex* spectrum);
+    void offer(int neighbour, float weight, Complex phasor, DecisionKind kind, int engine);
+    void rebuildTables(int engine);
+
+    float sampleRate_ = 44100.0f;
+    int channels_ = 0;
+    int maxFrames_ = 0;
+    QualitySettings quality_;
+
+    int windowLength_ = 0;
+    int fftSize_ = 0;
+    int minimumWindow_ = 0;
+    int latencySpan_ = 0;
+    int span_ = 0;
+    int hop_ = 0;
+    int binCount_ = 0;
+    // Values of the last set-up and of the last table build.
+    int setupWindowLength_ = 0;
+    int setupFftSize_ = 0;
+    int setupMaxFrames_ = 0;
+    int setupChannels_ = 0;
+    int tablesHop_ = -1;
+    int tablesEngine_ = -1;
+
+    int parity_ = 1;
+    int previousParity_ = 0;
+    int previousHop_ = -1;
+    int frameHop_ = 0; // hop that the phase advance of this frame's decisions uses
+    int randomIndex_ = 137;
+    mivra::Vec<Complex> randomPhasors_;
+
+    SlotChannel slots_[kMaxVoices][kMaxChannels];
+    ChannelArrays channel_[kMaxChannels];
+    BinTables tables_;
+    PhaseWork work_;
+    BinMaxHeap heap_;
+    mivra::MergedAllocation buffers_;
+    CallState* call_ = nullptr;
+};
+
+// Per-bin tables (all of B entries), rebuilt on set-up and on hop or engine change.
+// Fills horizontal weight, propagation, vertical additive, transientness weights and
+// coefficients, vertical hold (from 1), vertical gain and the note of each bin.
+void computeConstantTables(float* horizontalWeight, float* propagation, float* verticalAdditive,
+                           float* transientWeights, float* transientCoefficients, float* verticalHold,
+                           float* verticalGain, float* note, int fftSize, int binCount, float sampleRate, int hop,
+                           int engine);
+
+// Fills the formant weight, envelope decay and envelope smoothing tables from the note table.
+void computeConstantTablesForEstimation(float* formantWeight, float* envelopeDecay, float* envelopeSmoothing,
+                                        const float* note, int binCount);
+
+// Geometric interpolation between values at the knot notes 11.5, 30.5, 51, 70, 90, 110 and 130,
+// extrapolating beyond the ends, times `scale`.
+float mapSepticonstLog(float note, const float (&values)[7], float scale);
+
+// Centre-of-gravity cost of each bin from the phase slope across its neighbours: small for
+// energy at the frame's time origin, growing for energy early or late in the frame.
+// `scratch` holds B complex values.
+void computeCOGCost(float* cost, int binCount, int fftSize, int span, int windowLength, const Complex* spectrum,
+                    Complex* scratch);
+
+// Transientness of each output bin, a factor of its vertical weight: 1 minus the cost at the
+// bin's source position, smoothed across bins and scaled by the weights and the tonal boost.
+void computeTransientness(float* out, const float* cost, const float* displacement, int binCount,
+                          const float* weights, const float* coefficients, float tonalBoostDb);
+
+} // namespace pghit

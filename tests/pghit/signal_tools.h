@@ -1,0 +1,32 @@
+#pragma once
+// Signals and measurements shared by the pitch-shifting tests.
+
+#include <cmath>
+#include <vector>
+
+#include "pghit/pitchshift.h"
+
+namespace pghit::testing {
+
+inline std::vector<float> sine(double hz, double sampleRate, int count, double amplitude = 0.5) {
+    std::vector<float> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) out[size_t(i)] = float(amplitude * std::sin(2.0 * M_PI * hz * i / sampleRate));
+    return out;
+}
+
+// Frequency of the strongest partial: Hann-windowed FFT zero-padded to a power of two, with
+// Gaussian (log-parabolic) interpolation around the peak bin.
+double peakFrequency(const std::vector<float>& x, double sampleRate);
+
+// A voice of the shifter with both channels at `semitones`, formant off and a flat equaliser.
+PitchShifter::VoiceInfo voiceFor(float semitones, float formantSemitones = 0.0f);
+
+// The signal chain's quality settings for an engine (0 "I1", 1 "I2").
+PitchShifter::QualitySettings chainQuality(int engine);
+
+// Runs `input` (mono) through a freshly initialised shifter in slices of `slice` frames and
+// returns slot 0's output.
+std::vector<float> shiftMono(const std::vector<float>& input, float sampleRate, const PitchShifter::VoiceInfo& voice,
+                             const PitchShifter::QualitySettings& quality, int slice = 128);
+
+} // namespace pghit::testing
