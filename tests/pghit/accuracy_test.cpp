@@ -1,0 +1,144 @@
+// What a listener checks first: transposed sines land on their target and formant shifts move
+// the envelope while the pitch stays. Each case renders about 1.5 s of audio; the complete
+// sine table runs in the long suite, a cross-section of it in the default one.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "pghit/pitchshift.h"
+#include "signal_tools.h"
+
+namespace pghit {
+namespace {
+
+using testing::chainQuality;
+using testing::peakFrequency;
+using testing::shiftMono;
+using testing::sine;
+using testing::voiceFor;
+
+struct SineCase {
+    float sampleRate;
+    int engine;
+    double hz;
+    float semitones;
+};
+
+std::string caseName(const ::testing::TestParamInfo<SineCase>& info) {
+    const SineCase& c = info.param;
+    return std::to_string(int(c.sampleRate)) + (c.engine ? "_I2_" : "_I1_") + std::to_string(int(c.hz)) + "Hz_" +
+           (c.semitones < 0 ? "down" : "up") + std::to_string(int(std::fabs(c.semitones)));
+}
+
+std::vector<SineCase> sineCases() {
+    std::vector<SineCase> cases;
+#ifdef PGHIT_FULL_TABLE
+    for (float sr : {44100.0f, 48000.0f})
+        for (int engine : {0, 1})
+            for (double hz : {110.0, 440.0, 1000.0, 3000.0})
+                for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f}) {
+                    // 27.5 Hz lies five bins above DC at 44.1 kHz, inside the lobe of the
+                    // partial's negative-frequency image: no partial survives to be measured.
+                    if (hz == 110.0 && st == -24.0f) continue;
+                    cases.push_back({sr, engine, hz, st});
+                }
+#else
+    for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f}) {
+        cases.push_back({44100.0f, 1, 1000.0, st});
+        cases.push_back({48000.0f, 0, 440.0, st});
+    }
+#endif
+    return cases;
+}
+
+class SineShift : public ::testing::TestWithParam<SineCase> {};
+
+// The output frequency is the phase advance of the loudest output bin. The resampling gives
+// every bin a whole-bin displacement, so unless the peak refinement applies (it needs a peak
+// narrower than the zero-padded window gives), the partial can be off by half the spacing of
+// output bins that read a whole source bin: 0.5 |r - 1| / min(r, 1) bins. Where that is finer
+// than 2 cents, 2 cents hold.
+TEST_P(SineShift, LandsOnTheTargetFrequency) {
+    const SineCase c = GetParam();
+    const float sr = c.sampleRate;
+    auto input = sine(c.hz, sr, int(sr * 1.5f));
+    auto out = shiftMono(input, sr, voiceFor(c.semitones), chainQuality(c.engine));
+    std::vector<float> steady(out.begin() + long(sr * 0.5f), out.end());
+    const double ratio = std::exp2(c.semitones / 12.0);
+    const double target = c.hz * ratio;
+    const double measured = peakFrequency(steady, sr);
+    const int fftSize = sr < 46000.0f ? 8192 : 16384;
+    const double quantum = 0.5 * std::fabs(ratio - 1.0) / std::min(ratio, 1.0) * sr / fftSize;
+    const double twoCents = target * (std::exp2(2.0 / 1200.0) - 1.0);
+    const double bound = twoCents + (quantum < twoCents ? 0.0 : 1.25 * quantum);
+    EXPECT_NEAR(measured, target, bound) << "cents off: " << 1200.0 * std::log2(measured / target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SineShift, ::testing::ValuesIn(sineCases()), caseName);
+
+// A vowel-like tone: harmonics of 110 Hz under two formant bumps at 700 and 1800 Hz.
+std::vector<float> vowel(float sr, int count) {
+    std::vector<float> x(static_cast<size_t>(count), 0.0f);
+    for (int k = 1; k * 110.0 < 5000.0; ++k) {
+        double f = k * 110.0;
+        double a = std::exp(-std::pow((f - 700.0) / 150.0, 2)) + 0.5 * std::exp(-std::pow((f - 1800.0) / 250.0, 2)) + 0.02;
+        for (int i = 0; i < count; ++i) x[size_t(i)] += float(0.1 * a * std::sin(2.0 * M_PI * f * i / sr + k * 0.7));
+    }
+    return x;
+}
+
+// Level in dB of the partial at `hz`, by a Hann-windowed correlation over x[from ..).
+double partialDb(const std::vector<float>& x, size_t from, double hz, double sr) {
+    double re = 0, im = 0;
+    const size_t n = x.size() - from;
+    for (size_t i = 0; i < n; ++i) {
+        double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n));
+        double phase = 2.0 * M_PI * hz * double(i) / sr;
+        re += w * x[from + i] * std::cos(phase);
+        im += w * x[from + i] * std::sin(phase);
+    }
+    return 10.0 * std::log10(re * re + im * im + 1e-30);
+}
+
+// Frequency of the envelope's peak between lowHz and highHz: the loudest harmonic, refined by
+// a parabola through it and its two neighbours (in dB).
+double envelopePeak(const std::vector<float>& x, size_t from, double sr, double lowHz, double highHz) {
+    int best = 0;
+    double bestDb = -1e9;
+    for (int k = int(lowHz / 110.0); k * 110.0 <= highHz; ++k) {
+        double db = partialDb(x, from, k * 110.0, sr);
+        if (db > bestDb) {
+            bestDb = db;
+            best = k;
+        }
+    }
+    double a = partialDb(x, from, (best - 1) * 110.0, sr), c = partialDb(x, from, (best + 1) * 110.0, sr);
+    return (best + 0.5 * (a - c) / (a - 2.0 * bestDb + c)) * 110.0;
+}
+
+TEST(FormantShift, MovesTheEnvelopePeaksAndKeepsThePitch) {
+    const float sr = 44100.0f;
+    auto input = vowel(sr, int(sr * 1.0f));
+    const size_t from = size_t(sr * 0.4f);
+    const double inputF1 = envelopePeak(input, from, sr, 300.0, 1300.0);
+    const double inputF2 = envelopePeak(input, from, sr, 1300.0, 3000.0);
+    for (float semitones : {-6.0f, -3.0f, 3.0f, 6.0f}) {
+        auto out = shiftMono(input, sr, voiceFor(0.0f, semitones), chainQuality(1));
+        // The correction boosts by at most 3.6 dB, so a peak moves part of the way: require
+        // the right direction and between a third and all of the interval.
+        for (auto [low, high, before] : {std::tuple{300.0, 1300.0, inputF1}, std::tuple{1300.0, 3000.0, inputF2}}) {
+            double moved = 12.0 * std::log2(envelopePeak(out, from, sr, low, high) / before);
+            EXPECT_GT(moved / semitones, 0.33) << semitones << " st, peak near " << before << " Hz moved " << moved;
+            EXPECT_LT(moved / semitones, 1.1) << semitones << " st, peak near " << before << " Hz moved " << moved;
+        }
+        // Pitch 0: every partial stays on the harmonic grid of 110 Hz.
+        std::vector<float> steady(out.begin() + long(from), out.end());
+        double strongest = peakFrequency(steady, sr);
+        EXPECT_NEAR(strongest, 110.0 * std::round(strongest / 110.0), 0.5) << semitones;
+    }
+}
+
+} // namespace
+} // namespace pghit
