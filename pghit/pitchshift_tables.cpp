@@ -152,7 +152,7 @@ void PitchShifter::estimateSpectralEnvelope(const Complex* spectrum, float* enve
     const int B = binCount;
     std::copy_n(envelope, B, previous);
     for (int i = 0; i < B; ++i) {
-        // Weighted toward high bins, so that the envelope follows a tilted spectrum.
+        // Power times the squared bin index: a rise of 6 dB per octave.
         float tilt = 0.73f * float(i);
         power[i] = tilt * tilt * (spectrum[i].re * spectrum[i].re + spectrum[i].im * spectrum[i].im) + 1e-14f;
     }
