@@ -20,29 +20,31 @@ void count() {
 }
 } // namespace
 
+// Default visibility: shared libraries linked into this program resolve to the wrappers too.
+#define WRAPPER extern "C" __attribute__((visibility("default")))
 extern "C" {
 void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* p, size_t size);
 void* __real_aligned_alloc(size_t alignment, size_t size);
 int __real_posix_memalign(void** p, size_t alignment, size_t size);
-void* __wrap_malloc(size_t size) {
+WRAPPER void* __wrap_malloc(size_t size) {
     count();
     return __real_malloc(size);
 }
-void* __wrap_calloc(size_t n, size_t size) {
+WRAPPER void* __wrap_calloc(size_t n, size_t size) {
     count();
     return __real_calloc(n, size);
 }
-void* __wrap_realloc(void* p, size_t size) {
+WRAPPER void* __wrap_realloc(void* p, size_t size) {
     count();
     return __real_realloc(p, size);
 }
-void* __wrap_aligned_alloc(size_t alignment, size_t size) {
+WRAPPER void* __wrap_aligned_alloc(size_t alignment, size_t size) {
     count();
     return __real_aligned_alloc(alignment, size);
 }
-int __wrap_posix_memalign(void** p, size_t alignment, size_t size) {
+WRAPPER int __wrap_posix_memalign(void** p, size_t alignment, size_t size) {
     count();
     return __real_posix_memalign(p, alignment, size);
 }
