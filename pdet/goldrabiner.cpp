@@ -55,7 +55,7 @@ void PeakEstimator::reset(float rate) {
     fired = false;
 }
 
-bool PeakEstimator::next(float m, bool tuningB) {
+inline bool PeakEstimator::next(float m, bool tuningB) {
     elapsed += dt;
     threshold *= decay;
     if (!(m > threshold && elapsed >= blanking)) return false;
@@ -85,8 +85,9 @@ void GoldRabiner::initialize(float sampleRate, int maxFrames) {
     fixedLowpass_ = velmor::BiquadCoefficients::lowpass(kFixedLowpassHz, sampleRate);
     for (auto& s : fixedHighpassStates_) s = velmor::BiquadState{};
     for (auto& s : fixedLowpassStates_) s = velmor::BiquadState{};
-    adaptiveHighpass_ = AdaptiveStage{};
-    for (auto& stage : adaptiveLowpass_) stage = AdaptiveStage{};
+    adaptiveStarted_ = false;
+    adaptiveHighpassState_ = velmor::BiquadState{};
+    for (auto& s : adaptiveLowpassStates_) s = velmor::BiquadState{};
     coefficientSmoothing_ = onePoleFactor(sampleRate, kCoefficientSeconds);
 
     for (auto& e : estimators_) e.reset(sampleRate);
@@ -98,18 +99,6 @@ void GoldRabiner::initialize(float sampleRate, int maxFrames) {
     prefiltered_.resize(size_t(maxFrames));
 }
 
-void GoldRabiner::AdaptiveStage::process(const velmor::BiquadCoefficients& target, float smoothing, float* samples,
-                                         int frames) {
-    if (!started) {
-        current = target;
-        started = true;
-    }
-    for (int i = 0; i < frames; ++i) {
-        current.approach(target, smoothing);
-        samples[i] = state.next(current, samples[i]);
-    }
-}
-
 void GoldRabiner::prefilterAdaptive(float* samples, int frames) {
     float c = std::clamp(0.3625f * trackedHz_, 48.91f, 266.505f);
     float highpassHz = (kFixedHighpassHz - c) * 0.522f + c;
@@ -117,8 +106,19 @@ void GoldRabiner::prefilterAdaptive(float* samples, int frames) {
     float lowpassHz = (kFixedLowpassHz - d) * 0.25f + d;
     auto highpass = velmor::BiquadCoefficients::highpass(highpassHz, sampleRate_);
     auto lowpass = velmor::BiquadCoefficients::lowpass(lowpassHz, sampleRate_);
-    adaptiveHighpass_.process(highpass, coefficientSmoothing_, samples, frames);
-    for (auto& stage : adaptiveLowpass_) stage.process(lowpass, coefficientSmoothing_, samples, frames);
+    if (!adaptiveStarted_) {
+        adaptiveHighpass_ = highpass;
+        adaptiveLowpass_ = lowpass;
+        adaptiveStarted_ = true;
+    }
+    // Sample by sample through all five stages, so that their recursions overlap.
+    for (int i = 0; i < frames; ++i) {
+        adaptiveHighpass_.approach(highpass, coefficientSmoothing_);
+        adaptiveLowpass_.approach(lowpass, coefficientSmoothing_);
+        float x = adaptiveHighpassState_.next(adaptiveHighpass_, samples[i]);
+        for (auto& state : adaptiveLowpassStates_) x = state.next(adaptiveLowpass_, x);
+        samples[i] = x;
+    }
 }
 
 void GoldRabiner::nextBuffer(const float* input, bool* newDecision, float* period, float* confidence,

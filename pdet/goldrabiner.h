@@ -70,14 +70,6 @@ public:
     float trackedHz() const { return trackedHz_; }
 
 private:
-    struct AdaptiveStage {
-        velmor::BiquadCoefficients current;
-        velmor::BiquadState state;
-        bool started = false;
-
-        void process(const velmor::BiquadCoefficients& target, float smoothing, float* samples, int frames);
-    };
-
     void prefilterAdaptive(float* samples, int frames);
     void vote();
 
@@ -94,9 +86,12 @@ private:
     // fixed prefilter: highpass twice, lowpass three times
     velmor::BiquadCoefficients fixedHighpass_, fixedLowpass_;
     velmor::BiquadState fixedHighpassStates_[2], fixedLowpassStates_[3];
-    // adaptive prefilter
-    AdaptiveStage adaptiveHighpass_;
-    AdaptiveStage adaptiveLowpass_[kLowpassStages];
+    // adaptive prefilter: a highpass, then four lowpass stages. Every stage glides its coefficients
+    // toward targets set from the tracked pitch; the lowpass stages start together and share their
+    // targets, so one coefficient trajectory serves all four.
+    bool adaptiveStarted_ = false;
+    velmor::BiquadCoefficients adaptiveHighpass_, adaptiveLowpass_;
+    velmor::BiquadState adaptiveHighpassState_, adaptiveLowpassStates_[kLowpassStages];
     float coefficientSmoothing_ = 0;
     PeakEstimator estimators_[kEstimators];
     alignas(16) float candidates_[kCandidates] = {};

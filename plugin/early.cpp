@@ -33,47 +33,14 @@ void InterpolatedDelay::initialize(float rate, float maxDelaySeconds) {
     line.initialize(length);
 }
 
-float InterpolatedDelay::read(float seconds) {
-    // Samples k and k + 1 back from the newest must lie in the line, and a delay under one sample
-    // (eta above 1) would make the interpolator unstable.
-    float v = seconds * sampleRate - 1.0f;
-    const float maxV = float(line.size() - 2);
-    if (!(v >= 0.0f)) v = 0.0f; // also catches NaN
-    if (v > maxV) v = maxV;
-    int k = static_cast<int>(v);
-    float eta = float(k) - v + 1.0f;
-    const float* newest = line.newest();
-    float m = eta * newest[-k] + newest[-k - 1] - eta * state;
-    state = m;
-    return m;
-}
-
 void SchroederAllpassInterpolatedDelayRecursive2::initialize(float sampleRate, float maxDelaySeconds) {
     levelB.initialize(sampleRate, maxDelaySeconds);
     levelC.initialize(sampleRate, maxDelaySeconds);
 }
 
-float SchroederAllpassInterpolatedDelayRecursive2::nextSample(float x, float delayC, float delayB, float gainC,
-                                                              float gainB) {
-    float mB = levelB.read(delayB);
-    float mC = levelC.read(delayC);
-    float w = x - gainB * mB;
-    levelC.write(w - gainC * mC);
-    levelB.write((1.0f - gainC * gainC) * mC + gainC * w);
-    return (1.0f - gainB * gainB) * mB + gainB * x;
-}
-
 void SchroederAllpassInterpolatedDelayRecursive3::initialize(float sampleRate, float maxDelaySeconds) {
     levelA.initialize(sampleRate, maxDelaySeconds);
     inner.initialize(sampleRate, maxDelaySeconds);
-}
-
-float SchroederAllpassInterpolatedDelayRecursive3::nextSample(float x, float delayC, float delayB, float delayA,
-                                                              float gainC, float gainB, float gainA) {
-    float mA = levelA.read(delayA);
-    float u = x - gainA * mA;
-    levelA.write(inner.nextSample(u, delayC, delayB, gainC, gainB));
-    return (1.0f - gainA * gainA) * mA + gainA * x;
 }
 
 void DorrimEarlyReflections::initialize(float sampleRate, float maxSize, int maxFrames, int channels) {
@@ -112,16 +79,19 @@ void DorrimEarlyReflections::nextBuffer(float** buffers, int frames, float size,
     float delayA = kDelayA * size, delayB = kDelayB * size, delayC = kDelayC * size;
     float gainA = kGainA * amount, gainB = kGainB * amount, gainC = 0.0f;
 
+    // Levels A and B keep their delay over the buffer; only C is modulated. Both channels run in
+    // one loop so that their independent recursions overlap.
+    using Tap = InterpolatedDelay::Tap;
+    const InterpolatedDelay& anyLine = nestLeft.levelA;
+    const Tap tapA = anyLine.tap(delayA), tapB = anyLine.tap(delayB);
     float* left = buffers[0];
+    float* right = numChannels == 2 ? buffers[1] : nullptr;
     for (int i = 0; i < frames; ++i) {
-        float modulatedC = delayC * (1.0f + kModulationDepth * lfoSinBuffer[i]);
-        left[i] = nestLeft.nextSample(left[i], modulatedC, delayB, delayA, gainC, gainB, gainA);
-    }
-    if (numChannels == 2) {
-        float* right = buffers[1];
-        for (int i = 0; i < frames; ++i) {
-            float modulatedC = delayC * (1.0f + kModulationDepth * lfoCosBuffer[i]);
-            right[i] = nestRight.nextSample(right[i], modulatedC, delayB, delayA, gainC, gainB, gainA);
+        Tap tapC = anyLine.tap(delayC * (1.0f + kModulationDepth * lfoSinBuffer[i]));
+        left[i] = nestLeft.nextSample(left[i], tapC, tapB, tapA, gainC, gainB, gainA);
+        if (right) {
+            Tap tapCRight = anyLine.tap(delayC * (1.0f + kModulationDepth * lfoCosBuffer[i]));
+            right[i] = nestRight.nextSample(right[i], tapCRight, tapB, tapA, gainC, gainB, gainA);
         }
     }
 }

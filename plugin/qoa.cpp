@@ -39,36 +39,46 @@ int32_t quantize(int64_t residual, int scaleFactor) {
 
 struct SliceCode {
     uint64_t error;
+    int scaleFactor;
     QOALMS lms;                              // the state after the slice
     int32_t reconstructed[kDelay];
 };
 
-// Tries every scale factor on a copy of `lms` and keeps the first one with the smallest squared
-// error; a trial is abandoned as soon as it is worse than the best so far.
-void encodeSlice(const int32_t* samples, const QOALMS& lms, SliceCode& best) {
-    best.error = std::numeric_limits<uint64_t>::max();
-    SliceCode trial;
-    for (int sf = 0; sf < kScaleFactors; ++sf) {
-        trial.lms = lms;
-        trial.error = 0;
-        bool abandoned = false;
-        for (int j = 0; j < kDelay; ++j) {
-            int32_t prediction = trial.lms.predict();
-            int64_t residual = int64_t(samples[j]) - prediction;
-            int32_t q = qoa_quant_tab[quantize(residual, sf) + 8];
-            int32_t dq = qoa_dequant_tab[sf][q];
-            int32_t reconstructed = clampToInt16(int64_t(prediction) + dq);
-            int64_t e = samples[j] - reconstructed;
-            trial.error += uint64_t(e * e);
-            if (trial.error > best.error) {
-                abandoned = true;
-                break;
-            }
-            trial.lms.update(reconstructed, dq);
-            trial.reconstructed[j] = reconstructed;
-        }
-        if (!abandoned && trial.error < best.error) best = trial;
+// Codes the slice with one scale factor on a copy of `lms`; gives up (false) as soon as the error
+// exceeds `bound`.
+bool trySlice(const int32_t* samples, const QOALMS& lms, int sf, uint64_t bound, SliceCode& trial) {
+    trial.lms = lms;
+    trial.error = 0;
+    trial.scaleFactor = sf;
+    for (int j = 0; j < kDelay; ++j) {
+        int32_t prediction = trial.lms.predict();
+        int64_t residual = int64_t(samples[j]) - prediction;
+        int32_t q = qoa_quant_tab[quantize(residual, sf) + 8];
+        int32_t dq = qoa_dequant_tab[sf][q];
+        int32_t reconstructed = clampToInt16(int64_t(prediction) + dq);
+        int64_t e = samples[j] - reconstructed;
+        trial.error += uint64_t(e * e);
+        if (trial.error > bound) return false;
+        trial.lms.update(reconstructed, dq);
+        trial.reconstructed[j] = reconstructed;
     }
+    return true;
+}
+
+// Picks the scale factor with the smallest squared error, the lowest one among equals (as a search
+// from 0 up that keeps only strict improvements would). Trying the previous slice's scale factor
+// first usually gives a tight bound at once, so most other trials are abandoned after a few samples.
+void encodeSlice(const int32_t* samples, const QOALMS& lms, int firstGuess, SliceCode& best) {
+    best.error = std::numeric_limits<uint64_t>::max();
+    best.scaleFactor = kScaleFactors;
+    SliceCode trial;
+    auto consider = [&](int sf) {
+        if (!trySlice(samples, lms, sf, best.error, trial)) return;
+        if (trial.error < best.error || (trial.error == best.error && sf < best.scaleFactor)) best = trial;
+    };
+    consider(firstGuess);
+    for (int sf = 0; sf < kScaleFactors; ++sf)
+        if (sf != firstGuess) consider(sf);
 }
 
 } // namespace
@@ -94,6 +104,7 @@ void QOAEncodeDecode::initialize(int channels, int frames) {
     maxFrames = frames;
     for (int c = 0; c < numChannels; ++c) {
         lms[c] = QOALMS{{0, 0, 0, 0}, {0, 0, -(1 << 13), 1 << 14}};
+        lastScaleFactor[c] = 0;
         rings[c].initialize(int64_t(maxFrames) + kDelay + kHistory + 1);
     }
     slicePosition = kSliceLength;
@@ -115,7 +126,8 @@ void QOAEncodeDecode::startSlice(int p, int frames) {
         int32_t samples[kDelay];
         for (int j = 0; j < kDelay; ++j) samples[j] = toSample(input[j]);
         SliceCode best;
-        encodeSlice(samples, lms[c], best);
+        encodeSlice(samples, lms[c], lastScaleFactor[c], best);
+        lastScaleFactor[c] = best.scaleFactor;
         // Decoding the chosen residuals on the channel's state retraces the winning trial exactly.
         lms[c] = best.lms;
         for (int j = 0; j < kDelay; ++j) decoded[c][j] = float(best.reconstructed[j]) * 0x1p-15f;

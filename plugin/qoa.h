@@ -69,6 +69,7 @@ struct QOAEncodeDecode {
     float decoded[kMaxChannels][kSliceLength] = {};
     int32_t slicePosition = kSliceLength;   // position inside the decoded slice
     bool wasEnabled = false;                // to start a fresh slice when the effect comes back on
+    int32_t lastScaleFactor[kMaxChannels] = {}; // where the next search starts
     int32_t maxFrames = 0;
     MirroredRing rings[kMaxChannels];       // the newest maxFrames + 25 input samples
 
