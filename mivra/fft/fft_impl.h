@@ -1,33 +1,46 @@
 #pragma once
-// The complex FFT engine behind the real transform: split format (real parts in one array,
-// imaginary parts in another), in place, sign -1, no scaling. The inverse is obtained by handing
-// the same engine the two arrays exchanged.
+// The complex FFT engine behind the real transform, in split format (real parts in one array,
+// imaginary parts in another).
 //
-// Two orders are offered so that no pass is spent on sorting: decimation in time reads its input
-// in bit-reversed order and writes natural order; decimation in frequency reads natural order and
-// writes bit-reversed order. The real transform feeds the first from the permutation that splits
-// even and odd samples anyway, and drains the second through that same permutation.
+// Lane layout. A transform of M = 4K points (M >= 32) is run as four K-point transforms side by
+// side, one per lane of the four-float vectors: lane r of vector v holds z[4 rev(v) + r], rev
+// reversing log2 K bits, i.e. the residue class r mod 4 in the bit-reversed order that
+// decimation in time reads. All stages but the last then combine whole vectors with the same
+// twiddle in every lane, so they need no shuffling; the last stage, which combines the four lanes,
+// is left to the real pass, which needs its outputs in pairs (k, M - k) anyway. The first stage
+// (no twiddles) is done by the permutation that builds the layout (shuffle.h).
 //
-// From 16 points up, the first (or last) four or five stages run on 16- or 32-point blocks held
-// in registers, the others as radix-4 passes over four-float vectors. Sub-transforms that fit in
-// the first-level cache run all their passes before the next one starts, so large sizes visit
-// memory only for the few outermost passes. Below 16 points a scalar radix-2 does the work.
+// In between run radix-4 passes, depth first: a sub-transform that fits in the first-level cache
+// gets all its passes before the next one starts, so large sizes visit memory only for the few
+// outermost passes. The inverse runs the same passes backwards (decimation in frequency, sign +1).
+//
+// Below 32 points a scalar radix-2 works on the plain bit-reversed order instead.
 
 #include <cstddef>
 
 namespace mivra::fft {
 
+// Sizes from which the lane layout is used.
+constexpr int kVectorLog2MMin = 5;
+
 // e^(-2 pi i j / n) for a power-of-two n, in double, exact where the value is a multiple of 1/8 turn.
 void unitRoot(size_t j, size_t n, double& re, double& im);
 
-// Floats of the twiddle table for a complex transform of 2^log2M points.
+// Floats of the twiddle table of the passes for a transform of 2^log2M points.
 size_t complexTableSize(int log2M);
 void fillComplexTable(float* table, int log2M);
 
-// Complex DFT of 2^log2M points: bit-reversed input, natural output. re and im are 16-byte aligned.
-void forwardFromBitReversed(float* re, float* im, int log2M, const float* table);
+// Lane layout, first stage done (gatherSamples) -> the four K-point spectra F_r[j] in lane r of
+// vector j. Sign -1.
+void forwardPasses(float* re, float* im, int log2M, const float* table);
 
-// Complex DFT of 2^log2M points: natural input, bit-reversed output.
-void forwardToBitReversed(float* re, float* im, int log2M, const float* table);
+// The four K-point sequences in natural order, one per lane -> lane layout before the last stage
+// (scatterSamples does it). Sign +1, unscaled.
+void inversePasses(float* re, float* im, int log2M, const float* table);
+
+// Below kVectorLog2MMin: complex DFT of 2^log2M points in bit-reversed order -> natural order,
+// sign -1; and natural -> bit-reversed, sign +1, unscaled.
+void forwardScalar(float* re, float* im, int log2M, const float* table);
+void inverseScalar(float* re, float* im, int log2M, const float* table);
 
 } // namespace mivra::fft

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <xmmintrin.h>
 
 #include "mivra/fft/simd.h"
 
@@ -21,58 +22,94 @@ constexpr std::array<uint8_t, 256> makeByteReverse() {
 }
 constexpr std::array<uint8_t, 256> kByteReverse = makeByteReverse();
 
-// Reverses the low `bits` bits of v (bits <= 16).
+// Reverses the low `bits` bits of v (0 <= bits <= 16).
 inline size_t reverseBits(size_t v, int bits) {
+    if (bits == 0) return 0;
     size_t r = (size_t(kByteReverse[v & 0xff]) << 8) | kByteReverse[(v >> 8) & 0xff];
     return r >> (16 - bits);
 }
 
-void permuteScalar(const float* src, float* dst, int log2N) {
-    const size_t n = size_t(1) << log2N;
-    for (size_t p = 0; p < n; ++p) dst[p] = src[reverseBits(p, log2N)];
+// Eight interleaved samples (re, im, re, im, ...) as a real and an imaginary vector.
+inline CV deinterleave(const float* p) {
+    const V4 a = loadu(p), b = loadu(p + 4);
+    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
-// N >= 256. Write a position as five fields (a1 a0 | b | c1 c0): two 2-bit fields at the top,
-// the middle bits b, two 2-bit fields at the bottom. Its reverse is (r c0, r c1 | r b | r a0, r a1)
-// with r reversing each field. For a fixed (a0, b, c1), the 16 destination floats with
-// a1, c0 = 0..3 come from four source vectors (rows r c0, lanes r a1): one 4x4 transpose.
-// Running a0 innermost uses each source cache line fully before moving on.
-void permuteBlocks(const float* src, float* dst, int log2N) {
-    const size_t n = size_t(1) << log2N;
-    const size_t quarter = n / 4, sixteenth = n / 16;
-    const int middleBits = log2N - 8;
-    const size_t middleCount = size_t(1) << middleBits;
-    constexpr size_t kReverse2[4] = {0, 2, 1, 3};
-    // Row offsets of the four source vectors (c0 = 0..3) and of the four destination rows
-    // (transposed lane l goes to a1 = r l); both are the field r c0 (or r l) times a quarter.
-    const size_t row[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    for (size_t b = 0; b < middleCount; ++b) {
-        const size_t rb = middleBits == 0 ? 0 : reverseBits(b, middleBits);
-        for (size_t c1 = 0; c1 < 4; ++c1) {
-            const float* s = src + rb * 16 + kReverse2[c1] * sixteenth;
-            float* d = dst + b * 16 + c1 * 4;
-            for (size_t a0 = 0; a0 < 4; ++a0) {
-                const float* sa = s + kReverse2[a0] * 4;
-                V4 v0 = loadu(sa + row[0]), v1 = loadu(sa + row[1]);
-                V4 v2 = loadu(sa + row[2]), v3 = loadu(sa + row[3]);
-                transpose(v0, v1, v2, v3);
-                float* da = d + a0 * sixteenth;
-                storeu(da + row[0], v0);
-                storeu(da + row[1], v1);
-                storeu(da + row[2], v2);
-                storeu(da + row[3], v3);
-            }
-        }
+inline void interleave(float* p, CV v) {
+    storeu(p, _mm_unpacklo_ps(v.re, v.im));
+    storeu(p + 4, _mm_unpackhi_ps(v.re, v.im));
+}
+
+// Visits the blocks of the layout: for each block, the four source lines of x (one per quarter,
+// quarter r at lines[r]) and the destination of its vector k = 0..3 of half vt at
+// re/im + offsets[vt] + 4 k. Vector k of a block holds quarter (k with its two bits swapped).
+template <typename Block>
+void forEachBlock(size_t m, int log2M, Block&& block) {
+    const size_t quarter = m / 2; // of x, in floats
+    const int middleBits = log2M - 5;
+    const size_t blocks = size_t(1) << middleBits;
+    for (size_t u = 0; u < blocks; ++u) {
+        const size_t source = 16 * reverseBits(u, middleBits);
+        const size_t lines[4] = {source, quarter + source, 2 * quarter + source, 3 * quarter + source};
+        const size_t halves[2] = {16 * u, m / 2 + 16 * u};
+        block(lines, halves);
     }
 }
 
 } // namespace
 
+void gatherSamples(const float* x, float* re, float* im, int log2M) {
+    const size_t m = size_t(1) << log2M;
+    const bool radix4 = (log2M & 1) == 0; // the first stage: radix 4 when log2(M/4) is even
+    forEachBlock(m, log2M, [&](const size_t* lines, const size_t* halves) {
+        for (size_t vt = 0; vt < 2; ++vt) {
+            CV q0 = deinterleave(x + lines[0] + 8 * vt), q1 = deinterleave(x + lines[1] + 8 * vt);
+            CV q2 = deinterleave(x + lines[2] + 8 * vt), q3 = deinterleave(x + lines[3] + 8 * vt);
+            float* r = re + halves[vt];
+            float* i = im + halves[vt];
+            if (radix4) {
+                // vectors 0..3 hold quarters 0, 2, 1, 3: the residues of a bit-reversed radix-4 step
+                dft4(q0, q1, q2, q3);
+                storeCV(r, i, q0);
+                storeCV(r + 4, i + 4, q1);
+                storeCV(r + 8, i + 8, q2);
+                storeCV(r + 12, i + 12, q3);
+            } else {
+                storeCV(r, i, q0 + q2);
+                storeCV(r + 4, i + 4, q0 - q2);
+                storeCV(r + 8, i + 8, q1 + q3);
+                storeCV(r + 12, i + 12, q1 - q3);
+            }
+        }
+    });
+}
+
+void scatterSamples(const float* re, const float* im, float* x, int log2M) {
+    const size_t m = size_t(1) << log2M;
+    const bool radix4 = (log2M & 1) == 0;
+    forEachBlock(m, log2M, [&](const size_t* lines, const size_t* halves) {
+        for (size_t vt = 0; vt < 2; ++vt) {
+            const float* r = re + halves[vt];
+            const float* i = im + halves[vt];
+            CV p0 = loadCV(r, i), p1 = loadCV(r + 4, i + 4), p2 = loadCV(r + 8, i + 8), p3 = loadCV(r + 12, i + 12);
+            CV q0, q1, q2, q3;
+            if (radix4) {
+                idft4(p0, p1, p2, p3);
+                q0 = p0, q1 = p1, q2 = p2, q3 = p3;
+            } else {
+                q0 = p0 + p1, q2 = p0 - p1, q1 = p2 + p3, q3 = p2 - p3;
+            }
+            interleave(x + lines[0] + 8 * vt, q0);
+            interleave(x + lines[1] + 8 * vt, q1);
+            interleave(x + lines[2] + 8 * vt, q2);
+            interleave(x + lines[3] + 8 * vt, q3);
+        }
+    });
+}
+
 void bitReversePermute(const float* src, float* dst, int log2N) {
-    if (log2N >= 8)
-        permuteBlocks(src, dst, log2N);
-    else
-        permuteScalar(src, dst, log2N);
+    const size_t n = size_t(1) << log2N;
+    for (size_t p = 0; p < n; ++p) dst[p] = src[reverseBits(p, log2N)];
 }
 
 } // namespace mivra::fft
