@@ -32,56 +32,53 @@ inline Twiddles loadTwiddles(const float* t) {
     return {{broadcast<0>(a), broadcast<1>(a)}, {broadcast<2>(a), broadcast<3>(a)}, {broadcast<0>(b), broadcast<1>(b)}};
 }
 
-// Radix-4 decimation in time over vectors: for every block of 4s vectors and j < s, combines
-// vectors j, j+s, j+2s, j+3s. Sub-transforms sit in bit-reversed order, so the quarters hold
-// residues 0, 2, 1, 3.
-void ditPass(float* re, float* im, size_t n, size_t s, const float* table) {
-    const size_t stride = 4 * s; // floats between the quarters
-    for (size_t j = 0; j < s; ++j) {
-        const Twiddles w = loadTwiddles(table + kTwiddleFloats * j);
-        for (size_t b = j; b < n; b += 4 * s) {
-            float* r = re + 4 * b;
-            float* i = im + 4 * b;
-            CV x0 = loadCV(r, i);
-            CV x2 = loadCV(r + stride, i + stride);
-            CV x1 = loadCV(r + 2 * stride, i + 2 * stride);
-            CV x3 = loadCV(r + 3 * stride, i + 3 * stride);
-            if (j != 0) {
-                x1 = cmul(x1, w.w1);
-                x2 = cmul(x2, w.w2);
-                x3 = cmul(x3, w.w3);
-            }
-            dft4(x0, x1, x2, x3);
-            storeCV(r, i, x0);
-            storeCV(r + stride, i + stride, x1);
-            storeCV(r + 2 * stride, i + 2 * stride, x2);
-            storeCV(r + 3 * stride, i + 3 * stride, x3);
-        }
+// Radix-4 decimation in time on the vectors p0..p3 at j, j+s, j+2s, j+3s of a block: the
+// sub-transforms sit in bit-reversed order, so p1 holds residue 2 and p2 residue 1.
+inline void ditButterfly(CV& p0, CV& p1, CV& p2, CV& p3, const Twiddles& w, bool twiddled) {
+    CV b1 = p2, b2 = p1;
+    if (twiddled) {
+        b1 = cmul(b1, w.w1);
+        b2 = cmul(b2, w.w2);
+        p3 = cmul(p3, w.w3);
     }
+    dft4(p0, b1, b2, p3);
+    p1 = b1;
+    p2 = b2;
 }
 
-// The inverse of ditPass up to scale: decimation in frequency with sign +1.
-void difPass(float* re, float* im, size_t n, size_t s, const float* table) {
-    const size_t stride = 4 * s;
+// Its inverse up to scale: decimation in frequency with sign +1.
+inline void difButterfly(CV& p0, CV& p1, CV& p2, CV& p3, const Twiddles& w, bool twiddled) {
+    idft4(p0, p1, p2, p3);
+    CV u1 = p1, u2 = p2;
+    if (twiddled) {
+        u1 = cmulConj(u1, w.w1);
+        u2 = cmulConj(u2, w.w2);
+        p3 = cmulConj(p3, w.w3);
+    }
+    p1 = u2;
+    p2 = u1;
+}
+
+// One radix-4 pass of span s over n vectors. The twiddles depend on j only, so j runs outermost
+// and the blocks of 4s vectors inside.
+template <bool inverse>
+void radix4Pass(float* re, float* im, size_t n, size_t s, const float* table) {
+    const size_t stride = 4 * s; // floats between the four vectors of a butterfly
     for (size_t j = 0; j < s; ++j) {
         const Twiddles w = loadTwiddles(table + kTwiddleFloats * j);
         for (size_t b = j; b < n; b += 4 * s) {
             float* r = re + 4 * b;
             float* i = im + 4 * b;
-            CV x0 = loadCV(r, i);
-            CV x1 = loadCV(r + stride, i + stride);
-            CV x2 = loadCV(r + 2 * stride, i + 2 * stride);
-            CV x3 = loadCV(r + 3 * stride, i + 3 * stride);
-            idft4(x0, x1, x2, x3);
-            if (j != 0) {
-                x1 = cmulConj(x1, w.w1);
-                x2 = cmulConj(x2, w.w2);
-                x3 = cmulConj(x3, w.w3);
-            }
-            storeCV(r, i, x0);
-            storeCV(r + stride, i + stride, x2);
-            storeCV(r + 2 * stride, i + 2 * stride, x1);
-            storeCV(r + 3 * stride, i + 3 * stride, x3);
+            CV p0 = loadCV(r, i), p1 = loadCV(r + stride, i + stride);
+            CV p2 = loadCV(r + 2 * stride, i + 2 * stride), p3 = loadCV(r + 3 * stride, i + 3 * stride);
+            if (inverse)
+                difButterfly(p0, p1, p2, p3, w, j != 0);
+            else
+                ditButterfly(p0, p1, p2, p3, w, j != 0);
+            storeCV(r, i, p0);
+            storeCV(r + stride, i + stride, p1);
+            storeCV(r + 2 * stride, i + 2 * stride, p2);
+            storeCV(r + 3 * stride, i + 3 * stride, p3);
         }
     }
 }
@@ -89,21 +86,21 @@ void difPass(float* re, float* im, size_t n, size_t s, const float* table) {
 // Depth first: the four quarters completely, then the pass that joins them.
 void ditRecursive(float* re, float* im, size_t n, size_t s0, const float* table) {
     if (n <= kLeafVectors) {
-        for (size_t s = s0; s < n; s *= 4) ditPass(re, im, n, s, spanTable(table, s0, s));
+        for (size_t s = s0; s < n; s *= 4) radix4Pass<false>(re, im, n, s, spanTable(table, s0, s));
         return;
     }
     const size_t q = n / 4;
     for (size_t k = 0; k < 4; ++k) ditRecursive(re + 4 * k * q, im + 4 * k * q, q, s0, table);
-    ditPass(re, im, n, q, spanTable(table, s0, q));
+    radix4Pass<false>(re, im, n, q, spanTable(table, s0, q));
 }
 
 void difRecursive(float* re, float* im, size_t n, size_t s0, const float* table) {
     if (n <= kLeafVectors) {
-        for (size_t s = n / 4; s >= s0; s /= 4) difPass(re, im, n, s, spanTable(table, s0, s));
+        for (size_t s = n / 4; s >= s0; s /= 4) radix4Pass<true>(re, im, n, s, spanTable(table, s0, s));
         return;
     }
     const size_t q = n / 4;
-    difPass(re, im, n, q, spanTable(table, s0, q));
+    radix4Pass<true>(re, im, n, q, spanTable(table, s0, q));
     for (size_t k = 0; k < 4; ++k) difRecursive(re + 4 * k * q, im + 4 * k * q, q, s0, table);
 }
 

@@ -40,17 +40,20 @@ inline void interleave(float* p, CV v) {
     storeu(p + 4, _mm_unpackhi_ps(v.re, v.im));
 }
 
-// Visits the blocks of the layout: for each block, the four source lines of x (one per quarter,
-// quarter r at lines[r]) and the destination of its vector k = 0..3 of half vt at
-// re/im + offsets[vt] + 4 k. Vector k of a block holds quarter (k with its two bits swapped).
-template <typename Block>
+// Visits the blocks of the layout: for each block, the offsets of its four lines of x (one per
+// quarter of x, quarter r at lines[r]) and of its two halves in re and im (vector k = 0..3 of
+// half vt at offset halves[vt] + 4 k). One side is visited in bit-reversed order; that is made
+// the side being read (`readX` says which), since lines written in a scattered order cost far
+// more than lines read so.
+template <bool readX, typename Block>
 void forEachBlock(size_t m, int log2M, Block&& block) {
     const size_t quarter = m / 2; // of x, in floats
     const int middleBits = log2M - 5;
     const size_t blocks = size_t(1) << middleBits;
-    for (size_t u = 0; u < blocks; ++u) {
-        const size_t source = 16 * reverseBits(u, middleBits);
-        const size_t lines[4] = {source, quarter + source, 2 * quarter + source, 3 * quarter + source};
+    for (size_t i = 0; i < blocks; ++i) {
+        const size_t u = readX ? i : reverseBits(i, middleBits); // the block's place in re and im
+        const size_t w = readX ? reverseBits(i, middleBits) : i; // its place in x
+        const size_t lines[4] = {16 * w, quarter + 16 * w, 2 * quarter + 16 * w, 3 * quarter + 16 * w};
         const size_t halves[2] = {16 * u, m / 2 + 16 * u};
         block(lines, halves);
     }
@@ -61,7 +64,7 @@ void forEachBlock(size_t m, int log2M, Block&& block) {
 void gatherSamples(const float* x, float* re, float* im, int log2M) {
     const size_t m = size_t(1) << log2M;
     const bool radix4 = (log2M & 1) == 0; // the first stage: radix 4 when log2(M/4) is even
-    forEachBlock(m, log2M, [&](const size_t* lines, const size_t* halves) {
+    forEachBlock<true>(m, log2M, [&](const size_t* lines, const size_t* halves) {
         for (size_t vt = 0; vt < 2; ++vt) {
             CV q0 = deinterleave(x + lines[0] + 8 * vt), q1 = deinterleave(x + lines[1] + 8 * vt);
             CV q2 = deinterleave(x + lines[2] + 8 * vt), q3 = deinterleave(x + lines[3] + 8 * vt);
@@ -87,7 +90,7 @@ void gatherSamples(const float* x, float* re, float* im, int log2M) {
 void scatterSamples(const float* re, const float* im, float* x, int log2M) {
     const size_t m = size_t(1) << log2M;
     const bool radix4 = (log2M & 1) == 0;
-    forEachBlock(m, log2M, [&](const size_t* lines, const size_t* halves) {
+    forEachBlock<false>(m, log2M, [&](const size_t* lines, const size_t* halves) {
         for (size_t vt = 0; vt < 2; ++vt) {
             const float* r = re + halves[vt];
             const float* i = im + halves[vt];
