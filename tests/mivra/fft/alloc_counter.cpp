@@ -13,11 +13,12 @@ size_t allocationCount() { return gAllocations.load(); }
 } // namespace mivra::testing
 
 // Each wrapper counts, then calls the real function (which the sanitizers still intercept).
-#define COUNTED(ret, name, params, args)      \
-    ret __real_##name params;                 \
-    ret __wrap_##name params {                \
-        gAllocations.fetch_add(1);            \
-        return __real_##name args;            \
+// The wrappers stay visible: the linker also checks them against shared libraries in the link.
+#define COUNTED(ret, name, params, args)                          \
+    ret __real_##name params;                                     \
+    __attribute__((visibility("default"))) ret __wrap_##name params { \
+        gAllocations.fetch_add(1);                                \
+        return __real_##name args;                                \
     }
 
 extern "C" {
