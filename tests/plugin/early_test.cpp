@@ -118,6 +118,21 @@ TEST(DorrimEarlyReflections, InitializeClearsTheLinesAndRestartsTheOscillator) {
     EXPECT_EQ(diffuse(a, {impulse(3000), impulse(3000)}, 1.0f), diffuse(b, {impulse(3000), impulse(3000)}, 1.0f));
 }
 
+// The chain re-initialises the unit on the audio thread whenever "Diffusion" leaves 0: at the same
+// rate and block limit that must keep every block it has.
+TEST(DorrimEarlyReflections, ReinitializingAtTheSameSizesKeepsItsMemory) {
+    DorrimEarlyReflections unit;
+    unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+    auto base = [](const InterpolatedDelay& d) { return d.line.newest() - d.line.index() - d.line.size(); };
+    const float* lines[] = {base(unit.nestLeft.levelA), base(unit.nestRight.inner.levelC)};
+    const float* lfo = unit.lfoSinBuffer.data();
+    diffuse(unit, {impulse(1000), impulse(1000)}, 1.0f);
+    unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+    EXPECT_EQ(base(unit.nestLeft.levelA), lines[0]);
+    EXPECT_EQ(base(unit.nestRight.inner.levelC), lines[1]);
+    EXPECT_EQ(unit.lfoSinBuffer.data(), lfo);
+}
+
 TEST(DorrimEarlyReflectionsDeathTest, BadSetup) {
     DorrimEarlyReflections unit;
     EXPECT_DEATH(unit.initialize(kRate, 2.0f, kMaxFrames, 3), "one or two channels");
