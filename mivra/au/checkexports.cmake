@@ -1,0 +1,17 @@
+# Checks that a plug-in library defines exactly the two Audio Unit entry points as dynamic
+# symbols. Run as: cmake -DLIB=<library> -P checkexports.cmake
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(names "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "mivraAUComponentFactoryFunction;mivraAUEntryPoint")
+  message(FATAL_ERROR "${LIB} exports: ${names}")
+endif()
+message(STATUS "1 passed, 0 failed: ${LIB} exports exactly the two entry points")

@@ -1,0 +1,94 @@
+#pragma once
+// Opening instances of the test plug-in as a host does, through the entry points linked into
+// the test program, and reaching the test client behind an instance.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "mivra/au/client.h"
+#include "processingclient.h"
+#include "tools/host/auhost.h"
+
+extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
+extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
+
+namespace mivra::testing {
+
+inline host::PluginEntryPoints linkedPlugin() {
+    return {mivraAUComponentFactoryFunction, mivraAUEntryPoint};
+}
+
+inline std::unique_ptr<host::AudioUnitInstance> openInstance(host::EntryPath path = host::EntryPath::audioComponent) {
+    return std::make_unique<host::AudioUnitInstance>(linkedPlugin(), path);
+}
+
+inline AUClient& adapterOf(host::AudioUnitInstance& instance) {
+    AUClient* adapter = nullptr;
+    EXPECT_EQ(instance.get(kAdapterPointerProperty, kAudioUnitScope_Global, 0, adapter), 0);
+    return *adapter;
+}
+
+inline ProcessingClient& clientOf(host::AudioUnitInstance& instance) {
+    return static_cast<ProcessingClient&>(adapterOf(instance).client());
+}
+
+inline AudioTimeStamp sampleTime(double t) {
+    AudioTimeStamp ts{};
+    ts.mSampleTime = t;
+    ts.mFlags = kAudioTimeStampSampleTimeValid;
+    return ts;
+}
+
+// A buffer list of any number of buffers, laid out as the platform's.
+class BufferList {
+public:
+    explicit BufferList(int count) : storage_(2 + 2 * size_t(count)) {
+        list()->mNumberBuffers = UInt32(count);
+    }
+    AudioBufferList* list() { return reinterpret_cast<AudioBufferList*>(storage_.data()); }
+    AudioBuffer& operator[](int i) { return list()->mBuffers[i]; }
+    void set(int i, float* data, UInt32 frames) { (*this)[i] = {1, frames * 4, data}; }
+
+private:
+    std::vector<uint64_t> storage_; // 8 bytes of count, then 16 per buffer
+};
+
+// Deterministic test signals: a different tone and noise mix per channel.
+inline std::vector<float> testSignal(int channel, size_t frames, uint32_t seed = 1) {
+    std::vector<float> s(frames);
+    uint32_t state = seed * 2654435761u + uint32_t(channel) * 40503u + 1u;
+    for (size_t i = 0; i < frames; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float noise = float(int32_t(state >> 8) - (1 << 23)) / float(1 << 24);
+        s[i] = 0.5f * std::sin(0.01f * float(i) * float(channel + 1)) + 0.1f * noise;
+    }
+    return s;
+}
+
+// Sets 32-bit float non-interleaved formats of `channels` on input and output bus 0 at `rate`.
+inline void setFormats(host::AudioUnitInstance& unit, int inputs, int outputs, double rate) {
+    AudioStreamBasicDescription f{};
+    f.mSampleRate = rate;
+    f.mFormatID = kAudioFormatLinearPCM;
+    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+    f.mBytesPerPacket = 4;
+    f.mFramesPerPacket = 1;
+    f.mBytesPerFrame = 4;
+    f.mBitsPerChannel = 32;
+    f.mChannelsPerFrame = UInt32(inputs);
+    ASSERT_EQ(unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, f), 0);
+    f.mChannelsPerFrame = UInt32(outputs);
+    ASSERT_EQ(unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, f), 0);
+}
+
+// Resets the description of instances opened after it, and restores the default afterwards.
+class AUTest : public ::testing::Test {
+protected:
+    void SetUp() override { processingOptions() = ProcessingOptions{}; }
+    void TearDown() override { processingOptions() = ProcessingOptions{}; }
+};
+
+} // namespace mivra::testing
