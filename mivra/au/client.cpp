@@ -60,6 +60,7 @@ AUClient::AUClient(Client* client, ComponentInstance instanceHandle, AudioCompon
     outputScratch_ = newArray<Vec<float>>(size_t(numOutputs_), size_t(64));
     inputPointers_ = newArray<float*>(size_t(numInputs_), nullptr);
     inputPointersNoGap_ = newArray<float*>(size_t(numInputs_), nullptr);
+    inputChannelOf_ = newArray<int>(size_t(numInputs_), 0);
     outputPointers_ = newArray<float*>(size_t(numOutputs_), nullptr);
     outputPointersNoGap_ = newArray<float*>(size_t(numOutputs_), nullptr);
 
@@ -93,6 +94,7 @@ AUClient::~AUClient() {
     deleteArray(outputScratch_, size_t(numOutputs_));
     deleteArray(inputPointers_, size_t(numInputs_));
     deleteArray(inputPointersNoGap_, size_t(numInputs_));
+    deleteArray(inputChannelOf_, size_t(numInputs_));
     deleteArray(outputPointers_, size_t(numOutputs_));
     deleteArray(outputPointersNoGap_, size_t(numOutputs_));
     deleteArray(inputBuses_, size_t(numInputBuses_));

@@ -237,6 +237,7 @@ private:
     float** outputPointers_ = nullptr;
     float** inputPointersNoGap_ = nullptr;
     float** outputPointersNoGap_ = nullptr;
+    int* inputChannelOf_ = nullptr; // the plug-in channel of each packed input
     int hostInputs_ = 0;
     int hostOutputs_ = 0;
 

@@ -219,8 +219,11 @@ OSStatus AUClient::render(const AudioTimeStamp* timestamp, UInt32 outputBusNumbe
 
     if (int(outputBusNumber) == processing) {
         hostInputs_ = 0;
-        for (int c = 0; c < numInputs_; ++c)
-            if (inputPointers_[c]) inputPointersNoGap_[hostInputs_++] = inputPointers_[c];
+        for (int c = 0; c < numInputs_; ++c) {
+            if (inputPointers_[c] == nullptr) continue;
+            inputChannelOf_[hostInputs_] = c;
+            inputPointersNoGap_[hostInputs_++] = inputPointers_[c];
+        }
         hostOutputs_ = 0;
         for (int c = 0; c < numOutputs_; ++c)
             if (outputPointers_[c]) outputPointersNoGap_[hostOutputs_++] = outputPointers_[c];
@@ -238,14 +241,19 @@ OSStatus AUClient::processBlock(const AudioTimeStamp* timestamp, UInt32 numFrame
     FPStateGuard fpState;
     const size_t frames = numFrames;
 
-    // The engine only ever sees a legal channel layout. A host with fewer inputs than outputs on
-    // a symmetric layout (a mono or unconnected input) has its inputs filled in below.
+    // The engine only ever sees a legal channel layout. A host that maps fewer channels than a
+    // configuration has (a mono or unconnected input, an output bus not rendered yet) gets the
+    // smallest configuration that holds what it mapped; the rest is filled in below.
     int procInputs = hostInputs_;
     int procOutputs = hostOutputs_;
     bool legal = isLegal(*client_, procInputs, procOutputs);
-    if (!legal && procInputs < procOutputs && isLegal(*client_, procOutputs, procOutputs)) {
-        procInputs = procOutputs;
-        legal = true;
+    for (int i = 0; i < client_->numLegalIOs() && !legal; ++i) {
+        const LegalIO& io = client_->legalIOs()[i];
+        if (io.numInputChannels >= hostInputs_ && io.numOutputChannels >= hostOutputs_) {
+            procInputs = io.numInputChannels;
+            procOutputs = io.numOutputChannels;
+            legal = true;
+        }
     }
     if (legal && (frameLimit != audioMaxFrames_ || procInputs != audioInputs_ || procOutputs != audioOutputs_ ||
                   rate != audioSampleRate_)) {
@@ -272,22 +280,32 @@ OSStatus AUClient::processBlock(const AudioTimeStamp* timestamp, UInt32 numFrame
     TimeInfo info = readTransport(callbacks);
     client_->collectMIDIFromUI();
 
-    // In place: the client reads a copy of an input that shares its buffer with an output.
+    // In place: the client reads a copy of an input that shares its buffer with an output. The
+    // copy goes to that channel's own scratch buffer, unused since the source replaced it.
     int common = hostInputs_ < hostOutputs_ ? hostInputs_ : hostOutputs_;
     for (int i = 0; i < common; ++i) {
         if (inputPointersNoGap_[i] == outputPointersNoGap_[i]) {
-            std::memcpy(inputScratch_[i].data(), inputPointersNoGap_[i], frames * 4);
-            inputPointersNoGap_[i] = inputScratch_[i].data();
+            float* copy = inputScratch_[inputChannelOf_[i]].data();
+            std::memcpy(copy, inputPointersNoGap_[i], frames * 4);
+            inputPointersNoGap_[i] = copy;
         }
     }
-    // Missing inputs: a mono input feeds every channel; without input the engine hears silence.
+    // Missing inputs: a mono input feeds every channel, otherwise silence. Missing outputs go to
+    // scratch buffers that are discarded. Both use the buffers of channels the host did not map.
+    int spare = 0;
     for (int i = hostInputs_; i < procInputs; ++i) {
         if (hostInputs_ == 1) {
             inputPointersNoGap_[i] = inputPointersNoGap_[0];
-        } else {
-            std::memset(inputScratch_[i].data(), 0, frames * 4);
-            inputPointersNoGap_[i] = inputScratch_[i].data();
+            continue;
         }
+        while (inputPointers_[spare] != nullptr) ++spare;
+        inputPointersNoGap_[i] = inputScratch_[spare++].data();
+        std::memset(inputPointersNoGap_[i], 0, frames * 4);
+    }
+    spare = 0;
+    for (int i = hostOutputs_; i < procOutputs; ++i) {
+        while (outputPointers_[spare] != nullptr) ++spare;
+        outputPointersNoGap_[i] = outputScratch_[spare++].data();
     }
 
     client_->processAudioFromHost(inputPointersNoGap_, procInputs, outputPointersNoGap_, procOutputs, int(numFrames),

@@ -124,16 +124,38 @@ TEST_F(AUTest, AMonoInputIntoStereoReachesTheEngineAsALegalLayout) {
 }
 
 TEST_F(AUTest, ALayoutThatFitsNoConfigurationIsRefusedAtRender) {
-    processingOptions().legalIOs = {{2, 2}};
+    processingOptions().legalIOs = {{1, 2}, {2, 1}};
     auto unit = openInstance();
-    std::vector<float> only(32, 1.0f);
-    BufferList out(1); // one output buffer where the plug-in needs two
-    out.set(0, only.data(), 32);
+    AURenderCallbackStruct feed{[](void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 n,
+                                   AudioBufferList* list) -> OSStatus {
+                                    for (UInt32 c = 0; c < list->mNumberBuffers; ++c)
+                                        std::memset(list->mBuffers[c].mData, 0, n * 4);
+                                    return 0;
+                                },
+                                nullptr};
+    ASSERT_EQ(unit->set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, feed), 0);
+    std::vector<float> left(32, 1.0f), right(32, 1.0f);
+    BufferList out(2); // two inputs and two outputs: no configuration holds both
+    out.set(0, left.data(), 32);
+    out.set(1, right.data(), 32);
     AudioTimeStamp ts = sampleTime(0);
     AudioUnitRenderActionFlags flags = 0;
     EXPECT_EQ(unit->render(&flags, &ts, 0, 32, out.list()), kAudioUnitErr_FormatNotSupported);
-    EXPECT_EQ(only[5], 0.0f) << "the output is silent, not stale";
+    EXPECT_EQ(right[5], 0.0f) << "the output is silent, not stale";
     EXPECT_EQ(clientOf(*unit).hostResets.load(), 0) << "the engine never saw the layout";
+}
+
+TEST_F(AUTest, AnOutputBufferShortOfTheConfigurationIsFilledInForTheEngine) {
+    auto unit = openInstance();
+    std::vector<float> only(32, 1.0f);
+    BufferList out(1);
+    out.set(0, only.data(), 32);
+    AudioTimeStamp ts = sampleTime(0);
+    AudioUnitRenderActionFlags flags = 0;
+    ASSERT_EQ(unit->render(&flags, &ts, 0, 32, out.list()), 0);
+    EXPECT_EQ(clientOf(*unit).lastHostReset.numInputs, 1) << "nothing feeds the input: (0, 1) becomes (1, 1)";
+    EXPECT_EQ(clientOf(*unit).lastHostReset.numOutputs, 1);
+    EXPECT_EQ(only[5], 0.0f);
 }
 
 TEST_F(AUTest, DescriptionPropertiesAnswerFromTheClient) {
