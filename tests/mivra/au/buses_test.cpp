@@ -215,7 +215,8 @@ struct MidiOut {
         auto* self = static_cast<MidiOut*>(user);
         EXPECT_EQ(list->numPackets, 1u);
         self->packets.emplace_back(list->packet[0].data, list->packet[0].data + list->packet[0].length);
-        self->times.push_back(list->packet[0].timeStamp);
+        MIDITimeStamp time = list->packet[0].timeStamp; // a packed field: copy it out first
+        self->times.push_back(time);
         return 0;
     }
 };
