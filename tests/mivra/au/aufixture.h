@@ -68,20 +68,24 @@ inline std::vector<float> testSignal(int channel, size_t frames, uint32_t seed =
     return s;
 }
 
-// Sets 32-bit float non-interleaved formats of `channels` on input and output bus 0 at `rate`.
-inline void setFormats(host::AudioUnitInstance& unit, int inputs, int outputs, double rate) {
+// The one sample format the unit renders: 32-bit float, one buffer per channel.
+inline AudioStreamBasicDescription floatFormat(UInt32 channels, double rate = 0) {
     AudioStreamBasicDescription f{};
     f.mSampleRate = rate;
     f.mFormatID = kAudioFormatLinearPCM;
     f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = 4;
+    f.mBytesPerPacket = f.mBytesPerFrame = 4;
     f.mFramesPerPacket = 1;
-    f.mBytesPerFrame = 4;
     f.mBitsPerChannel = 32;
-    f.mChannelsPerFrame = UInt32(inputs);
-    ASSERT_EQ(unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, f), 0);
-    f.mChannelsPerFrame = UInt32(outputs);
-    ASSERT_EQ(unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, f), 0);
+    f.mChannelsPerFrame = channels;
+    return f;
+}
+
+// Sets the formats of input and output bus 0 at `rate`.
+inline void setFormats(host::AudioUnitInstance& unit, int inputs, int outputs, double rate) {
+    ASSERT_EQ(unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, floatFormat(UInt32(inputs), rate)), 0);
+    ASSERT_EQ(unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(UInt32(outputs), rate)),
+              0);
 }
 
 // Resets the description of instances opened after it, and restores the default afterwards.

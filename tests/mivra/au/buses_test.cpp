@@ -28,14 +28,7 @@ struct SourceUnit {
         auto* self = static_cast<SourceUnit*>(context);
         if (id != kAudioUnitProperty_StreamFormat || scope != kAudioUnitScope_Output)
             return kAudioUnitErr_InvalidProperty;
-        AudioStreamBasicDescription f{};
-        f.mSampleRate = 48000;
-        f.mFormatID = kAudioFormatLinearPCM;
-        f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-        f.mBytesPerPacket = f.mBytesPerFrame = 4;
-        f.mFramesPerPacket = 1;
-        f.mBitsPerChannel = 32;
-        f.mChannelsPerFrame = self->channels;
+        AudioStreamBasicDescription f = floatFormat(self->channels, 48000);
         std::memcpy(data, &f, sizeof f);
         *size = sizeof f;
         return 0;

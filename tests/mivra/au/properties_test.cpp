@@ -20,18 +20,6 @@ std::string textOf(CFStringRef s) {
     return buffer;
 }
 
-AudioStreamBasicDescription floatFormat(UInt32 channels, double rate = 0) {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = rate;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = f.mBytesPerFrame = 4;
-    f.mFramesPerPacket = 1;
-    f.mBitsPerChannel = 32;
-    f.mChannelsPerFrame = channels;
-    return f;
-}
-
 UInt32 channelsOf(host::AudioUnitInstance& unit, AudioUnitScope scope) {
     AudioStreamBasicDescription f{};
     EXPECT_EQ(unit.get(kAudioUnitProperty_StreamFormat, scope, 0, f), 0);
