@@ -1,0 +1,36 @@
+// The small internal interface of the VM that a host needs beyond the public one: finding a
+// loaded module and its variables, making an instance without running a constructor, making
+// a foreign object of a given class, setting the current fiber's error, and the collector's
+// stress mode for tests. Module and class pointers stay valid as long as the module is
+// loaded (modules are never unloaded before the VM is freed).
+#ifndef WREN_INTERNAL_H
+#define WREN_INTERNAL_H
+
+#include "wren/include/wren.h"
+
+namespace wren {
+struct ObjModule;
+struct ObjClass;
+}  // namespace wren
+
+// The loaded module of that name, or null.
+WREN_API wren::ObjModule* wrenFindModule(WrenVM* vm, const char* name);
+// Puts the module-level variable of that name in slot; false (slot untouched) if absent.
+WREN_API bool wrenGetModuleVariable(WrenVM* vm, wren::ObjModule* module, const char* name, int slot);
+// The class in slot, or null when the slot holds something else.
+WREN_API wren::ObjClass* wrenGetSlotClass(WrenVM* vm, int slot);
+// Puts a new instance of cls in slot; no constructor runs and every field is null.
+WREN_API void wrenSetSlotNewInstance(WrenVM* vm, int slot, wren::ObjClass* cls);
+// Puts a new foreign object of the foreign class cls in slot; returns its zeroed payload.
+WREN_API void* wrenSetSlotNewForeignOfClass(WrenVM* vm, int slot, wren::ObjClass* cls, size_t size);
+// Stores the value in valueSlot into field `field` of the instance in instanceSlot; false if
+// the slot holds no instance or the field does not exist.
+WREN_API bool wrenSetInstanceField(WrenVM* vm, int instanceSlot, int field, int valueSlot);
+// Makes a new string of the bytes the current fiber's error.
+WREN_API void wrenSetFiberError(WrenVM* vm, const char* text, size_t length);
+// Stress mode: a collection before every allocation that grows memory.
+WREN_API void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled);
+// Prints the bytecode of every function of a module to standard output.
+WREN_API void wrenDumpModule(WrenVM* vm, const char* module);
+
+#endif
