@@ -76,6 +76,10 @@ WrenVM* wrenNewVM(WrenConfiguration* config) {
 }
 
 void wrenFreeVM(WrenVM* vm) {
+  // Finalizers first, while every class is still there.
+  for (Obj* o = vm->first; o != nullptr; o = o->next) {
+    if (o->type == ObjType::Foreign) finalizeForeign(vm, reinterpret_cast<ObjForeign*>(o));
+  }
   Obj* obj = vm->first;
   while (obj != nullptr) {
     Obj* next = obj->next;

@@ -23,8 +23,23 @@ constexpr int kOperandBytes[] = {
 
 // ---- Errors and tokens ---------------------------------------------------------------------
 
+static void errorAtTokenV(Compiler* c, Token* token, const char* format, va_list args);
+
 void error(Compiler* c, const char* format, ...) {
-  Token* token = &c->parser->previous;
+  va_list args;
+  va_start(args, format);
+  errorAtTokenV(c, &c->parser->previous, format, args);
+  va_end(args);
+}
+
+static void errorAt(Compiler* c, Token* token, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  errorAtTokenV(c, token, format, args);
+  va_end(args);
+}
+
+static void errorAtTokenV(Compiler* c, Token* token, const char* format, va_list args) {
   // The lexer has already reported an error token.
   if (token->type == TokenType::Error) {
     c->parser->hasError = true;
@@ -39,10 +54,7 @@ void error(Compiler* c, const char* format, ...) {
     int length = token->length <= kMaxVariableName ? token->length : kMaxVariableName;
     std::snprintf(label, sizeof label, "Error at '%.*s'", length, token->start);
   }
-  va_list args;
-  va_start(args, format);
   reportError(c->parser, token->line, label, format, args);
-  va_end(args);
 }
 
 bool match(Compiler* c, TokenType expected) {
@@ -223,17 +235,17 @@ int addLocal(Compiler* c, const char* name, int length) {
 
 int declareVariable(Compiler* c, Token* token) {
   if (token->length > kMaxVariableName) {
-    error(c, "Variable name cannot be longer than %d characters.", kMaxVariableName);
+    errorAt(c, token, "Variable name cannot be longer than %d characters.", kMaxVariableName);
   }
   if (c->scopeDepth == -1) {
     int line = -1;
     int symbol = defineVariable(c->parser->vm, c->parser->module, token->start, token->length, kNullVal, &line);
     if (symbol == -1) {
-      error(c, "Module variable is already defined.");
+      errorAt(c, token, "Module variable is already defined.");
     } else if (symbol == -2) {
-      error(c, "Too many module variables defined.");
+      errorAt(c, token, "Too many module variables defined.");
     } else if (symbol == -3) {
-      error(c, "Variable '%.*s' referenced before this definition (first use at line %d).", token->length,
+      errorAt(c, token, "Variable '%.*s' referenced before this definition (first use at line %d).", token->length,
             token->start, line);
     }
     return symbol;
@@ -242,12 +254,12 @@ int declareVariable(Compiler* c, Token* token) {
     Local* local = &c->locals[i];
     if (local->depth < c->scopeDepth) break;
     if (local->length == token->length && std::memcmp(local->name, token->start, token->length) == 0) {
-      error(c, "Variable is already declared in this scope.");
+      errorAt(c, token, "Variable is already declared in this scope.");
       return i;
     }
   }
   if (c->numLocals == kMaxLocals) {
-    error(c, "Cannot declare more than %d variables in one scope.", kMaxLocals);
+    errorAt(c, token, "Cannot declare more than %d variables in one scope.", kMaxLocals);
     return -1;
   }
   return addLocal(c, token->start, token->length);

@@ -414,14 +414,13 @@ bool method(Compiler* c, Variable classVariable) {
 
 void classDefinition(Compiler* c, bool isForeign) {
   WrenVM* vm = c->parser->vm;
+  // The class's attributes stay rooted in the compiler until the class info holds them.
   Value classAttributes = c->attributes;
-  c->attributes = kNullVal;
   Variable classVariable;
   classVariable.scope = c->scopeDepth == -1 ? Scope::Module : Scope::Local;
   classVariable.index = declareNamedVariable(c);
   Value className = newStringLength(vm, c->parser->previous.start, c->parser->previous.length);
   pushRoot(vm, asObj(className));
-  if (isObj(classAttributes)) pushRoot(vm, asObj(classAttributes));
   emitConstant(c, className);
   if (match(c, TokenType::Is)) {
     parsePrecedence(c, Precedence::Call);
@@ -448,7 +447,7 @@ void classDefinition(Compiler* c, bool isForeign) {
   info.classAttributes = classAttributes;
   info.methodAttributes = kNullVal;
   c->enclosingClass = &info;
-  if (isObj(classAttributes)) popRoot(vm);
+  c->attributes = kNullVal;
   popRoot(vm);
 
   consume(c, TokenType::LeftBrace, "Expect '{' after class declaration.");

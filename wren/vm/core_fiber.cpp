@@ -67,7 +67,10 @@ DEF_PRIMITIVE(fiber_abort) {
 }
 DEF_PRIMITIVE(fiber_current) { RETURN_VAL(objVal(vm->fiber)); }
 DEF_PRIMITIVE(fiber_suspend) {
-  // Stop the interpreter; the host resumes this fiber later.
+  // Stop the interpreter; the host resumes this fiber later by calling or transferring to
+  // it, so it no longer waits to return to its caller.
+  vm->fiber->caller = nullptr;
+  vm->fiber->state = FiberState::Other;
   vm->fiber = nullptr;
   vm->apiStack = nullptr;
   return false;

@@ -116,7 +116,7 @@ static void blacken(WrenVM* vm, Obj* obj) {
   }
 }
 
-static void finalizeForeign(WrenVM* vm, ObjForeign* foreign) {
+void finalizeForeign(WrenVM* vm, ObjForeign* foreign) {
   int symbol = symbolTableFind(vm->methodNames, "<finalize>", 10);
   if (symbol == -1) return;
   ObjClass* cls = foreign->obj.classObj;

@@ -304,7 +304,7 @@ ObjUpvalue* newUpvalue(WrenVM* vm, Value* value) {
 // Open addressing with linear probing; removed entries become tombstones (undefined key,
 // true value) so that probe sequences stay intact.
 
-constexpr uint32_t kMapMinCapacity = 16;
+constexpr uint32_t kMapMinCapacity = 8;
 
 ObjMap* newMap(WrenVM* vm) {
   ObjMap* m = allocateObj<ObjMap>(vm);

@@ -78,6 +78,8 @@ void collectGarbage(WrenVM* vm);
 void grayObj(WrenVM* vm, Obj* obj);
 void grayValue(WrenVM* vm, Value value);
 void grayBuffer(WrenVM* vm, Buffer<Value>& buffer);
+// Runs the host's finalizer of a foreign object, if its class has one.
+void finalizeForeign(WrenVM* vm, ObjForeign* foreign);
 
 // ---- Modules and variables ----------------------------------------------------------------
 ObjModule* getModule(WrenVM* vm, Value name);
