@@ -78,7 +78,4 @@ CFStringRef makeString(std::string text);
 // The description of a value held by a collection: its callback's text, or its address.
 std::string describeValue(CFStringRef (*copyDescription)(const void*), const void* value);
 
-// printf-style formatting with %@ for objects, as CFStringCreateWithFormat does it.
-std::string formatWithObjects(const char* format, va_list args);
-
 } // namespace standin

@@ -2,86 +2,29 @@
 
 #include <cstring>
 
+#include "platform/standin/text/format.h"
+#include "platform/standin/text/unicode.h"
+
 namespace standin {
 namespace {
-
-// Decodes one code point of valid UTF-8 at `i`, advancing `i`.
-char32_t decode(const std::string& text, size_t& i) {
-    auto byte = [&](size_t k) { return char32_t(static_cast<unsigned char>(text[k])); };
-    char32_t c = byte(i);
-    if (c < 0x80) {
-        i += 1;
-        return c;
-    }
-    if (c < 0xE0) {
-        char32_t r = ((c & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-        i += 2;
-        return r;
-    }
-    if (c < 0xF0) {
-        char32_t r = ((c & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-        i += 3;
-        return r;
-    }
-    char32_t r = ((c & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
-    i += 4;
-    return r;
-}
 
 std::u16string toUTF16(const std::string& text, bool foldASCIICase) {
     std::u16string units;
     for (size_t i = 0; i < text.size();) {
-        char32_t c = decode(text, i);
+        char32_t c = decodeUTF8(text, i);
         if (foldASCIICase && c >= 'A' && c <= 'Z') c += 'a' - 'A';
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            units.push_back(char16_t(0xD800 + (c >> 10)));
-            units.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-        } else {
-            units.push_back(char16_t(c));
-        }
+        appendUTF16(units, c);
     }
     return units;
 }
 
 CFIndex countUTF16(const std::string& text) {
     CFIndex n = 0;
-    for (size_t i = 0; i < text.size();) n += decode(text, i) >= 0x10000 ? 2 : 1;
+    for (size_t i = 0; i < text.size();) n += decodeUTF8(text, i) >= 0x10000 ? 2 : 1;
     return n;
 }
 
 } // namespace
-
-bool isValidUTF8(const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        unsigned c = s[i];
-        size_t extra;
-        char32_t minimum;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1, minimum = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2, minimum = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i <= extra) return false;
-        char32_t value = c & (0x3F >> extra);
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            value = (value << 6) | (s[i + k] & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 CFStringRef makeString(std::string text) {
     return new CFStringObject(std::move(text));
@@ -135,7 +78,9 @@ CFStringRef CFStringCreateWithFormat(CFAllocatorRef, CFDictionaryRef, CFStringRe
     const CFStringObject& pattern = stringOf(format, "CFStringCreateWithFormat");
     va_list args;
     va_start(args, format);
-    std::string text = standin::formatWithObjects(pattern.text.c_str(), args);
+    std::string text = standin::formatWithObjects(pattern.text.c_str(), args, [](const void* object) {
+        return standin::objectOf(object, "CFStringCreateWithFormat").describe();
+    });
     va_end(args);
     if (!standin::isValidUTF8(text)) return nullptr;
     return standin::makeString(std::move(text));

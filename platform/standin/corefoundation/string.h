@@ -16,10 +16,3 @@ struct CFStringObject : standin::CFObject {
     const std::string text;
     const CFIndex utf16Length;
 };
-
-namespace standin {
-
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool isValidUTF8(const std::string& text);
-
-} // namespace standin

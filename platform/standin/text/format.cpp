@@ -1,13 +1,12 @@
-// printf-style formatting with %@, as CFStringCreateWithFormat does it. Each conversion is cut
-// out of the format and handed to snprintf with an argument of the type its length modifier
-// names; %@ takes a CoreFoundation object and inserts its description.
+// Each conversion is cut out of the format and handed to snprintf with an argument of the type
+// its length modifier names; %@ takes an object and inserts its description.
+
+#include "platform/standin/text/format.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/standin/corefoundation/object.h"
 
 namespace standin {
 namespace {
@@ -24,7 +23,7 @@ void appendFormatted(std::string& out, const std::string& directive, T value) {
 
 } // namespace
 
-std::string formatWithObjects(const char* format, va_list args) {
+std::string formatWithObjects(const char* format, va_list args, std::string (*describeObject)(const void* object)) {
     std::string out;
     const char* p = format;
     while (*p != '\0') {
@@ -64,8 +63,8 @@ std::string formatWithObjects(const char* format, va_list args) {
         std::string full = directive + (length == "q" ? "ll" : length) + conversion;
         switch (conversion) {
         case '@': {
-            CFTypeRef object = va_arg(args, CFTypeRef);
-            out += object ? objectOf(object, "CFStringCreateWithFormat").describe() : "(null)";
+            const void* object = va_arg(args, const void*);
+            out += object ? describeObject(object) : "(null)";
             break;
         }
         case 'd':
