@@ -146,3 +146,17 @@ if(CORVANE_FUZZ)
   # Every library in the fuzz tree is instrumented for coverage.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# corvane_embed(target FILE path SYMBOL name NAMESPACE ns [DEPENDS ...]): compiles the bytes of a
+# file (which may itself be generated) into `target` as `ns::name[]` and `ns::nameSize`.
+set(CORVANE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake)
+function(corvane_embed target)
+  cmake_parse_arguments(A "" "FILE;SYMBOL;NAMESPACE" "DEPENDS" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embed/${A_SYMBOL}.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${A_FILE} -DOUTPUT=${out} -DNAMESPACE=${A_NAMESPACE} -DSYMBOL=${A_SYMBOL}
+            -P ${CORVANE_EMBED_SCRIPT}
+    DEPENDS ${A_FILE} ${CORVANE_EMBED_SCRIPT} ${A_DEPENDS}
+    COMMENT "Embedding ${A_FILE}" VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

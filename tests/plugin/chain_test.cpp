@@ -1,0 +1,216 @@
+// The whole chain through the host path: alignment of the dry and wet paths with the reported
+// latency, independence from host block sizes, the controls that must not change the audio, bad
+// input, silence skipping and stability.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "clientharness.h"
+#include "mivra/client/params.h"
+#include "plugin/factorybank.h"
+#include "plugin/main.h"
+#include "plugin/parameters.h"
+
+namespace plugin {
+namespace {
+
+using testing::Channels;
+using testing::ClientHandle;
+using testing::fixedBlocks;
+using testing::render;
+using testing::setValue;
+
+Channels stereoNoise(size_t frames, float amplitude = 0.25f) {
+    return {testing::noise(frames, amplitude, 1), testing::noise(frames, amplitude, 2)};
+}
+
+class AtSampleRate : public ::testing::TestWithParam<double> {};
+INSTANTIATE_TEST_SUITE_P(Rates, AtSampleRate, ::testing::Values(44100.0, 48000.0, 96000.0));
+
+// Whatever the other controls, "Enabled" off gives the input delayed by exactly the latency.
+TEST_P(AtSampleRate, EnabledOffIsTheInputDelayedByTheLatency) {
+    const double sr = GetParam();
+    ClientHandle client(createCorvaneClient());
+    setValue(*client, param::enabled, 0);
+    setValue(*client, param::pitch, 7);
+    setValue(*client, param::outGain, -12);
+    setValue(*client, param::wet, 30);
+    setValue(*client, param::game, 1);
+    setValue(*client, param::delay, 1);
+    const Channels in = stereoNoise(size_t(sr * 0.2));
+    const Channels out = render(*client, in, sr, 512, fixedBlocks(512));
+    const int latency = client->latencySamples(sr);
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < latency; ++i) ASSERT_EQ(out[size_t(c)][size_t(i)], 0.0f) << i;
+        for (size_t i = size_t(latency); i < in[0].size(); ++i)
+            ASSERT_EQ(out[size_t(c)][i], in[size_t(c)][i - size_t(latency)]) << c << " " << i;
+    }
+}
+
+// The wet path alone lags the input by exactly the reported latency.
+TEST_P(AtSampleRate, WetPathPeaksAtTheReportedLatency) {
+    const double sr = GetParam();
+    ClientHandle client(createCorvaneClient());
+    const Channels in = {testing::noise(size_t(sr * 0.3), 0.25f, 7)};
+    const Channels out = render(*client, in, sr, 512, fixedBlocks(512));
+    const int latency = client->latencySamples(sr);
+    int bestLag = -1;
+    double best = -1;
+    for (int lag = latency - 64; lag <= latency + 64; ++lag) {
+        double sum = 0;
+        for (size_t i = size_t(sr * 0.1); i < in[0].size(); ++i) sum += double(out[0][i]) * in[0][i - size_t(lag)];
+        if (sum > best) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    EXPECT_EQ(bestLag, latency);
+}
+
+// Half wet without transposition: dry and wet are aligned, so a stepped sweep of tones comes out
+// flat; a misalignment of n samples would notch it at odd multiples of sr / 2n. Each tone starts
+// from a reset: after silence or another tone the shifter continues phases of its own (weak bins
+// get random phases), which need not match the input's, and a fast chirp is smeared by the
+// analysis, so neither would measure the alignment.
+TEST_P(AtSampleRate, HalfWetSteppedSweepIsFlat) {
+    const double sr = GetParam();
+    ClientHandle client(createCorvaneClient());
+    setValue(*client, param::wet, 50);
+    const size_t latency = size_t(client->latencySamples(sr));
+    const size_t frames = size_t(sr * 0.15);
+    for (double f : {40.0, 150.0, 600.0, 2000.0, 5000.0, 9000.0, 13000.0, 17000.0}) {
+        std::vector<float> x(frames);
+        for (size_t i = 0; i < frames; ++i) x[i] = 0.25f * float(std::sin(2 * M_PI * f * double(i) / sr));
+        const Channels out = render(*client, {x}, sr, 512, fixedBlocks(512));
+        // The steady part: the analysis window (48 ms) and the gains' rise after the reset are over.
+        double e = 0, d = 0;
+        for (size_t i = size_t(sr * 0.07); i + latency < frames; ++i) {
+            e += double(x[i]) * x[i];
+            d += double(out[0][i + latency]) * out[0][i + latency];
+        }
+        EXPECT_NEAR(10 * std::log10(d / e), 0.0, 1.0) << f << " Hz";
+    }
+}
+
+// Settings that exercise every unit that keeps state across slices ("Rate" excepted: its clock
+// restarts each slice from a common phase, so it follows the slice grid).
+void setBusySettings(mivra::Client& client) {
+    setValue(client, param::pitch, 3.5);
+    setValue(client, param::formant, -2);
+    setValue(client, param::lrShift, 20);
+    setValue(client, param::stereoLink, 40);
+    setValue(client, param::wet, 70);
+    setValue(client, param::game, 1);
+    setValue(client, param::tube, 1);
+    setValue(client, param::eqLow, 4);
+    setValue(client, param::eqHigh, -6);
+    setValue(client, param::delay, 1);
+    setValue(client, param::time, 120);
+    setValue(client, param::fdbk, -4);
+    setValue(client, param::pingPong, 1);
+    setValue(client, param::delayPan, -30);
+}
+
+TEST(Chain, HostBlockSizesDoNotChangeTheOutput) {
+    const double sr = 44100;
+    const Channels in = stereoNoise(size_t(sr * 0.5));
+    ClientHandle a(createCorvaneClient());
+    ClientHandle b(createCorvaneClient());
+    setBusySettings(*a);
+    setBusySettings(*b);
+    const Channels regular = render(*a, in, sr, 1024, fixedBlocks(128));
+    std::mt19937 random(5);
+    const Channels irregular = render(*b, in, sr, 1024, [&] { return int(random() % 1024) + 1; });
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < in[0].size(); ++i) ASSERT_EQ(regular[size_t(c)][i], irregular[size_t(c)][i]) << i;
+}
+
+TEST(Chain, QualityTimeDivAndRobotDoNotChangeTheOutput) {
+    const double sr = 44100;
+    const Channels in = stereoNoise(size_t(sr * 0.25));
+    ClientHandle a(createCorvaneClient());
+    setBusySettings(*a);
+    const Channels reference = render(*a, in, sr, 512, fixedBlocks(512));
+    struct Row {
+        int index;
+        double value;
+    };
+    for (Row r : {Row{param::quality, 0}, Row{param::quality, 2}, Row{param::timeDiv, 6}, Row{param::robot, 1}}) {
+        ClientHandle b(createCorvaneClient());
+        setBusySettings(*b);
+        setValue(*b, r.index, r.value);
+        const Channels out = render(*b, in, sr, 512, fixedBlocks(512));
+        ASSERT_EQ(out, reference) << b->param(r.index)->name();
+    }
+}
+
+// A non-finite input sample is heard as 0: it cannot poison the delay loop or the limiter.
+TEST(Chain, NonFiniteInputSamplesCountAsZero) {
+    const double sr = 44100;
+    Channels in = stereoNoise(size_t(sr * 0.5));
+    Channels zeroed = in;
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (int k = 0; k < 3; ++k) {
+        size_t at = size_t(1000 + 3000 * k);
+        in[size_t(k % 2)][at] = bad[k];
+        zeroed[size_t(k % 2)][at] = 0.0f;
+    }
+    ClientHandle a(createCorvaneClient());
+    ClientHandle b(createCorvaneClient());
+    setBusySettings(*a);
+    setBusySettings(*b);
+    const Channels out = render(*a, in, sr, 512, fixedBlocks(512));
+    EXPECT_EQ(out, render(*b, zeroed, sr, 512, fixedBlocks(512)));
+    EXPECT_LT(testing::peak(out), 4.0f);
+}
+
+TEST(Chain, SilenceSkipsTheHeavyUnitsAfterATenthOfASecond) {
+    auto* corvane = mivra::createClient<CorvaneClient>();
+    ClientHandle client(corvane);
+    client->resetFromHost(44100, 128, 1, 1);
+    std::vector<float> zeros(128, 0.0f), out(128);
+    auto slice = [&](float* in) {
+        float* ins[1] = {in};
+        float* outs[1] = {out.data()};
+        client->processAudioFromHost(ins, 1, outs, 1, 128, {}, false);
+    };
+    EXPECT_EQ(corvane->signalChain().silenceLimit(), 4410);
+    for (int s = 1; s <= 35; ++s) {
+        slice(zeros.data());
+        ASSERT_FALSE(corvane->signalChain().skipped()) << s;
+    }
+    EXPECT_EQ(corvane->signalChain().silentSamples(), 4480);
+    slice(zeros.data());
+    EXPECT_TRUE(corvane->signalChain().skipped());
+
+    // One not-a-number sample is not silence: the count starts again.
+    std::vector<float> one = zeros;
+    one[17] = std::numeric_limits<float>::quiet_NaN();
+    slice(one.data());
+    EXPECT_FALSE(corvane->signalChain().skipped());
+    EXPECT_EQ(corvane->signalChain().silentSamples(), 0);
+    for (float x : out) ASSERT_TRUE(std::isfinite(x));
+}
+
+
+TEST(Stability, EndlessFallOnNoiseBursts) {
+    testing::expectStable(3, [](mivra::Client& c) { ASSERT_TRUE(c.presetBank().loadPresetFromHost(testing::kEndlessFall)); });
+}
+
+TEST(Stability, TonalBoostAtItsEnds) {
+    for (double boost : {-10.0, 10.0})
+        for (int engine : {0, 1})
+            testing::expectStable(1.5, [&](mivra::Client& c) {
+                setValue(c, param::tonalBoost, boost);
+                setValue(c, param::engine, engine);
+            });
+}
+
+} // namespace
+} // namespace plugin

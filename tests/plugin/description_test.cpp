@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "clientharness.h"
+#include "plugin/description.h"
+#include "plugin/main.h"
+
+namespace plugin {
+namespace {
+
+TEST(Description, PluginInfoIsTheConstantDescription) {
+    testing::ClientHandle client(createCorvaneClient());
+    const mivra::PluginInfo& info = client->pluginInfo();
+    EXPECT_EQ(info.vendorName, "Velmor");
+    EXPECT_EQ(std::memcmp(info.vendorCode.chars, "Kwox", 4), 0);
+    EXPECT_EQ(info.pluginName, "Corvane 2");
+    EXPECT_EQ(std::memcmp(info.pluginCode.chars, "@s62", 4), 0);
+    EXPECT_EQ(info.packedVersion(), 2 << 16);
+    EXPECT_TRUE(info.hasGUI);
+    EXPECT_FALSE(info.isSynth || info.receivesMIDI || info.sendsMIDI);
+    EXPECT_EQ(info.extraCode, 7);
+    EXPECT_EQ(info.vstBundleId, "com.velmor.vst.Corvane--");
+    EXPECT_EQ(info.auBundleId, "com.velmor.audiounit.Corvane--");
+    EXPECT_EQ(info.aaxBundleId, "com.velmor.aax.Corvane--");
+    EXPECT_EQ(info.genericBundleId, "com.velmor.Corvane--");
+    EXPECT_EQ(info.factoryBundleId, "com.velmor.Corvane--.factory");
+}
+
+TEST(Description, ChannelConfigurationsSliceLimitAndTail) {
+    testing::ClientHandle client(createCorvaneClient());
+    ASSERT_EQ(client->numLegalIOs(), 2);
+    EXPECT_EQ(client->legalIOs()[0].numInputChannels, 1);
+    EXPECT_EQ(client->legalIOs()[0].numOutputChannels, 1);
+    EXPECT_EQ(client->legalIOs()[1].numInputChannels, 2);
+    EXPECT_EQ(client->legalIOs()[1].numOutputChannels, 2);
+    EXPECT_EQ(client->maxFramesInProcess(), 128);
+    EXPECT_EQ(client->tailSizeInSeconds(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(client->presetBank().currentPreset(), 0);
+}
+
+TEST(Description, LatencyIsComputedInSinglePrecision) {
+    struct Row {
+        double sampleRate;
+        int latency;
+    };
+    const Row rows[] = {
+        {44100, 785}, {48000, 853}, {96000, 1689}, {192000, 3359}, {88200, 1553}, {22050, 403}, {8000, 157},
+        // Out-of-range rates run the engine at a sane rate, and the latency follows it.
+        {std::numeric_limits<double>::quiet_NaN(), 785}, {-5, 35}, {1e12, 13381},
+    };
+    testing::ClientHandle client(createCorvaneClient());
+    for (const Row& r : rows) EXPECT_EQ(client->latencySamples(r.sampleRate), r.latency) << r.sampleRate;
+}
+
+// The double product rounds to the other side of an even number at some rates; the reported
+// latency must follow the single-precision one everywhere, because the pitch path does.
+TEST(Description, LatencyDiffersFromTheDoubleFormulaWhereSinglePrecisionSaysSo) {
+    int differing = 0;
+    for (int sr = 8000; sr <= 192000; ++sr) {
+        float x = float(sr) * 0.0174f;
+        int expected = (int(double(x) + 0.5) / 2) * 2 + 19;
+        ASSERT_EQ(corvaneLatencySamples(sr), expected) << sr;
+        if (expected != (int(sr * 0.0174 + 0.5) / 2) * 2 + 19) ++differing;
+    }
+    EXPECT_GT(differing, 0);
+}
+
+TEST(Description, NoEditorYetAndCallersCopeWithThat) {
+    testing::ClientHandle client(createCorvaneClient());
+    EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
+    EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
+    EXPECT_EQ(client->tryAcquireGraphics(), nullptr);
+}
+
+} // namespace
+} // namespace plugin
