@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -12,6 +13,8 @@
 
 #include "clientharness.h"
 #include "mivra/client/params.h"
+#include "pghit/pitchshift.h"
+#include "plugin/description.h"
 #include "plugin/factorybank.h"
 #include "plugin/main.h"
 #include "plugin/parameters.h"
@@ -27,6 +30,22 @@ using testing::setValue;
 
 Channels stereoNoise(size_t frames, float amplitude = 0.25f) {
     return {testing::noise(frames, amplitude, 1), testing::noise(frames, amplitude, 2)};
+}
+
+// The reported latency and the pitch path's own span agree at every rate, also where single and
+// double precision round to different even numbers (12.5, 52.5, 102.5 and 112.5 kHz).
+TEST(Chain, ReportedLatencyMatchesThePitchPath) {
+    for (double sr : {8000.0, 12500.0, 44100.0, 48000.0, 52500.0, 88200.0, 96000.0, 102500.0, 112500.0}) {
+        pghit::PitchShifter shifter;
+        shifter.initialize(float(sr), 1, 1);
+        pghit::PitchShifter::VoiceInfo voice;
+        voice.pitchRatio[0] = voice.pitchRatio[1] = voice.formantRatio = voice.formantAmount = 1.0f;
+        const float zero = 0.0f;
+        const float* in[1] = {&zero};
+        bool ready;
+        shifter.nextBuffer(in, 1, {&voice, 1}, 1.0f, {}, false, ready, 0, 0, nullptr, 0, 20.0f, 20000.0f);
+        EXPECT_EQ(corvaneLatencySamples(sr), shifter.latencySpan() - 1 + kCodecDelay) << sr;
+    }
 }
 
 class AtSampleRate : public ::testing::TestWithParam<double> {};
@@ -168,6 +187,43 @@ TEST(Chain, NonFiniteInputSamplesCountAsZero) {
     const Channels out = render(*a, in, sr, 512, fixedBlocks(512));
     EXPECT_EQ(out, render(*b, zeroed, sr, 512, fixedBlocks(512)));
     EXPECT_LT(testing::peak(out), 4.0f);
+}
+
+// Hosts may process in place; the chain reads all of its input before it writes an output.
+TEST(Chain, InPlaceBuffersGiveTheSameOutput) {
+    const double sr = 44100;
+    const Channels in = stereoNoise(size_t(sr * 0.2));
+    ClientHandle a(createCorvaneClient());
+    ClientHandle b(createCorvaneClient());
+    setBusySettings(*a);
+    setBusySettings(*b);
+    const Channels separate = render(*a, in, sr, 256, fixedBlocks(256));
+    Channels buffers = in;
+    b->resetFromHost(sr, 256, 2, 2);
+    for (size_t done = 0; done < buffers[0].size(); done += 256) {
+        const int n = int(std::min<size_t>(256, buffers[0].size() - done));
+        float* io[2] = {buffers[0].data() + done, buffers[1].data() + done};
+        float* same[2] = {io[0], io[1]};
+        b->processAudioFromHost(io, 2, same, 2, n, {}, false);
+    }
+    EXPECT_EQ(buffers, separate);
+}
+
+// A host announcing nonsense in its reset still gets sane processing: the engine runs at a sane
+// rate and sizes for the slices it will really be given.
+TEST(Chain, NonsenseResetValuesStillProcess) {
+    struct Row {
+        double sampleRate;
+        int maxFrames;
+    };
+    const Row rows[] = {{std::numeric_limits<double>::quiet_NaN(), 512}, {0.0, 512}, {-48000.0, 0}, {44100.0, -5},
+                        {1e12, 64}};
+    for (const Row& r : rows) {
+        ClientHandle client(createCorvaneClient());
+        setBusySettings(*client);
+        const Channels out = render(*client, stereoNoise(4096), r.sampleRate, r.maxFrames, fixedBlocks(300));
+        EXPECT_LT(testing::peak(out), 4.0f) << r.sampleRate << " " << r.maxFrames;
+    }
 }
 
 TEST(Chain, SilenceSkipsTheHeavyUnitsAfterATenthOfASecond) {
