@@ -43,7 +43,11 @@ void buildBuses(AUClient::BusChannels* buses, int numBuses, int numChannels, con
         AUClient::BusChannels& bus = buses[i];
         bus.numMaxChannels = numChannels - 2 * i < 2 ? numChannels - 2 * i : 2;
         bus.plugChannelStart = 2 * i;
-        std::snprintf(bus.label, sizeof bus.label, labelFormat, i);
+        char text[32]; // the label keeps what fits in its 16 characters
+        std::snprintf(text, sizeof text, labelFormat, i);
+        size_t n = strnlen(text, sizeof bus.label - 1);
+        std::memcpy(bus.label, text, n);
+        bus.label[n] = '\0';
     }
 }
 

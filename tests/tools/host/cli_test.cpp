@@ -77,9 +77,13 @@ TEST_F(CorvaneHost, StateSavedAfterARenderRestoresTheSameSound) {
     Outcome second = run("render --entry cm --in " + path("in.wav") + " --out " + path("b.wav") + " --state-in " +
                      path("state.plist"));
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(slurp(path("a.wav")), slurp(path("b.wav")));
     Outcome plain = run("render --in " + path("in.wav") + " --out " + path("c.wav"));
-    EXPECT_NE(slurp(path("a.wav")), slurp(path("c.wav"))) << "the state made a difference";
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    Audio a, b, c;
+    ASSERT_TRUE(readWav(path("a.wav"), a, error) && readWav(path("b.wav"), b, error) && readWav(path("c.wav"), c, error))
+        << error;
+    EXPECT_TRUE(a.channels == b.channels) << "the restored state sounds the same";
+    EXPECT_FALSE(a.channels == c.channels) << "and it made a difference";
 }
 
 TEST_F(CorvaneHost, ListsPresetsAndParametersAsTheHostSeesThem) {
