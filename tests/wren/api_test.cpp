@@ -254,3 +254,18 @@ TEST(WrenApi, UserDataIsTheConfiguredPointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WrenApi, StepLimitEndsEndlessLoopsAndDeepRecursionIsAnError) {
+  CapturedVM v;
+  wrenSetStepLimit(v.vm, 1000);
+  EXPECT_EQ(v.run("var i = 0\nwhile (true) { i = i + 1 }"), WREN_RESULT_RUNTIME_ERROR);
+  EXPECT_EQ(v.err, "Step limit exceeded.\n[main line 2] in (script)\n");
+  wrenSetStepLimit(v.vm, 0);
+  v.err.clear();
+  EXPECT_EQ(v.run("class R {\n  static down(n) { down(n + 1) }\n}\nR.down(0)"), WREN_RESULT_RUNTIME_ERROR);
+  EXPECT_EQ(v.err.substr(0, v.err.find('\n')), "Stack overflow.");
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #ifndef WREN_INTERNAL_H
 #define WREN_INTERNAL_H
 
+#include <stdint.h>
+
 #include "wren/include/wren.h"
 
 namespace wren {
@@ -30,6 +32,9 @@ WREN_API bool wrenSetInstanceField(WrenVM* vm, int instanceSlot, int field, int 
 WREN_API void wrenSetFiberError(WrenVM* vm, const char* text, size_t length);
 // Stress mode: a collection before every allocation that grows memory.
 WREN_API void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled);
+// Limits the backward jumps and calls that may still run (0: no limit); past it every
+// further one raises the runtime error "Step limit exceeded.".
+WREN_API void wrenSetStepLimit(WrenVM* vm, int64_t steps);
 // Prints the bytecode of every function of a module to standard output.
 WREN_API void wrenDumpModule(WrenVM* vm, const char* module);
 

@@ -69,6 +69,7 @@ WrenVM* wrenNewVM(WrenConfiguration* config) {
   std::memset(static_cast<void*>(vm), 0, sizeof(WrenVM));
   vm->config = c;
   vm->nextGC = c.initialHeapSize;
+  vm->stepsLeft = INT64_MAX;
   vm->methodNames = SymbolTable{};
   vm->modules = newMap(vm);
   initializeCore(vm);
@@ -339,6 +340,8 @@ void wrenSetFiberError(WrenVM* vm, const char* text, size_t length) {
 }
 
 void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled) { vm->gcEveryAllocation = enabled; }
+
+void wrenSetStepLimit(WrenVM* vm, int64_t steps) { vm->stepsLeft = steps > 0 ? steps : INT64_MAX; }
 
 void wrenDumpModule(WrenVM* vm, const char* module) {
   ObjModule* m = moduleByName(vm, module);

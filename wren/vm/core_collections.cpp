@@ -14,7 +14,8 @@ ObjRange* range(Value* args) { return asRange(args[0]); }
 DEF_PRIMITIVE(list_filled) {
   if (!validateInt(vm, args[1], "Size")) return false;
   if (asNum(args[1]) < 0) RETURN_ERROR("Size cannot be negative.");
-  if (asNum(args[1]) > INT32_MAX / 16) RETURN_ERROR("Size is too large.");
+  // 256 MiB of elements at most: a larger list is a script error, not an exhausted host.
+  if (asNum(args[1]) > (1 << 25)) RETURN_ERROR("Size is too large.");
   int size = static_cast<int>(asNum(args[1]));
   ObjList* l = newList(vm, size);
   for (int i = 0; i < size; i++) l->elements.data[i] = args[2];

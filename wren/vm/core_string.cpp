@@ -5,6 +5,10 @@ namespace wren {
 
 namespace {
 
+// Strings made by repetition stay below 256 MiB: a larger one is a script error, not an
+// exhausted host.
+constexpr double kMaxStringLength = 1 << 28;
+
 ObjString* str(Value* args) { return asString(args[0]); }
 
 bool isTrimSpace(int cp) { return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n'; }
@@ -91,7 +95,7 @@ DEF_PRIMITIVE(string_multiply) {
   }
   ObjString* s = str(args);
   double count = asNum(args[1]);
-  if (count * s->length > static_cast<double>(UINT32_MAX - 1)) RETURN_ERROR("String is too long.");
+  if (count * s->length > static_cast<double>(kMaxStringLength)) RETURN_ERROR("String is too long.");
   size_t n = static_cast<size_t>(count);
   ObjString* result = allocateString(vm, n * s->length);
   for (size_t i = 0; i < n; i++) std::memcpy(result->value + i * s->length, s->value, s->length);

@@ -163,7 +163,24 @@ bool isForwardDeclaration(Value v) { return (v & kForwardMask) == kForwardTag &&
 
 // ---- Calls ---------------------------------------------------------------------------------
 
+// A fiber's stack may hold this many values (32 MiB): deeper recursion is a runtime error
+// rather than memory exhaustion.
 constexpr int kMaxStackSlots = 1 << 22;
+
+// Counts a backward jump or a call against the step limit and checks the stack depth a call
+// would need; sets the fiber's error when either runs out.
+static bool checkBudget(WrenVM* vm, ObjFiber* fiber, int maxSlots) {
+  if (--vm->stepsLeft < 0) {
+    vm->stepsLeft = 0;
+    setError(vm, "Step limit exceeded.");
+    return false;
+  }
+  if (fiber->stackTop - fiber->stack + maxSlots > kMaxStackSlots) {
+    setError(vm, "Stack overflow.");
+    return false;
+  }
+  return true;
+}
 
 void callFunction(WrenVM* vm, ObjFiber* fiber, ObjClosure* closure, int numArgs) {
   if (fiber->numFrames + 1 > fiber->frameCapacity) {
@@ -511,6 +528,7 @@ completeCall:
       }
       // Extra arguments are dropped.
       fiber->stackTop = args + callee->arity + 1;
+      if (!checkBudget(vm, fiber, callee->maxSlots)) RUNTIME_ERROR();
       STORE_FRAME();
       callFunction(vm, fiber, asClosure(args[0]), callee->arity + 1);
       LOAD_FRAME();
@@ -523,6 +541,7 @@ completeCall:
       if (hasError(fiber)) RUNTIME_ERROR();
       DISPATCH();
     case MethodType::Block:
+      if (!checkBudget(vm, fiber, method->as.closure->fn->maxSlots)) RUNTIME_ERROR();
       STORE_FRAME();
       callFunction(vm, fiber, method->as.closure, numArgs);
       LOAD_FRAME();
@@ -538,6 +557,11 @@ completeCall:
   }
   CASE(LOOP) : {
     uint16_t offset = READ_SHORT();
+    if (--vm->stepsLeft < 0) {
+      vm->stepsLeft = 0;
+      setError(vm, "Step limit exceeded.");
+      RUNTIME_ERROR();
+    }
     ip -= offset;
     DISPATCH();
   }

@@ -66,6 +66,9 @@ struct WrenVM {
   WrenConfiguration config;
   wren::Compiler* compiler;       // compiler being run, its functions are roots
   wren::SymbolTable methodNames;
+  // Backward jumps and calls left before "Step limit exceeded." (hosts that run untrusted
+  // or fuzzed code set it; practically unlimited otherwise).
+  int64_t stepsLeft;
 };
 
 namespace wren {
