@@ -315,15 +315,15 @@ ObjMap* newMap(WrenVM* vm) {
   return m;
 }
 
-static uint32_t hashBits(uint64_t hash) {
-  // Thomas Wang's 64-to-32-bit integer hash.
-  hash = ~hash + (hash << 18);
-  hash = hash ^ (hash >> 31);
-  hash = hash * 21;
-  hash = hash ^ (hash >> 11);
-  hash = hash + (hash << 6);
-  hash = hash ^ (hash >> 22);
-  return static_cast<uint32_t>(hash & 0x3fffffff);
+static uint32_t hashBits(uint64_t x) {
+  // A 64-bit finaliser (MurmurHash3's): integers stored as doubles differ only in their high
+  // bits, which must reach the low bits that pick the slot.
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  return static_cast<uint32_t>(x);
 }
 
 uint32_t hashValue(Value v) {
@@ -359,7 +359,9 @@ static bool mapKeysEqual(Value a, Value b) {
 // Finds the entry for key, or where it would be inserted (the first tombstone on the way).
 static bool findEntry(MapEntry* entries, uint32_t capacity, Value key, MapEntry** result) {
   if (capacity == 0) return false;
-  uint32_t start = hashValue(key) % capacity;
+  // Capacities are powers of two.
+  uint32_t mask = capacity - 1;
+  uint32_t start = hashValue(key) & mask;
   uint32_t index = start;
   MapEntry* tombstone = nullptr;
   do {
@@ -374,7 +376,7 @@ static bool findEntry(MapEntry* entries, uint32_t capacity, Value key, MapEntry*
       *result = e;
       return true;
     }
-    index = (index + 1) % capacity;
+    index = (index + 1) & mask;
   } while (index != start);
   *result = tombstone;
   return false;
