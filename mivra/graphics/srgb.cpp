@@ -1,0 +1,54 @@
+#include "mivra/graphics/srgb.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "mivra/core/fatal.h"
+
+namespace mivra {
+
+namespace {
+
+double srgbToLinear(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); }
+
+// The smallest float not below x.
+float floatAtLeast(double x) {
+    float f = float(x);
+    if (double(f) < x) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+SRGBTables buildTables() {
+    SRGBTables t;
+    for (int code = 0; code < 256; ++code) t.toLinear[code] = float(srgbToLinear(code / 255.0));
+    // starts[k]: the least float that rounds to code k or above (its interval begins halfway
+    // between codes k - 1 and k).
+    float starts[257];
+    starts[0] = 0;
+    for (int k = 1; k < 256; ++k) starts[k] = floatAtLeast(srgbToLinear((k - 0.5) / 255.0));
+    starts[256] = std::numeric_limits<float>::infinity();
+
+    int code = 0;
+    for (int b = 0; b < SRGBTables::kBuckets; ++b) {
+        uint32_t lowBits = SRGBTables::kLowestBits + (uint32_t(b) << 15);
+        uint32_t highBits = lowBits + (1u << 15);
+        float low, high;
+        std::memcpy(&low, &lowBits, 4);
+        std::memcpy(&high, &highBits, 4);
+        while (low >= starts[code + 1]) ++code;
+        t.bucketCode[b] = uint8_t(code);
+        t.bucketNext[b] = starts[code + 1] < high ? starts[code + 1] : std::numeric_limits<float>::infinity();
+        fatalUnless(code + 2 > 256 || starts[code + 2] >= high, "sRGB table: two code steps in one bucket");
+    }
+    return t;
+}
+
+} // namespace
+
+const SRGBTables& srgbTables() {
+    static const SRGBTables tables = buildTables();
+    return tables;
+}
+
+} // namespace mivra
