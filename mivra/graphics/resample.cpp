@@ -85,14 +85,17 @@ bool resizeImage(const void* input, int inputWidth, int inputHeight, ptrdiff_t i
         m.allocArray(filtered, size_t(rowFloats), 16);
         m.allocArray(window, size_t(ringRows));
     });
-    // Zero everything once: the padding past each row must read as 0.
-    std::memset(memory.base(), 0,
-                size_t(reinterpret_cast<uint8_t*>(window + ringRows) - static_cast<uint8_t*>(memory.base())));
+    // The padding past each row must read as 0 (rows themselves are written before they are read).
+    const int64_t rowCount = int64_t(outputWidth) * channels;
+    std::memset(decoded, 0, size_t(decodeFloats) * sizeof(float));
+    for (int64_t r = 0; r < ringRows; ++r)
+        std::memset(ring + r * rowFloats + rowCount, 0, size_t(rowFloats - rowCount) * sizeof(float));
 
     computeAxisWeights(axisX, filterX, inputWidth, outputWidth);
     computeAxisWeights(axisY, filterY, inputHeight, outputHeight);
 
     RowFormat format{channels, type, layout == ResizeLayout::rgba,
+                     layout == ResizeLayout::rgba || layout == ResizeLayout::rgbaPremultiplied,
                      type == ResizeSampleType::uint8SRGB ? &srgbTables() : nullptr};
     const int32_t taps = axisY.taps;
     const uint8_t* source = static_cast<const uint8_t*>(input);

@@ -41,6 +41,12 @@ __m128i roundClamped(__m128 v, __m128 maximum) {
     return _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
 }
 
+// The low byte of each 32-bit lane, stored as four bytes.
+void storeBytes(uint8_t* out, __m128i lanes) {
+    int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(lanes, lanes), lanes));
+    std::memcpy(out, &packed, 4);
+}
+
 int roundClamped(float v, float maximum) {
     v = v > 0 ? v : 0; // NaN too
     v = v < maximum ? v : maximum;
@@ -100,12 +106,16 @@ void decodeRow(const RowFormat& format, const void* source, int width, float* ou
     if (format.type == ResizeSampleType::uint8SRGB) {
         const uint8_t* in = static_cast<const uint8_t*>(source);
         const float* toLinear = format.srgb->toLinear;
-        for (int i = 0; i < count; ++i) out[i] = toLinear[in[i]];
-        if (format.alphaWeighted)
-            for (int x = 0; x < width; ++x) {
-                out[4 * x + 3] = float(in[4 * x + 3]) / 255.0f; // alpha stays linear
-                _mm_storeu_ps(out + 4 * x, premultiply(_mm_loadu_ps(out + 4 * x)));
-            }
+        if (!format.linearAlpha) {
+            for (int i = 0; i < count; ++i) out[i] = toLinear[in[i]];
+            return;
+        }
+        const float* toUnit = format.srgb->toUnit; // alpha stays linear
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = in + 4 * x;
+            __m128 v = _mm_setr_ps(toLinear[p[0]], toLinear[p[1]], toLinear[p[2]], toUnit[p[3]]);
+            _mm_storeu_ps(out + 4 * x, format.alphaWeighted ? premultiply(v) : v);
+        }
         return;
     }
     if (format.alphaWeighted) {
@@ -182,15 +192,19 @@ void encodeRow(const RowFormat& format, const float* in, int width, void* destin
     if (format.type == ResizeSampleType::uint8SRGB) {
         uint8_t* out = static_cast<uint8_t*>(destination);
         const SRGBTables& tables = *format.srgb;
-        if (!format.alphaWeighted) {
-            for (int i = 0; i < count; ++i) out[i] = linearToSRGB8(tables, in[i]);
+        if (!format.linearAlpha) {
+            int i = 0;
+            for (; i + 4 <= count; i += 4) storeBytes(out + i, linearToSRGB8x4(tables, _mm_loadu_ps(in + i)));
+            for (; i < count; ++i) out[i] = linearToSRGB8(tables, in[i]);
             return;
         }
+        const __m128 maximum = _mm_set1_ps(255);
         for (int x = 0; x < width; ++x) {
-            alignas(16) float pixel[4];
-            _mm_store_ps(pixel, unpremultiply(_mm_loadu_ps(in + 4 * x)));
-            for (int c = 0; c < 3; ++c) out[4 * x + c] = linearToSRGB8(tables, pixel[c]);
-            out[4 * x + 3] = uint8_t(roundClamped(pixel[3] * 255.0f, 255));
+            __m128 pixel = _mm_loadu_ps(in + 4 * x);
+            if (format.alphaWeighted) pixel = unpremultiply(pixel);
+            __m128i colour = linearToSRGB8x4(tables, pixel);
+            __m128i alpha = roundClamped(_mm_mul_ps(pixel, maximum), maximum); // alpha stays linear
+            storeBytes(out + 4 * x, _mm_blend_epi16(colour, alpha, 0xC0));
         }
         return;
     }
@@ -199,9 +213,7 @@ void encodeRow(const RowFormat& format, const float* in, int width, void* destin
             uint8_t* out = static_cast<uint8_t*>(destination);
             const __m128 maximum = _mm_set1_ps(255);
             for (int x = 0; x < width; ++x) {
-                __m128i v = roundClamped(unpremultiply(_mm_loadu_ps(in + 4 * x)), maximum);
-                int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(v, v), v));
-                std::memcpy(out + 4 * x, &packed, 4);
+                storeBytes(out + 4 * x, roundClamped(unpremultiply(_mm_loadu_ps(in + 4 * x)), maximum));
             }
         } else {
             uint16_t* out = static_cast<uint16_t*>(destination);

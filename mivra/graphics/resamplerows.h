@@ -19,6 +19,7 @@ struct RowFormat {
     int channels;          // 1 or 4
     ResizeSampleType type;
     bool alphaWeighted;    // straight alpha in channel 3
+    bool linearAlpha;      // channel 3 is alpha, never sRGB
     const SRGBTables* srgb; // for sRGB samples
 };
 

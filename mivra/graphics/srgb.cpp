@@ -21,7 +21,10 @@ float floatAtLeast(double x) {
 
 SRGBTables buildTables() {
     SRGBTables t;
-    for (int code = 0; code < 256; ++code) t.toLinear[code] = float(srgbToLinear(code / 255.0));
+    for (int code = 0; code < 256; ++code) {
+        t.toLinear[code] = float(srgbToLinear(code / 255.0));
+        t.toUnit[code] = float(code) / 255.0f;
+    }
     // starts[k]: the least float that rounds to code k or above (its interval begins halfway
     // between codes k - 1 and k).
     float starts[257];

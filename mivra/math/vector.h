@@ -14,6 +14,7 @@ namespace detail {
 // Component-wise operations shared by every size, written once over operator[].
 template <typename V, typename T, int N>
 struct VectorOps {
+    constexpr bool operator==(const VectorOps&) const = default; // lets the vectors default theirs
     friend constexpr V operator+(V a, const V& b) {
         for (int i = 0; i < N; ++i) a[i] += b[i];
         return a;
