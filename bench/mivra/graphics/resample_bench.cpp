@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/ratio.h"
 #include "mivra/graphics/resample.h"
 
 namespace {
@@ -73,5 +72,3 @@ BENCHMARK(ours)->Name("resize/ours")->Apply(jobs);
 BENCHMARK(peer)->Name("resize/peer")->Apply(jobs);
 
 } // namespace
-
-CORVANE_BENCH_MAIN("ours", "peer")
