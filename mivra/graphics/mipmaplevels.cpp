@@ -75,6 +75,14 @@ void cubicScalar(OwnedImage<T>& dst, const OwnedImage<T>& src, int y, int x0, in
     }
 }
 
+// Runs `row` (destination, source, y, first x, end x) over the generatable part of updateRect.
+template <typename T>
+void generateRows(OwnedImage<T>& thisLevel, const OwnedImage<T>& previousLevel, box2i updateRect,
+                  void (*row)(OwnedImage<T>&, const OwnedImage<T>&, int, int, int)) {
+    box2i r = generatableRect(thisLevel, previousLevel, updateRect);
+    for (int y = r.minY; y < r.maxY; ++y) row(thisLevel, previousLevel, y, r.minX, r.maxX);
+}
+
 __m128i loadPixels16(const RGBA* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 } // namespace
@@ -101,13 +109,11 @@ void generateLevelBox(OwnedImage<RGBA>& thisLevel, const OwnedImage<RGBA>& previ
 }
 
 void generateLevelBox(OwnedImage<L16>& thisLevel, const OwnedImage<L16>& previousLevel, box2i updateRect) {
-    box2i r = generatableRect(thisLevel, previousLevel, updateRect);
-    for (int y = r.minY; y < r.maxY; ++y) boxScalar(thisLevel, previousLevel, y, r.minX, r.maxX);
+    generateRows(thisLevel, previousLevel, updateRect, boxScalar<L16>);
 }
 
 void generateLevelBox(OwnedImage<RGBA16>& thisLevel, const OwnedImage<RGBA16>& previousLevel, box2i updateRect) {
-    box2i r = generatableRect(thisLevel, previousLevel, updateRect);
-    for (int y = r.minY; y < r.maxY; ++y) boxScalar(thisLevel, previousLevel, y, r.minX, r.maxX);
+    generateRows(thisLevel, previousLevel, updateRect, boxScalar<RGBA16>);
 }
 
 void generateLevelCubic(OwnedImage<RGBA>& thisLevel, const OwnedImage<RGBA>& previousLevel, box2i updateRect) {
@@ -151,13 +157,11 @@ void generateLevelCubic(OwnedImage<RGBA>& thisLevel, const OwnedImage<RGBA>& pre
 }
 
 void generateLevelCubic(OwnedImage<L16>& thisLevel, const OwnedImage<L16>& previousLevel, box2i updateRect) {
-    box2i r = generatableRect(thisLevel, previousLevel, updateRect);
-    for (int y = r.minY; y < r.maxY; ++y) cubicScalar(thisLevel, previousLevel, y, r.minX, r.maxX);
+    generateRows(thisLevel, previousLevel, updateRect, cubicScalar<L16>);
 }
 
 void generateLevelCubic(OwnedImage<RGBA16>& thisLevel, const OwnedImage<RGBA16>& previousLevel, box2i updateRect) {
-    box2i r = generatableRect(thisLevel, previousLevel, updateRect);
-    for (int y = r.minY; y < r.maxY; ++y) cubicScalar(thisLevel, previousLevel, y, r.minX, r.maxX);
+    generateRows(thisLevel, previousLevel, updateRect, cubicScalar<RGBA16>);
 }
 
 void generateLevelBoxRGBA(OwnedImage<RGBA>& thisLevel, const OwnedImage<RGBA>& previousLevel, box2i updateRect) {

@@ -59,34 +59,36 @@ void wholeChainPeer(benchmark::State& state) {
     }
 }
 
-void dirtyRegionOurs(benchmark::State& state) {
+// Rebuilds the chain below the dirty region level by level, each level where the region reaches.
+template <typename Generate>
+void updateDirtyRegion(benchmark::State& state, Generate generate) {
     Mipmap<RGBA> m;
     fill(m);
     for (auto _ : state) {
         box2i r = kDirty;
-        for (int k = 1; k < m.numLevels(); ++k) {
-            auto q = k == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic;
-            r = Mipmap<RGBA>::impactOnNextLevel(q, r, m.level(k - 1).width(), m.level(k - 1).height());
-            if (k == 1)
-                mivra::generateLevelBoxAlphaCovIntoPremulRGBA(m.level(k), m.level(k - 1), r);
-            else
-                mivra::generateLevelCubicRGBA(m.level(k), m.level(k - 1), r);
-        }
+        for (int k = 1; k < m.numLevels(); ++k) r = generate(m, k, r);
         benchmark::ClobberMemory();
     }
 }
 
+void dirtyRegionOurs(benchmark::State& state) {
+    updateDirtyRegion(state, [](Mipmap<RGBA>& m, int k, box2i r) {
+        auto q = k == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic;
+        r = Mipmap<RGBA>::impactOnNextLevel(q, r, m.level(k - 1).width(), m.level(k - 1).height());
+        if (k == 1)
+            mivra::generateLevelBoxAlphaCovIntoPremulRGBA(m.level(k), m.level(k - 1), r);
+        else
+            mivra::generateLevelCubicRGBA(m.level(k), m.level(k - 1), r);
+        return r;
+    });
+}
+
 void dirtyRegionPeer(benchmark::State& state) {
-    Mipmap<RGBA> m;
-    fill(m);
-    for (auto _ : state) {
-        box2i r = kDirty;
-        for (int k = 1; k < m.numLevels(); ++k) {
-            r = Mipmap<RGBA>::impactOnNextLevel(Mipmap<RGBA>::box, r, m.level(k - 1).width(), m.level(k - 1).height());
-            peerHalve(m.level(k - 1), m.level(k), r);
-        }
-        benchmark::ClobberMemory();
-    }
+    updateDirtyRegion(state, [](Mipmap<RGBA>& m, int k, box2i r) {
+        r = Mipmap<RGBA>::impactOnNextLevel(Mipmap<RGBA>::box, r, m.level(k - 1).width(), m.level(k - 1).height());
+        peerHalve(m.level(k - 1), m.level(k), r);
+        return r;
+    });
 }
 
 BENCHMARK(wholeChainOurs)->Name("mipmap_1152x828/ours");

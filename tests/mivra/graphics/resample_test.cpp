@@ -74,8 +74,18 @@ const int kSizes[][4] = {
     {23, 31, 23, 50},  // one axis kept: the filter still runs over it
 };
 
-// The standard filters (the default, box, triangle, cubic B-spline, Catmull-Rom, Mitchell) agree
-// with stb_image_resize v1 within one code value in every layout, 8-bit linear and sRGB.
+// Every standard filter (the default, box, triangle, cubic B-spline, Catmull-Rom, Mitchell) on
+// every size of the table, for each case, within one code value of the peer.
+template <typename Sample, size_t N>
+void expectWithinOneCodeValueOfPeer(const PeerCase (&cases)[N]) {
+    for (const PeerCase& c : cases)
+        for (int filter = 0; filter <= 5; ++filter)
+            for (const auto& [inW, inH, outW, outH] : kSizes)
+                EXPECT_LE(worstDifference<Sample>(c, inW, inH, outW, outH, filter), 1)
+                    << c.name << ", filter " << filter << ", " << inW << "x" << inH << " -> " << outW << "x" << outH;
+}
+
+// Against stb_image_resize v1: 8-bit, linear and sRGB, in every layout.
 TEST(ResampleAgainstPeer, EightBitWithinOneCodeValue) {
     const PeerCase cases[] = {
         {ResizeLayout::oneChannel, ResizeSampleType::uint8, "one channel"},
@@ -87,11 +97,7 @@ TEST(ResampleAgainstPeer, EightBitWithinOneCodeValue) {
         {ResizeLayout::rgba, ResizeSampleType::uint8SRGB, "sRGB with straight linear alpha"},
         {ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint8SRGB, "premultiplied sRGB"},
     };
-    for (const PeerCase& c : cases)
-        for (int filter = 0; filter <= 5; ++filter)
-            for (auto [inW, inH, outW, outH] : kSizes)
-                EXPECT_LE(worstDifference<uint8_t>(c, inW, inH, outW, outH, filter), 1)
-                    << c.name << ", filter " << filter << ", " << inW << "x" << inH << " -> " << outW << "x" << outH;
+    expectWithinOneCodeValueOfPeer<uint8_t>(cases);
 }
 
 // 16-bit samples: also within one code value (of 65535).
@@ -102,11 +108,7 @@ TEST(ResampleAgainstPeer, SixteenBitWithinOneCodeValue) {
         {ResizeLayout::rgba, ResizeSampleType::uint16, "straight alpha"},
         {ResizeLayout::fourChannels, ResizeSampleType::uint16, "four channels"},
     };
-    for (const PeerCase& c : cases)
-        for (int filter = 0; filter <= 5; ++filter)
-            for (auto [inW, inH, outW, outH] : kSizes)
-                EXPECT_LE(worstDifference<uint16_t>(c, inW, inH, outW, outH, filter), 1)
-                    << c.name << ", filter " << filter << ", " << inW << "x" << inH << " -> " << outW << "x" << outH;
+    expectWithinOneCodeValueOfPeer<uint16_t>(cases);
 }
 
 // Every slot, including the Magic kernels the peer lacks, reproduces a flat picture exactly:
