@@ -274,6 +274,7 @@ void Rfft::initialize(size_t n) {
     fillComplexTable(complexTable, log2Half);
     realTable = reallocTable(realTable, realTableSize(log2Half));
     fillRealTable(realTable, log2Half);
+    wideVectors = wideVectorsAvailable();
 }
 
 void Rfft::forward(const float* input, float* scratch, Complex* output) const {
@@ -287,7 +288,7 @@ void Rfft::forward(const float* input, float* scratch, Complex* output) const {
         return;
     }
     gatherSamples(input, re, im, log2Half);
-    forwardPasses(re, im, log2Half, complexTable);
+    forwardPasses(re, im, log2Half, complexTable, wideVectors);
     forwardLastStageAndRealPass(re, im, realTable, m, output);
 }
 
@@ -303,7 +304,7 @@ void Rfft::inverse(const Complex* input, float* scratch, float* output) const {
         return;
     }
     inverseRealPassAndFirstStage(input, realTable, m, scale, re, im);
-    inversePasses(re, im, log2Half, complexTable);
+    inversePasses(re, im, log2Half, complexTable, wideVectors);
     scatterSamples(re, im, output, log2Half);
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "mivra/core/vec.h"
 #include "tests/mivra/fft/alloc_counter.h"
 
 namespace mivra {
@@ -183,6 +184,27 @@ TEST_P(RFFTSize, TransformsDoNotAllocate) {
     fft.reverseTransform(spectrum.data(), back.data());
     fft.initialize(n()); // the same size keeps every block
     EXPECT_EQ(testing::allocationCount(), before);
+}
+
+TEST_P(RFFTSize, FourAndEightFloatVectorsGiveTheSameBits) {
+    Rfft plan;
+    plan.initialize(count());
+    if (!plan.wideVectors) GTEST_SKIP() << "this processor runs only the four-float passes";
+    std::mt19937 rng{uint32_t(n()) + 29};
+    std::uniform_real_distribution<float> dist(-1, 1);
+    std::vector<float> signal(count());
+    for (float& v : signal) v = dist(rng);
+    float* scratch = static_cast<float*>(alignedReallocImpl(nullptr, count() * sizeof(float), 64));
+    std::vector<Complex> wide(count() / 2 + 1), narrow(count() / 2 + 1);
+    std::vector<float> wideBack(count()), narrowBack(count());
+    plan.forward(signal.data(), scratch, wide.data());
+    plan.inverse(wide.data(), scratch, wideBack.data());
+    plan.wideVectors = false;
+    plan.forward(signal.data(), scratch, narrow.data());
+    plan.inverse(wide.data(), scratch, narrowBack.data());
+    alignedFree(scratch, 64);
+    EXPECT_EQ(0, std::memcmp(wide.data(), narrow.data(), wide.size() * sizeof(Complex)));
+    EXPECT_EQ(0, std::memcmp(wideBack.data(), narrowBack.data(), wideBack.size() * sizeof(float)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPowerOfTwo, RFFTSize, ::testing::Range(1, 17),
