@@ -200,14 +200,14 @@ inline void inverseStep(const float* x, CV w, V4 scale, size_t kA, size_t kB, CV
     const CV xa = loadBins<false>(x, kA), xb = loadBins<true>(x, kB - 3);
     const V4 sr = xa.re + xb.re, si = xa.im - xb.im;
     const V4 dr = xa.re - xb.re, di = xa.im + xb.im;
-    V4 qr = w.im * dr - w.re * di, qi = w.re * dr + w.im * di;
-    if (rotated) { // Q becomes i Q
-        const V4 r = qr;
-        qr = -qi;
-        qi = r;
+    const V4 qr = w.im * dr - w.re * di, qi = w.re * dr + w.im * di;
+    if (!rotated) {
+        za = {(sr + qr) * scale, (si + qi) * scale};
+        zb = {(sr - qr) * scale, (qi - si) * scale};
+    } else { // Q becomes i Q
+        za = {(sr - qi) * scale, (si + qr) * scale};
+        zb = {(sr + qi) * scale, (qr - si) * scale};
     }
-    za = {(sr + qr) * scale, (si + qi) * scale};
-    zb = {(sr - qr) * scale, (qi - si) * scale};
 }
 
 void inverseRealPassAndFirstStage(const Complex* input, const float* table, size_t m, float scale, float* re, float* im) {
