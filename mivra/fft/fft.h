@@ -24,9 +24,11 @@ public:
     int size() const { return size_; }
 
     // input: N samples; output: N/2 + 1 bins. X[k] = sum over n of x[n] e^(-2 pi i k n / N).
+    // The output may overlay the input (a buffer of N + 2 floats transformed in place).
     void forwardTransform(const float* input, Complex* output);
 
     // input: N/2 + 1 bins; output: N samples, the inverse of forwardTransform scaled by 1/N.
+    // The output may overlay the input.
     void reverseTransform(const Complex* input, float* output);
 
 private:

@@ -1,6 +1,7 @@
 // RFFT against FFTW's single-precision real transforms (r2c and c2r, planned with FFTW_MEASURE)
 // at the sizes the pitch shifter uses, forward and inverse, in one run. After the usual table it
 // prints, for every size, RFFT's median time divided by FFTW's (below 1 means RFFT is faster).
+// RFFT uses its AVX passes where the processor has AVX, as FFTW uses its own wider code.
 //
 // The c2r plan also gets FFTW_PRESERVE_INPUT: reverseTransform leaves its input intact, so this is
 // the same contract (and measured no slower than letting FFTW destroy a copy of the input).
@@ -141,8 +142,18 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_RFFT_inverse", BM_RFFT_inverse)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_FFTW_inverse", BM_FFTW_inverse)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Unless told otherwise: fifteen runs of each, shuffled among the others, so that a machine
+    // busy with other work slows both libraries alike and the medians stay comparable.
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (char* arg : args) repetitionsGiven |= std::string(arg).rfind("--benchmark_repetitions", 0) == 0;
+    char repetitions[] = "--benchmark_repetitions=15";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

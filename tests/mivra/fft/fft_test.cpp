@@ -126,6 +126,25 @@ TEST_P(RFFTSize, RoundTripReturnsTheInput) {
     EXPECT_LT(relativeRms(back.data(), x), tolerance());
 }
 
+TEST_P(RFFTSize, TransformsInPlaceGiveTheSameBits) {
+    std::mt19937 rng{uint32_t(n()) + 17};
+    std::uniform_real_distribution<float> dist(-1, 1);
+    std::vector<float> signal(count());
+    for (float& v : signal) v = dist(rng);
+    RFFT fft;
+    fft.initialize(n());
+    std::vector<Complex> spectrum(count() / 2 + 1);
+    std::vector<float> back(count());
+    fft.forwardTransform(signal.data(), spectrum.data());
+    fft.reverseTransform(spectrum.data(), back.data());
+    std::vector<Complex> buffer(count() / 2 + 1); // N + 2 floats, first holding the signal
+    std::memcpy(buffer.data(), signal.data(), count() * sizeof(float));
+    fft.forwardTransform(reinterpret_cast<float*>(buffer.data()), buffer.data());
+    EXPECT_EQ(0, std::memcmp(buffer.data(), spectrum.data(), spectrum.size() * sizeof(Complex)));
+    fft.reverseTransform(buffer.data(), reinterpret_cast<float*>(buffer.data()));
+    EXPECT_EQ(0, std::memcmp(buffer.data(), back.data(), back.size() * sizeof(float)));
+}
+
 TEST_P(RFFTSize, ImpulseConstantAndAlternatingGiveTheirExactSpectra) {
     const int size = n(), half = size / 2;
     struct Case {
