@@ -1,7 +1,8 @@
 // RFFT against FFTW's single-precision real transforms (r2c and c2r, planned with FFTW_MEASURE)
 // at the sizes the pitch shifter uses, forward and inverse, in one run. After the usual table it
 // prints, for every size, RFFT's median time divided by FFTW's (below 1 means RFFT is faster).
-// RFFT uses its AVX passes where the processor has AVX, as FFTW uses its own wider code.
+// RFFT uses its AVX passes where the processor has AVX, as FFTW uses its own wider code; the
+// last two columns hold RFFT to its four-float passes, as on a machine without AVX.
 //
 // The c2r plan also gets FFTW_PRESERVE_INPUT: reverseTransform leaves its input intact, so this is
 // the same contract (and measured no slower than letting FFTW destroy a copy of the input).
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "mivra/core/vec.h"
 #include "mivra/fft/fft.h"
 
 namespace {
@@ -64,6 +66,18 @@ struct Rfft {
     std::vector<float> back;
 };
 
+// The plan on its own, held to the four-float passes: what machines without AVX get.
+struct RfftSse : Rfft {
+    explicit RfftSse(int n) : Rfft(n) {
+        plan.initialize(size_t(n));
+        plan.wideVectors = false;
+        scratch = static_cast<float*>(mivra::alignedReallocImpl(nullptr, size_t(n) * sizeof(float), 4096));
+    }
+    ~RfftSse() { mivra::alignedFree(scratch, 4096); }
+    mivra::Rfft plan;
+    float* scratch;
+};
+
 void BM_RFFT_forward(benchmark::State& state) {
     Rfft r(int(state.range(0)));
     for (auto _ : state) {
@@ -91,6 +105,24 @@ void BM_RFFT_inverse(benchmark::State& state) {
     }
 }
 
+void BM_RFFT_SSE_forward(benchmark::State& state) {
+    RfftSse r(int(state.range(0)));
+    for (auto _ : state) {
+        r.plan.forward(r.signal.data(), r.scratch, r.spectrum.data());
+        benchmark::DoNotOptimize(r.spectrum.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_RFFT_SSE_inverse(benchmark::State& state) {
+    RfftSse r(int(state.range(0)));
+    for (auto _ : state) {
+        r.plan.inverse(r.spectrum.data(), r.scratch, r.back.data());
+        benchmark::DoNotOptimize(r.back.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_FFTW_inverse(benchmark::State& state) {
     Fftw f(int(state.range(0)));
     for (auto _ : state) {
@@ -113,15 +145,17 @@ public:
     }
 
     void printRatios() const {
-        std::printf("\nRFFT time / FFTW time (medians; target at most 1.5)\n%8s %10s %10s\n", "N", "forward", "inverse");
+        std::printf("\nRFFT time / FFTW time (medians; target at most 1.5)\n%8s %10s %10s %14s %14s\n", "N", "forward",
+                    "inverse", "SSE forward", "SSE inverse");
         for (int n : kSizes) {
-            std::printf("%8d %10s %10s\n", n, ratio("forward", n).c_str(), ratio("inverse", n).c_str());
+            std::printf("%8d %10s %10s %14s %14s\n", n, ratio("RFFT", "forward", n).c_str(), ratio("RFFT", "inverse", n).c_str(),
+                        ratio("RFFT_SSE", "forward", n).c_str(), ratio("RFFT_SSE", "inverse", n).c_str());
         }
     }
 
 private:
-    std::string ratio(const char* direction, int n) const {
-        auto ours = times_.find(std::string("BM_RFFT_") + direction + "/" + std::to_string(n));
+    std::string ratio(const char* variant, const char* direction, int n) const {
+        auto ours = times_.find(std::string("BM_") + variant + "_" + direction + "/" + std::to_string(n));
         auto peer = times_.find(std::string("BM_FFTW_") + direction + "/" + std::to_string(n));
         if (ours == times_.end() || peer == times_.end()) return "-";
         char text[32];
@@ -141,6 +175,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_FFTW_forward", BM_FFTW_forward)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_RFFT_inverse", BM_RFFT_inverse)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_FFTW_inverse", BM_FFTW_inverse)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_RFFT_SSE_forward", BM_RFFT_SSE_forward)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_RFFT_SSE_inverse", BM_RFFT_SSE_inverse)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
     // Unless told otherwise: fifteen runs of each, shuffled among the others, so that a machine
     // busy with other work slows both libraries alike and the medians stay comparable.
