@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -135,16 +136,18 @@ void setBusySettings(mivra::Client& client) {
     setValue(client, param::delayPan, -30);
 }
 
+// Renders at 44.1 kHz through a new client with the busy settings.
+Channels renderBusy(const Channels& in, int maxBlock, const std::function<int()>& nextBlock) {
+    ClientHandle client(createCorvaneClient());
+    setBusySettings(*client);
+    return render(*client, in, 44100, maxBlock, nextBlock);
+}
+
 TEST(Chain, HostBlockSizesDoNotChangeTheOutput) {
-    const double sr = 44100;
-    const Channels in = stereoNoise(size_t(sr * 0.5));
-    ClientHandle a(createCorvaneClient());
-    ClientHandle b(createCorvaneClient());
-    setBusySettings(*a);
-    setBusySettings(*b);
-    const Channels regular = render(*a, in, sr, 1024, fixedBlocks(128));
+    const Channels in = stereoNoise(size_t(44100 * 0.5));
+    const Channels regular = renderBusy(in, 1024, fixedBlocks(128));
     std::mt19937 random(5);
-    const Channels irregular = render(*b, in, sr, 1024, [&] { return int(random() % 1024) + 1; });
+    const Channels irregular = renderBusy(in, 1024, [&] { return int(random() % 1024) + 1; });
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < in[0].size(); ++i) ASSERT_EQ(regular[size_t(c)][i], irregular[size_t(c)][i]) << i;
 }
@@ -152,9 +155,7 @@ TEST(Chain, HostBlockSizesDoNotChangeTheOutput) {
 TEST(Chain, QualityTimeDivAndRobotDoNotChangeTheOutput) {
     const double sr = 44100;
     const Channels in = stereoNoise(size_t(sr * 0.25));
-    ClientHandle a(createCorvaneClient());
-    setBusySettings(*a);
-    const Channels reference = render(*a, in, sr, 512, fixedBlocks(512));
+    const Channels reference = renderBusy(in, 512, fixedBlocks(512));
     struct Row {
         int index;
         double value;
@@ -180,12 +181,8 @@ TEST(Chain, NonFiniteInputSamplesCountAsZero) {
         in[size_t(k % 2)][at] = bad[k];
         zeroed[size_t(k % 2)][at] = 0.0f;
     }
-    ClientHandle a(createCorvaneClient());
-    ClientHandle b(createCorvaneClient());
-    setBusySettings(*a);
-    setBusySettings(*b);
-    const Channels out = render(*a, in, sr, 512, fixedBlocks(512));
-    EXPECT_EQ(out, render(*b, zeroed, sr, 512, fixedBlocks(512)));
+    const Channels out = renderBusy(in, 512, fixedBlocks(512));
+    EXPECT_EQ(out, renderBusy(zeroed, 512, fixedBlocks(512)));
     EXPECT_LT(testing::peak(out), 4.0f);
 }
 
@@ -193,11 +190,9 @@ TEST(Chain, NonFiniteInputSamplesCountAsZero) {
 TEST(Chain, InPlaceBuffersGiveTheSameOutput) {
     const double sr = 44100;
     const Channels in = stereoNoise(size_t(sr * 0.2));
-    ClientHandle a(createCorvaneClient());
+    const Channels separate = renderBusy(in, 256, fixedBlocks(256));
     ClientHandle b(createCorvaneClient());
-    setBusySettings(*a);
     setBusySettings(*b);
-    const Channels separate = render(*a, in, sr, 256, fixedBlocks(256));
     Channels buffers = in;
     b->resetFromHost(sr, 256, 2, 2);
     for (size_t done = 0; done < buffers[0].size(); done += 256) {
