@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "mivra/au/client.h"
+#include "mivra/au/cocoaviewfactory.h"
 #include "mivra/au/dfxutil.h"
 #include "mivra/au/presetarray.h"
 #include "mivra/client/params.h"
 #include "platform/carbon/corefoundation.h"
+#include "platform/cocoa/cocoa.h"
 
 namespace mivra {
 namespace {
@@ -379,7 +381,21 @@ OSStatus AUClient::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         if (data) store(this);
         return 0;
 
-    default: // includes the Cocoa view, which this adapter does not offer yet
+    case kAudioUnitProperty_CocoaUI:
+        if (!info.hasGUI) return kAudioUnitErr_InvalidProperty;
+        answer(sizeof(AudioUnitCocoaViewInfo), false);
+        if (data) {
+            platform::acquireCocoaFunctions();
+            platform::NSApplicationLoad();
+            MivraCocoaViewFactory::registerSubclass();
+            // The host finds the class by name in this process; the bundle is the process's own.
+            AudioUnitCocoaViewInfo view{platform::CFBundleCopyBundleURL(platform::CFBundleGetMainBundle()),
+                                        {makeCFString(MivraCocoaViewFactory::customClassName())}};
+            store(view);
+        }
+        return 0;
+
+    default:
         return kAudioUnitErr_InvalidProperty;
     }
 }

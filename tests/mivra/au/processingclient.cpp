@@ -88,7 +88,7 @@ PluginInfo ProcessingClient::buildPluginInfo() {
     info.versionMajor = 2;
     info.versionMinor = 3;
     info.versionPatch = 4;
-    info.hasGUI = false;
+    info.hasGUI = options_.hasGUI;
     info.receivesMIDI = options_.receivesMIDI;
     info.sendsMIDI = options_.sendsMIDI;
     return info;

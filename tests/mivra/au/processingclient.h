@@ -30,6 +30,8 @@ struct ProcessingOptions {
     bool receivesMIDI = false;
     bool sendsMIDI = false;
     int maxFrames = 128;
+    bool hasGUI = false;
+    IGraphics* (*createGraphics)() = nullptr; // the editor's maker; none: no editor
 };
 
 // What the next opened instance is made with.
@@ -58,7 +60,7 @@ public:
 
     void resetFromHost(double sampleRate, int maxFrames, int numInputs, int numOutputs) override;
     void enqueueMIDIFromHost(MidiMessage message) override;
-    IGraphics* createGraphics() override { return nullptr; }
+    IGraphics* createGraphics() override { return options_.createGraphics ? options_.createGraphics() : nullptr; }
     void reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) override;
     int latencySamples(double sampleRate) override { return int(sampleRate / 1000.0); }
     float tailSizeInSeconds() override { return 2.5f; }

@@ -1,0 +1,28 @@
+#pragma once
+// The editor as a DAW's Cocoa host reaches it: ask the unit which class makes its view, make one,
+// ask it for the view, and embed that view in a window of the host.
+
+#include <string>
+
+#include "platform/cocoa/cocoaapi.h"
+#include "tools/host/auhost.h"
+
+namespace host {
+
+struct CocoaView {
+    std::string factoryClass; // the class the unit named
+    id view = nullptr;        // owned by the plug-in's editor; nil when there was no editor to show
+};
+
+// The Cocoa-view property (31) names a bundle and a factory class; the class, found by name in
+// this process, must conform to AUCocoaUIBase; a new instance of it is sent
+// `uiViewForAudioUnit:withSize:` and released. A refused property, an unknown class or one that
+// does not conform returns false and says why in `error`; a factory that answers no view is not
+// an error (`view` stays nil).
+bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, std::string& error);
+
+// A new window as large as the view, holding it as its content's only subview, as a host embeds
+// an editor. The caller releases the window.
+id embedInWindow(id view);
+
+} // namespace host
