@@ -24,6 +24,19 @@ struct PluginEntryPoints {
 // why in `error`.
 bool loadPluginLibrary(const char* path, PluginEntryPoints& out, std::string& error);
 
+// The one sample format the adapter renders: 32-bit float, one buffer per channel.
+inline AudioStreamBasicDescription floatFormat(UInt32 channels, double sampleRate = 0) {
+    AudioStreamBasicDescription f{};
+    f.mSampleRate = sampleRate;
+    f.mFormatID = kAudioFormatLinearPCM;
+    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
+    f.mBytesPerPacket = f.mBytesPerFrame = 4;
+    f.mFramesPerPacket = 1;
+    f.mBitsPerChannel = 32;
+    f.mChannelsPerFrame = channels;
+    return f;
+}
+
 enum class EntryPath {
     audioComponent,   // mivraAUComponentFactoryFunction
     componentManager, // mivraAUEntryPoint

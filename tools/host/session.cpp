@@ -37,7 +37,8 @@ std::string valueText(AudioUnitInstance& unit, UInt32 id, float normalized) {
     if (unit.get(kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 0, record) != 0) return "?";
     std::string text = textOf(record.outString);
     if (record.outString) CFRelease(record.outString);
-    return text;
+    size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? text : text.substr(start);
 }
 
 // Where the input is while rendering: the input callback reads from here.
@@ -181,14 +182,7 @@ bool saveStateFile(AudioUnitInstance& unit, const std::string& path, std::string
 }
 
 bool prepare(AudioUnitInstance& unit, int channels, int sampleRate, int block, std::string& error) {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = sampleRate;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = f.mBytesPerFrame = 4;
-    f.mFramesPerPacket = 1;
-    f.mBitsPerChannel = 32;
-    f.mChannelsPerFrame = UInt32(channels);
+    AudioStreamBasicDescription f = floatFormat(UInt32(channels), sampleRate);
     OSStatus s = unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, f);
     if (s == 0) s = unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, f);
     if (s != 0) {

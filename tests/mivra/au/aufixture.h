@@ -56,6 +56,17 @@ private:
     std::vector<uint64_t> storage_; // 8 bytes of count, then 16 per buffer
 };
 
+// Renders one block of output bus `bus` into `buffers` host buffers; `out` gets the output.
+inline OSStatus renderBus(host::AudioUnitInstance& unit, UInt32 bus, int buffers, UInt32 frames, double time,
+                          std::vector<std::vector<float>>& out) {
+    out.assign(size_t(buffers), std::vector<float>(frames));
+    BufferList list(buffers);
+    for (int c = 0; c < buffers; ++c) list.set(c, out[size_t(c)].data(), frames);
+    AudioTimeStamp ts = sampleTime(time);
+    AudioUnitRenderActionFlags flags = 0;
+    return unit.render(&flags, &ts, bus, frames, list.list());
+}
+
 // Deterministic test signals: a different tone and noise mix per channel.
 inline std::vector<float> testSignal(int channel, size_t frames, uint32_t seed = 1) {
     std::vector<float> s(frames);
@@ -68,18 +79,7 @@ inline std::vector<float> testSignal(int channel, size_t frames, uint32_t seed =
     return s;
 }
 
-// The one sample format the unit renders: 32-bit float, one buffer per channel.
-inline AudioStreamBasicDescription floatFormat(UInt32 channels, double rate = 0) {
-    AudioStreamBasicDescription f{};
-    f.mSampleRate = rate;
-    f.mFormatID = kAudioFormatLinearPCM;
-    f.mFormatFlags = kAudioFormatFlagIsFloat | kAudioFormatFlagIsPacked | kAudioFormatFlagIsNonInterleaved;
-    f.mBytesPerPacket = f.mBytesPerFrame = 4;
-    f.mFramesPerPacket = 1;
-    f.mBitsPerChannel = 32;
-    f.mChannelsPerFrame = channels;
-    return f;
-}
+using host::floatFormat;
 
 // Sets the formats of input and output bus 0 at `rate`.
 inline void setFormats(host::AudioUnitInstance& unit, int inputs, int outputs, double rate) {

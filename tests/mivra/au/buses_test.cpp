@@ -45,16 +45,6 @@ struct SourceUnit {
     }
 };
 
-OSStatus renderBus(host::AudioUnitInstance& unit, UInt32 bus, int buffers, UInt32 frames, double time,
-                   std::vector<std::vector<float>>& out) {
-    out.assign(size_t(buffers), std::vector<float>(frames));
-    BufferList list(buffers);
-    for (int c = 0; c < buffers; ++c) list.set(c, out[size_t(c)].data(), frames);
-    AudioTimeStamp ts = sampleTime(time);
-    AudioUnitRenderActionFlags flags = 0;
-    return unit.render(&flags, &ts, bus, frames, list.list());
-}
-
 TEST_F(AUTest, AConnectedSourceIsPulledOncePerTimeStamp) {
     auto unit = openInstance();
     SourceUnit source;

@@ -20,13 +20,8 @@ TEST_F(AUTest, APluginLibraryLoadsAndRunsThroughItsEntryPointsAlone) {
         EXPECT_EQ(CFArrayGetCount(presets), 3) << "the library's objects are the host's objects";
         CFRelease(presets);
         ASSERT_EQ(unit.setParameter(kGain, 0.75f), 0);
-        std::vector<float> left(64), right(64);
-        BufferList out(2);
-        out.set(0, left.data(), 64);
-        out.set(1, right.data(), 64);
-        AudioTimeStamp ts = sampleTime(0);
-        AudioUnitRenderActionFlags flags = 0;
-        ASSERT_EQ(unit.render(&flags, &ts, 0, 64, out.list()), 0);
+        std::vector<std::vector<float>> out;
+        ASSERT_EQ(renderBus(unit, 0, 2, 64, 0, out), 0);
     }
     EXPECT_EQ(StandinCFLiveObjectCount(), live);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,9 +30,11 @@ protected:
 
     std::string path(const std::string& name) const { return dir_ + name; }
 
-    Outcome run(const std::string& arguments) const {
-        std::string command = std::string(CORVANE_HOST) + " " + arguments + " --plugin " + TEST_PLUGIN_PATH + " >" +
-                              path("out.txt") + " 2>" + path("err.txt");
+    // Runs corvane-host on the test plug-in, or on the plug-in installed beside it (Corvane).
+    Outcome run(const std::string& arguments, bool testPlugin = true) const {
+        std::string plugin = testPlugin ? std::string(" --plugin ") + TEST_PLUGIN_PATH : "";
+        std::string command = std::string(CORVANE_HOST) + " " + arguments + plugin + " >" + path("out.txt") + " 2>" +
+                              path("err.txt");
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(path("out.txt")), slurp(path("err.txt"))};
     }
@@ -123,6 +127,22 @@ TEST_F(CorvaneHost, MistakesGiveOneClearLineAndAFailureStatus) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << "\n" << r.err;
         EXPECT_EQ(r.err.rfind("corvane-host: ", 0), 0u) << r.err;
     }
+}
+
+TEST_F(CorvaneHost, TheDemoSingsThroughTheInstalledPlugin) {
+    Outcome r = run("demo --out " + path("demo.wav"), /*testPlugin=*/false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"Octaver Support\""), std::string::npos) << r.out;
+    Audio out;
+    std::string error;
+    ASSERT_TRUE(readWav(path("demo.wav"), out, error)) << error;
+    EXPECT_EQ(out.sampleRate, 44100);
+    ASSERT_EQ(out.channels.size(), 2u);
+    EXPECT_EQ(out.frames(), size_t(6 * 44100)) << "four seconds and the tail";
+    float peak = 0;
+    for (float v : out.channels[0]) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LT(peak, 1.0f);
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+// The plug-in library hosts load: the Audio Unit adapter around the plug-in's own client.
+
+#include "mivra/au/pluginclient.h"
+#include "plugin/main.h"
+
+namespace mivra {
+
+Client* createPluginClient() {
+    return plugin::createCorvaneClient();
+}
+
+} // namespace mivra
