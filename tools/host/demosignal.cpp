@@ -1,6 +1,6 @@
 // Additive synthesis of a sung "ah": every harmonic of the glottal pitch below 16 kHz, with the
 // source's fall of 12 dB per octave, shaped by the three formant resonances of the vowel. The
-// pitch walks through a short phrase with a 5.5 Hz vibrato that grows in after each onset.
+// pitch glides through a short phrase with a 5.5 Hz vibrato that grows in after each onset.
 
 #include "tools/host/demosignal.h"
 
@@ -43,7 +43,10 @@ Audio makeSungVowel(double seconds) {
         size_t note = std::min(size_t(position), noteCount - 1);
         double sinceOnset = (position - double(note)) * seconds / double(noteCount);
         double vibrato = std::min(1.0, sinceOnset / 0.4) * 0.012 * std::sin(2 * kPi * 5.5 * t);
-        double f0 = notes[note] * (1.0 + vibrato);
+        // A 60 ms glide into each note keeps the partials' levels from jumping (a click).
+        double from = notes[note == 0 ? 0 : note - 1];
+        double glide = std::min(1.0, sinceOnset / 0.06);
+        double f0 = from * std::pow(notes[note] / from, glide) * (1.0 + vibrato);
         phase += f0 / rate;
         phase -= std::floor(phase);
         double sample = 0;
