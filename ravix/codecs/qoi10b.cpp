@@ -16,24 +16,35 @@ using namespace qoix;
 
 namespace {
 
+// Bits through a 64-bit window, refilled a byte at a time; bits past the end read as 0 and
+// `has` tells whether they are real.
 struct BitReader {
     const uint8_t* bytes;
-    int64_t position; // in bits
-    int64_t limit;
+    int64_t position; // bits consumed
+    int64_t limit;    // bits in the input
+    uint64_t window = 0;
+    int buffered = 0;
+    int64_t nextByte;
+
+    BitReader(const uint8_t* data, int64_t startByte, int64_t size)
+        : bytes(data), position(startByte * 8), limit(size * 8), nextByte(startByte) {}
 
     bool has(int bits) const { return position + bits <= limit; }
-    // The next `bits` bits without consuming them; bits past the end read as 0.
-    uint32_t peek(int bits) const {
-        uint32_t v = 0;
-        for (int i = 0; i < bits; ++i) {
-            const int64_t p = position + i;
-            const uint32_t bit = p < limit ? (bytes[p >> 3] >> (7 - (p & 7))) & 1 : 0;
-            v = v << 1 | bit;
+    uint32_t peek(int bits) {
+        if (buffered < bits) {
+            while (buffered <= 56) {
+                const uint64_t byte = nextByte < limit / 8 ? bytes[nextByte] : 0;
+                ++nextByte;
+                window |= byte << (56 - buffered);
+                buffered += 8;
+            }
         }
-        return v;
+        return uint32_t(window >> (64 - bits));
     }
     uint32_t take(int bits) {
-        uint32_t v = peek(bits);
+        const uint32_t v = peek(bits);
+        window <<= bits;
+        buffered -= bits;
         position += bits;
         return v;
     }
@@ -62,7 +73,7 @@ uint8_t* qoi10b_decode(const uint8_t* bytes, int size, qoi_desc* desc, int chann
         return nullptr;
     }
 
-    BitReader in{bytes, int64_t(kHeaderSize) * 8, int64_t(size) * 8};
+    BitReader in(bytes, kHeaderSize, size);
     int px[4] = {0, 0, 0, kTenBitMax};
     uint32_t run = 0;
     bool ended = false;

@@ -1,11 +1,17 @@
 // The `qoix` codec: 8-bit RGB and RGBA, one op per byte (see qoix_ops.h for the op table).
 // Prediction per channel: the previous pixel in the top row, the pixel above in the first column,
-// the median edge predictor elsewhere. A ring of the last 64 colour-coded pixels serves index ops.
-// The last 4 bytes are never read as ops (an op's own operand bytes may reach into them); when they are reached every remaining pixel repeats the
+// the median edge predictor elsewhere; it is only computed for the difference ops. A ring of the
+// last 64 colour-coded pixels serves index ops. The last 4 bytes are never read as ops (an op's
+// own operand bytes may reach into them); when they are reached every remaining pixel repeats the
 // previous one. An end-of-row op leaves the rest of its row 0.
+//
+// The pixel being built is kept as one 32-bit value (R in the low byte) so that the left
+// neighbour never goes through memory, and the predictor works on the three channels at once.
 
 #include <cstdlib>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "ravix/codecs/qoix.h"
 #include "ravix/codecs/qoix_ops.h"
@@ -14,20 +20,38 @@ namespace ravix {
 
 using namespace qoix;
 
-uint8_t* qoix_decode(const uint8_t* bytes, int size, qoi_desc* desc, int channels) {
-    if (channels != 0 && channels != 3 && channels != 4) return nullptr;
-    if (!readHeader(bytes, size, desc, 8, 3, 4, kColourspacePremultiplied, kQoixMinSize, 1)) return nullptr;
-    const int stored = desc->channels;
-    const int out = channels == 0 ? stored : channels;
-    const uint32_t width = desc->width, height = desc->height;
-    desc->pitch = width * uint32_t(out);
-    const size_t rowBytes = size_t(width) * out;
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), rowBytes));
-    if (pixels == nullptr) return nullptr;
+namespace {
 
-    uint8_t ring[kRingSize][4] = {};
+inline uint32_t load4(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The median edge predictor on the bytes of a, b (left, above) and d (above-left) at once, without
+// branches: with lo = min(a, b) and hi = max(a, b), max(hi - max(d - lo, 0), lo) is lo when
+// d >= hi, hi when d <= lo, and a + b - d in between.
+inline uint32_t medianPredict4(uint32_t a, uint32_t b, uint32_t d) {
+    const __m128i va = _mm_cvtsi32_si128(int(a)), vb = _mm_cvtsi32_si128(int(b)), vd = _mm_cvtsi32_si128(int(d));
+    const __m128i lo = _mm_min_epu8(va, vb), hi = _mm_max_epu8(va, vb);
+    return uint32_t(_mm_cvtsi128_si32(_mm_max_epu8(_mm_subs_epu8(hi, _mm_subs_epu8(vd, lo)), lo)));
+}
+
+// Adds per-byte deltas to R, G, B (wrapping) and keeps alpha from `alphaFrom`.
+inline uint32_t addColour(uint32_t pred, int dr, int dg, int db, uint32_t alphaFrom) {
+    const uint32_t delta = uint32_t(uint8_t(dr)) | uint32_t(uint8_t(dg)) << 8 | uint32_t(uint8_t(db)) << 16;
+    const uint32_t sum = uint32_t(_mm_cvtsi128_si32(_mm_add_epi8(_mm_cvtsi32_si128(int(pred)), _mm_cvtsi32_si128(int(delta)))));
+    return (sum & 0x00FFFFFFu) | (alphaFrom & 0xFF000000u);
+}
+
+// Decodes into rows of `Out` channels (3 or 4). Four-byte loads of 3-byte pixels stay inside the
+// buffer: the byte after one is the next pixel's, or for the last of the row above, this row's first.
+template <int Out>
+void decodeRows(const uint8_t* bytes, int size, uint32_t width, uint32_t height, uint8_t* pixels) {
+    const size_t rowBytes = size_t(width) * Out;
+    uint32_t ring[kRingSize] = {};
     uint32_t ringCounter = 0;
-    uint8_t px[4] = {0, 0, 0, 255};
+    uint32_t px = 0xFF000000u; // R, G, B = 0, A = 255
     uint32_t run = 0;
     const int end = size - kQoixPadding;
     int pos = kHeaderSize;
@@ -36,73 +60,102 @@ uint8_t* qoix_decode(const uint8_t* bytes, int size, qoi_desc* desc, int channel
         uint8_t* row = pixels + y * rowBytes;
         const uint8_t* above = y > 0 ? row - rowBytes : nullptr;
         for (uint32_t x = 0; x < width; ++x) {
-            uint8_t* dst = row + x * out;
-            if (run > 0) {
-                --run;
-            } else if (pos < end) {
-                int pred[3];
-                for (int c = 0; c < 3; ++c) {
-                    if (above == nullptr)
-                        pred[c] = px[c];
-                    else if (x == 0)
-                        pred[c] = above[c];
-                    else
-                        pred[c] = medianPredict(dst[c - out], above[x * out + c], above[(x - 1) * out + c]);
+            uint8_t* dst = row + x * Out;
+            if (run > 0 || pos >= end) {
+                run -= run > 0;
+                std::memcpy(dst, &px, Out);
+                continue;
+            }
+            uint8_t op = bytes[pos++];
+            // Difference ops come first: they are most of a detailed picture.
+            if (op >= kOpIndex && op < kOpMediumDiff) {
+                px = ring[op & 0x3F];
+                std::memcpy(dst, &px, Out);
+                continue;
+            }
+            if (op >= kOpAlphaDiff) [[unlikely]] {
+                while ((op & 0xF8) == kOpAlphaDiff) { // alpha first, then the pixel's own op
+                    px = (px & 0x00FFFFFFu) | uint32_t(uint8_t((px >> 24) + (op & 7) - 4)) << 24;
+                    if (pos >= end) break;
+                    op = bytes[pos++];
                 }
-                bool endOfRow = false, toRing = true;
-                for (;;) {
-                    const uint8_t op = bytes[pos++];
-                    if (op < 0x80) {
-                        const int dg = (op >> 4 & 7) - 4, bias = dg < 0 ? 1 : 2;
-                        px[1] = uint8_t(pred[1] + dg);
-                        px[0] = uint8_t(pred[0] + dg - bias + (op >> 2 & 3));
-                        px[2] = uint8_t(pred[2] + dg - bias + (op & 3));
-                    } else if (op < kOpMediumDiff) {
-                        std::memcpy(px, ring[op & 0x3F], 4);
-                        toRing = false;
-                    } else if (op < kOpLargeDiff) {
-                        const uint8_t b1 = bytes[pos++];
-                        const int dg = (op & 0x1F) - 16;
-                        px[1] = uint8_t(pred[1] + dg);
-                        px[0] = uint8_t(pred[0] + dg + (b1 >> 4) - 8);
-                        px[2] = uint8_t(pred[2] + dg + (b1 & 15) - 8);
-                    } else if (op < kOpAlphaDiff) {
-                        const uint8_t b1 = bytes[pos++], b2 = bytes[pos++];
-                        const int dg = ((op & 7) << 4 | b1 >> 4) - 64;
-                        px[1] = uint8_t(pred[1] + dg);
-                        px[0] = uint8_t(pred[0] + dg + ((b1 & 15) << 2 | b2 >> 6) - 32);
-                        px[2] = uint8_t(pred[2] + dg + (b2 & 63) - 32);
-                    } else if (op < kOpShortRun) {
-                        px[3] = uint8_t(px[3] + (op & 7) - 4);
-                        if (pos < end) continue; // the pixel's own op follows
-                        toRing = false;          // padding reached: the colour stays
-                        break;
-                    } else if (op < kOpLongRun) {
+                if ((op & 0xF8) == kOpAlphaDiff) { // padding reached: the colour stays
+                    std::memcpy(dst, &px, Out);
+                    continue;
+                }
+                if (op >= kOpIndex && op < kOpMediumDiff) {
+                    px = ring[op & 0x3F];
+                    std::memcpy(dst, &px, Out);
+                    continue;
+                }
+                if (op >= kOpShortRun) {
+                    if (op == kOpEndOfRow) break;
+                    if (op < kOpLongRun) {
                         run = op & 7;
-                        toRing = false;
                     } else if (op < kOpGrey) {
                         run = uint32_t(op & 3) << 8 | bytes[pos++];
-                        toRing = false;
-                    } else if (op == kOpGrey) {
-                        px[0] = px[1] = px[2] = bytes[pos++];
-                    } else if (op == kOpRgb) {
-                        std::memcpy(px, bytes + pos, 3);
-                        pos += 3;
-                    } else if (op == kOpRgba) {
-                        std::memcpy(px, bytes + pos, 4);
-                        pos += 4;
                     } else {
-                        endOfRow = true;
-                        toRing = false;
+                        if (op == kOpGrey) {
+                            px = (px & 0xFF000000u) | bytes[pos] * 0x010101u;
+                            pos += 1;
+                        } else {
+                            px = (px & 0xFF000000u) | (load4(bytes + pos) & 0x00FFFFFFu);
+                            pos += 3;
+                            if (op == kOpRgba) px = (px & 0x00FFFFFFu) | uint32_t(bytes[pos++]) << 24;
+                        }
+                        ring[ringCounter++ % kRingSize] = px;
                     }
-                    if (toRing) std::memcpy(ring[ringCounter++ % kRingSize], px, 4);
-                    break;
+                    std::memcpy(dst, &px, Out);
+                    continue;
                 }
-                if (endOfRow) break;
             }
-            std::memcpy(dst, px, size_t(out));
+            // A difference op: dg, and red and blue relative to it.
+            int dg, dr, db;
+            if (op < kOpIndex) {
+                dg = (op >> 4 & 7) - 4;
+                const int bias = dg < 0 ? 1 : 2;
+                dr = (op >> 2 & 3) - bias;
+                db = (op & 3) - bias;
+            } else if (op < kOpLargeDiff) {
+                const uint8_t b1 = bytes[pos++];
+                dg = (op & 0x1F) - 16;
+                dr = (b1 >> 4) - 8;
+                db = (b1 & 15) - 8;
+            } else {
+                const uint8_t b1 = bytes[pos], b2 = bytes[pos + 1];
+                pos += 2;
+                dg = ((op & 7) << 4 | b1 >> 4) - 64;
+                dr = ((b1 & 15) << 2 | b2 >> 6) - 32;
+                db = (b2 & 63) - 32;
+            }
+            uint32_t pred;
+            if (above == nullptr)
+                pred = px;
+            else if (x == 0)
+                pred = load4(above);
+            else
+                pred = medianPredict4(px, load4(above + x * Out), load4(above + x * Out - Out));
+            px = addColour(pred, dg + dr, dg, dg + db, px);
+            ring[ringCounter++ % kRingSize] = px;
+            std::memcpy(dst, &px, Out);
         }
     }
+}
+
+} // namespace
+
+uint8_t* qoix_decode(const uint8_t* bytes, int size, qoi_desc* desc, int channels) {
+    if (channels != 0 && channels != 3 && channels != 4) return nullptr;
+    if (!readHeader(bytes, size, desc, 8, 3, 4, kColourspacePremultiplied, kQoixMinSize, 1)) return nullptr;
+    const int out = channels == 0 ? desc->channels : channels;
+    const uint32_t width = desc->width, height = desc->height;
+    desc->pitch = width * uint32_t(out);
+    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), size_t(width) * out));
+    if (pixels == nullptr) return nullptr;
+    if (out == 4)
+        decodeRows<4>(bytes, size, width, height, pixels);
+    else
+        decodeRows<3>(bytes, size, width, height, pixels);
     return pixels;
 }
 

@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+// stb_image copies zero bytes to a null buffer for an empty first IDAT chunk, which memcpy does
+// not allow; its copies go through a helper that skips empty ones.
+static inline void* stbCopy(void* destination, const void* source, size_t count) {
+    return count == 0 ? destination : std::memcpy(destination, source, count);
+}
+#define memcpy(d, s, n) stbCopy(d, s, n)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -13,6 +19,7 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #include <stb/stb_image.h>
+#undef memcpy
 
 #include "ravix/glue/loaders.h"
 #include "ravix/glue/png_write.h"
@@ -43,25 +50,26 @@ constexpr stbi_io_callbacks kCallbacks = {stbRead, stbSkip, stbEof};
 
 uint32_t readBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
-// Walks the chunks before the image data: length (4), type (4), data, CRC (4).
-Resolution readPhys(IOStream* io, void* handle) {
-    Resolution r;
+// Walks the chunk list (length (4), type (4), data, CRC (4)) up to IEND, taking the resolution
+// from pHYs. False when a chunk claims more bytes than the stream holds: stb_image would first
+// reserve that much (up to 2 GiB for a few hundred bytes of file) and then fail anyway.
+bool walkChunks(IOStream* io, void* handle, Resolution& r) {
     constexpr int kSignatureBytes = 8, kCrcBytes = 4, kPhysBytes = 9;
-    if (io->seek(handle, kSignatureBytes, 0) != 0) return r;
+    if (io->seek(handle, kSignatureBytes, 0) != 0) return true;
     uint8_t head[8];
     while (io->read(head, 1, 8, handle) == 8) {
         const uint32_t length = readBE32(head);
-        if (std::memcmp(head + 4, "IDAT", 4) == 0 || std::memcmp(head + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
         if (std::memcmp(head + 4, "pHYs", 4) == 0 && length == kPhysBytes) {
             uint8_t phys[kPhysBytes];
-            if (io->read(phys, 1, kPhysBytes, handle) != kPhysBytes) break;
+            if (io->read(phys, 1, kPhysBytes, handle) != kPhysBytes) return false;
             applyPngPhys(r, readBE32(phys), readBE32(phys + 4), phys[8]);
-            if (io->seek(handle, kCrcBytes, 1) != 0) break;
+            if (io->seek(handle, kCrcBytes, 1) != 0) return false;
             continue;
         }
-        if (io->seek(handle, int64_t(length) + kCrcBytes, 1) != 0) break;
+        if (io->seek(handle, int64_t(length) + kCrcBytes, 1) != 0) return false;
     }
-    return r;
+    return true;
 }
 
 } // namespace
@@ -83,6 +91,11 @@ void loadPNG(Image& image, IOStream* io, void* handle, int, int flags, void*) {
         image.fail(kErrorIO);
         return;
     }
+    Resolution r;
+    if (!walkChunks(io, handle, r) || io->seek(handle, start, 0) != 0) {
+        image.fail(kErrorDecoding);
+        return;
+    }
     const bool decode16 = (flags & Load16Bit) || (sixteenBit && !(flags & Load8Bit));
     int width = 0, height = 0, stored = 0;
     void* pixels = decode16 ? static_cast<void*>(stbi_load_16_from_callbacks(&kCallbacks, &ref, &width, &height, &stored, requested))
@@ -96,7 +109,6 @@ void loadPNG(Image& image, IOStream* io, void* handle, int, int flags, void*) {
     static constexpr ChannelModel kModels[5] = {ChannelModel::Grey, ChannelModel::Grey, ChannelModel::GreyAlpha,
                                                 ChannelModel::Rgb, ChannelModel::Rgba};
     const PixelType type = makePixelType(kModels[channels], decode16 ? SampleDepth::U16 : SampleDepth::U8);
-    const Resolution r = readPhys(io, handle);
     finishLoad(image, pixels, type, width, height, width * channels * (decode16 ? 2 : 1), flags, r.aspect, r.yDpi);
 }
 

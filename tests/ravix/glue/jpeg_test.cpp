@@ -1,4 +1,4 @@
-// JPEG fixtures are made here with libjpeg-turbo's encoder; EXIF blocks are built byte by byte.
+// JPEG fixtures are made with libjpeg-turbo's encoder; EXIF blocks are built here byte by byte.
 
 #include <gtest/gtest.h>
 
@@ -7,56 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "ravix/image.h"
+#include "tools/assets/picture_files.h"
 #include "tools/assets/synth_picture.h"
 
 namespace ravix {
 namespace {
 
-struct JpegOptions {
-    int components = 3; // 1 grey, 3 colour, 4 CMYK
-    bool progressive = false;
-    bool jfif = true;
-    int densityUnit = 0, xDensity = 1, yDensity = 1;
-    std::vector<uint8_t> exif; // APP1 payload after "Exif\0\0"
-};
+using assets::JpegOptions;
 
 std::vector<uint8_t> makeJpeg(const std::vector<uint8_t>& pixels, int w, int h, const JpegOptions& o) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = o.components;
-    cinfo.in_color_space = o.components == 1 ? JCS_GRAYSCALE : o.components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    cinfo.write_JFIF_header = o.jfif ? TRUE : FALSE;
-    cinfo.density_unit = UINT8(o.densityUnit);
-    cinfo.X_density = UINT16(o.xDensity);
-    cinfo.Y_density = UINT16(o.yDensity);
-    if (o.progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    if (!o.exif.empty()) {
-        std::vector<uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
-        app1.insert(app1.end(), o.exif.begin(), o.exif.end());
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), unsigned(app1.size()));
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels.data() + size_t(cinfo.next_scanline) * w * o.components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + length);
-    std::free(buffer);
-    return out;
+    return assets::encodeJpeg(pixels.data(), w, h, o);
 }
 
 // A TIFF block: header, then one IFD per element of `directories` (tag, value) with rationals

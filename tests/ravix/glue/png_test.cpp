@@ -164,6 +164,11 @@ TEST(PngLoading, Failures) {
     EXPECT_STREQ(cut.error, kErrorDecoding);
     EXPECT_EQ(cut.type, NoPixelType);
     EXPECT_FALSE(cut.hasData());
+    // A chunk claiming 2 GiB in a small file fails before the decoder reserves room for it.
+    auto lying = png;
+    constexpr size_t kIdatLength = 8 + 25; // after the signature and IHDR
+    lying[kIdatLength] = 0x7F, lying[kIdatLength + 1] = 0xFF, lying[kIdatLength + 2] = 0xFF;
+    EXPECT_STREQ(load(lying, 0).error, kErrorDecoding);
 }
 
 } // namespace

@@ -7,9 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include <qoi.h>
-
 #include "ravix/image.h"
+#include "tools/assets/picture_files.h"
 #include "tools/assets/qoix_encode.h"
 #include "tools/assets/sqz_encode.h"
 #include "tools/assets/synth_picture.h"
@@ -18,12 +17,7 @@ namespace ravix {
 namespace {
 
 std::vector<uint8_t> qoiFile(const std::vector<uint8_t>& pixels, int w, int h, int channels) {
-    const qoi_desc desc{unsigned(w), unsigned(h), uint8_t(channels), QOI_SRGB};
-    int length = 0;
-    void* bytes = qoi_encode(pixels.data(), &desc, &length);
-    std::vector<uint8_t> out(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + length);
-    std::free(bytes);
-    return out;
+    return assets::encodeQoi(pixels.data(), w, h, channels);
 }
 
 Image load(const std::vector<uint8_t>& bytes, int flags = 0) {
