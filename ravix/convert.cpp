@@ -99,7 +99,7 @@ void toFloatRow(PixelType srcType, const uint8_t* src, float* dst, int width) {
     const int step = bytesPerSample(depth);
     const int channels = channelCount(model);
     for (int x = 0; x < width; ++x, src += channels * step, dst += 4) {
-        float c[4];
+        float c[4] = {};
         for (int i = 0; i < channels; ++i) c[i] = readSample(src + i * step, depth);
         switch (model) {
         case ChannelModel::Grey: dst[0] = dst[1] = dst[2] = c[0], dst[3] = 1.0f; break;
