@@ -29,12 +29,18 @@ inline uint32_t load4(const uint8_t* p) {
 }
 
 // The median edge predictor on the bytes of a, b (left, above) and d (above-left) at once, without
-// branches: with lo = min(a, b) and hi = max(a, b), max(hi - max(d - lo, 0), lo) is lo when
-// d >= hi, hi when d <= lo, and a + b - d in between.
+// branches: it equals the median of a, b and a + b - d, here a + b - d clamped to [min, max] of
+// a and b in 16-bit lanes. b - d does not depend on the left pixel, which keeps the chain from one
+// pixel to the next short.
 inline uint32_t medianPredict4(uint32_t a, uint32_t b, uint32_t d) {
-    const __m128i va = _mm_cvtsi32_si128(int(a)), vb = _mm_cvtsi32_si128(int(b)), vd = _mm_cvtsi32_si128(int(d));
-    const __m128i lo = _mm_min_epu8(va, vb), hi = _mm_max_epu8(va, vb);
-    return uint32_t(_mm_cvtsi128_si32(_mm_max_epu8(_mm_subs_epu8(hi, _mm_subs_epu8(vd, lo)), lo)));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i va = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a)), zero);
+    const __m128i vb = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b)), zero);
+    const __m128i gradient = _mm_sub_epi16(vb, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero));
+    const __m128i plane = _mm_add_epi16(va, gradient);
+    const __m128i lo = _mm_min_epi16(va, vb), hi = _mm_max_epi16(va, vb);
+    const __m128i median = _mm_min_epi16(_mm_max_epi16(plane, lo), hi);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(median, zero)));
 }
 
 // Adds per-byte deltas to R, G, B (wrapping) and keeps alpha from `alphaFrom`.
