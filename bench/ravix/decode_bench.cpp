@@ -106,7 +106,8 @@ BENCHMARK(BM_SqzOklabDecode)->Unit(benchmark::kMillisecond)->Repetitions(kRepeti
 BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// Keeps the medians to print the ratio after the table.
+// Keeps the medians of CPU time (steadier than wall time on a shared machine) to print the ratio
+// after the table.
 class MedianKeeper : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> medians;
@@ -114,7 +115,7 @@ public:
         for (const Run& run : runs)
             if (run.aggregate_name == "median") {
                 const std::string& args = run.run_name.args;
-                medians[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedCPUTime();
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_QoixDecode/0", "BM_QoixDecode/1"}) {
         const auto it = reporter.medians.find(name);
         if (qoi > 0 && it != reporter.medians.end())
-            std::printf("%s / BM_QoiReferenceDecode (medians): %.3f (target at most 1.3)\n", name, it->second / qoi);
+            std::printf("%s / BM_QoiReferenceDecode (median CPU times): %.3f (target at most 1.3)\n", name, it->second / qoi);
     }
     benchmark::Shutdown();
     return 0;

@@ -29,10 +29,10 @@ inline uint32_t load4(const uint8_t* p) {
 }
 
 // The median edge predictor on the bytes of a, b (left, above) and d (above-left) at once, without
-// branches: it equals the median of a, b and a + b - d, here a + b - d clamped to [min, max] of
-// a and b in 16-bit lanes. b - d does not depend on the left pixel, which keeps the chain from one
-// pixel to the next short.
+// branches: with lo = min(a, b) and hi = max(a, b), max(hi - max(d - lo, 0), lo) is lo when
+// d >= hi, hi when d <= lo, and a + b - d in between.
 inline uint32_t medianPredict4(uint32_t a, uint32_t b, uint32_t d) {
+    // median(a, b, a + b - d) in 16-bit lanes; b - d does not depend on the left pixel.
     const __m128i zero = _mm_setzero_si128();
     const __m128i va = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a)), zero);
     const __m128i vb = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b)), zero);
@@ -95,7 +95,10 @@ void decodeRows(const uint8_t* bytes, int size, uint32_t width, uint32_t height,
                     continue;
                 }
                 if (op >= kOpShortRun) {
-                    if (op == kOpEndOfRow) break;
+                    if (op == kOpEndOfRow) { // the rest of the row stays 0
+                    std::memset(dst, 0, rowBytes - x * Out);
+                    break;
+                }
                     if (op < kOpLongRun) {
                         run = op & 7;
                     } else if (op < kOpGrey) {
@@ -156,7 +159,8 @@ uint8_t* qoix_decode(const uint8_t* bytes, int size, qoi_desc* desc, int channel
     const int out = channels == 0 ? desc->channels : channels;
     const uint32_t width = desc->width, height = desc->height;
     desc->pitch = width * uint32_t(out);
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), size_t(width) * out));
+    // Every pixel is written (an end-of-row op zeroes the rest of its row), so no zeroing up front.
+    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(size_t(height) * width * out));
     if (pixels == nullptr) return nullptr;
     if (out == 4)
         decodeRows<4>(bytes, size, width, height, pixels);
