@@ -29,10 +29,10 @@ inline uint32_t load4(const uint8_t* p) {
 }
 
 // The median edge predictor on the bytes of a, b (left, above) and d (above-left) at once, without
-// branches: with lo = min(a, b) and hi = max(a, b), max(hi - max(d - lo, 0), lo) is lo when
-// d >= hi, hi when d <= lo, and a + b - d in between.
+// branches: it equals the median of a, b and a + b - d, here a + b - d clamped to [min, max] of
+// a and b in 16-bit lanes. b - d does not depend on the left pixel, which keeps the chain from one
+// pixel to the next short.
 inline uint32_t medianPredict4(uint32_t a, uint32_t b, uint32_t d) {
-    // median(a, b, a + b - d) in 16-bit lanes; b - d does not depend on the left pixel.
     const __m128i zero = _mm_setzero_si128();
     const __m128i va = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a)), zero);
     const __m128i vb = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(b)), zero);
