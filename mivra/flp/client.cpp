@@ -210,6 +210,8 @@ int32_t FLPCLient::ProcessParam(int32_t index, int32_t value, int32_t flags) {
             normalized = static_cast<IntegerParameter&>(p).toNormalized(result);
             break;
         case FLValueKind::continuous:
+            // A plain value that is not a number would map to the minimum: it is ignored.
+            if (std::isnan(plain)) return result;
             normalized = static_cast<FloatParameter&>(p).toNormalized(double(plain));
             break;
         }

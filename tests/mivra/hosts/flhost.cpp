@@ -44,7 +44,7 @@ int32_t MemoryStream::Read(void* buffer, uint32_t count, uint32_t* transferred) 
     if (reads == failRead) return -1;
     size_t n = std::min<size_t>(count, bytes.size() - position);
     if (reads == shortRead && n > 0) --n;
-    std::memcpy(buffer, bytes.data() + position, n);
+    if (n > 0) std::memcpy(buffer, bytes.data() + position, n);
     position += n;
     *transferred = uint32_t(n);
     return 0;
