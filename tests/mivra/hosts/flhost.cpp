@@ -14,9 +14,9 @@ std::string hex(uint32_t value) {
 }
 
 intptr_t MockFLHost::Dispatcher(intptr_t sender, intptr_t id, intptr_t index, intptr_t value) {
-    if (sender != kTag) ++foreignSenders;
+    if (sender != kTag) foreignSenders.fetch_add(1);
     if (id == kHostGetMixingTime) {
-        log.push_back("dispatch 36 " + std::to_string(index));
+        record("dispatch 36 " + std::to_string(index));
         if (fillsMixingTime) {
             auto* time = reinterpret_cast<double*>(value);
             time[0] = mixingTicks;
@@ -24,18 +24,18 @@ intptr_t MockFLHost::Dispatcher(intptr_t sender, intptr_t id, intptr_t index, in
         }
         return 0;
     }
-    log.push_back("dispatch " + std::to_string(id) + " " + std::to_string(index) + " " + std::to_string(value));
+    record("dispatch " + std::to_string(id) + " " + std::to_string(index) + " " + std::to_string(value));
     return 0;
 }
 
 void MockFLHost::ParameterChanged(intptr_t sender, int32_t index, int32_t value) {
-    if (sender != kTag) ++foreignSenders;
-    log.push_back("changed " + std::to_string(index) + " " + std::to_string(value));
+    if (sender != kTag) foreignSenders.fetch_add(1);
+    record("changed " + std::to_string(index) + " " + std::to_string(value));
 }
 
 void MockFLHost::MIDIOut(intptr_t sender, intptr_t message) {
-    if (sender != kTag) ++foreignSenders;
-    log.push_back("midi " + hex(uint32_t(message)));
+    if (sender != kTag) foreignSenders.fetch_add(1);
+    record("midi " + hex(uint32_t(message)));
 }
 
 int32_t MemoryStream::Read(void* buffer, uint32_t count, uint32_t* transferred) {

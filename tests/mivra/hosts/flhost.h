@@ -3,7 +3,9 @@
 // "changed 3 2", "midi 0x7f3c90"), a memory stream with injectable failed and short reads, and
 // what the plug-in's exported entry would do: create the adapter and fill in its information.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,21 +19,28 @@ public:
 
     intptr_t Dispatcher(intptr_t sender, intptr_t id, intptr_t index, intptr_t value) override;
     void ParameterChanged(intptr_t sender, int32_t index, int32_t value) override;
-    void hostOperation2() override { log.push_back("op 2"); }
-    void hostOperation3() override { log.push_back("op 3"); }
-    void hostOperation4() override { log.push_back("op 4"); }
-    void hostOperation5() override { log.push_back("op 5"); }
-    void hostOperation6() override { log.push_back("op 6"); }
-    void hostOperation7() override { log.push_back("op 7"); }
-    void hostOperation8() override { log.push_back("op 8"); }
+    void hostOperation2() override { record("op 2"); }
+    void hostOperation3() override { record("op 3"); }
+    void hostOperation4() override { record("op 4"); }
+    void hostOperation5() override { record("op 5"); }
+    void hostOperation6() override { record("op 6"); }
+    void hostOperation7() override { record("op 7"); }
+    void hostOperation8() override { record("op 8"); }
     void MIDIOut(intptr_t sender, intptr_t message) override;
 
+    // The plug-in calls from the audio thread and host threads alike.
+    void record(std::string line) {
+        std::lock_guard<std::mutex> locked(logMutex);
+        log.push_back(std::move(line));
+    }
+
     std::vector<std::string> log;
+    std::mutex logMutex;
     // The mixing-time message writes these when `fillsMixingTime`.
     bool fillsMixingTime = true;
     double mixingTicks = 0.0;
     // Messages from a sender other than the plug-in's tag.
-    int foreignSenders = 0;
+    std::atomic<int> foreignSenders{0};
 };
 
 // The host's stream: reads what `bytes` hold from the read position, writes append.
