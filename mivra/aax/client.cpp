@@ -125,6 +125,17 @@ AAXClient::Target AAXClient::targetOf(AAX_CParamID id) const {
     return {p != nullptr, p};
 }
 
+// Fills the host's output through `answer(parameter, output)`, the parameter being null for the
+// master bypass.
+template <typename Out, typename Answer>
+AAX_Result AAXClient::answerFor(AAX_CParamID id, Out* out, Answer&& answer) const {
+    Target target = targetOf(id);
+    if (!target.valid) return kAAXInvalidParameterID;
+    if (out == nullptr) return kAAXNullObject;
+    answer(target.parameter, *out);
+    return kAAXSuccess;
+}
+
 // A non-finite value from the host leaves the bypass as it is.
 void AAXClient::setBypass(double normalized) {
     if (std::isfinite(normalized)) masterBypass_.exchange(normalized >= 0.5);
@@ -151,20 +162,10 @@ AAX_Result AAXClient::GetParameterIsAutomatable(AAX_CParamID id, bool* automatab
 }
 
 AAX_Result AAXClient::GetParameterNumberOfSteps(AAX_CParamID id, int32_t* steps) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (steps == nullptr) return kAAXNullObject;
-    if (p == nullptr) {
-        *steps = 2;
-    } else if (auto* integer = dynamic_cast<IntegerParameter*>(p)) {
-        *steps = integer->numValues();
-    } else if (dynamic_cast<BoolParameter*>(p) != nullptr) {
-        *steps = 2;
-    } else {
-        *steps = 2048;
-    }
-    return kAAXSuccess;
+    return answerFor(id, steps, [](Parameter* p, int32_t& out) {
+        if (auto* integer = dynamic_cast<IntegerParameter*>(p)) out = integer->numValues();
+        else out = p == nullptr || dynamic_cast<BoolParameter*>(p) != nullptr ? 2 : 2048;
+    });
 }
 
 AAX_Result AAXClient::GetParameterName(AAX_CParamID id, AAX_IString* name) const {
@@ -172,30 +173,19 @@ AAX_Result AAXClient::GetParameterName(AAX_CParamID id, AAX_IString* name) const
 }
 
 AAX_Result AAXClient::GetParameterNameOfLength(AAX_CParamID id, AAX_IString* name, int32_t maxLength) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (name == nullptr) return kAAXNullObject;
-    setCut(name, p == nullptr ? kMasterBypassName : p->name(), maxLength);
-    return kAAXSuccess;
+    return answerFor(id, name, [&](Parameter* p, AAX_IString& out) {
+        setCut(&out, p == nullptr ? kMasterBypassName : p->name(), maxLength);
+    });
 }
 
 AAX_Result AAXClient::GetParameterDefaultNormalizedValue(AAX_CParamID id, double* value) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (value == nullptr) return kAAXNullObject;
-    *value = p == nullptr ? 0.0 : p->getNormalizedDefault();
-    return kAAXSuccess;
+    return answerFor(id, value, [](Parameter* p, double& out) { out = p == nullptr ? 0.0 : p->getNormalizedDefault(); });
 }
 
 AAX_Result AAXClient::GetParameterType(AAX_CParamID id, uint32_t* type) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (type == nullptr) return kAAXNullObject;
-    *type = p == nullptr || p->isDiscrete() ? kAAXParameterTypeDiscrete : kAAXParameterTypeContinuous;
-    return kAAXSuccess;
+    return answerFor(id, type, [](Parameter* p, uint32_t& out) {
+        out = p == nullptr || p->isDiscrete() ? kAAXParameterTypeDiscrete : kAAXParameterTypeContinuous;
+    });
 }
 
 AAX_Result AAXClient::GetParameterOrientation(AAX_CParamID, int32_t* orientation) const {
@@ -205,11 +195,7 @@ AAX_Result AAXClient::GetParameterOrientation(AAX_CParamID, int32_t* orientation
 }
 
 AAX_Result AAXClient::GetParameterIndex(AAX_CParamID id, int32_t* index) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    if (index == nullptr) return kAAXNullObject;
-    *index = target.parameter == nullptr ? 0 : target.parameter->index() + 1;
-    return kAAXSuccess;
+    return answerFor(id, index, [](Parameter* p, int32_t& out) { out = p == nullptr ? 0 : p->index() + 1; });
 }
 
 AAX_Result AAXClient::GetParameterIDFromIndex(int32_t index, AAX_IString* id) const {
@@ -244,42 +230,33 @@ AAX_Result AAXClient::GetParameterValueFromString(AAX_CParamID id, double* value
 
 AAX_Result AAXClient::GetParameterStringFromValue(AAX_CParamID id, double value, AAX_IString* text,
                                                   int32_t) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (text == nullptr) return kAAXNullObject;
-    if (p == nullptr) {
-        text->Set(value >= 0.5 ? "on" : "off");
-        return kAAXSuccess;
-    }
-    char buffer[32];
-    p->stringFromNormalizedValue(value, buffer, sizeof buffer);
-    text->Set(buffer);
-    return kAAXSuccess;
+    return answerFor(id, text, [&](Parameter* p, AAX_IString& out) {
+        if (p == nullptr) {
+            out.Set(value >= 0.5 ? "on" : "off");
+            return;
+        }
+        char buffer[32];
+        p->stringFromNormalizedValue(value, buffer, sizeof buffer);
+        out.Set(buffer);
+    });
 }
 
 AAX_Result AAXClient::GetParameterValueString(AAX_CParamID id, AAX_IString* text, int32_t maxLength) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (text == nullptr) return kAAXNullObject;
-    if (p == nullptr) {
-        text->Set(masterBypass() ? "on" : "off");
-        return kAAXSuccess;
-    }
-    char buffer[32] = "";
-    if (maxLength > 0) p->toDisplayN(buffer, maxLength < int32_t(sizeof buffer) ? size_t(maxLength) : sizeof buffer);
-    text->Set(buffer);
-    return kAAXSuccess;
+    return answerFor(id, text, [&](Parameter* p, AAX_IString& out) {
+        if (p == nullptr) {
+            out.Set(masterBypass() ? "on" : "off");
+            return;
+        }
+        char buffer[32] = "";
+        if (maxLength > 0) p->toDisplayN(buffer, maxLength < int32_t(sizeof buffer) ? size_t(maxLength) : sizeof buffer);
+        out.Set(buffer);
+    });
 }
 
 AAX_Result AAXClient::GetParameterNormalizedValue(AAX_CParamID id, double* value) const {
-    Target target = targetOf(id);
-    if (!target.valid) return kAAXInvalidParameterID;
-    Parameter* p = target.parameter;
-    if (value == nullptr) return kAAXNullObject;
-    *value = p == nullptr ? (masterBypass() ? 1.0 : 0.0) : p->getNormalized();
-    return kAAXSuccess;
+    return answerFor(id, value, [this](Parameter* p, double& out) {
+        out = p == nullptr ? (masterBypass() ? 1.0 : 0.0) : p->getNormalized();
+    });
 }
 
 AAX_Result AAXClient::SetParameterNormalizedValue(AAX_CParamID id, double value) {

@@ -162,6 +162,10 @@ private:
         Parameter* parameter;
     };
     Target targetOf(AAX_CParamID id) const;
+    // An operation on what an identifier names: -20001 when it names nothing, -20004 for a null
+    // output, else `answer(parameter or null, output)` and success.
+    template <typename Out, typename Answer>
+    AAX_Result answerFor(AAX_CParamID id, Out* out, Answer&& answer) const;
     // The client parameter an identifier names, or null (also for the master bypass).
     Parameter* parameterOf(AAX_CParamID id) const;
     void setBypass(double normalized);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mivra/aax/client.h"
+#include "fuzz/hostcalls.h"
 #include "tests/mivra/client/testclient.h"
 
 namespace {
@@ -24,28 +25,6 @@ public:
     std::string text;
 };
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    template <typename T>
-    T take() {
-        T value{};
-        size_t n = sizeof(T) < size ? sizeof(T) : size;
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-    // A short text: a length byte, then that many bytes (no terminator inside).
-    std::string text() {
-        size_t n = take<uint8_t>() % 24;
-        n = n < size ? n : size;
-        std::string s(reinterpret_cast<const char*>(data), n);
-        data += n;
-        size -= n;
-        return s;
-    }
-};
 
 } // namespace
 
@@ -54,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     void* table = nullptr;
     adapter->QueryInterface(IID_IACFEffectParameters_V3, &table);
     auto& fx = *static_cast<AAX_IACFEffectParameters_V3*>(table);
-    Reader in{data, size};
+    corvane_fuzz::HostCallReader in{data, size};
     for (int step = 0; step < 64 && in.size > 0; ++step) {
         std::string id = in.text();
         if (in.take<uint8_t>() % 4 == 0) id = "MasterBypassID";

@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "mivra/flp/client.h"
+#include "fuzz/hostcalls.h"
 #include "tests/mivra/client/testclient.h"
+#include "tests/mivra/hosts/quietflhost.h"
 
 namespace {
 
 using namespace mivra;
 using namespace mivra::testing;
 
-class QuietHost final : public TFruityPlugHost {
-public:
-    intptr_t Dispatcher(intptr_t, intptr_t id, intptr_t, intptr_t value) override {
-        if (id == kHostGetMixingTime && value != 0) reinterpret_cast<double*>(value)[0] = ticks;
-        return 0;
-    }
-    void ParameterChanged(intptr_t, int32_t, int32_t) override {}
-    void hostOperation2() override {}
-    void hostOperation3() override {}
-    void hostOperation4() override {}
-    void hostOperation5() override {}
-    void hostOperation6() override {}
-    void hostOperation7() override {}
-    void hostOperation8() override {}
-    void MIDIOut(intptr_t, intptr_t) override {}
-    double ticks = 0.0;
-};
 
 class BytesStream final : public IStream {
 public:
@@ -57,19 +42,6 @@ private:
     size_t at_ = 0;
 };
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    template <typename T>
-    T take() {
-        T value{};
-        size_t n = sizeof(T) < size ? sizeof(T) : size;
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-};
 
 void checkInRange(Client& client) {
     for (int i = 0; i < client.numParams(); ++i) {
@@ -81,11 +53,11 @@ void checkInRange(Client& client) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QuietHost host;
+    QuietFLHost host;
     host.version = 0x14000001;
     TestClient* client = createClient<TestClient>(TestClientOptions{.extraState = {7}});
     FLPCLient* plug = mallocNew<FLPCLient>(client, &host, intptr_t(1));
-    Reader in{data, size};
+    corvane_fuzz::HostCallReader in{data, size};
     std::vector<float> frames(2 * 600, 0.5f), out(2 * 600);
     std::vector<TVoiceParams> voices(8);
     char name[256];
