@@ -108,6 +108,7 @@ void PitchShifter::initialize(float sampleRate, int channels, int maxFrames) {
     previousParity_ = 0;
     parity_ = 1;
     previousHop_ = -1;
+    previousFramePosition_ = -1;
     tablesHop_ = -1;
     // The sample rate may have changed while the sizes did not: set up again in the next call.
     setupWindowLength_ = 0;
@@ -177,6 +178,7 @@ void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<
     stft.nextBuffer(inputs, std::span<const STFTProcessor::VoiceInfo>(slots, voiceCount), frames, 0, S,
                     quality.overlap, &PitchShifter::frameCallback, this);
     call_ = nullptr;
+    blockStart_ += std::max(frames, 0);
     spectrumReady = !call.spectrumWanted;
 }
 
@@ -218,6 +220,7 @@ void PitchShifter::setupSTFT(int windowLength, int fftSize) {
         }
     }
     previousHop_ = -1;
+    previousFramePosition_ = -1;
 }
 
 void PitchShifter::layout(mivra::MergedAllocation& m) {
@@ -242,6 +245,8 @@ void PitchShifter::layout(mivra::MergedAllocation& m) {
         m.allocArray(arrays.linkedResampled, B, kAlignment);
         m.allocArray(arrays.displacement, B, kAlignment);
         m.allocArray(arrays.cogCost, B, kAlignment);
+        m.allocArray(arrays.previousLinked, B, kAlignment);
+        m.allocArray(arrays.frequency, B, kAlignment);
     }
     for (float** table : {&tables_.note, &tables_.horizontalWeight, &tables_.propagation, &tables_.verticalAdditive,
                           &tables_.transientWeights, &tables_.transientCoefficients, &tables_.verticalHold,
@@ -285,6 +290,10 @@ void PitchShifter::processFrame(Complex** const* spectra, int sampleIndex) {
     const int B = binCount_;
     Complex* linked[kMaxChannels] = {channel_[0].linked, channel_[1].linked};
     linkStereo(spectra[0], linked, call.stereoLink);
+    // Bin frequencies need the previous spectrum exactly one phase step (hop) back.
+    const int64_t position = blockStart_ + sampleIndex;
+    frequencyKnown_ = previousFramePosition_ >= 0 && position - previousFramePosition_ == frameHop_;
+    previousFramePosition_ = position;
     const float frameRate = sampleRate_ / float(hop_);
     for (int c = 0; c < channels_; ++c) {
         if (call.formantActive)
@@ -292,6 +301,8 @@ void PitchShifter::processFrame(Complex** const* spectra, int sampleIndex) {
         else
             std::fill_n(channel_[c].envelope, size_t(B), kPowerFloor);
         computeCOGCost(channel_[c].cogCost, B, fftSize_, span_, windowLength_, linked[c], work_.argScratch);
+        estimateBinFrequencies(channel_[c].frequency, linked[c], channel_[c].previousLinked, B, fftSize_, frameHop_,
+                               work_.argScratch);
     }
 
     for (size_t v = 0; v < call.voices.size(); ++v)

@@ -17,6 +17,7 @@
 // that slice is the only place where the shifter allocates on the audio thread.
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "mivra/core/vec.h"
@@ -130,6 +131,8 @@ private:
         Complex* linkedResampled = nullptr;
         float* displacement = nullptr;
         float* cogCost = nullptr;
+        Complex* previousLinked = nullptr; // the linked analysis spectrum of the previous frame
+        float* frequency = nullptr;        // estimated frequency of each analysis bin, in bins
     };
     struct BinTables {
         float* note = nullptr;
@@ -202,6 +205,11 @@ private:
     int previousParity_ = 0;
     int previousHop_ = -1;
     int frameHop_ = 0; // hop that the phase advance of this frame's decisions uses
+    // Input sample positions: of the current block's start and of the last analysed frame
+    // (-1: none since the last set-up), to know whether the previous spectrum is one hop old.
+    int64_t blockStart_ = 0;
+    int64_t previousFramePosition_ = -1;
+    bool frequencyKnown_ = false; // this frame's bin frequencies were measured
     int randomIndex_ = 137;
     mivra::Vec<Complex> randomPhasors_;
 
@@ -235,6 +243,13 @@ float mapSepticonstLog(float note, const float (&values)[7], float scale);
 // `scratch` holds B complex values.
 void computeCOGCost(float* cost, int binCount, int fftSize, int span, int windowLength, const Complex* spectrum,
                     Complex* scratch);
+
+// Frequency of each of the B analysis bins, in bins, from the phase advance since the previous
+// frame (`hop` samples earlier): the deviation from the bin's own advance, wrapped to
+// (-pi, pi], places a steady partial's frequency between bins. `previous` holds the previous
+// spectrum and receives this one; `scratch` holds B complex values.
+void estimateBinFrequencies(float* frequency, const Complex* spectrum, Complex* previous, int binCount, int fftSize,
+                            int hop, Complex* scratch);
 
 // Transientness of each output bin, a factor of its vertical weight: 1 minus the cost at the
 // bin's source position, smoothed across bins and scaled by the weights and the tonal boost.

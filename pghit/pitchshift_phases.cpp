@@ -2,15 +2,17 @@
 //
 // Each transposed bin needs a unit "correction" phasor that multiplies its resampled value.
 // A bin can continue its phase from the previous frame (horizontal: the previous correction
-// advanced by the bin's displacement times the phase step of one hop), keep the analysis phase
-// (vertical: correction 1), or copy the correction of a neighbour that was decided before it
-// (so that the bins of one partial stay locked together). Bins are decided in order of
-// decreasing priority from an 8-ary max-heap; every decided bin offers its phasor to its two
-// neighbours, which take it when the offer beats their own priority. Quiet bins get random
-// phases at once. The weights and constants below were tuned by ear and are kept to the digit.
+// advanced so that the output turns at ratio times the frequency measured at its source bin),
+// keep the analysis phase (vertical: correction 1), or copy the correction of a neighbour that
+// was decided before it (so that the bins of one partial stay locked together). Bins are
+// decided in order of decreasing priority from an 8-ary max-heap; every decided bin offers its
+// phasor to its two neighbours, which take it when the offer beats their own priority. Quiet
+// bins get random phases at once. The weights and constants below were tuned by ear and are
+// kept to the digit.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "pghit/binsmoothing.h"
@@ -100,6 +102,28 @@ void computeCOGCost(float* cost, int binCount, int fftSize, int span, int window
     cost[B - 1] = 0.405f;
 }
 
+void estimateBinFrequencies(float* frequency, const Complex* spectrum, Complex* previous, int binCount, int fftSize,
+                            int hop, Complex* scratch) {
+    const int B = binCount;
+    for (int k = 0; k < B; ++k) {
+        Complex x = spectrum[k], p = previous[k];
+        scratch[k] = {x.re * p.re + x.im * p.im, x.im * p.re - x.re * p.im}; // x conj(p)
+        previous[k] = x;
+    }
+    computeComplexArg_simd(scratch, frequency, B);
+    constexpr float kPi = 3.14159265358979f;
+    const uint32_t mask = uint32_t(fftSize - 1);
+    const float binPhase = 2.0f * kPi / float(fftSize);
+    const float toBins = float(fftSize) / (2.0f * kPi * float(hop));
+    for (int k = 0; k < B; ++k) {
+        // The bin's own advance over the hop, reduced exactly: N divides 2^32.
+        float own = float((uint32_t(k) * uint32_t(hop)) & mask) * binPhase;
+        float deviation = frequency[k] - own; // (-3 pi, pi]
+        deviation += deviation <= -kPi ? 2.0f * kPi : 0.0f;
+        frequency[k] = float(k) + deviation * toBins;
+    }
+}
+
 void computeTransientness(float* out, const float* cost, const float* displacement, int binCount,
                           const float* weights, const float* coefficients, float tonalBoostDb) {
     const int B = binCount;
@@ -129,6 +153,7 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
     Complex* C = state.correction;
     const Complex* Y = channel_[channel].linkedResampled;
     const Complex* Yr = channel_[channel].resampled;
+    const float* frequency = channel_[channel].frequency;
     float* t = work_.transientness;
     float* pr = work_.priority;
     float* g = work_.gain;
@@ -161,15 +186,26 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
             g[i] = randomGain;
             continue;
         }
-        if (i > 0 && i < B - 1 && P[i] > peakFactor * P[i - 1] && P[i] > peakFactor * P[i + 1]) {
-            // A spectral peak: refine its displacement from the shape of the peak.
-            Complex u = Y[i];
-            float delta = peakOffset(realRatio(Y[i - 1], u), realRatio(Y[i + 1], u));
-            d[i] -= delta * (1.0f - 1.0f / pitchRatio);
+        // The analysis phase of the bin advances at its partial's frequency f; the output must
+        // advance at ratio x f, so the correction continues by (ratio - 1) f. The whole-bin
+        // displacement i - m gets this right only for partials centred on their source bin.
+        float shift;
+        if (frequencyKnown_ && float(i) + 0.5f - d[i] < float(B)) {
+            src[i] = clampedIndex(float(i) + 0.5f - d[i], B - 1);
+            shift = (pitchRatio - 1.0f) * frequency[src[i]];
+        } else {
+            // No measured frequency (first frame, or a source above the processed bins):
+            // refine the displacement of a spectral peak from its shape.
+            if (i > 0 && i < B - 1 && P[i] > peakFactor * P[i - 1] && P[i] > peakFactor * P[i + 1]) {
+                Complex u = Y[i];
+                float delta = peakOffset(realRatio(Y[i - 1], u), realRatio(Y[i + 1], u));
+                d[i] -= delta * (1.0f - 1.0f / pitchRatio);
+            }
+            src[i] = clampedIndex(float(i) + 0.5f - d[i], B - 1);
+            shift = d[i];
         }
-        SinCos advance = fastSinCos(d[i] * phaseStep);
+        SinCos advance = fastSinCos(shift * phaseStep);
         Complex predicted = multiply(C[i], Complex{advance.c, advance.s});
-        src[i] = clampedIndex(float(i) + 0.5f - d[i], B - 1);
         float H = tables_.horizontalWeight[src[i]] * Q[i] * G;
         float V = P[i] * t[i];
         if (C[i].re == 1.0f && C[i].im == 0.0f) V *= tables_.verticalHold[i];
@@ -231,7 +267,10 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
 }
 
 void PitchShifter::updateVerticalPriorUp(int bin, float weight, Complex phasor, int engine) {
-    if (bin + 1 < binCount_) offer(bin + 1, weight, phasor, kFromBelow, engine);
+    // The DC bin is real: its phase says nothing about a partial above it. Offered upward, the
+    // DC bin's (vertical) decision could run through a strong partial a few bins above it and
+    // freeze that partial's phases to the analysis (untransposed) ones.
+    if (bin > 0 && bin + 1 < binCount_) offer(bin + 1, weight, phasor, kFromBelow, engine);
 }
 
 void PitchShifter::updateVerticalPriorDown(int bin, float weight, Complex phasor, int engine) {

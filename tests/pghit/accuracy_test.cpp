@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,16 +39,14 @@ std::vector<SineCase> sineCases() {
     for (float sr : {44100.0f, 48000.0f})
         for (int engine : {0, 1})
             for (double hz : {110.0, 440.0, 1000.0, 3000.0})
-                for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f}) {
-                    // 27.5 Hz lies five bins above DC at 44.1 kHz, inside the lobe of the
-                    // partial's negative-frequency image: no partial survives to be measured.
-                    if (hz == 110.0 && st == -24.0f) continue;
+                for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f})
                     cases.push_back({sr, engine, hz, st});
-                }
 #else
+    // Low notes are where a partial's offset from its source bin costs the most cents; 27.5 Hz
+    // ("I1", 44.1 kHz) lies five bins above the DC bin.
     for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f}) {
-        cases.push_back({44100.0f, 1, 1000.0, st});
-        cases.push_back({48000.0f, 0, 440.0, st});
+        cases.push_back({44100.0f, 0, 110.0, st});
+        cases.push_back({48000.0f, 1, 440.0, st});
     }
 #endif
     return cases;
@@ -55,28 +54,72 @@ std::vector<SineCase> sineCases() {
 
 class SineShift : public ::testing::TestWithParam<SineCase> {};
 
-// The output frequency is the phase advance of the loudest output bin. The resampling gives
-// every bin a whole-bin displacement, so unless the peak refinement applies (it needs a peak
-// narrower than the zero-padded window gives), the partial can be off by half the spacing of
-// output bins that read a whole source bin: 0.5 |r - 1| / min(r, 1) bins. Where that is finer
-// than 2 cents, 2 cents hold.
-TEST_P(SineShift, LandsOnTheTargetFrequency) {
+double centsOff(double measured, double target) { return 1200.0 * std::log2(measured / target); }
+
+// Measured over one second of steady output. The measurement itself is good to about 0.2 cents
+// at 27.5 Hz.
+TEST_P(SineShift, LandsWithinTwoCentsOfTheTarget) {
     const SineCase c = GetParam();
     const float sr = c.sampleRate;
     auto input = sine(c.hz, sr, int(sr * 1.5f));
     auto out = shiftMono(input, sr, voiceFor(c.semitones), chainQuality(c.engine));
     std::vector<float> steady(out.begin() + long(sr * 0.5f), out.end());
-    const double ratio = std::exp2(c.semitones / 12.0);
-    const double target = c.hz * ratio;
-    const double measured = peakFrequency(steady, sr);
-    const int fftSize = sr < 46000.0f ? 8192 : 16384;
-    const double quantum = 0.5 * std::fabs(ratio - 1.0) / std::min(ratio, 1.0) * sr / fftSize;
-    const double twoCents = target * (std::exp2(2.0 / 1200.0) - 1.0);
-    const double bound = twoCents + (quantum < twoCents ? 0.0 : 1.25 * quantum);
-    EXPECT_NEAR(measured, target, bound) << "cents off: " << 1200.0 * std::log2(measured / target);
+    const double target = c.hz * std::exp2(c.semitones / 12.0);
+    EXPECT_NEAR(centsOff(peakFrequency(steady, sr), target), 0.0, 2.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SineShift, ::testing::ValuesIn(sineCases()), caseName);
+
+// The phase advance needs the previous analysis frame one hop back: blocks of any size must
+// keep it, and after a hop change (which restarts the analysis) the pitch must come back.
+TEST(SineShiftStream, IrregularBlocksAndAHopChangeKeepThePitch) {
+    const float sr = 44100.0f;
+    const int maxFrames = 512;
+    auto input = sine(110.0, sr, int(sr * 1.6f));
+    auto voice = voiceFor(-5.0f);
+    auto quality = chainQuality(0);
+    PitchShifter shifter;
+    shifter.initialize(sr, 1, maxFrames);
+    std::vector<float> out(input.size());
+    const int sizes[] = {1, 77, 512, 128, 3, 300, 254};
+    size_t pos = 0;
+    for (int call = 0; pos < input.size(); ++call) {
+        int frames = int(std::min(input.size() - pos, size_t(sizes[call % 7])));
+        if (pos > size_t(sr * 0.3f)) quality.synthesisSeconds = 0.012f; // a shorter span: another hop
+        const float* in[1] = {input.data() + pos};
+        bool ready;
+        shifter.nextBuffer(in, frames, {&voice, 1}, 0.0f, quality, false, ready, 0, 0, nullptr, 0, 0, 0);
+        std::copy_n(shifter.voiceOutput(0, 0), frames, out.begin() + long(pos));
+        pos += size_t(frames);
+    }
+    EXPECT_NE(shifter.hop(), 254);
+    std::vector<float> steady(out.begin() + long(sr * 0.6f), out.end());
+    EXPECT_NEAR(centsOff(peakFrequency(steady, sr), 110.0 * std::exp2(-5.0 / 12.0)), 0.0, 2.0);
+}
+
+// Each channel is transposed by its own ratio; the stereo link mixes the spectra the phase
+// decisions look at, but each channel's partial must still land on its own target.
+TEST(SineShiftStream, LinkedStereoChannelsLandOnTheirOwnTargets) {
+    const float sr = 48000.0f;
+    const int slice = 128;
+    auto left = sine(150.0, sr, int(sr * 1.5f)), right = sine(190.0, sr, int(sr * 1.5f), 0.3);
+    auto voice = voiceFor(7.0f);
+    voice.pitchRatio[1] = float(std::exp2(-3.0 / 12.0));
+    PitchShifter shifter;
+    shifter.initialize(sr, 2, slice);
+    std::vector<float> out[2] = {std::vector<float>(left.size()), std::vector<float>(left.size())};
+    for (size_t pos = 0; pos + slice <= left.size(); pos += slice) {
+        const float* in[2] = {left.data() + pos, right.data() + pos};
+        bool ready;
+        shifter.nextBuffer(in, slice, {&voice, 1}, 0.5f, chainQuality(1), false, ready, 0, 0, nullptr, 0, 0, 0);
+        for (int c = 0; c < 2; ++c) std::copy_n(shifter.voiceOutput(0, c), slice, out[c].begin() + long(pos));
+    }
+    const double targets[2] = {150.0 * std::exp2(7.0 / 12.0), 190.0 * std::exp2(-3.0 / 12.0)};
+    for (int c = 0; c < 2; ++c) {
+        std::vector<float> steady(out[c].begin() + long(sr * 0.4f), out[c].begin() + long(sr * 1.4f));
+        EXPECT_NEAR(centsOff(peakFrequency(steady, sr), targets[c]), 0.0, 2.0) << "channel " << c;
+    }
+}
 
 // A vowel-like tone: harmonics of 110 Hz under two formant bumps at 700 and 1800 Hz.
 std::vector<float> vowel(float sr, int count) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "mivra/fft/fft.h"
 #include "signal_tools.h"
 
 namespace pghit {
@@ -83,6 +84,38 @@ TEST(PitchShifter, UnshiftedNoiseComesBackNearlyUnchangedAfterTheLatency) {
             reference += double(input[n - delay]) * input[n - delay];
         }
         EXPECT_LT(std::sqrt(error / reference), 0.03) << "engine " << engine;
+    }
+}
+
+TEST(BinFrequencies, PlaceASteadyPartialBetweenBinsFromThePhaseAdvance) {
+    // Two Hann-windowed frames of a sine one hop apart; every bin of the partial's main lobe
+    // (short of its nulls) must report the partial's frequency. High bins check the exact reduction of the bins' own
+    // advance (k x hop reaches millions of radians).
+    const int N = 8192;
+    struct Row {
+        double bins;
+        int hop;
+    } rows[] = {{20.43, 254}, {100.5, 254}, {1000.0, 278}, {3716.77, 254}, {3899.2, 301}};
+    mivra::RFFT fft;
+    fft.initialize(N);
+    for (const Row& r : rows) {
+        const int B = 3900;
+        std::vector<Complex> spectra[2], previous(B), scratch(B);
+        std::vector<float> frame(N), frequency(B);
+        for (int f = 0; f < 2; ++f) {
+            for (int n = 0; n < N; ++n) {
+                double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * n / N);
+                frame[size_t(n)] = float(w * std::cos(2.0 * M_PI * r.bins * (n + f * r.hop) / N + 0.3));
+            }
+            spectra[f].resize(N / 2 + 1);
+            fft.forwardTransform(frame.data(), spectra[f].data());
+            estimateBinFrequencies(frequency.data(), spectra[f].data(), previous.data(), B, N, r.hop, scratch.data());
+        }
+        EXPECT_EQ(previous[17].re, spectra[1][17].re) << "the previous spectrum becomes this one";
+        for (int k = int(r.bins) - 1; k <= int(r.bins) + 2; ++k) {
+            if (k >= B || std::fabs(k - r.bins) > 1.5) continue;
+            EXPECT_NEAR(frequency[size_t(k)], r.bins, 2e-3) << "partial at " << r.bins << ", bin " << k;
+        }
     }
 }
 
