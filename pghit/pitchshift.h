@@ -247,7 +247,7 @@ void computeCOGCost(float* cost, int binCount, int fftSize, int span, int window
 // Frequency of each of the B analysis bins, in bins, from the phase advance since the previous
 // frame (`hop` samples earlier): the deviation from the bin's own advance, wrapped to
 // (-pi, pi], places a steady partial's frequency between bins. `previous` holds the previous
-// spectrum and receives this one; `scratch` holds B complex values.
+// spectrum and receives this one; `scratch` holds B complex values. No two arrays overlap.
 void estimateBinFrequencies(float* frequency, const Complex* spectrum, Complex* previous, int binCount, int fftSize,
                             int hop, Complex* scratch);
 

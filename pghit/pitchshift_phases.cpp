@@ -102,26 +102,34 @@ void computeCOGCost(float* cost, int binCount, int fftSize, int span, int window
     cost[B - 1] = 0.405f;
 }
 
-void estimateBinFrequencies(float* frequency, const Complex* spectrum, Complex* previous, int binCount, int fftSize,
-                            int hop, Complex* scratch) {
+void estimateBinFrequencies(float* __restrict frequency, const Complex* __restrict spectrum,
+                            Complex* __restrict previous, int binCount, int fftSize, int hop,
+                            Complex* __restrict scratch) {
     const int B = binCount;
-    for (int k = 0; k < B; ++k) {
+    // Blocks of 8 with a scalar tail: loops of unknown length do not vectorise at -O2.
+    auto inBlocks = [B](auto&& body) {
+        const int blocked = B - B % 8;
+        for (int k = 0; k < blocked; k += 8)
+            for (int l = 0; l < 8; ++l) body(k + l);
+        for (int k = blocked; k < B; ++k) body(k);
+    };
+    inBlocks([&](int k) {
         Complex x = spectrum[k], p = previous[k];
         scratch[k] = {x.re * p.re + x.im * p.im, x.im * p.re - x.re * p.im}; // x conj(p)
         previous[k] = x;
-    }
+    });
     computeComplexArg_simd(scratch, frequency, B);
     constexpr float kPi = 3.14159265358979f;
     const uint32_t mask = uint32_t(fftSize - 1);
     const float binPhase = 2.0f * kPi / float(fftSize);
     const float toBins = float(fftSize) / (2.0f * kPi * float(hop));
-    for (int k = 0; k < B; ++k) {
+    inBlocks([&](int k) {
         // The bin's own advance over the hop, reduced exactly: N divides 2^32.
-        float own = float((uint32_t(k) * uint32_t(hop)) & mask) * binPhase;
+        float own = float(int32_t((uint32_t(k) * uint32_t(hop)) & mask)) * binPhase;
         float deviation = frequency[k] - own; // (-3 pi, pi]
         deviation += deviation <= -kPi ? 2.0f * kPi : 0.0f;
         frequency[k] = float(k) + deviation * toBins;
-    }
+    });
 }
 
 void computeTransientness(float* out, const float* cost, const float* displacement, int binCount,
