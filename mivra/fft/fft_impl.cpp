@@ -2,13 +2,10 @@
 
 #include <cmath>
 
+#include "mivra/fft/avx.h"
 #include "mivra/fft/passes.h"
 
 namespace mivra::fft {
-
-// The wider passes, in fft_impl_avx.cpp; called only where the processor and system support AVX.
-void forwardPassesAvx(float* re, float* im, int log2M, const float* table);
-void inversePassesAvx(float* re, float* im, int log2M, const float* table);
 
 void unitRoot(size_t j, size_t n, double& re, double& im) {
     // Position on the circle in eighths of a turn; scaling by a power of two is exact.

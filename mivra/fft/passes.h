@@ -1,6 +1,6 @@
 #pragma once
 // The radix-4 passes of the complex engine (see fft_impl.h), written once for any vector width.
-// fft_impl.cpp instantiates them on four-float vectors; fft_impl_avx.cpp, compiled for AVX,
+// fft_impl.cpp instantiates them on four-float vectors; avx.cpp, compiled for AVX,
 // on eight-float ones that hold two neighbouring vectors of the layout (j and j + 1) at a time.
 // The arithmetic on each float is the same in both, so both give the same bits.
 
@@ -48,8 +48,6 @@ struct Width<V4> {
 };
 
 #ifdef __AVX__
-typedef float V8 __attribute__((vector_size(32)));
-
 template <>
 struct Width<V8> {
     static constexpr size_t kVectors = 2;

@@ -18,6 +18,9 @@ namespace {
 // The compiler's vector types (+ - * work on them); unlike __m128 they carry no may_alias
 // attribute, so they can be template arguments.
 typedef float V4 __attribute__((vector_size(16)));
+#ifdef __AVX__
+typedef float V8 __attribute__((vector_size(32)));
+#endif
 
 inline V4 load(const float* p) { return _mm_load_ps(p); }
 inline V4 loadu(const float* p) { return _mm_loadu_ps(p); }
