@@ -11,11 +11,13 @@
 // and spare pixels after each row are a right margin without a border (`size(w, h, 0, 3, 16)`).
 //
 // Buffers always come from malloc/realloc and go back through free, so the pixels a decoder
-// allocated can be adopted without a copy. Nothing here throws or locks; running out of memory
-// and impossible sizes are fatal.
+// allocated can be adopted without a copy: the three loaders at the end decode the editor's
+// embedded pictures through the image library and adopt its pixels. Nothing here throws or locks;
+// running out of memory and impossible sizes are fatal.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "mivra/graphics/pixels.h"
 #include "mivra/math/box.h"
@@ -96,5 +98,19 @@ extern template class OwnedImage<RGBA16>;
 extern template class OwnedImage<RGBf>;
 extern template class OwnedImage<RGBAf>;
 extern template class OwnedImage<Lf>;
+
+// Loaders of embedded pictures (any format the image library identifies). Each returns a new heap
+// image without margin that the caller owns and destroys with destroyFree. The pictures are built
+// into the product, so a decoding error, a size mismatch or a failed conversion is a fatal stop.
+
+// Colour from one picture, alpha from a second one reduced to 8-bit grey.
+OwnedImage<RGBA>* loadImageSeparateAlpha(std::span<const uint8_t> colourBytes, std::span<const uint8_t> alphaBytes);
+
+// Colour from one picture, every alpha set to `alpha`.
+OwnedImage<RGBA>* loadImageWithFilledAlpha(std::span<const uint8_t> colourBytes, uint8_t alpha);
+
+// A 16-bit depth map: 8-bit RGB pictures as the average of their channels times 257, any other
+// picture converted to 16-bit grey by the image library.
+OwnedImage<L16>* loadOwnedImageDepth(std::span<const uint8_t> depthBytes);
 
 } // namespace mivra
