@@ -62,7 +62,7 @@ void Client::setParameterFromHost(int index, float value) {
 }
 
 void Client::enqueueMIDIFromHost(MidiMessage message) {
-    message.offset += midiInputQueue_.framesElapsed;
+    message.offset = MidiQueue::clockAdvance(message.offset, midiInputQueue_.framesElapsed);
     midiInputQueue_.insertElement(message);
 }
 
@@ -82,7 +82,7 @@ void Client::processAudioFromHost(float** inputs, int numInputs, float** outputs
     int limit = doNotSplit ? 0 : cachedMaxFrames_;
     if (resetMaxFrames_ > 0 && (limit == 0 || limit > resetMaxFrames_) && frames > resetMaxFrames_)
         limit = resetMaxFrames_;
-    const int32_t blockStart = midiOutputQueue_.framesElapsed;
+    const uint32_t blockStart = midiOutputQueue_.framesElapsed;
 
     if (limit == 0) {
         processAudio(inputs, outputs, frames, info);
@@ -102,21 +102,22 @@ void Client::processAudioFromHost(float** inputs, int numInputs, float** outputs
 
 // Hands the host the output messages due within the next `frames` frames, with offsets relative to
 // the host block that began at `blockStart` on the queue's clock.
-void Client::drainMIDIOutput(int frames, int32_t blockStart) {
-    const int32_t elapsed = midiOutputQueue_.framesElapsed;
-    while (!midiOutputQueue_.empty() && midiOutputQueue_.minElement().offset < elapsed + frames) {
+void Client::drainMIDIOutput(int frames, uint32_t blockStart) {
+    const auto elapsed = static_cast<int32_t>(midiOutputQueue_.framesElapsed);
+    while (!midiOutputQueue_.empty() &&
+           MidiQueue::clockDistance(elapsed, midiOutputQueue_.minElement().offset) < frames) {
         MidiMessage message = midiOutputQueue_.minElement();
         midiOutputQueue_.popMinElement();
-        message.offset -= blockStart;
+        message.offset = MidiQueue::clockAdvance(message.offset, 0u - blockStart);
         midiOutputForHost_.pushBack(message);
     }
-    midiOutputQueue_.framesElapsed += frames;
+    midiOutputQueue_.framesElapsed += static_cast<uint32_t>(frames);
 }
 
 // ---- Plug-in side ------------------------------------------------------------------------------
 
 void Client::sendMIDIMessage(MidiMessage message) {
-    message.offset += midiOutputQueue_.framesElapsed;
+    message.offset = MidiQueue::clockAdvance(message.offset, midiOutputQueue_.framesElapsed);
     midiOutputQueue_.insertElement(message);
 }
 

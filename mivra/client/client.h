@@ -190,7 +190,7 @@ public:
     const Vec<uint8_t>& defaultState() const { return defaultState_; }
 
 private:
-    void drainMIDIOutput(int frames, int32_t blockStart);
+    void drainMIDIOutput(int frames, uint32_t blockStart);
 
     IGraphics* graphics_ = nullptr;
     std::atomic<bool> graphicsAvailable_{false};

@@ -12,7 +12,8 @@ void MidiQueue::clear() {
 }
 
 bool MidiQueue::comesBefore(const Entry& a, const Entry& b) {
-    if (a.message.offset != b.message.offset) return a.message.offset < b.message.offset;
+    int32_t offsetDifference = clockDistance(b.message.offset, a.message.offset);
+    if (offsetDifference != 0) return offsetDifference < 0;
     auto orderDifference = static_cast<int32_t>(a.order - b.order);
     fatalUnless(orderDifference != 0, "MIDI queue holds two events with the same offset and order");
     return orderDifference < 0;

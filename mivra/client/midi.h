@@ -4,7 +4,9 @@
 // `MidiQueue` is a 1-based binary min-heap: position 0 holds a placeholder, the children of
 // position i are 2i and 2i + 1. Events are ordered by offset, then by insertion order; the
 // insertion counter wraps, so orders are compared by their signed 32-bit difference, which stays
-// right while fewer than 2^31 insertions separate two live events.
+// right while fewer than 2^31 insertions separate two live events. Offsets on the queue's clock
+// wrap the same way (a session passes 2^31 frames in about 13 hours at 44.1 kHz), so they are
+// compared by difference too.
 
 #include <cstdint>
 
@@ -48,9 +50,19 @@ public:
     size_t size() const { return heap_.length() - 1; }
 
     // Frames counted since the last clear; the client advances it after each processed slice.
-    int32_t framesElapsed = 0;
+    // Wraps around.
+    uint32_t framesElapsed = 0;
     // Incremented by every insertion; wraps around.
     uint32_t insertCounter = 0;
+
+    // Signed distance from clock value `from` to `to`, right across the wrap.
+    static int32_t clockDistance(int32_t from, int32_t to) {
+        return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+    }
+    // `offset` moved by `frames` on the wrapping clock.
+    static int32_t clockAdvance(int32_t offset, uint32_t frames) {
+        return static_cast<int32_t>(static_cast<uint32_t>(offset) + frames);
+    }
 
 private:
     // True when a leaves the queue before b.

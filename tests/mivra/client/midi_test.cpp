@@ -45,6 +45,24 @@ TEST(MidiQueue, KeepsInsertionOrderAcrossTheCounterWrap) {
     }
 }
 
+TEST(MidiQueue, OffsetsOnTheClockKeepTheirOrderAcrossItsWrap) {
+    // A long session: the clock passes 2^31 and then 2^32 frames while events are queued.
+    for (uint32_t elapsed : {0x7FFFFF00u, 0xFFFFFF00u}) {
+        MidiQueue queue;
+        queue.framesElapsed = elapsed;
+        for (int32_t due : {300, 0, 255, 256, 1000}) {
+            queue.insertElement(MidiMessage{MidiQueue::clockAdvance(due, queue.framesElapsed), 0x90,
+                                            uint8_t(due / 4), 1});
+        }
+        std::vector<int32_t> dueIn;
+        while (!queue.empty()) {
+            dueIn.push_back(MidiQueue::clockDistance(int32_t(elapsed), queue.minElement().offset));
+            queue.popMinElement();
+        }
+        EXPECT_EQ(dueIn, (std::vector<int32_t>{0, 255, 256, 300, 1000})) << elapsed;
+    }
+}
+
 TEST(MidiQueue, ManyEventsLeaveSortedAndStableLikeAStableSort) {
     MidiQueue queue;
     std::vector<std::pair<int32_t, uint8_t>> expected;
@@ -73,7 +91,7 @@ TEST(MidiQueue, ClearResetsCountersAndKeepsTheStorage) {
     queue.framesElapsed = 512;
     queue.clear();
     EXPECT_TRUE(queue.empty());
-    EXPECT_EQ(queue.framesElapsed, 0);
+    EXPECT_EQ(queue.framesElapsed, 0u);
     EXPECT_EQ(queue.insertCounter, 0u);
     queue.insertElement(noteOn(2, 9));
     EXPECT_EQ(queue.insertCounter, 1u); // the first insertion after a clear got order 0
