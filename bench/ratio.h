@@ -22,14 +22,14 @@ public:
         for (const Run& run : runs) {
             bool single = run.repetitions <= 1 && run.run_type == Run::RT_Iteration;
             if (single || run.aggregate_name == "median")
-                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians_[run.run_name.str()] = Median{run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void printRatios(const char* ours, const char* peer) const {
         std::printf("\nmedian real time per iteration, %s / %s:\n", ours, peer);
-        for (const auto& [runName, time] : medians_) {
+        for (const auto& [runName, median] : medians_) {
             std::string name = runName + "/"; // so that a family without arguments matches too
             std::string key = "/" + std::string(ours) + "/";
             size_t at = name.find(key);
@@ -40,13 +40,25 @@ public:
             if (other == medians_.end()) continue;
             std::string label = name.substr(0, at) + "/" + name.substr(at + key.size());
             label.pop_back();
-            std::printf("  %-36s %10.1f ns  %10.1f ns  ratio %.2f\n", label.c_str(), time, other->second,
-                        time / other->second);
+            // Each side in its own unit, as the benchmarks may be registered with different ones.
+            double ratio = median.time * median.seconds() / (other->second.time * other->second.seconds());
+            std::printf("  %-36s %10.1f %-2s  %10.1f %-2s  ratio %.2f\n", label.c_str(), median.time, median.unit,
+                        other->second.time, other->second.unit, ratio);
         }
     }
 
 private:
-    std::map<std::string, double> medians_;
+    struct Median {
+        double time;
+        const char* unit;
+        double seconds() const {
+            if (std::strcmp(unit, "s") == 0) return 1;
+            if (std::strcmp(unit, "ms") == 0) return 1e-3;
+            if (std::strcmp(unit, "us") == 0) return 1e-6;
+            return 1e-9;
+        }
+    };
+    std::map<std::string, Median> medians_;
 };
 
 inline int run(int argc, char** argv, const char* ours, const char* peer) {
