@@ -247,6 +247,8 @@ void PitchShifter::layout(mivra::MergedAllocation& m) {
         m.allocArray(arrays.cogCost, B, kAlignment);
         m.allocArray(arrays.previousLinked, B, kAlignment);
         m.allocArray(arrays.frequency, B, kAlignment);
+        m.allocArray(arrays.previousFrequency, B, kAlignment);
+        m.allocArray(arrays.unsteadiness, B, kAlignment);
     }
     for (float** table : {&tables_.note, &tables_.horizontalWeight, &tables_.propagation, &tables_.verticalAdditive,
                           &tables_.transientWeights, &tables_.transientCoefficients, &tables_.verticalHold,
@@ -260,6 +262,7 @@ void PitchShifter::layout(mivra::MergedAllocation& m) {
     m.allocArray(work_.scratch[0], B, kAlignment);
     m.allocArray(work_.scratch[1], B, kAlignment);
     m.allocArray(work_.argScratch, B, kAlignment);
+    m.allocArray(work_.carriedFrequency, B, kAlignment);
 }
 
 void PitchShifter::rebuildTables(int engine) {
@@ -303,7 +306,10 @@ void PitchShifter::processFrame(Complex** const* spectra, int sampleIndex) {
         computeCOGCost(channel_[c].cogCost, B, fftSize_, span_, windowLength_, linked[c], work_.argScratch);
         estimateBinFrequencies(channel_[c].frequency, linked[c], channel_[c].previousLinked, B, fftSize_, frameHop_,
                                work_.argScratch);
+        updateFrequencySteadiness(channel_[c].unsteadiness, channel_[c].previousFrequency, channel_[c].frequency, B,
+                                  float(fftSize_) / float(windowLength_), frequencyKnown_ && previousFrequencyKnown_);
     }
+    previousFrequencyKnown_ = frequencyKnown_;
 
     for (size_t v = 0; v < call.voices.size(); ++v)
         accumulatePitchedVoice(B, spectra[v], call.voices[v], windowLength_, hop_, call.stereoLink,

@@ -133,6 +133,8 @@ private:
         float* cogCost = nullptr;
         Complex* previousLinked = nullptr; // the linked analysis spectrum of the previous frame
         float* frequency = nullptr;        // estimated frequency of each analysis bin, in bins
+        float* previousFrequency = nullptr; // the previous frame's
+        float* unsteadiness = nullptr;      // smoothed squared frame-to-frame change of `frequency`
     };
     struct BinTables {
         float* note = nullptr;
@@ -157,6 +159,12 @@ private:
         Complex* argScratch = nullptr;
         float* priority = nullptr;
         Decision* decision = nullptr;
+        // Measured frequency of the partial whose phasor each decided bin carries.
+        float* carriedFrequency = nullptr;
+        // Of the channel being decided; null when this frame has no measured frequencies.
+        const float* binFrequency = nullptr;
+        const float* binUnsteadiness = nullptr;
+        float partialSeparation = 0.0f; // in bins
     };
     // What the frame callback needs from the current call.
     struct CallState {
@@ -179,6 +187,7 @@ private:
     void applyEqualiser(Complex* const* spectra, const VoiceInfo& voice) const;
     void takeSpectrum(const Complex* spectrum);
     void offer(int neighbour, float weight, Complex phasor, DecisionKind kind, int engine);
+    bool fromOtherPartial(int neighbour, DecisionKind kind) const;
     void rebuildTables(int engine);
 
     float sampleRate_ = 44100.0f;
@@ -210,6 +219,7 @@ private:
     int64_t blockStart_ = 0;
     int64_t previousFramePosition_ = -1;
     bool frequencyKnown_ = false; // this frame's bin frequencies were measured
+    bool previousFrequencyKnown_ = false;
     int randomIndex_ = 137;
     mivra::Vec<Complex> randomPhasors_;
 
@@ -250,6 +260,13 @@ void computeCOGCost(float* cost, int binCount, int fftSize, int span, int window
 // spectrum and receives this one; `scratch` holds B complex values. No two arrays overlap.
 void estimateBinFrequencies(float* frequency, const Complex* spectrum, Complex* previous, int binCount, int fftSize,
                             int hop, Complex* scratch);
+
+// Tracks how steady each bin's measured frequency is: `unsteadiness` follows the squared
+// change since `previousFrequency` (in units of `resolution` bins, the window's own bin width)
+// through a one-pole smoother; without a comparable previous frame it is set high.
+// `previousFrequency` receives `frequency`.
+void updateFrequencySteadiness(float* unsteadiness, float* previousFrequency, const float* frequency, int binCount,
+                               float resolution, bool comparable);
 
 // Transientness of each output bin, a factor of its vertical weight: 1 minus the cost at the
 // bin's source position, smoothed across bins and scaled by the weights and the tonal boost.

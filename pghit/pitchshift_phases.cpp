@@ -9,6 +9,12 @@
 // phasor to its two neighbours, which take it when the offer beats their own priority. Quiet
 // bins get random phases at once. The weights and constants below were tuned by ear and are
 // kept to the digit.
+//
+// Copying a phasor is right within one partial's lobe and wrong across partials: a weak
+// partial whose bins took a strong neighbour's phasor would turn at its own frequency plus the
+// neighbour's correction. So a tonal bin (one whose measured frequency holds steady from frame
+// to frame) refuses an offer carried from a partial whose frequency lies clearly apart from its
+// own. Noise bins wander and keep taking every offer, as before.
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +44,26 @@ constexpr float kOfferReach = 4.52864f;
 constexpr float kCoherenceThreshold = 0.019f;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A bin counts as tonal while its measured frequency changes by less than this, in bins of the
+// window's own resolution (N / L zero-padded bins), as a smoothed root mean square per frame.
+constexpr float kTonalSteadiness = 0.4f;
+// One-pole smoothing of the squared change, per frame.
+constexpr float kSteadinessSmoothing = 0.3f;
+// What a bin's unsteadiness is set to without a comparable previous frame; also its ceiling.
+constexpr float kUnsteady = 100.0f;
+// A tonal bin refuses offers carried from a partial more than this many resolution bins away.
+constexpr float kPartialSeparation = 3.5f;
+
+// Runs body(k) for k in [0, count): blocks of 8 and a scalar tail, since loops of unknown length
+// do not vectorise at -O2.
+template <typename Body>
+inline void inBlocksOf8(int count, Body&& body) {
+    const int blocked = count - count % 8;
+    for (int k = 0; k < blocked; k += 8)
+        for (int l = 0; l < 8; ++l) body(k + l);
+    for (int k = blocked; k < count; ++k) body(k);
+}
 
 // Gain of the overlap-add of n frames of uncorrelated sinusoids, relative to one frame.
 float expectedGainChangeFromUncorrelatedSinudoids(int n) {
@@ -106,14 +132,7 @@ void estimateBinFrequencies(float* __restrict frequency, const Complex* __restri
                             Complex* __restrict previous, int binCount, int fftSize, int hop,
                             Complex* __restrict scratch) {
     const int B = binCount;
-    // Blocks of 8 with a scalar tail: loops of unknown length do not vectorise at -O2.
-    auto inBlocks = [B](auto&& body) {
-        const int blocked = B - B % 8;
-        for (int k = 0; k < blocked; k += 8)
-            for (int l = 0; l < 8; ++l) body(k + l);
-        for (int k = blocked; k < B; ++k) body(k);
-    };
-    inBlocks([&](int k) {
+    inBlocksOf8(B, [&](int k) {
         Complex x = spectrum[k], p = previous[k];
         scratch[k] = {x.re * p.re + x.im * p.im, x.im * p.re - x.re * p.im}; // x conj(p)
         previous[k] = x;
@@ -123,12 +142,29 @@ void estimateBinFrequencies(float* __restrict frequency, const Complex* __restri
     const uint32_t mask = uint32_t(fftSize - 1);
     const float binPhase = 2.0f * kPi / float(fftSize);
     const float toBins = float(fftSize) / (2.0f * kPi * float(hop));
-    inBlocks([&](int k) {
+    inBlocksOf8(B, [&](int k) {
         // The bin's own advance over the hop, reduced exactly: N divides 2^32.
         float own = float(int32_t((uint32_t(k) * uint32_t(hop)) & mask)) * binPhase;
         float deviation = frequency[k] - own; // (-3 pi, pi]
         deviation += deviation <= -kPi ? 2.0f * kPi : 0.0f;
         frequency[k] = float(k) + deviation * toBins;
+    });
+}
+
+void updateFrequencySteadiness(float* __restrict unsteadiness, float* __restrict previousFrequency,
+                               const float* __restrict frequency, int binCount, float resolution, bool comparable) {
+    if (!comparable) {
+        std::fill_n(unsteadiness, binCount, kUnsteady);
+        std::copy_n(frequency, binCount, previousFrequency);
+        return;
+    }
+    const float toResolution = 1.0f / resolution;
+    inBlocksOf8(binCount, [&](int k) {
+        float change = (frequency[k] - previousFrequency[k]) * toResolution;
+        float squared = change * change;
+        squared = squared < kUnsteady ? squared : kUnsteady; // NaN too
+        unsteadiness[k] += kSteadinessSmoothing * (squared - unsteadiness[k]);
+        previousFrequency[k] = frequency[k];
     });
 }
 
@@ -186,6 +222,10 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
     const float peakFactor = kPeakFactor[engine];
     const float coherence = kCoherenceFactor[engine];
     const Complex* random = randomPhasors_.data();
+    work_.binFrequency = frequencyKnown_ ? frequency : nullptr;
+    work_.binUnsteadiness = channel_[channel].unsteadiness;
+    work_.partialSeparation = kPartialSeparation * float(fftSize_) / float(windowLength_);
+    float* carried = work_.carriedFrequency;
     for (int i = 0; i < B; ++i) {
         if (P[i] <= threshold) {
             pr[i] = kInfinity;
@@ -240,6 +280,7 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
         const float reach = spread[src[o]];
         switch (made.kind) {
         case kHorizontal: {
+            carried[o] = frequency[src[o]];
             C[o] = prediction[o].phasor;
             g[o] = 1.0f;
             float weight = std::max(made.weight, P[o]) * reach;
@@ -248,6 +289,7 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
             break;
         }
         case kVertical: {
+            carried[o] = frequency[src[o]];
             C[o] = {1.0f, 0.0f};
             g[o] = tables_.verticalGain[src[o]];
             float weight = P[o] * t[o] * reach;
@@ -256,11 +298,13 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
             break;
         }
         case kFromBelow:
+            carried[o] = carried[o - 1];
             C[o] = C[o - 1];
             g[o] = 1.0f;
             updateVerticalPriorUp(o, made.weight * reach, C[o], engine);
             break;
         case kFromAbove:
+            carried[o] = carried[o + 1];
             C[o] = C[o + 1];
             g[o] = 1.0f;
             updateVerticalPriorDown(o, made.weight * reach, C[o], engine);
@@ -285,9 +329,21 @@ void PitchShifter::updateVerticalPriorDown(int bin, float weight, Complex phasor
     if (bin - 1 >= 0) offer(bin - 1, weight, phasor, kFromAbove, engine);
 }
 
+// Whether an offer to bin n carries the phasor of a partial other than the tonal one the bin
+// belongs to.
+bool PitchShifter::fromOtherPartial(int n, DecisionKind kind) const {
+    const float* frequency = work_.binFrequency;
+    if (frequency == nullptr) return false;
+    const int source = work_.sourceBin[n];
+    if (!(work_.binUnsteadiness[source] < kTonalSteadiness * kTonalSteadiness)) return false;
+    const float offered = work_.carriedFrequency[kind == kFromBelow ? n - 1 : n + 1];
+    return std::fabs(offered - frequency[source]) > work_.partialSeparation;
+}
+
 void PitchShifter::offer(int n, float weight, Complex phasor, DecisionKind kind, int engine) {
     float& priority = work_.priority[n];
     if (!(priority < kOfferReach * weight)) return; // decided bins have infinite priority
+    if (fromOtherPartial(n, kind)) return;
     const Prediction& own = work_.prediction[n];
     float tv = THRE_VERT_PLUS_TRANSIENT[engine] * weight < own.vertical
                    ? phasor.re * BUFF_VERT_PLUS_TRANSIENT[engine] + 1.0f

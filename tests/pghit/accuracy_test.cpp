@@ -183,5 +183,39 @@ TEST(FormantShift, MovesTheEnvelopePeaksAndKeepsThePitch) {
     }
 }
 
+// Every harmonic of a vowel lands on its own target. A weak harmonic next to strong ones must
+// not take a neighbour's phase continuation, which would move it by (ratio - 1) times the
+// harmonic spacing.
+struct VowelCase {
+    float sampleRate;
+    int engine;
+    float semitones;
+};
+
+class VowelShift : public ::testing::TestWithParam<VowelCase> {};
+
+TEST_P(VowelShift, EveryHarmonicLandsOnItsTarget) {
+    const auto [sr, engine, semitones] = GetParam();
+    auto input = vowel(sr, int(sr * 1.6f));
+    auto out = shiftMono(input, sr, voiceFor(semitones), chainQuality(engine));
+    const std::vector<float> steady(out.end() - long(sr), out.end());
+    const auto spectrum = testing::logSpectrum(steady, sr);
+    const double spacing = 110.0 * std::exp2(semitones / 12.0);
+    for (int k = 1; k * 110.0 < 5000.0; ++k) {
+        const double target = k * spacing;
+        const double found = testing::peakFrequency(spectrum, target - 0.4 * spacing, target + 0.4 * spacing);
+        EXPECT_NEAR(centsOff(found, target), 0.0, 3.0) << "harmonic " << k << " at " << found << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VowelShift,
+                         ::testing::Values(VowelCase{44100.0f, 1, -7.0f}, VowelCase{44100.0f, 0, 7.0f},
+                                           VowelCase{48000.0f, 0, -12.0f}),
+                         [](const ::testing::TestParamInfo<VowelCase>& info) {
+                             const VowelCase& c = info.param;
+                             return std::to_string(int(c.sampleRate)) + (c.engine ? "_I2_" : "_I1_") +
+                                    (c.semitones < 0 ? "down" : "up") + std::to_string(int(std::fabs(c.semitones)));
+                         });
+
 } // namespace
 } // namespace pghit

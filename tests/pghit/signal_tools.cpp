@@ -6,7 +6,7 @@
 
 namespace pghit::testing {
 
-double peakFrequency(const std::vector<float>& x, double sampleRate) {
+LogSpectrum logSpectrum(const std::vector<float>& x, double sampleRate) {
     int n = 1;
     while (n < int(x.size()) && n < 65536) n *= 2;
     const size_t used = std::min(x.size(), size_t(n));
@@ -17,16 +17,28 @@ double peakFrequency(const std::vector<float>& x, double sampleRate) {
     fft.initialize(n);
     std::vector<mivra::Complex> spectrum(size_t(n / 2 + 1));
     fft.forwardTransform(windowed.data(), spectrum.data());
-    auto level = [&](int k) {
-        double p = double(spectrum[size_t(k)].re) * spectrum[size_t(k)].re + double(spectrum[size_t(k)].im) * spectrum[size_t(k)].im;
-        return std::log(p + 1e-30);
-    };
-    int best = 1;
-    for (int k = 1; k < n / 2; ++k)
-        if (level(k) > level(best)) best = k;
-    double a = level(best - 1), b = level(best), c = level(best + 1);
+    LogSpectrum out{std::vector<double>(spectrum.size()), sampleRate / n};
+    for (size_t k = 0; k < spectrum.size(); ++k)
+        out.level[k] = std::log(double(spectrum[k].re) * spectrum[k].re + double(spectrum[k].im) * spectrum[k].im + 1e-30);
+    return out;
+}
+
+double peakFrequency(const LogSpectrum& spectrum, double lowHz, double highHz) {
+    const std::vector<double>& level = spectrum.level;
+    const int last = int(level.size()) - 2; // the interpolation needs a bin on either side
+    const int low = std::clamp(int(std::ceil(lowHz / spectrum.hzPerBin)), 1, last);
+    const int high = std::clamp(int(highHz / spectrum.hzPerBin), low, last);
+    int best = low;
+    for (int k = low; k <= high; ++k)
+        if (level[size_t(k)] > level[size_t(best)]) best = k;
+    double a = level[size_t(best - 1)], b = level[size_t(best)], c = level[size_t(best + 1)];
     double offset = 0.5 * (a - c) / (a - 2 * b + c);
-    return (best + offset) * sampleRate / n;
+    return (best + offset) * spectrum.hzPerBin;
+}
+
+double peakFrequency(const std::vector<float>& x, double sampleRate) {
+    LogSpectrum spectrum = logSpectrum(x, sampleRate);
+    return peakFrequency(spectrum, 0.0, sampleRate / 2);
 }
 
 PitchShifter::VoiceInfo voiceFor(float semitones, float formantSemitones) {

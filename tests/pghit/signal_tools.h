@@ -14,8 +14,18 @@ inline std::vector<float> sine(double hz, double sampleRate, int count, double a
     return out;
 }
 
-// Frequency of the strongest partial: Hann-windowed FFT zero-padded to a power of two, with
-// Gaussian (log-parabolic) interpolation around the peak bin.
+// Log power spectrum of x: Hann-windowed, zero-padded to a power of two (at most 65536 points).
+struct LogSpectrum {
+    std::vector<double> level; // natural log of the power of bins 0 .. n / 2
+    double hzPerBin;
+};
+LogSpectrum logSpectrum(const std::vector<float>& x, double sampleRate);
+
+// Frequency of the strongest bin between lowHz and highHz, with Gaussian (log-parabolic)
+// interpolation around it.
+double peakFrequency(const LogSpectrum& spectrum, double lowHz, double highHz);
+
+// Frequency of the strongest partial of x.
 double peakFrequency(const std::vector<float>& x, double sampleRate);
 
 // A voice of the shifter with both channels at `semitones`, formant off and a flat equaliser.
