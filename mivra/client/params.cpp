@@ -318,12 +318,22 @@ void FloatParameter::assignFromGUI(double value) {
     commitFromGUI([&] { store(value); });
 }
 
-void FloatParameter::stringFromNormalizedValue(double normalized, char* buffer, size_t size) {
-    double n = std::isnan(normalized) ? normalized : clampNormalized(normalized);
-    std::snprintf(buffer, size, format_, fromNormalized(n));
+// printf keeps the sign of a value that rounds to zero ("-0.0"); such a value shows as zero, so
+// that its text reads back and prints as the same text.
+void FloatParameter::format(double value, char* buffer, size_t size) const {
+    if (size == 0) return;
+    int length = std::snprintf(buffer, size, format_, value);
+    if (length > 1 && size_t(length) < size && buffer[0] == '-' &&
+        std::strspn(buffer + 1, "0.") == size_t(length - 1))
+        std::snprintf(buffer, size, format_, 0.0);
 }
 
-void FloatParameter::toStringN(char* buffer, size_t size) { std::snprintf(buffer, size, format_, value()); }
+void FloatParameter::stringFromNormalizedValue(double normalized, char* buffer, size_t size) {
+    double n = std::isnan(normalized) ? normalized : clampNormalized(normalized);
+    format(fromNormalized(n), buffer, size);
+}
+
+void FloatParameter::toStringN(char* buffer, size_t size) { format(value(), buffer, size); }
 
 bool FloatParameter::normalizedValueFromString(const char* text, size_t length, double& normalized) {
     normalized = kNaN;

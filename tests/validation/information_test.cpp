@@ -2,6 +2,7 @@
 // channel configurations, and every parameter's description and texts.
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "platform/standin/corefoundation.h"
@@ -20,30 +21,29 @@ SInt32 numberIn(const CFHolder& state, const char* key) {
 }
 
 TEST(Information, IdentityVersionAndBuses) {
-    runRounds([](Rng&) {
-        Instance unit;
-        CFHolder state = unit.saveState();
-        ASSERT_NE(state, nullptr);
-        EXPECT_EQ(UInt32(numberIn(state, "type")), kAudioUnitType_Effect);
-        EXPECT_EQ(UInt32(numberIn(state, "subtype")), 0x40733632u) << "@s62";
-        EXPECT_EQ(UInt32(numberIn(state, "manufacturer")), 0x4B776F78u) << "Kwox";
+    // Nothing random: the same in both configurations.
+    Instance unit;
+    CFHolder state = unit.saveState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(UInt32(numberIn(state, "type")), kAudioUnitType_Effect);
+    EXPECT_EQ(UInt32(numberIn(state, "subtype")), 0x40733632u) << "@s62";
+    EXPECT_EQ(UInt32(numberIn(state, "manufacturer")), 0x4B776F78u) << "Kwox";
 
-        // The Component Manager's Version selector agrees with the version saved in state.
-        Instance old(host::EntryPath::componentManager);
-        EXPECT_EQ(old->callComponent(kComponentVersionSelect, nullptr, 0), numberIn(state, "version"));
-        long render = kAudioUnitRenderSelect;
-        EXPECT_EQ(old->callComponent(kComponentCanDoSelect, &render, 1), 1);
+    // The Component Manager's Version selector agrees with the version saved in state.
+    Instance old(host::EntryPath::componentManager);
+    EXPECT_EQ(old->callComponent(kComponentVersionSelect, nullptr, 0), numberIn(state, "version"));
+    long render = kAudioUnitRenderSelect;
+    EXPECT_EQ(old->callComponent(kComponentCanDoSelect, &render, 1), 1);
 
-        for (AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
-            UInt32 count = 0;
-            ASSERT_EQ(unit->get(kAudioUnitProperty_ElementCount, scope, 0, count), 0);
-            EXPECT_EQ(count, 1u) << "one stereo bus each way";
-            CFStringRef name = nullptr;
-            ASSERT_EQ(unit->get(kAudioUnitProperty_ElementName, scope, 0, name), 0);
-            CFHolder owned(name);
-            EXPECT_FALSE(textOf(name).empty());
-        }
-    });
+    for (AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
+        UInt32 count = 0;
+        ASSERT_EQ(unit->get(kAudioUnitProperty_ElementCount, scope, 0, count), 0);
+        EXPECT_EQ(count, 1u) << "one stereo bus each way";
+        CFStringRef name = nullptr;
+        ASSERT_EQ(unit->get(kAudioUnitProperty_ElementName, scope, 0, name), 0);
+        CFHolder owned(name);
+        EXPECT_FALSE(textOf(name).empty());
+    }
 }
 
 // The latency a host compensates is the delay the plug-in really has, at every rate.
@@ -65,14 +65,13 @@ TEST(Information, LatencyIsTheDelayOfTheSoundAtEveryRate) {
 }
 
 TEST(Information, TailTime) {
-    runRounds([](Rng&) {
-        Instance unit;
-        double tail = -1.0;
-        ASSERT_EQ(unit->get(kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, tail), 0);
-        // The delay loop may ring for as long as its feedback allows: the tail is reported endless.
-        EXPECT_FALSE(std::isnan(tail));
-        EXPECT_GE(tail, 0.0);
-    });
+    // Nothing random: the same in both configurations.
+    Instance unit;
+    double tail = -1.0;
+    ASSERT_EQ(unit->get(kAudioUnitProperty_TailTime, kAudioUnitScope_Global, 0, tail), 0);
+    // The delay loop may ring for as long as its feedback allows: the tail is reported endless.
+    EXPECT_FALSE(std::isnan(tail));
+    EXPECT_GE(tail, 0.0);
 }
 
 // Every configuration listed is accepted and renders; any other is refused by the format or
@@ -131,6 +130,8 @@ TEST(Information, EveryParameterDescribesItselfAndItsText) {
             EXPECT_FALSE(name.empty());
             EXPECT_TRUE(names.insert(name).second) << "names are unique";
             EXPECT_EQ(textOf(info.cfNameString), name);
+            // Hosts see every parameter normalised: the unit and its label are in the value's text.
+            EXPECT_EQ(info.unit, kAudioUnitParameterUnit_Generic);
             EXPECT_EQ(info.minValue, 0.0f);
             EXPECT_EQ(info.maxValue, 1.0f);
             EXPECT_TRUE(info.defaultValue >= 0.0f && info.defaultValue <= 1.0f) << info.defaultValue;
@@ -177,6 +178,23 @@ TEST(Information, EveryParameterDescribesItselfAndItsText) {
             }
         }
         float ignored = 0.0f;
+        // Values and texts no host should send: a clear refusal, or an answer within the range.
+        const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+        for (UInt32 id = 0; id < UInt32(n); ++id) {
+            for (float value : {kNaN, kInf, -kInf, -1.0f, 2.0f, 1e30f}) {
+                std::string text;
+                if (unit.textOfValue(id, &value, text) != 0) continue;
+                EXPECT_FALSE(text.empty()) << "parameter " << id << ", value " << value;
+                float back = -1.0f;
+                if (unit.valueOfText(id, text, back) == 0)
+                    EXPECT_TRUE(back >= 0.0f && back <= 1.0f) << "parameter " << id << ", \"" << text << "\": " << back;
+            }
+            for (const char* text : {"", "x", "nan", "-nan", "inf", "-inf", "1e999", "-1e999", "  ", "0x1p3", "99999999999"}) {
+                float value = -1.0f;
+                if (unit.valueOfText(id, text, value) != 0) continue;
+                EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << "parameter " << id << ", \"" << text << "\": " << value;
+            }
+        }
         for (UInt32 bad : {UInt32(n), UInt32(n + 100), 0xFFFFFFFFu}) {
             EXPECT_EQ(unit->getParameter(bad, &ignored), kAudioUnitErr_InvalidParameter);
             EXPECT_EQ(unit->setParameter(bad, 0.5f), kAudioUnitErr_InvalidParameter);

@@ -36,7 +36,8 @@ void playBlockSizes(double rate, int channels, const std::vector<UInt32>& blocks
     ASSERT_EQ(unit.setMaxFrames(maximum), 0);
     ASSERT_EQ(unit->initialize(), 0);
     choosePresetAtRandom(unit, rng);
-    const Signal warmUp = unit.process(noise(rng, channels, framesFor(unit, 512, rng)), 512);
+    const UInt32 warmUpBlock = std::min<UInt32>(512, maximum);
+    const Signal warmUp = unit.process(noise(rng, channels, framesFor(unit, warmUpBlock, rng)), warmUpBlock);
     ASSERT_TRUE(isClean(warmUp));
     for (UInt32 block : blocks) {
         SCOPED_TRACE("block " + std::to_string(block));

@@ -49,8 +49,8 @@ uint64_t seedOfName(const std::string& name) {
 
 double secondsPerCheck() {
     const char* text = std::getenv("CORVANE_VALIDATION_SECONDS");
-    double seconds = text ? std::atof(text) : 40.0;
-    return seconds > 0.0 ? seconds : 40.0;
+    double seconds = text ? std::atof(text) : 50.0;
+    return seconds > 0.0 ? seconds : 50.0;
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 // Every check runs in rounds, each with a seed that decides everything random in it. The short
 // configuration (what CI runs) plays one round per check with a fixed seed; the long one
 // (CORVANE_VALIDATION_LONG=1, the ctest tests labelled `long`) plays rounds with random seeds until
-// the check's time is up (CORVANE_VALIDATION_SECONDS, 40 by default: about ten minutes for all
-// fifteen checks). Each
+// the check's time is up (CORVANE_VALIDATION_SECONDS, 50 by default: about ten minutes for the
+// twelve random checks). Each
 // round prints its seed before it starts and every failure inside it names the seed, so a crash
 // or a failed expectation is replayed alone with CORVANE_VALIDATION_SEED=<seed>.
 
