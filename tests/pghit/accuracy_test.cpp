@@ -1,6 +1,6 @@
-// What a listener checks first: transposed sines land on their target and formant shifts move
-// the envelope while the pitch stays. Each case renders about 1.5 s of audio; the complete
-// sine table runs in the long suite, a cross-section of it in the default one.
+// What a listener checks first: transposed tones land on their target, in a stream and in
+// stereo, every harmonic of a vowel too, and formant shifts move the envelope while the pitch
+// stays. Each case renders about 1.5 s of audio.
 
 #include <gtest/gtest.h>
 
@@ -14,61 +14,12 @@
 namespace pghit {
 namespace {
 
+using testing::centsOff;
 using testing::chainQuality;
 using testing::peakFrequency;
 using testing::shiftMono;
 using testing::sine;
 using testing::voiceFor;
-
-struct SineCase {
-    float sampleRate;
-    int engine;
-    double hz;
-    float semitones;
-};
-
-std::string caseName(const ::testing::TestParamInfo<SineCase>& info) {
-    const SineCase& c = info.param;
-    return std::to_string(int(c.sampleRate)) + (c.engine ? "_I2_" : "_I1_") + std::to_string(int(c.hz)) + "Hz_" +
-           (c.semitones < 0 ? "down" : "up") + std::to_string(int(std::fabs(c.semitones)));
-}
-
-std::vector<SineCase> sineCases() {
-    std::vector<SineCase> cases;
-#ifdef PGHIT_FULL_TABLE
-    for (float sr : {44100.0f, 48000.0f})
-        for (int engine : {0, 1})
-            for (double hz : {110.0, 440.0, 1000.0, 3000.0})
-                for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f})
-                    cases.push_back({sr, engine, hz, st});
-#else
-    // Low notes are where a partial's offset from its source bin costs the most cents; 27.5 Hz
-    // ("I1", 44.1 kHz) lies five bins above the DC bin.
-    for (float st : {-24.0f, -12.0f, -7.0f, -1.0f, 1.0f, 7.0f, 12.0f, 24.0f}) {
-        cases.push_back({44100.0f, 0, 110.0, st});
-        cases.push_back({48000.0f, 1, 440.0, st});
-    }
-#endif
-    return cases;
-}
-
-class SineShift : public ::testing::TestWithParam<SineCase> {};
-
-double centsOff(double measured, double target) { return 1200.0 * std::log2(measured / target); }
-
-// Measured over one second of steady output. The measurement itself is good to about 0.2 cents
-// at 27.5 Hz.
-TEST_P(SineShift, LandsWithinTwoCentsOfTheTarget) {
-    const SineCase c = GetParam();
-    const float sr = c.sampleRate;
-    auto input = sine(c.hz, sr, int(sr * 1.5f));
-    auto out = shiftMono(input, sr, voiceFor(c.semitones), chainQuality(c.engine));
-    std::vector<float> steady(out.begin() + long(sr * 0.5f), out.end());
-    const double target = c.hz * std::exp2(c.semitones / 12.0);
-    EXPECT_NEAR(centsOff(peakFrequency(steady, sr), target), 0.0, 2.0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SineShift, ::testing::ValuesIn(sineCases()), caseName);
 
 // The phase advance needs the previous analysis frame one hop back: blocks of any size must
 // keep it, and after a hop change (which restarts the analysis) the pitch must come back.

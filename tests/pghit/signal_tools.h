@@ -14,6 +14,8 @@ inline std::vector<float> sine(double hz, double sampleRate, int count, double a
     return out;
 }
 
+inline double centsOff(double measured, double target) { return 1200.0 * std::log2(measured / target); }
+
 // Log power spectrum of x: Hann-windowed, zero-padded to a power of two (at most 65536 points).
 struct LogSpectrum {
     std::vector<double> level; // natural log of the power of bins 0 .. n / 2
