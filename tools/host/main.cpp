@@ -164,8 +164,9 @@ void render(host::AudioUnitInstance& unit, const Options& o, const host::Audio& 
     double seconds = double(out.frames()) / out.sampleRate;
     std::printf("latency: %d samples (%.2f ms)%s\n", report.latencySamples, 1000.0 * report.latencySamples / out.sampleRate,
                 o.compensate ? ", compensated" : "");
-    std::printf("rendered %.2f s of audio in %.3f s (%.1fx real time) into %s\n", seconds, report.seconds,
-                report.seconds > 0 ? seconds / report.seconds : 0.0, o.out.c_str());
+    std::printf("rendered %.2f s of audio in %.3f s (%.1fx real time, %.3f s of CPU) into %s\n", seconds,
+                report.seconds, report.seconds > 0 ? seconds / report.seconds : 0.0, report.cpuSeconds,
+                o.out.c_str());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,13 @@ std::string valueText(AudioUnitInstance& unit, UInt32 id, float normalized) {
     if (record.outString) CFRelease(record.outString);
     size_t start = text.find_first_not_of(' ');
     return start == std::string::npos ? text : text.substr(start);
+}
+
+// Processor time, not wall time: renders are compared with other programs on a shared machine.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Where the input is while rendering: the input callback reads from here.
@@ -223,6 +231,7 @@ bool renderAudio(AudioUnitInstance& unit, const Audio& in, const RenderSettings&
     std::vector<uint64_t> list(1 + 2 * channels);
     auto* buffers = reinterpret_cast<AudioBufferList*>(list.data());
     auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = processCpuSeconds();
     int shownPercent = -1;
     for (size_t at = 0; at < total; at += size_t(settings.block)) {
         UInt32 n = UInt32(std::min(size_t(settings.block), total - at));
@@ -252,6 +261,7 @@ bool renderAudio(AudioUnitInstance& unit, const Audio& in, const RenderSettings&
     }
     if (settings.showProgress) std::fprintf(stderr, "\r              \r");
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report.cpuSeconds = processCpuSeconds() - cpuStarted;
     return true;
 }
 

@@ -41,7 +41,8 @@ struct RenderSettings {
 
 struct RenderReport {
     int latencySamples = 0;
-    double seconds = 0; // time spent rendering
+    double seconds = 0;    // time spent rendering
+    double cpuSeconds = 0; // processor time the process spent rendering (all its threads)
 };
 
 // Plays `in` through the instance (prepared for its channels and rate) and returns the output:
