@@ -5,6 +5,7 @@ import statistics
 
 CORVANE = "corvane"
 R2, R3 = "rubberband-r2", "rubberband-r3"
+TARGET_RATE = 44100  # the speed targets are set for stereo 44.1 kHz
 
 
 def _rate(rate):
@@ -91,10 +92,14 @@ def targets(outcome, speeds, shifters):
         per_second = {k: v / speed.seconds for k, v in speed.process.items()}
         render = speed.render / speed.seconds
         r3, r2 = render / per_second[R3], render / per_second[R2]
-        lines.append(f"- Speed at {_rate(speed.rate)} (target at 44.1 kHz: at most 0.5 x R3 and 1 x R2): "
-                     f"Corvane rendering is {r3:.2f} x R3 ({_verdict(r3 <= 0.5)}) and {r2:.2f} x R2 "
-                     f"({_verdict(r2 <= 1.0)}), CPU medians.")
-        if speed.instructions:
+        if speed.rate == TARGET_RATE:
+            lines.append(f"- Speed at {_rate(speed.rate)} (target: at most 0.5 x R3 and 1 x R2): Corvane rendering "
+                         f"is {r3:.2f} x R3 ({_verdict(r3 <= 0.5)}) and {r2:.2f} x R2 ({_verdict(r2 <= 1.0)}), "
+                         "CPU medians.")
+        else:
+            lines.append(f"- Speed at {_rate(speed.rate)} (no target): Corvane rendering is {r3:.2f} x R3 and "
+                         f"{r2:.2f} x R2, CPU medians.")
+        if speed.instructions and speed.rate == TARGET_RATE:
             ri3 = speed.render_instructions / speed.instructions[R3]
             ri2 = speed.render_instructions / speed.instructions[R2]
             lines.append(f"  By instructions (callgrind): {ri3:.2f} x R3 ({_verdict(ri3 <= 0.5)}), "
