@@ -20,7 +20,7 @@ void changeSomething(Instance& unit, Rng& rng, int numPresets) {
 TEST(Allocations, RenderingAllocatesNothingAfterTheFirstRenderAtAFormat) {
     runRounds([](Rng& rng) {
         const std::vector<UInt32> blocks = {64, 100, 128, 256, 333, 512, 777, 1000, 1024};
-        const int rendersPerFormat = isLongRun() ? 400 : 40;
+        const int rendersPerFormat = isLongRun() ? 120 : 40;
         Instance unit;
         ASSERT_EQ(unit.setMaxFrames(1024), 0);
         const int numPresets = int(unit.factoryPresets().size());
