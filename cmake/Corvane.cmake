@@ -93,8 +93,19 @@ function(corvane_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${CORVANE_TEST_ENV}" LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+  # Test properties reach the discovered tests split at every list separator, so a list value
+  # (the sanitizer settings) cannot pass that way: the settings go on the command line through
+  # env, which discovery uses as well. One label at most, for the same reason.
+  list(LENGTH A_LABELS labelCount)
+  if(labelCount GREATER 1)
+    message(FATAL_ERROR "corvane_test(${name}): one label at most")
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${CORVANE_TEST_ENV}")
+  set(properties TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    list(APPEND properties LABELS ${A_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # corvane_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program in bin/.
