@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "pghit/pitchshift.h"
@@ -142,6 +143,11 @@ struct VowelCase {
     int engine;
     float semitones;
 };
+
+// Listed by its fields: the raw bytes include padding, which differs from run to run.
+void PrintTo(const VowelCase& c, std::ostream* os) {
+    *os << c.sampleRate << " Hz, engine " << c.engine << ", " << c.semitones << " st";
+}
 
 class VowelShift : public ::testing::TestWithParam<VowelCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct SineCase {
     double hz;
     float semitones;
 };
+
+// Listed by its fields: the raw bytes include padding, which differs from run to run.
+void PrintTo(const SineCase& c, std::ostream* os) {
+    *os << c.sampleRate << " Hz, engine " << c.engine << ", " << c.hz << " Hz tone, " << c.semitones << " st";
+}
 
 std::string caseName(const ::testing::TestParamInfo<SineCase>& info) {
     const SineCase& c = info.param;

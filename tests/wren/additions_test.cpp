@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 
 #include "tests/wren/wren_fixture.h"
 
@@ -70,6 +71,16 @@ struct SemicolonCase {
   WrenInterpretResult result;
   const char* error;      // expected start of the first error line, or ""
 };
+
+// Test listings show the case by its source rather than as raw bytes, which hold pointers and so
+// differ from run to run.
+void PrintTo(const SemicolonCase& t, std::ostream* os) {
+  *os << (t.allowed ? "allowed: " : "not allowed: ");
+  for (const char* c = t.source; *c != '\0'; ++c) {
+    if (*c == '\n') *os << "\\n";
+    else *os << *c;
+  }
+}
 
 class WrenSemicolons : public ::testing::TestWithParam<SemicolonCase> {};
 
