@@ -68,14 +68,6 @@ PitchShifter::VoiceInfo sanitized(PitchShifter::VoiceInfo v) {
     return v;
 }
 
-// The latency span, computed exactly as the plug-in computes the latency it reports, so that
-// the dry path and the pitch path always line up.
-int latencySpanFor(float sampleRate) {
-    float x = sampleRate * 0.0174f;
-    int i = int(double(x) + 0.5);
-    return (i / 2) * 2;
-}
-
 // Index of the bin at `frequencyHz`, or -1 when it is below 0 or above bin `lastBin`.
 int binAt(float frequencyHz, int fftSize, float sampleRate, int lastBin) {
     float position = float(fftSize) * frequencyHz / sampleRate;
@@ -455,6 +447,14 @@ void PitchShifter::takeSpectrum(const Complex* spectrum) {
         float power = spectrum[i].re * spectrum[i].re + spectrum[i].im * spectrum[i].im + kPowerFloor;
         call.spectrumDb[d] = fastLog(std::sqrt(power)) * 8.685889f;
     }
+}
+
+// In single precision: a computation in double is two samples off at some rates, and the plug-in
+// reports its latency from this same function.
+int PitchShifter::latencySpanFor(float sampleRate) {
+    float x = sampleRate * 0.0174f;
+    int i = int(double(x) + 0.5);
+    return (i / 2) * 2;
 }
 
 } // namespace pghit

@@ -82,6 +82,8 @@ struct PitchShifter {
     int windowLength() const { return windowLength_; }
     int fftSize() const { return fftSize_; }
     int latencySpan() const { return latencySpan_; }
+    // The span E of the latency at a sample rate (the set-up also caps it at the window length).
+    static int latencySpanFor(float sampleRate);
     int synthesisSpan() const { return span_; }
     int hop() const { return hop_; }
     int binCount() const { return binCount_; }

@@ -1,5 +1,7 @@
 #include "plugin/description.h"
 
+#include "pghit/pitchshift.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,10 +45,7 @@ double sanitizedSampleRate(double sampleRate) {
 }
 
 int pitchLatencySpan(double sampleRate) {
-    constexpr float kSpanSeconds = 0.0174f;
-    float x = float(sanitizedSampleRate(sampleRate)) * kSpanSeconds;
-    int i = int(double(x) + 0.5);
-    return (i / 2) * 2;
+    return pghit::PitchShifter::latencySpanFor(float(sanitizedSampleRate(sampleRate)));
 }
 
 int corvaneLatencySamples(double sampleRate) { return pitchLatencySpan(sampleRate) + kCodecDelay - 1; }
