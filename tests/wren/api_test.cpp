@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "tests/wren/wren_fixture.h"
 
@@ -20,6 +21,16 @@ TEST(WrenApi, CompileErrorNamesModuleLineAndToken) {
   CapturedVM v;
   EXPECT_EQ(v.run("var a = 1\nvar a = 2", "m"), WREN_RESULT_COMPILE_ERROR);
   EXPECT_EQ(v.err, "[m line 2] Error at 'a': Module variable is already defined.\n");
+}
+
+// Each source sits in a buffer of exactly its size, so that a read past its end is reported.
+TEST(WrenApi, SourceEndingInsideAStringEscapeOrInterpolationIsAnError) {
+  for (const char* text : {"System.print(\"abc\\", "System.print(\"%", "var s = \"%(", "\"\\u12"}) {
+    std::vector<char> source(text, text + std::strlen(text) + 1);
+    CapturedVM v;
+    EXPECT_EQ(v.run(source.data()), WREN_RESULT_COMPILE_ERROR) << text;
+    EXPECT_NE(v.err.find("[main line 1] Error"), std::string::npos) << text << "\n" << v.err;
+  }
 }
 
 TEST(WrenApi, RuntimeErrorHasMessageThenStackTraceInnermostFirst) {

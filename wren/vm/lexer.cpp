@@ -238,7 +238,13 @@ void readString(Parser* p) {
     }
     if (c == '%') {
       if (p->numParens < kMaxInterpolationNesting) {
-        if (nextChar(p) != '(') lexError(p, "Expect '(' after '%%'.");
+        // The end of the source is left for the parser, like every other end.
+        if (peekChar(p) == '(') {
+          nextChar(p);
+        } else {
+          lexError(p, "Expect '(' after '%%'.");
+          if (peekChar(p) != '\0') nextChar(p);
+        }
         p->parens[p->numParens++] = 1;
         type = TokenType::Interpolation;
         break;
@@ -246,6 +252,8 @@ void readString(Parser* p) {
       lexError(p, "Interpolation may only nest %d levels deep.", kMaxInterpolationNesting);
     }
     if (c == '\\') {
+      // A backslash ending the source: the next turn reports the string unterminated.
+      if (peekChar(p) == '\0') continue;
       switch (nextChar(p)) {
         case '"': out.add('"'); break;
         case '\\': out.add('\\'); break;
