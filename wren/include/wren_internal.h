@@ -21,6 +21,10 @@ WREN_API wren::ObjModule* wrenFindModule(WrenVM* vm, const char* name);
 WREN_API bool wrenGetModuleVariable(WrenVM* vm, wren::ObjModule* module, const char* name, int slot);
 // The class in slot, or null when the slot holds something else.
 WREN_API wren::ObjClass* wrenGetSlotClass(WrenVM* vm, int slot);
+// Whether cls is a foreign class (its objects carry a host payload and no fields).
+WREN_API bool wrenClassIsForeign(wren::ObjClass* cls);
+// The number of fields an instance of cls has, inherited ones included; 0 for a foreign class.
+WREN_API int wrenClassFieldCount(wren::ObjClass* cls);
 // Puts a new instance of cls in slot; no constructor runs and every field is null.
 WREN_API void wrenSetSlotNewInstance(WrenVM* vm, int slot, wren::ObjClass* cls);
 // Puts a new foreign object of the foreign class cls in slot; returns its zeroed payload.

@@ -314,6 +314,10 @@ wren::ObjClass* wrenGetSlotClass(WrenVM* vm, int index) {
   return isClass(v) ? asClass(v) : nullptr;
 }
 
+bool wrenClassIsForeign(wren::ObjClass* cls) { return cls->numFields < 0; }
+
+int wrenClassFieldCount(wren::ObjClass* cls) { return cls->numFields < 0 ? 0 : cls->numFields; }
+
 void wrenSetSlotNewInstance(WrenVM* vm, int index, wren::ObjClass* cls) {
   Value instance = newInstance(vm, cls);
   slot(vm, index) = instance;
