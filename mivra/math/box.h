@@ -24,7 +24,8 @@ struct Box {
 
     constexpr T width() const { return maxX - minX; }
     constexpr T height() const { return maxY - minY; }
-    constexpr bool empty() const { return width() == 0 || height() == 0; }
+    // Compared rather than subtracted, so that boxes spanning more than the int range are safe.
+    constexpr bool empty() const { return minX == maxX || minY == maxY; }
 
     constexpr Box translate(T dx, T dy) const { return Box(minX + dx, minY + dy, maxX + dx, maxY + dy); }
 

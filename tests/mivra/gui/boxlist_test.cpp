@@ -1,0 +1,124 @@
+// Dirty-rectangle lists, the disjoint cover of a list, and tiling.
+
+#include "mivra/gui/boxlist.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/mivra/gui/boxcover.h"
+
+namespace mivra {
+namespace {
+
+std::vector<box2i> pull(DirtyRectList& list) {
+    Vec<box2i> out;
+    list.pullAllRectangles(out);
+    return std::vector<box2i>(out.begin(), out.end());
+}
+
+struct AddCase {
+    const char* why;
+    std::vector<box2i> added;
+    std::vector<box2i> expected; // in list order
+};
+
+TEST(DirtyRectList, NewestRectangleStaysWholeAndOlderOnesAreCutAroundIt) {
+    const AddCase cases[] = {
+        {"partial overlap keeps the top and left parts of the old rectangle",
+         {box2i(0, 0, 20, 20), box2i(10, 10, 30, 30)},
+         {box2i(0, 0, 20, 10), box2i(0, 10, 10, 20), box2i(10, 10, 30, 30)}},
+        {"the same rectangle twice is one copy", {box2i(1, 2, 3, 4), box2i(1, 2, 3, 4)}, {box2i(1, 2, 3, 4)}},
+        {"a rectangle inside an existing one changes nothing", {box2i(0, 0, 10, 10), box2i(2, 2, 5, 5)}, {box2i(0, 0, 10, 10)}},
+        {"a covering rectangle replaces all it covers",
+         {box2i(0, 0, 2, 2), box2i(5, 5, 6, 6), box2i(8, 0, 9, 9), box2i(20, 20, 30, 30), box2i(0, 0, 10, 10)},
+         {box2i(20, 20, 30, 30), box2i(0, 0, 10, 10)}},
+        {"a box through the bottom edge leaves the top, left and right parts",
+         {box2i(0, 0, 30, 30), box2i(10, 10, 20, 40)},
+         {box2i(0, 0, 30, 10), box2i(0, 10, 10, 30), box2i(20, 10, 30, 30), box2i(10, 10, 20, 40)}},
+        {"empty rectangles add nothing", {box2i(5, 5, 5, 9), box2i(1, 1, 4, 1)}, {}},
+        {"an inverted rectangle covers nothing and cuts nothing", {box2i(0, 0, 20, 20), box2i(30, 30, 10, 10)},
+         {box2i(0, 0, 20, 20)}},
+        {"touching rectangles stay apart", {box2i(0, 0, 10, 10), box2i(10, 0, 20, 10)},
+         {box2i(0, 0, 10, 10), box2i(10, 0, 20, 10)}},
+    };
+    for (const AddCase& c : cases) {
+        DirtyRectList list;
+        for (const box2i& b : c.added) list.addRect(b);
+        EXPECT_EQ(pull(list), c.expected) << c.why;
+        EXPECT_TRUE(pull(list).empty()) << c.why << ": pulling empties the list";
+    }
+}
+
+TEST(DirtyRectList, PullAppendsWithoutClearing) {
+    DirtyRectList list;
+    list.addRect(box2i(0, 0, 1, 1));
+    Vec<box2i> out;
+    out.pushBack(box2i(7, 7, 8, 8));
+    list.pullAllRectangles(out);
+    ASSERT_EQ(out.length(), 2u);
+    EXPECT_EQ(out[0], box2i(7, 7, 8, 8));
+    EXPECT_EQ(out[1], box2i(0, 0, 1, 1));
+}
+
+TEST(RemoveOverlappingAreas, DisjointCoverOfTheUnion) {
+    const std::vector<std::vector<box2i>> inputs = {
+        {box2i(0, 0, 10, 10), box2i(0, 0, 10, 10)},
+        {box2i(0, 0, 10, 10), box2i(5, 5, 15, 15), box2i(2, 8, 30, 9)},
+        {box2i(0, 0, 0, 10), box2i(3, 3, 3, 3), box2i(1, 1, 2, 2)},
+        {box2i(-5, -5, 5, 5), box2i(-1, -20, 1, 20), box2i(-20, -1, 20, 1), box2i(0, 0, 3, 3)},
+        {box2i(0, 0, 100000, 100000), box2i(50, 50, 60, 60)}, // area beyond 32 bits
+        {box2i(9, 9, 1, 1), box2i(0, 0, 4, 4)},
+    };
+    for (const std::vector<box2i>& input : inputs) {
+        Vec<box2i> boxes, filtered;
+        for (const box2i& b : input) boxes.pushBack(b);
+        removeOverlappingAreas(boxes, filtered);
+        std::vector<box2i> out(filtered.begin(), filtered.end());
+        EXPECT_TRUE(testutil::pairwiseDisjoint(out)) << testutil::describe(input);
+        EXPECT_TRUE(testutil::sameCover(input, out)) << testutil::describe(input);
+    }
+}
+
+TEST(RemoveOverlappingAreas, TwoIdenticalBoxesGiveOneAndZeroAreaBoxesGo) {
+    Vec<box2i> boxes, filtered;
+    boxes.pushBack(box2i(0, 0, 0, 5));
+    boxes.pushBack(box2i(1, 1, 4, 4));
+    boxes.pushBack(box2i(1, 1, 4, 4));
+    filtered.pushBack(box2i(100, 100, 101, 101));
+    removeOverlappingAreas(boxes, filtered);
+    ASSERT_EQ(filtered.length(), 2u) << "appended after what was there";
+    EXPECT_EQ(filtered[1], box2i(1, 1, 4, 4));
+}
+
+struct TileCase {
+    box2i area;
+    int tileWidth, tileHeight;
+    std::vector<box2i> expected;
+};
+
+TEST(TileAreas, RowsFromTheTopSmallerTilesAtTheEdges) {
+    const TileCase cases[] = {
+        {box2i(0, 0, 130, 64), 64, 64, {box2i(0, 0, 64, 64), box2i(64, 0, 128, 64), box2i(128, 0, 130, 64)}},
+        {box2i(10, 20, 50, 100), 32, 32,
+         {box2i(10, 20, 42, 52), box2i(42, 20, 50, 52), box2i(10, 52, 42, 84), box2i(42, 52, 50, 84),
+          box2i(10, 84, 42, 100), box2i(42, 84, 50, 100)}},
+        {box2i(0, 0, 0, 64), 64, 64, {}},
+        {box2i(5, 5, 1, 9), 64, 64, {}},
+    };
+    for (const TileCase& c : cases) {
+        Vec<box2i> tiles;
+        const box2i areas[] = {c.area};
+        tileAreas(areas, c.tileWidth, c.tileHeight, tiles);
+        EXPECT_EQ(std::vector<box2i>(tiles.begin(), tiles.end()), c.expected) << testutil::describe({c.area});
+    }
+}
+
+TEST(TileAreasDeath, TilesWithoutSizeStop) {
+    Vec<box2i> tiles;
+    const box2i areas[] = {box2i(0, 0, 10, 10)};
+    EXPECT_DEATH(tileAreas(areas, 0, 64, tiles), "positive size");
+}
+
+} // namespace
+} // namespace mivra
