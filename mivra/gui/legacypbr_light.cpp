@@ -1,0 +1,287 @@
+// The passes that light the surface: directional and specular lights, sky-box reflections,
+// emission, and the tone map that makes the bytes.
+
+#include <cstring>
+
+#include "mivra/core/fatal.h"
+#include "mivra/gui/legacypbr.h"
+#include "mivra/gui/pbrmath.h"
+#include "mivra/gui/pbrsampling.h"
+
+namespace mivra {
+
+using namespace pbr;
+
+namespace {
+
+// The view direction at pixel (x, y) of a UI of w by h: normalise(0.5 - x / w, y / h - 0.5, 1).
+void viewDirection(int x, int y, int w, int h, f4* vx, f4* vy, f4* vz) {
+    const f4 xs = _mm_setr_ps(float(x), float(x + 1), float(x + 2), float(x + 3));
+    const f4 px = splat(0.5f) - xs / splat(float(w));
+    const f4 py = splat(float(y) / float(h) - 0.5f);
+    const f4 r = rsqrt4((px * px + py * py) + splat(1.0f));
+    *vx = px * r;
+    *vy = py * r;
+    *vz = splat(1.0f) * r;
+}
+
+} // namespace
+
+// ---- Pass 4: directional light ------------------------------------------------------------------
+
+void PassDirectionalLight::render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
+    const int width = tile.maxX - tile.minX;
+    const f4 colour = _mm_setr_ps(color.x, color.y, color.z, 0);
+    for (int y = tile.minY; y < tile.maxY; ++y) {
+        const TileRow row(buffers, threadIndex, tile, y);
+        forEachGroup(width, [&](int i, int n) {
+            f4 nx, ny, nz;
+            loadNormals4(row.normal + i, n, &nx, &ny, &nz);
+            const f4 roughness = channel4(loadRGBA4(row.material + i, n), 0);
+            // Rougher surfaces take the light further round.
+            const f4 t0 = splat(0.24f) - (splat(0.5f) * roughness) / splat(255.0f);
+            const f4 l = splat(0.5f) * ((nx * splat(direction.x) + ny * splat(direction.y)) + nz * splat(direction.z)) +
+                         splat(0.5f);
+            const f4 s = (l - t0) / (splat(1.0f) - t0);
+            addLight(row.light + i, row.colour + i, colour, s, n, LightOrder::colourFirst);
+        });
+    }
+}
+
+// ---- Pass 5: specular light ---------------------------------------------------------------------
+
+PassSpecularLight::PassSpecularLight(int numThreads) : CompositorPass(numThreads) {
+    for (int i = 0; i < 256; i += 4) {
+        const f4 codes = _mm_setr_ps(float(i), float(i + 1), float(i + 2), float(i + 3));
+        const f4 e = exp4(splat(5.5f) * (splat(1.0f) - codes / splat(255.0f))) * splat(0.8f) * splat(2.8f);
+        _mm_storeu_ps(exponentTable + i, e);
+    }
+}
+
+void PassSpecularLight::resizeBuffers(int width, int, int, int) {
+    // Indexed by x over the UI width; room for a last group of four.
+    rowWidth_ = size_t(width + 3) / 4 * 4;
+    rows_.resize(size_t(numThreads()) * 3 * rowWidth_);
+}
+
+void PassSpecularLight::render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
+    const OwnedImage<RGBA>& diffuse = buffers.diffuse->level(0);
+    fatalUnless(size_t(tile.maxX) <= rowWidth_, "PassSpecularLight: tile beyond the UI width");
+    const int width = tile.maxX - tile.minX;
+    const int w = diffuse.width(), h = diffuse.height();
+    float* norm = rows_.data() + size_t(threadIndex) * 3 * rowWidth_;
+    float* spec = norm + rowWidth_;
+    float* expo = spec + rowWidth_;
+    const f4 colour = _mm_setr_ps(color.x, color.y, color.z, 0);
+    for (int y = tile.minY; y < tile.maxY; ++y) {
+        const TileRow row(buffers, threadIndex, tile, y);
+        // The term of each pixel and the exponent to raise it to.
+        forEachGroup(width, [&](int i, int n) {
+            const int x = tile.minX + i;
+            const __m128i m = loadRGBA4(row.material + i, n);
+            uint8_t roughness[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(roughness), m);
+            const f4 b = _mm_setr_ps(exponentTable[roughness[0]], exponentTable[roughness[4]],
+                                     exponentTable[roughness[8]], exponentTable[roughness[12]]);
+            const f4 c = load4(row.curvature + i, n);
+            const f4 g = b / ((c * b) * splat(0.00004f) + splat(1.0f));
+            store4(norm + x, (g + splat(1.0f)) / (b + splat(1.0f)), n);
+            f4 vx, vy, vz;
+            viewDirection(x, y, w, h, &vx, &vy, &vz);
+            const f4 hx = vx + splat(direction.x), hy = vy + splat(direction.y), hz = vz + splat(direction.z);
+            const f4 r = rsqrt4((hx * hx + hy * hy) + hz * hz);
+            f4 nx, ny, nz;
+            loadNormals4(row.normal + i, n, &nx, &ny, &nz);
+            store4(spec + x, max4(splat(0.001f), ((hx * r) * nx + (hy * r) * ny) + (hz * r) * nz), n);
+            store4(expo + x, g, n);
+        });
+        // spec^expo.
+        forEachGroup(width, [&](int i, int n) {
+            const int x = tile.minX + i;
+            store4(spec + x, exp4(load4(expo + x, n) * log4(load4(spec + x, n))), n);
+        });
+        forEachGroup(width, [&](int i, int n) {
+            const int x = tile.minX + i;
+            const __m128i m = loadRGBA4(row.material + i, n);
+            const f4 rough = channel4(m, 0) / splat(255.0f), metal = channel4(m, 1) / splat(255.0f);
+            const f4 intensity = channel4(m, 2) / splat(255.0f);
+            const f4 k = (((splat(1.0f) - splat(0.5f) * metal) * ((splat(1.0f) - rough) * splat(10.0f))) *
+                          load4(spec + x, n) * load4(norm + x, n)) *
+                         intensity;
+            addLight(row.light + i, row.colour + i, colour, k, n, LightOrder::factorFirst);
+        });
+    }
+}
+
+// ---- Pass 6: sky-box reflections ----------------------------------------------------------------
+
+void PassSkyboxReflections::render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
+    if (skybox_ == nullptr) return;
+    const OwnedImage<RGBA>& diffuse = buffers.diffuse->level(0);
+    const int width = tile.maxX - tile.minX;
+    const int w = diffuse.width(), h = diffuse.height();
+    const int sw = skybox_->level(0).width(), sh = skybox_->level(0).height();
+    const f4 area = splat(float(sw * sh));
+    const TrilinearSampler sky(*skybox_);
+    for (int y = tile.minY; y < tile.maxY; ++y) {
+        const TileRow row(buffers, threadIndex, tile, y);
+        forEachGroup(width, [&](int i, int n) {
+            f4 vx, vy, vz, nx, ny, nz;
+            viewDirection(tile.minX + i, y, w, h, &vx, &vy, &vz);
+            loadNormals4(row.normal + i, n, &nx, &ny, &nz);
+            const f4 twiceVN = splat(2.0f) * ((vx * nx + vy * ny) + vz * nz);
+            const f4 rx = vx - twiceVN * nx, ry = vy - twiceVN * ny;
+            const __m128i m = loadRGBA4(row.material + i, n);
+            // Rough or strongly curved surfaces reflect a blurrier level of the sky.
+            const f4 level = channel4(m, 0) * splat(0.0235294122f) +
+                             splat(0.5f) * log2approx4(splat(1.0f) + (load4(row.curvature + i, n) * area) * splat(0.00001f));
+            const f4 u = (splat(0.5f) - splat(0.5f) * rx) * splat(float(sw - 1)) + splat(0.5f);
+            const f4 v = (splat(0.5f) + splat(0.5f) * ry) * splat(float(sh - 1)) + splat(0.5f);
+            const f4 weight = (channel4(m, 1) / splat(255.0f)) * (splat(amount) / splat(255.0f));
+            float levels[4], us[4], vs[4], weights[4];
+            _mm_storeu_ps(levels, level);
+            _mm_storeu_ps(us, u);
+            _mm_storeu_ps(vs, v);
+            _mm_storeu_ps(weights, weight);
+            for (int j = 0; j < n; ++j) {
+                // Nothing to add where the surface is no metal (the sky's values are finite).
+                if (weights[j] == 0) continue;
+                f4* a = reinterpret_cast<f4*>(row.light + i + j);
+                *a = *a + (splat(weights[j]) * (pixel4(row.colour[i + j]) / splat(255.0f))) * sky.sample(levels[j], us[j], vs[j]);
+            }
+        });
+    }
+}
+
+// ---- Pass 7: emission ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kLinearEmissionLevels = 3; // levels 1 to 3, bilinear
+constexpr int kCubicEmissionLevels = 2;  // levels 4 and 5, bicubic
+constexpr float kEmissionWeight = 0.00134f;
+
+// Ordered dither of the widest emission level, indexed (x mod 16) x 16 + (y mod 16).
+constexpr uint8_t kDither[256] = {
+    127, 194, 167, 79,  64,  173, 22,  83,  167, 105, 119, 250, 201, 34,  214, 145, //
+    233, 56,  13,  251, 203, 124, 243, 42,  216, 34,  73,  175, 133, 64,  185, 73,  //
+    93,  156, 109, 144, 34,  98,  153, 138, 187, 238, 155, 46,  13,  102, 247, 0,   //
+    28,  180, 46,  218, 183, 13,  212, 69,  13,  92,  126, 228, 211, 161, 117, 197, //
+    134, 240, 121, 75,  234, 88,  53,  170, 109, 204, 59,  22,  86,  141, 38,  222, //
+    81,  205, 13,  59,  160, 198, 129, 252, 0,   147, 176, 193, 244, 71,  173, 56,  //
+    22,  168, 104, 139, 22,  114, 38,  220, 101, 231, 77,  34,  113, 13,  189, 96,  //
+    253, 148, 227, 190, 246, 174, 66,  155, 28,  50,  164, 131, 217, 151, 232, 128, //
+    115, 69,  34,  50,  93,  13,  209, 85,  192, 120, 248, 64,  90,  28,  208, 42,  //
+    0,   200, 215, 79,  125, 148, 239, 136, 181, 22,  206, 13,  185, 108, 59,  179, //
+    90,  130, 159, 182, 235, 42,  106, 0,   56,  99,  226, 140, 157, 237, 77,  165, //
+    249, 28,  105, 13,  61,  170, 224, 75,  202, 163, 114, 81,  46,  22,  137, 223, //
+    189, 53,  219, 142, 196, 28,  122, 154, 254, 42,  28,  242, 196, 210, 119, 38,  //
+    149, 86,  118, 245, 71,  96,  213, 13,  88,  178, 66,  129, 171, 0,   99,  69,  //
+    178, 13,  207, 38,  159, 187, 50,  132, 236, 146, 191, 95,  53,  229, 163, 241, //
+    46,  225, 102, 135, 0,   230, 110, 199, 61,  0,   221, 22,  150, 83,  112, 22,  //
+};
+
+struct EmissionRows {
+    ColourLevelRows linear[kLinearEmissionLevels];
+    ColourLevelRows cubic[kCubicEmissionLevels];
+    void carve(Arena& arena, int maxWidth) {
+        for (ColourLevelRows& l : linear) l.carve(arena, maxWidth, false);
+        for (ColourLevelRows& c : cubic) c.carve(arena, maxWidth, true);
+    }
+};
+
+} // namespace
+
+PassEmissiveContribution::PassEmissiveContribution(int numThreads) : CompositorPass(numThreads) {}
+
+void PassEmissiveContribution::resizeBuffers(int, int, int maxTileWidth, int) {
+    stride_ = makePerThreadSamplers<EmissionRows>(scratch_, numThreads(), maxTileWidth);
+}
+
+void PassEmissiveContribution::render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
+    const Mipmap<RGBA>& diffuse = *buffers.diffuse;
+    OwnedImage<RGBAf>& accumulator = *buffers.accumulators[threadIndex];
+    const int width = tile.maxX - tile.minX;
+    EmissionRows& rows = perThreadSamplers<EmissionRows>(scratch_, stride_, threadIndex);
+    const int last = diffuse.numLevels() - 1;
+    auto levelFor = [last](int k) { return k < last ? k : last; };
+    for (int k = 0; k < kLinearEmissionLevels; ++k)
+        rows.linear[k].begin(diffuse.level(levelFor(k + 1)), levelScale(levelFor(k + 1)), tile.minX, width);
+    for (int k = 0; k < kCubicEmissionLevels; ++k) {
+        const int level = levelFor(k + 1 + kLinearEmissionLevels);
+        rows.cubic[k].begin(diffuse.level(level), levelScale(level), tile.minX, width);
+    }
+    // The dither's scale: n = 1 + 0.003 x (T - 127.5), from 0.6175 to 1.3825.
+    const f4 weight = splat(kEmissionWeight);
+    for (int y = tile.minY; y < tile.maxY; ++y) {
+        const f4* upper[kLinearEmissionLevels];
+        const f4* lower[kLinearEmissionLevels];
+        LinearTap linearTaps[kLinearEmissionLevels];
+        for (int k = 0; k < kLinearEmissionLevels; ++k) {
+            linearTaps[k] = rows.linear[k].linearRowTap(y);
+            upper[k] = rows.linear[k].row(linearTaps[k].i0);
+            lower[k] = rows.linear[k].row(linearTaps[k].i1);
+        }
+        const f4* cubicRows[kCubicEmissionLevels][4];
+        float cubicT[kCubicEmissionLevels];
+        for (int k = 0; k < kCubicEmissionLevels; ++k) {
+            const CubicTap tap = rows.cubic[k].cubicRowTap(y);
+            for (int r = 0; r < 4; ++r) cubicRows[k][r] = rows.cubic[k].row(tap.i[r]);
+            cubicT[k] = tap.t;
+        }
+        RGBAf* acc = accumulator.scanline(y - tile.minY);
+        for (int i = 0; i < width; ++i) {
+            f4 sum = combineLinear(upper[0][i], lower[0][i], linearTaps[0]);
+            for (int k = 1; k < kLinearEmissionLevels; ++k) sum = sum + combineLinear(upper[k][i], lower[k][i], linearTaps[k]);
+            const f4* const* q4 = cubicRows[0];
+            const f4* const* q5 = cubicRows[1];
+            sum = sum + combineCubic(q4[0][i], q4[1][i], q4[2][i], q4[3][i], cubicT[0]);
+            const int x = tile.minX + i;
+            const float n = 1.0f + 0.003f * (float(kDither[(x & 15) * 16 + (y & 15)]) - 127.5f);
+            f4* a = reinterpret_cast<f4*>(acc + i);
+            *a = *a + (weight * sum + (weight * splat(n)) * combineCubic(q5[0][i], q5[1][i], q5[2][i], q5[3][i], cubicT[1]));
+        }
+    }
+}
+
+// ---- Pass 8: tone map and conversion to bytes ---------------------------------------------------
+
+namespace {
+// Luminance weights of the light that spills over the threshold.
+constexpr float kLumaRed = 0.212654993f, kLumaGreen = 0.715157986f, kLumaBlue = 0.072186999f;
+// Just below 256: 1.0 gives 255, 0.5 gives 127.
+constexpr float kToBytes = 255.990005f;
+} // namespace
+
+void PassClampAndConvertTo8bit::render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
+    const OwnedImage<RGBAf>& accumulator = *buffers.accumulators[threadIndex];
+    const ImageRef<RGBA>& output = *buffers.output;
+    const int width = tile.maxX - tile.minX;
+    const f4 t = splat(threshold), spill = splat(ratio / 3.0f);
+    for (int y = tile.minY; y < tile.maxY; ++y) {
+        const RGBAf* acc = accumulator.scanline(y - tile.minY);
+        RGBA* out = output.scanline(y) + tile.minX;
+        forEachGroup(width, [&](int i, int n) {
+            f4 p[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+            for (int j = 0; j < n; ++j) p[j] = _mm_load_ps(&acc[i + j].r);
+            _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]); // now red, green, blue, alpha of four pixels
+            const f4 zero = _mm_setzero_ps();
+            // max(0, c - t) with the zero second: a NaN channel spills nothing.
+            const f4 e = spill * ((splat(kLumaRed) * max4(p[0] - t, zero) + splat(kLumaGreen) * max4(p[1] - t, zero)) +
+                                  splat(kLumaBlue) * max4(p[2] - t, zero));
+            __m128i bytes[3];
+            for (int c = 0; c < 3; ++c) {
+                // Clamped as floats first: NaN and values far out of range become 0 and 255.
+                const f4 v = min4(max4((p[c] + e) * splat(kToBytes), zero), splat(255.0f));
+                bytes[c] = _mm_cvttps_epi32(v);
+            }
+            const __m128i packed = _mm_or_si128(_mm_or_si128(bytes[0], _mm_slli_epi32(bytes[1], 8)),
+                                                _mm_or_si128(_mm_slli_epi32(bytes[2], 16), _mm_set1_epi32(int(0xFF000000u))));
+            uint32_t pixels[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
+            std::memcpy(out + i, pixels, size_t(n) * 4);
+        });
+    }
+}
+
+} // namespace mivra

@@ -1,0 +1,45 @@
+// Compositing a frame allocates nothing: all scratch is sized in resizeBuffers.
+
+#include <gtest/gtest.h>
+
+#include "mivra/core/thread.h"
+#include "mivra/gui/boxlist.h"
+#include "mivra/gui/legacypbr.h"
+#include "tests/mivra/fft/alloc_counter.h"
+#include "tests/mivra/gui/pbrscene.h"
+
+namespace mivra {
+namespace {
+
+TEST(CompositorAllocations, CompositingAllocatesNothing) {
+    const size_t start = testing::allocationCount();
+    Vec<int> probe;
+    probe.pushBack(1);
+    ASSERT_GT(testing::allocationCount(), start) << "the counter sees our allocations";
+
+    const testutil::PBRScene scene(150, 100);
+    for (int workers : {1, 3}) {
+        ThreadPool pool(workers);
+        CompositorCreationContext context{&pool};
+        PBRCompositor compositor(&context);
+        static_cast<PassSkyboxReflections*>(compositor.passes()[5])->setSkybox(scene.skyboxPicture());
+        compositor.resizeBuffers(scene.width, scene.height, 64, 64);
+        OwnedImage<RGBA> picture;
+        picture.size(scene.width, scene.height);
+        Vec<box2i> tiles;
+        const box2i areas[] = {box2i(0, 0, 150, 100), box2i(10, 10, 20, 20)};
+        tileAreas(std::span<const box2i>(areas, 1), 64, 64, tiles);
+        tileAreas(std::span<const box2i>(areas + 1, 1), 64, 64, tiles);
+        const std::span<const box2i> whole(tiles.data(), tiles.length() - 1), small(&tiles.back(), 1);
+
+        const size_t before = testing::allocationCount();
+        for (int frame = 0; frame < 3; ++frame) {
+            compositor.compositeTile(picture.toRef(), whole, scene.diffuse, scene.material, scene.depth, nullptr);
+            compositor.compositeTile(picture.toRef(), small, scene.diffuse, scene.material, scene.depth, nullptr);
+        }
+        EXPECT_EQ(testing::allocationCount(), before) << workers << " workers";
+    }
+}
+
+} // namespace
+} // namespace mivra

@@ -1,0 +1,317 @@
+// The PBR compositor: each pass on surfaces whose light is known, the whole composite against a
+// reviewed reference picture and against the naive reference, and its independence from tiling
+// and from the number of workers.
+
+#include "mivra/gui/legacypbr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "mivra/core/nogc.h"
+#include "mivra/core/thread.h"
+#include "mivra/gui/boxlist.h"
+#include "platform/standin/system/sysctl.h"
+#include "tests/mivra/gui/golden.h"
+#include "tests/mivra/gui/pbrscene.h"
+
+namespace mivra {
+namespace {
+
+using testutil::PBRLighting;
+using testutil::PBRScene;
+
+// One flat tile of known layers and the scratch of one thread, for running single passes.
+struct PassHarness {
+    static constexpr int kSize = 16;
+    Mipmap<RGBA> diffuse, material;
+    Mipmap<L16> depth;
+    OwnedImage<RGBf> normal;
+    OwnedImage<RGBAf> accumulator;
+    OwnedImage<Lf> curvature;
+    OwnedImage<RGBA> output;
+    OwnedImage<RGBf>* normals[1] = {&normal};
+    OwnedImage<RGBAf>* accumulators[1] = {&accumulator};
+    OwnedImage<Lf>* curvatures[1] = {&curvature};
+    ImageRef<RGBA> outputRef;
+    CompositorPassBuffers buffers;
+    const box2i tile{0, 0, kSize, kSize};
+
+    PassHarness(RGBA colour, RGBA surface, uint16_t height) {
+        diffuse.size(5, kSize, kSize);
+        material.size(0, kSize, kSize);
+        depth.size(4, kSize, kSize);
+        depth.level(0).size(kSize, kSize, 1, 2);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                diffuse.level(0).pixel(x, y) = colour;
+                material.level(0).pixel(x, y) = surface;
+                depth.level(0).pixel(x, y).l = height;
+            }
+        regenerate();
+        normal.size(kSize, kSize);
+        accumulator.size(kSize, kSize, 0, 0, 16);
+        curvature.size(kSize, kSize);
+        output.size(kSize, kSize);
+        outputRef = output.toRef();
+        buffers.output = &outputRef;
+        buffers.diffuse = &diffuse;
+        buffers.material = &material;
+        buffers.depth = &depth;
+        buffers.normals = normals;
+        buffers.accumulators = accumulators;
+        buffers.curvatures = curvatures;
+        clearAccumulator();
+    }
+    void regenerate() {
+        depth.level(0).replicateBordersTouching(box2i(0, 0, kSize, kSize));
+        for (int i = 1; i < depth.numLevels(); ++i)
+            depth.generateLevel(i, i <= 2 ? Mipmap<L16>::box : Mipmap<L16>::cubic, box2i(0, 0, kSize >> i, kSize >> i));
+        for (int i = 1; i < diffuse.numLevels(); ++i)
+            diffuse.generateLevel(i, i == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic,
+                                  box2i(0, 0, kSize >> i, kSize >> i));
+    }
+    void clearAccumulator() {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) accumulator.pixel(x, y) = RGBAf{};
+    }
+    template <typename Pass>
+    void run(Pass& pass) {
+        pass.resizeBuffers(kSize, kSize, kSize, kSize);
+        pass.render(0, tile, buffers);
+    }
+    // Normals and curvature first, as the compositor runs them.
+    template <typename Pass>
+    void runAfterNormals(Pass& pass) {
+        PassComputeNormal normals(1);
+        run(normals);
+        run(pass);
+    }
+};
+
+constexpr RGBA kWhite{255, 255, 255, 255};
+constexpr RGBA kSmoothDielectric{0, 0, 255, 255}; // roughness 0, metalness 0, full specular
+
+TEST(PBRPasses, AFlatLayerFacesTheViewerWithoutCurvature) {
+    PassHarness h(kWhite, kSmoothDielectric, 30000);
+    PassComputeNormal pass(1);
+    h.run(pass);
+    for (int y = 0; y < PassHarness::kSize; ++y)
+        for (int x = 0; x < PassHarness::kSize; ++x) {
+            const RGBf n = h.normal.pixel(x, y);
+            EXPECT_EQ(std::fabs(n.r), 0.0f);
+            EXPECT_EQ(n.g, 0.0f);
+            EXPECT_NEAR(n.b, 1.0f, 1e-6f);
+            EXPECT_EQ(h.curvature.pixel(x, y).l, 0.0f);
+        }
+}
+
+TEST(PBRPasses, AFlatLayerIsNotOccluded) {
+    PassHarness h(kWhite, kSmoothDielectric, 30000);
+    PassAmbientOcclusion pass(1);
+    pass.amount = 1; // the accumulator then holds the occlusion factor itself
+    h.run(pass);
+    const RGBAf a = h.accumulator.pixel(7, 9);
+    EXPECT_NEAR(a.r, 1.0f, 1e-6f);
+    EXPECT_NEAR(a.a, 1.0f, 1e-6f);
+}
+
+TEST(PBRPasses, AFlatLayerIsFullyLitByTheObliqueLight) {
+    PassHarness h(kWhite, kSmoothDielectric, 30000);
+    PassObliqueShadowLight pass(1);
+    pass.color = vec3f(1, 1, 1);
+    h.run(pass);
+    for (int x : {0, 5, 15}) {
+        const RGBAf a = h.accumulator.pixel(x, 8);
+        EXPECT_NEAR(a.r, 1.0f, 1e-7f) << x;
+        EXPECT_EQ(a.a, 0.0f) << "alpha untouched";
+    }
+}
+
+TEST(PBRPasses, APixelBelowHighNeighboursIsInShadow) {
+    // Every row above the last is higher by more than 15360 + 10.
+    PassHarness h(kWhite, kSmoothDielectric, 60000);
+    for (int x = 0; x < PassHarness::kSize; ++x) h.depth.level(0).pixel(x, PassHarness::kSize - 1).l = 0;
+    h.regenerate();
+    PassObliqueShadowLight pass(1);
+    pass.color = vec3f(1, 1, 1);
+    h.run(pass);
+    EXPECT_EQ(h.accumulator.pixel(8, PassHarness::kSize - 1).r, 0.0f);
+    EXPECT_GT(h.accumulator.pixel(8, 0).r, 0.99f) << "the top row sees nothing above it";
+}
+
+TEST(PBRPasses, AFlatLayerGetsTheDirectionalLightOfItsSlope) {
+    PassHarness h(kWhite, kSmoothDielectric, 30000);
+    PassDirectionalLight pass(1);
+    pass.color = vec3f(1, 1, 1);
+    h.runAfterNormals(pass);
+    // l = 0.5 x 0.0995 + 0.5 = 0.5498, then the roughness term with t0 = 0.24 at roughness 0.
+    const float l = 0.5f * 0.0995037183f + 0.5f;
+    EXPECT_NEAR(l, 0.5498f, 1e-4f);
+    EXPECT_NEAR(h.accumulator.pixel(3, 3).g, (l - 0.24f) / (1 - 0.24f), 1e-6f);
+}
+
+TEST(PBRPasses, FullRoughnessHasNoSpecularAndZeroMetalnessNoReflection) {
+    PassHarness rough(kWhite, RGBA{255, 255, 255, 255}, 30000);
+    PassSpecularLight specular(1);
+    rough.runAfterNormals(specular);
+    EXPECT_EQ(rough.accumulator.pixel(4, 4).r, 0.0f);
+
+    PassHarness smoother(kWhite, RGBA{200, 255, 255, 255}, 30000);
+    PassSpecularLight shiny(1);
+    smoother.runAfterNormals(shiny);
+    EXPECT_GT(smoother.accumulator.pixel(4, 4).r, 0.01f) << "the same light on a smoother surface";
+
+    PassHarness dielectric(kWhite, kSmoothDielectric, 30000);
+    PassSkyboxReflections sky(1);
+    auto* picture = mallocNew<OwnedImage<RGBA>>();
+    picture->size(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) picture->pixel(x, y) = kWhite;
+    sky.setSkybox(picture);
+    dielectric.runAfterNormals(sky);
+    EXPECT_EQ(dielectric.accumulator.pixel(4, 4).r, 0.0f);
+}
+
+TEST(PBRPasses, NoSkyBoxNoReflection) {
+    PassHarness metal(kWhite, RGBA{0, 255, 255, 255}, 30000);
+    PassSkyboxReflections sky(1);
+    metal.runAfterNormals(sky);
+    EXPECT_EQ(metal.accumulator.pixel(4, 4).r, 0.0f);
+    EXPECT_EQ(metal.accumulator.pixel(4, 4).a, 0.0f);
+}
+
+TEST(PBRPasses, ToneMapSpillsLightAboveTheThresholdAndClampsAsFloats) {
+    struct Case {
+        RGBAf light;
+        RGBA expected;
+        const char* why;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{1.0f, 0.5f, 0.0f, 9.0f}, {255, 127, 0, 255}, "1.0 gives 255, 0.5 gives 127; alpha is opaque"},
+        {{1.0f, 1.0f, 1.0f, 0.0f}, {255, 255, 255, 255}, "at the threshold nothing spills"},
+        {{2.0f, 0.0f, 0.0f, 0.0f}, {255, 5, 5, 255}, "0.1 x 0.2127 x 1.0 spills into every channel"},
+        {{-3.0f, -0.5f, 0.25f, 0.0f}, {0, 0, 63, 255}, "below zero is black"},
+        {{9e6f, 1e30f, 2.0f, 0.0f}, {255, 255, 255, 255}, "beyond the int range when scaled"},
+        {{nan, 0.5f, 0.5f, 0.0f}, {0, 127, 127, 255}, "a NaN channel is black and spills nothing"},
+    };
+    for (const Case& c : cases) {
+        PassHarness h(kWhite, kSmoothDielectric, 30000);
+        for (int x = 0; x < PassHarness::kSize; ++x) h.accumulator.pixel(x, 2) = c.light;
+        PassClampAndConvertTo8bit pass(1);
+        h.run(pass);
+        for (int x : {0, 13, 15}) EXPECT_EQ(h.output.pixel(x, 2), c.expected) << c.why << ", x " << x;
+    }
+}
+
+// ---- The whole compositor ----------------------------------------------------------------------
+
+constexpr int kSceneWidth = 160, kSceneHeight = 120;
+
+void composite(const PBRScene& scene, ThreadPool* pool, int tileSize, OwnedImage<RGBA>& picture,
+               const PBRLighting& lighting = {}, std::span<const box2i> only = {}) {
+    CompositorCreationContext context{pool};
+    PBRCompositor compositor(&context);
+    lighting.applyTo(compositor);
+    static_cast<PassSkyboxReflections*>(compositor.passes()[5])->setSkybox(scene.skyboxPicture());
+    compositor.resizeBuffers(scene.width, scene.height, tileSize, tileSize);
+    if (picture.width() != scene.width) {
+        picture.size(scene.width, scene.height, 0, 3, 16);
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x) picture.pixel(x, y) = RGBA{1, 2, 3, 4};
+    }
+    Vec<box2i> tiles;
+    const box2i whole[] = {box2i(0, 0, scene.width, scene.height)};
+    tileAreas(only.empty() ? std::span<const box2i>(whole) : only, tileSize, tileSize, tiles);
+    compositor.compositeTile(picture.toRef(), std::span<const box2i>(tiles.data(), tiles.length()), scene.diffuse,
+                             scene.material, scene.depth, nullptr);
+}
+
+TEST(PBRCompositor, TheSceneMatchesItsReferencePictureHoweverItIsCut) {
+    const PBRScene scene(kSceneWidth, kSceneHeight);
+    for (int workers : {1, 3}) {
+        ThreadPool pool(workers);
+        for (int tileSize : {64, 32}) {
+            OwnedImage<RGBA> picture;
+            composite(scene, &pool, tileSize, picture);
+            EXPECT_TRUE(testutil::matchesGolden(picture.toRef(), "pbr_scene"))
+                << workers << " workers, tiles of " << tileSize;
+        }
+    }
+}
+
+TEST(PBRCompositor, APoolWithoutWorkersCompositesOnTheCaller) {
+    const int32_t noCores = 0;
+    standin_sysctl_override("machdep.cpu.core_count", &noCores, sizeof noCores);
+    {
+        ThreadPool pool(0, 3, 0);
+        ASSERT_EQ(pool.numThreads(), 0);
+        const PBRScene scene(kSceneWidth, kSceneHeight);
+        OwnedImage<RGBA> picture;
+        composite(scene, &pool, 64, picture);
+        EXPECT_TRUE(testutil::matchesGolden(picture.toRef(), "pbr_scene"));
+    }
+    standin_sysctl_restore();
+}
+
+TEST(PBRCompositor, AnyTileSubsetGivesTheFullCompositesPixelsThere) {
+    const PBRScene scene(kSceneWidth, kSceneHeight);
+    ThreadPool pool(3);
+    OwnedImage<RGBA> full, part;
+    composite(scene, &pool, 64, full);
+    // Odd areas, tiled again by 64, as the editor's dirty areas come.
+    const box2i areas[] = {box2i(3, 5, 40, 17), box2i(70, 60, 160, 61), box2i(100, 0, 131, 120), box2i(0, 119, 1, 120)};
+    composite(scene, &pool, 64, part, {}, areas);
+    int checked = 0;
+    for (int y = 0; y < kSceneHeight; ++y)
+        for (int x = 0; x < kSceneWidth; ++x) {
+            bool inside = false;
+            for (const box2i& a : areas) inside |= a.contains(x, y);
+            if (inside) {
+                ASSERT_EQ(part.pixel(x, y), full.pixel(x, y)) << x << "," << y;
+                ++checked;
+            } else {
+                ASSERT_EQ(part.pixel(x, y), (RGBA{1, 2, 3, 4})) << "written outside the tiles at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(checked, 4000);
+}
+
+TEST(PBRCompositor, TheNaiveReferenceAgreesWithinOneCode) {
+    const PBRScene scene(kSceneWidth, kSceneHeight);
+    PBRLighting lighting;
+    ThreadPool pool(3);
+    OwnedImage<RGBA> ours, reference;
+    composite(scene, &pool, 64, ours, lighting);
+    reference.size(kSceneWidth, kSceneHeight);
+    testutil::referenceComposite(scene, lighting, true, reference.toRef());
+    int worst = 0, differing = 0;
+    for (int y = 0; y < kSceneHeight; ++y)
+        for (int x = 0; x < kSceneWidth; ++x) {
+            const RGBA a = ours.pixel(x, y), b = reference.pixel(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            worst = std::max(worst, d);
+            differing += d != 0;
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(differing, kSceneWidth * kSceneHeight / 100) << "off by one only now and then";
+}
+
+TEST(PBRCompositor, ALightWithoutDirectionDoesNotBreakTheFrame) {
+    // A tuning control that divides by a zero length hands the compositor NaN directions.
+    const PBRScene scene(48, 40);
+    PBRLighting lighting;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    lighting.light2Dir = vec3f(nan, nan, nan);
+    lighting.light3Dir = vec3f(nan, nan, nan);
+    ThreadPool pool(1);
+    OwnedImage<RGBA> picture;
+    composite(scene, &pool, 64, picture, lighting);
+    EXPECT_EQ(picture.pixel(20, 20), (RGBA{0, 0, 0, 255})) << "NaN light shows black";
+}
+
+} // namespace
+} // namespace mivra
