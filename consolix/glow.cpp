@@ -1,0 +1,97 @@
+#include "consolix/glow.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "consolix/console.h"
+#include "consolix/noise.h"
+
+namespace consolix {
+
+namespace {
+
+// erf(x) by the five-term rational approximation (absolute error below 1.5e-7).
+double approxErf(double x) {
+    constexpr double p = 0.3275911;
+    constexpr double a1 = 0.254829592, a2 = -0.284496736, a3 = 1.421413741, a4 = -1.453152027,
+                     a5 = 1.061405429;
+    const double ax = std::fabs(x);
+    const double t = 1.0 / (1.0 + p * ax);
+    const double poly = a1 * t + a2 * t * t + a3 * t * t * t + a4 * t * t * t * t + a5 * t * t * t * t * t;
+    const double y = 1.0 - poly * std::exp(-x * x);
+    return x < 0 ? -y : y;
+}
+
+inline __m128 loadEmissive(const mivra::RGBA16* p) {
+    return _mm_cvtepi32_ps(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+} // namespace
+
+void makeGaussianKernel(int size, double sigma, double mu, float* out) {
+    if (size < 3) {
+        if (size > 0) out[0] = 1.0f;
+        return;
+    }
+    const int half = size / 2;
+    const auto cdf = [&](double k) { return 0.5 * approxErf((k - mu) / (sigma * 1.41421356237)); };
+    double sum = 0;
+    for (int i = 0; i < size; ++i) {
+        const double d = cdf(i - half + 1) - cdf(i - half);
+        out[i] = float(d);
+        sum += d;
+    }
+    for (int i = 0; i < size; ++i) out[i] = float(double(out[i]) / sum);
+}
+
+void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size) {
+    const int radius = size / 2;
+    const __m128 maxValue = _mm_set1_ps(65535.0f);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const mivra::RGBA16* row = b.emissive + size_t(y) * b.width;
+        for (int x = r.left; x < r.right; ++x) {
+            const int k0 = std::max(0, radius - x), k1 = std::min(size, b.width - x + radius);
+            __m128 s = _mm_setzero_ps();
+            const mivra::RGBA16* src = row + (x - radius + k0); // tap k0
+            for (int k = k0; k < k1; ++k, ++src) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), loadEmissive(src)));
+            // Truncate, then clamp: a sum above 65535 saturates instead of wrapping.
+            const __m128i v = _mm_cvttps_epi32(_mm_min_ps(s, maxValue));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(b.temporary + size_t(x) * b.height + y),
+                             _mm_packus_epi32(v, v));
+        }
+    }
+}
+
+void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, int size, bool noise,
+                  float noiseAmount) {
+    const int radius = size / 2;
+    for (int x = r.left; x < r.right; ++x) {
+        const mivra::RGBA16* column = b.temporary + size_t(x) * b.height;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int k0 = std::max(0, radius - y), k1 = std::min(size, b.height - y + radius);
+            __m128 s = _mm_setzero_ps();
+            const mivra::RGBA16* src = column + (y - radius + k0); // tap k0
+            for (int k = k0; k < k1; ++k, ++src) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), loadEmissive(src)));
+            s = _mm_sqrt_ps(s);
+            if (noise) {
+                const int n = NOISE_16x16[(x & 15) * 16 + (y & 15)];
+                s = _mm_mul_ps(s, _mm_set1_ps(1.0f + (float(n) - 127.5f) * noiseAmount * 0.0006f));
+            }
+            _mm_storeu_ps(&b.result[size_t(y) * b.width + x].r, s);
+        }
+    }
+}
+
+void CSX_Console::applyBlur(const rect_t& area) {
+    if (area.empty() || !postBlock_) return;
+    const int r = kernelSize_ / 2;
+    const GlowBuffers b{postWidth_, postHeight_, emissive_, blurTemp_, glow_};
+    blurHorizontal(b, rect_t{area.left - r, area.top, area.right + r, area.bottom}.clipped(postWidth_, postHeight_),
+                   kernel_.data(), kernelSize_);
+    blurVertical(b, area.grown(r).clipped(postWidth_, postHeight_), kernel_.data(), kernelSize_,
+                 options_.blurNoise, options_.blurNoiseAmount);
+}
+
+} // namespace consolix

@@ -1,0 +1,38 @@
+#pragma once
+// The glow of shiny characters: a separable Gaussian blur of the emissive picture.
+//
+// The horizontal pass writes a transposed temporary (pixel (x, y) at x * height + y), so that the
+// vertical pass reads each column contiguously. Both passes work only on the rows and columns of
+// a changed rectangle; the temporary of other rows stays valid from earlier renders.
+
+#include <cstdint>
+
+#include "consolix/rectlist.h"
+#include "mivra/graphics/pixels.h"
+
+namespace consolix {
+
+// Fills out[0 .. size-1] with the areas of the normal distribution (sigma, mu) over the unit
+// intervals [i - size/2, i - size/2 + 1], normalised to sum 1; computed in double precision with
+// a polynomial approximation of erf. A size below 3 is the single tap 1.
+void makeGaussianKernel(int size, double sigma, double mu, float* out);
+
+// One picture of the glow: the emissive input, the transposed temporary and the float result,
+// all `width` x `height`.
+struct GlowBuffers {
+    int width = 0, height = 0;
+    const mivra::RGBA16* emissive = nullptr;
+    mivra::RGBA16* temporary = nullptr;
+    mivra::RGBAf* result = nullptr;
+};
+
+// Horizontal pass over `r` (already clipped): temporary = clamp(trunc(sum of kernel x emissive)),
+// taps outside the picture skipped.
+void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size);
+
+// Vertical pass over `r` (already clipped): result = sqrt(sum of kernel x temporary), then, with
+// `noiseAmount` set, the noise modulation 1 + (noise(x & 15, y & 15) - 127.5) x amount x 0.0006.
+void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, int size, bool noise,
+                  float noiseAmount);
+
+} // namespace consolix
