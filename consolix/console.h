@@ -19,6 +19,7 @@
 #include <memory>
 #include <string_view>
 
+#include "consolix/effects.h"
 #include "consolix/options.h"
 #include "consolix/rectlist.h"
 #include "consolix/xpbuffers.h"
@@ -207,7 +208,11 @@ private:
     mivra::RGBA* colorDiff_ = nullptr; // Y, Cb, Cr, A; width x (height + 1), the last row padding
     Emissive* emissive_ = nullptr;
     Emissive* blurTemp_ = nullptr;     // transposed: pixel (x, y) at x * height + y
+    // Per-column tables of the effects stage (output width).
+    std::unique_ptr<CrtDither[]> columnDither_;
+    std::unique_ptr<float[]> columnDistance2_;
 
+    bool glowIsZero_ = true; // glow and blur temporary hold only zeros (spares zeroing them again)
     bool blurAllDirty_ = true;
     bool effectsAllDirty_ = true;
     int32_t kernelSize_ = 0;

@@ -87,6 +87,7 @@ void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, in
 void CSX_Console::applyBlur(const rect_t& area) {
     if (area.empty() || !postBlock_) return;
     const int r = kernelSize_ / 2;
+    glowIsZero_ = false;
     const GlowBuffers b{postWidth_, postHeight_, emissive_, blurTemp_, glow_};
     blurHorizontal(b, rect_t{area.left - r, area.top, area.right + r, area.bottom}.clipped(postWidth_, postHeight_),
                    kernel_.data(), kernelSize_);

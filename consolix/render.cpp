@@ -79,8 +79,11 @@ void CSX_Console::blurReset() {
 }
 
 void CSX_Console::resetGlow() {
-    std::fill_n(glow_, postPixels(), Glow{});
-    std::fill_n(blurTemp_, postPixels(), Emissive{});
+    if (!glowIsZero_) {
+        std::fill_n(glow_, postPixels(), Glow{});
+        std::fill_n(blurTemp_, postPixels(), Emissive{});
+        glowIsZero_ = true;
+    }
     blurAllDirty_ = true;
     cellsChanged_ = true;
 }
@@ -125,6 +128,7 @@ void CSX_Console::resizePost(int width, int height) {
     std::byte* p = static_cast<std::byte*>(::operator new[](std::max<size_t>(total, 1), std::align_val_t(kPostAlignment)));
     postBlock_.reset(p);
     std::memset(p, 0, total);
+    glowIsZero_ = true;
     glow_ = reinterpret_cast<Glow*>(p);
     p += glowBytes;
     emissive_ = reinterpret_cast<Emissive*>(p);
@@ -136,6 +140,8 @@ void CSX_Console::resizePost(int width, int height) {
     effects_ = reinterpret_cast<mivra::RGBA*>(p);
     p += rgbaBytes;
     colorDiff_ = reinterpret_cast<mivra::RGBA*>(p);
+    columnDither_ = std::make_unique<CrtDither[]>(size_t(width));
+    columnDistance2_ = std::make_unique<float[]>(size_t(width));
     postWidth_ = width;
     postHeight_ = height;
 }
