@@ -19,6 +19,19 @@ mivra::RGBA toColorDifference(mivra::RGBA c) {
     return {uint8_t(y), uint8_t(cb), uint8_t(cr), c.a};
 }
 
+const CrtTerms kCrtTerms = [] {
+    CrtTerms t;
+    for (int v = 0; v < 256; ++v) {
+        const double centred = v - 128;
+        t.luma[v] = (v - 16) * 1.1643835;
+        t.redCr[v] = 1.5960267857142858 * centred;
+        t.greenCb[v] = 0.3917622900949136 * centred;
+        t.greenCr[v] = 0.8129676472377707 * centred;
+        t.blueCb[v] = 2.017232142857143 * centred;
+    }
+    return t;
+}();
+
 void tonemap(float c[4], float ratio) {
     // 0.3333 rather than a third: the spill is a little short of an even share.
     const float excess =

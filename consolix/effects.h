@@ -34,6 +34,17 @@ inline CrtDither crtDither(int x, int y, int scaleX, int scaleY) {
             uint8_t(NOISE_16x16[((x + 128) / scaleX) & 255] >> 5)};
 }
 
+// Terms of the conversion back to RGB, by 8-bit value: the products of the double-precision
+// formula, tabulated so that each pixel only adds them (the sums are the formula's own).
+struct CrtTerms {
+    double luma[256];    // (Y - 16) x 1.1643835
+    double redCr[256];   // 1.5960267857142858 Cr'
+    double greenCb[256]; // 0.3917622900949136 Cb'
+    double greenCr[256]; // 0.8129676472377707 Cr'
+    double blueCb[256];  // 2.017232142857143 Cb'
+};
+extern const CrtTerms kCrtTerms;
+
 // The colour seen at post pixel (x, y) through the colour-difference signal: luma of the pixel,
 // chroma averaged over its 2 x 2 block, dithered, converted back in double precision (rounded to
 // float, truncated, clamped), then striped. The buffer is `width` wide with one padding row
@@ -53,11 +64,10 @@ inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x
         cb = (cb & ~7) | dither.cb;
         cr = (cr & ~7) | dither.cr;
     }
-    const double luma = (self.r - 16) * 1.1643835;
-    const double cbd = cb - 128, crd = cr - 128;
-    mivra::RGBA out{toByte(float(luma + 1.5960267857142858 * crd)),
-                    toByte(float(luma - 0.3917622900949136 * cbd - 0.8129676472377707 * crd)),
-                    toByte(float(luma + 2.017232142857143 * cbd)), self.a};
+    const CrtTerms& t = kCrtTerms;
+    const double luma = t.luma[self.r];
+    mivra::RGBA out{toByte(float(luma + t.redCr[cr])), toByte(float(luma - t.greenCb[cb] - t.greenCr[cr])),
+                    toByte(float(luma + t.blueCb[cb])), self.a};
     // Sub-pixel stripes: two rows of three light one channel of each pixel, by column.
     constexpr int kStripeBoost = 8;
     if (y % 3 != 0) {

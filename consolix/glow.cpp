@@ -46,41 +46,57 @@ void makeGaussianKernel(int size, double sigma, double mu, float* out) {
     for (int i = 0; i < size; ++i) out[i] = float(double(out[i]) / sum);
 }
 
-void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size) {
+namespace {
+
+// The taps of `kernel` over `line` (converted to floats) around each position of [from, to),
+// taps outside [0, length) skipped; `store` receives the position and the sum.
+template <class Store>
+void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                  Store store) {
     const int radius = size / 2;
+    for (int p = from; p < to; ++p) {
+        const int k0 = std::max(0, radius - p), k1 = std::min(size, length - p + radius);
+        const float* src = &line[p - radius + k0].r; // tap k0
+        __m128 s = _mm_setzero_ps();
+        for (int k = k0; k < k1; ++k, src += 4) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), _mm_loadu_ps(src)));
+        store(p, s);
+    }
+}
+
+} // namespace
+
+void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size) {
+    if (r.empty()) return;
+    const int radius = size / 2;
+    const int from = std::max(0, r.left - radius), to = std::min(b.width, r.right + radius);
     const __m128 maxValue = _mm_set1_ps(65535.0f);
     for (int y = r.top; y < r.bottom; ++y) {
         const mivra::RGBA16* row = b.emissive + size_t(y) * b.width;
-        for (int x = r.left; x < r.right; ++x) {
-            const int k0 = std::max(0, radius - x), k1 = std::min(size, b.width - x + radius);
-            __m128 s = _mm_setzero_ps();
-            const mivra::RGBA16* src = row + (x - radius + k0); // tap k0
-            for (int k = k0; k < k1; ++k, ++src) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), loadEmissive(src)));
+        for (int x = from; x < to; ++x) _mm_storeu_ps(&b.scratch[x].r, loadEmissive(row + x));
+        convolveLine(b.scratch, b.width, r.left, r.right, kernel, size, [&](int x, __m128 s) {
             // Truncate, then clamp: a sum above 65535 saturates instead of wrapping.
             const __m128i v = _mm_cvttps_epi32(_mm_min_ps(s, maxValue));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(b.temporary + size_t(x) * b.height + y),
-                             _mm_packus_epi32(v, v));
-        }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(b.temporary + size_t(x) * b.height + y), _mm_packus_epi32(v, v));
+        });
     }
 }
 
 void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, int size, bool noise,
                   float noiseAmount) {
+    if (r.empty()) return;
     const int radius = size / 2;
+    const int from = std::max(0, r.top - radius), to = std::min(b.height, r.bottom + radius);
     for (int x = r.left; x < r.right; ++x) {
         const mivra::RGBA16* column = b.temporary + size_t(x) * b.height;
-        for (int y = r.top; y < r.bottom; ++y) {
-            const int k0 = std::max(0, radius - y), k1 = std::min(size, b.height - y + radius);
-            __m128 s = _mm_setzero_ps();
-            const mivra::RGBA16* src = column + (y - radius + k0); // tap k0
-            for (int k = k0; k < k1; ++k, ++src) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), loadEmissive(src)));
+        for (int y = from; y < to; ++y) _mm_storeu_ps(&b.scratch[y].r, loadEmissive(column + y));
+        convolveLine(b.scratch, b.height, r.top, r.bottom, kernel, size, [&](int y, __m128 s) {
             s = _mm_sqrt_ps(s);
             if (noise) {
                 const int n = NOISE_16x16[(x & 15) * 16 + (y & 15)];
                 s = _mm_mul_ps(s, _mm_set1_ps(1.0f + (float(n) - 127.5f) * noiseAmount * 0.0006f));
             }
             _mm_storeu_ps(&b.result[size_t(y) * b.width + x].r, s);
-        }
+        });
     }
 }
 
@@ -88,7 +104,7 @@ void CSX_Console::applyBlur(const rect_t& area) {
     if (area.empty() || !postBlock_) return;
     const int r = kernelSize_ / 2;
     glowIsZero_ = false;
-    const GlowBuffers b{postWidth_, postHeight_, emissive_, blurTemp_, glow_};
+    const GlowBuffers b{postWidth_, postHeight_, emissive_, blurTemp_, glow_, blurLine_};
     blurHorizontal(b, rect_t{area.left - r, area.top, area.right + r, area.bottom}.clipped(postWidth_, postHeight_),
                    kernel_.data(), kernelSize_);
     blurVertical(b, area.grown(r).clipped(postWidth_, postHeight_), kernel_.data(), kernelSize_,

@@ -18,12 +18,13 @@ namespace consolix {
 void makeGaussianKernel(int size, double sigma, double mu, float* out);
 
 // One picture of the glow: the emissive input, the transposed temporary and the float result,
-// all `width` x `height`.
+// all `width` x `height`, and a scratch line of max(width, height) pixels.
 struct GlowBuffers {
     int width = 0, height = 0;
     const mivra::RGBA16* emissive = nullptr;
     mivra::RGBA16* temporary = nullptr;
     mivra::RGBAf* result = nullptr;
+    mivra::RGBAf* scratch = nullptr;
 };
 
 // Horizontal pass over `r` (already clipped): temporary = clamp(trunc(sum of kernel x emissive)),

@@ -122,7 +122,8 @@ void CSX_Console::resizePost(int width, int height) {
     const size_t emissiveBytes = alignUp(n * sizeof(Emissive));
     const size_t rgbaBytes = alignUp(n * sizeof(mivra::RGBA));
     const size_t diffBytes = alignUp((n + size_t(width)) * sizeof(mivra::RGBA));
-    const size_t total = glowBytes + 2 * emissiveBytes + 2 * rgbaBytes + diffBytes;
+    const size_t lineBytes = alignUp(size_t(std::max(width, height)) * sizeof(Glow));
+    const size_t total = glowBytes + 2 * emissiveBytes + 2 * rgbaBytes + diffBytes + lineBytes;
 
     postBlock_.reset();
     std::byte* p = static_cast<std::byte*>(::operator new[](std::max<size_t>(total, 1), std::align_val_t(kPostAlignment)));
@@ -140,6 +141,8 @@ void CSX_Console::resizePost(int width, int height) {
     effects_ = reinterpret_cast<mivra::RGBA*>(p);
     p += rgbaBytes;
     colorDiff_ = reinterpret_cast<mivra::RGBA*>(p);
+    p += diffBytes;
+    blurLine_ = reinterpret_cast<Glow*>(p);
     columnDither_ = std::make_unique<CrtDither[]>(size_t(width));
     columnDistance2_ = std::make_unique<float[]>(size_t(width));
     postWidth_ = width;

@@ -42,8 +42,8 @@ TEST(GaussianKernel, SizesBelowThreeAreTheSingleTapOne) {
 TEST(GlowBlur, HorizontalSumsAbove65535AreClampedNotWrapped) {
     const int w = 5, h = 1;
     std::vector<mivra::RGBA16> emissive(w * h, {64770, 1000, 0, 64770}), temp(w * h);
-    std::vector<mivra::RGBAf> result(w * h);
-    const GlowBuffers b{w, h, emissive.data(), temp.data(), result.data()};
+    std::vector<mivra::RGBAf> result(w * h), line(w);
+    const GlowBuffers b{w, h, emissive.data(), temp.data(), result.data(), line.data()};
     const float kernel[3] = {1.0f, 1.0f, 1.0f};
     blurHorizontal(b, {0, 0, w, h}, kernel, 3);
     EXPECT_EQ(temp[2 * h].r, 65535);      // 3 x 64770 saturates
@@ -55,8 +55,8 @@ TEST(GlowBlur, HorizontalSumsAbove65535AreClampedNotWrapped) {
 TEST(GlowBlur, VerticalPassTakesTheSquareRootAndAppliesTheNoise) {
     const int w = 1, h = 3;
     std::vector<mivra::RGBA16> emissive(w * h), temp(w * h, {400, 100, 0, 0});
-    std::vector<mivra::RGBAf> result(w * h);
-    const GlowBuffers b{w, h, emissive.data(), temp.data(), result.data()};
+    std::vector<mivra::RGBAf> result(w * h), line(h);
+    const GlowBuffers b{w, h, emissive.data(), temp.data(), result.data(), line.data()};
     const float kernel[1] = {1.0f};
     blurVertical(b, {0, 0, 1, 3}, kernel, 1, false, 1.0f);
     EXPECT_EQ(result[1].r, 20.0f);

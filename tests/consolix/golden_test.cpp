@@ -1,0 +1,60 @@
+// The console as the editor shows it (its options, palette 6, 576 x 414): the boot picture and
+// a screen of styled text with glowing characters, against reference pictures.
+
+#include <gtest/gtest.h>
+
+#include "consolix/console.h"
+#include "consolix/markup.h"
+#include "consolix/palette.h"
+#include "consolix/pictures.h"
+#include "consolix/xp.h"
+#include "tests/consolix/golden.h"
+#include "tests/consolix/testutil.h"
+
+namespace consolix {
+namespace {
+
+struct EditorConsole {
+    CSX_Console c;
+    testutil::Output out{576, 414, {0, 0, 0, 0}};
+    EditorConsole() {
+        testutil::makeGrid(c);
+        c.options(testutil::widgetOptions());
+        for (int i = 0; i < 16; ++i) c.setPaletteColor(i, predefinedColor(6, i));
+        c.setPaletteColor(0, {0, 0, 0, 245});
+        out.attach(c);
+    }
+};
+
+TEST(ConsoleGolden, BootPicture) {
+    EditorConsole e;
+    XPInterpreter::draw(e.c, bootPicture(), ~0u);
+    e.c.setCursor(9, 14);
+    CCLInterpreter(e.c).interpret("<yellow>VELMOR OS v0.1</yellow>");
+    e.c.render();
+    EXPECT_TRUE(testutil::matchesGolden("console_boot", e.out.packed(), 576, 414));
+}
+
+TEST(ConsoleGolden, StyledAndGlowingText) {
+    EditorConsole e;
+    XPInterpreter::draw(e.c, menuPicture(), ~0u);
+    e.c.setForeground(15);
+    e.c.box(0, 0, 32, 20, {0x259B, 0x2580, 0x259C, 0x258C, 0x2590, 0x2599, 0x2584, 0x259F});
+    e.c.setCursor(2, 2);
+    CCLInterpreter(e.c).interpret("<lblue>CORVANE</lblue>");
+    e.c.setCursor(2, 3);
+    CCLInterpreter(e.c).interpret("<blue>v1.0.0</blue>");
+    e.c.setCursor(5, 7);
+    CCLInterpreter(e.c).interpret("<shiny><yellow>\u2192 Presets</yellow></shiny>");
+    e.c.setCursor(5, 9);
+    CCLInterpreter(e.c).interpret("<orange>  <b>Bold</b> <u>under</u> <on_blue>back</on_blue></orange>");
+    e.c.setCursor(5, 11);
+    CCLInterpreter(e.c).interpret("<shiny><lgreen>\u2591\u2592\u2593\u2588</lgreen> <lred>&lt;glow&gt;</lred></shiny>");
+    e.c.setCursor(2, 18);
+    CCLInterpreter(e.c).interpret("<blue><lblue>\u2191</lblue>Up <lblue>\u2193</lblue>Down <lblue>\u23CE</lblue>Browse</blue>");
+    e.c.render();
+    EXPECT_TRUE(testutil::matchesGolden("console_text", e.out.packed(), 576, 414));
+}
+
+} // namespace
+} // namespace consolix
