@@ -16,6 +16,7 @@
 #include "consolix/console.h"
 #include "consolix/markup.h"
 #include "consolix/palette.h"
+#include "tests/consolix/testutil.h"
 
 namespace {
 
@@ -54,16 +55,7 @@ struct Bench {
     std::vector<mivra::RGBA> output;
     Bench(int w, int h, bool shiny) : output(size_t(w) * h) {
         console.size(32, 20);
-        consolix::CSX_Options o;
-        o.blendMode = 1;
-        o.allowOutputCaching = true;
-        o.blinkTime = 1000;
-        o.crtEmulation = true;
-        o.vignette = true;
-        o.vignetteSize = 1.05f;
-        o.vignetteAmount = 0.35f;
-        o.vignetteColor = {0, 0, 20, 255};
-        console.options(o);
+        console.options(consolix::testutil::widgetOptions());
         console.setOutput(output.data(), w, h, w * 4);
         drawScreen(console, shiny);
     }

@@ -24,8 +24,9 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-bool matchesGolden(const std::string& name, const std::vector<mivra::RGBA>& pixels, int width, int height) {
-    const std::string goldenPath = std::string(CONSOLIX_GOLDEN_DIR) + "/" + name + ".png";
+bool matchesGolden(const std::string& directory, const std::string& name, const std::vector<mivra::RGBA>& pixels,
+                   int width, int height) {
+    const std::string goldenPath = directory + "/" + name + ".png";
     const std::vector<uint8_t> actual = ravix::assets::encodePng(pixels.data(), width, height, ravix::Rgba8);
     const char* update = std::getenv("CORVANE_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {

@@ -11,7 +11,8 @@
 
 namespace consolix::testutil {
 
-// True when the picture encodes to exactly the bytes of golden/NAME.png.
-bool matchesGolden(const std::string& name, const std::vector<mivra::RGBA>& pixels, int width, int height);
+// True when the picture encodes to exactly the bytes of DIRECTORY/NAME.png.
+bool matchesGolden(const std::string& directory, const std::string& name, const std::vector<mivra::RGBA>& pixels,
+                   int width, int height);
 
 } // namespace consolix::testutil

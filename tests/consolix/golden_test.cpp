@@ -32,7 +32,7 @@ TEST(ConsoleGolden, BootPicture) {
     e.c.setCursor(9, 14);
     CCLInterpreter(e.c).interpret("<yellow>VELMOR OS v0.1</yellow>");
     e.c.render();
-    EXPECT_TRUE(testutil::matchesGolden("console_boot", e.out.packed(), 576, 414));
+    EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_boot", e.out.packed(), 576, 414));
 }
 
 TEST(ConsoleGolden, StyledAndGlowingText) {
@@ -53,7 +53,7 @@ TEST(ConsoleGolden, StyledAndGlowingText) {
     e.c.setCursor(2, 18);
     CCLInterpreter(e.c).interpret("<blue><lblue>\u2191</lblue>Up <lblue>\u2193</lblue>Down <lblue>\u23CE</lblue>Browse</blue>");
     e.c.render();
-    EXPECT_TRUE(testutil::matchesGolden("console_text", e.out.packed(), 576, 414));
+    EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_text", e.out.packed(), 576, 414));
 }
 
 } // namespace

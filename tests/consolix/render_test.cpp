@@ -51,8 +51,8 @@ TEST(ConsoleLayout, ScaleOffsetsAndGlowSizeFollowTheOutput) {
 // A console rendered once into an output of exactly the grid's size at scale 1.
 struct Rendered {
     CSX_Console c;
-    Output out{256, 160};
-    explicit Rendered(CSX_Options o = plainOptions()) {
+    Output out;
+    explicit Rendered(CSX_Options o = plainOptions(), int width = 256, int height = 160) : out(width, height) {
         testutil::makeGrid(c);
         c.options(o);
         out.attach(c);
@@ -121,17 +121,12 @@ TEST(ConsoleRender, RewritingTheSameCellsChangesNothing) {
 }
 
 TEST(ConsoleRender, UpdateRectIsTheChangedCellsGrownByTheGlowRadius) {
-    CSX_Console c;
-    testutil::makeGrid(c);
-    c.options(plainOptions());
-    Output out(576, 414);
-    out.attach(c);
-    c.render();
-    c.setCursor(4, 3);
-    c.print("x");
+    Rendered r(plainOptions(), 576, 414);
+    r.c.setCursor(4, 3);
+    r.c.print("x");
     // Cell (4, 3) at scale 2 and offset (32, 47) is (96, 95)-(112, 111); the radius is 20.
-    EXPECT_EQ(c.getUpdateRect(), (rect_t{76, 75, 132, 131}));
-    EXPECT_EQ(c.getUpdateRect(), (rect_t{76, 75, 132, 131})); // asked twice, compared once
+    EXPECT_EQ(r.c.getUpdateRect(), (rect_t{76, 75, 132, 131}));
+    EXPECT_EQ(r.c.getUpdateRect(), (rect_t{76, 75, 132, 131})); // asked twice, compared once
 }
 
 TEST(ConsoleRender, ChangingOnePaletteColourRedrawsExactlyTheCellsUsingIt) {
@@ -209,18 +204,13 @@ TEST(ConsoleRender, WithoutOutputCachingEveryUpdateIsTheWholeOutput) {
 }
 
 TEST(ConsoleRender, ChangingTheBorderColourUpdatesTheWholeOutput) {
-    CSX_Console c;
-    testutil::makeGrid(c);
-    c.options(plainOptions());
-    Output out(576, 414);
-    out.attach(c);
-    c.render();
-    EXPECT_TRUE(c.getUpdateRect().empty());
-    c.setPaletteColor(0, {0, 0, 0, 200}); // the margin shows palette colour 0
-    EXPECT_EQ(c.getUpdateRect(), (rect_t{0, 0, 576, 414}));
-    c.render();
-    EXPECT_EQ(out.at(0, 0), (mivra::RGBA{0, 0, 0, 200}));
-    EXPECT_EQ(out.at(575, 413), (mivra::RGBA{0, 0, 0, 200}));
+    Rendered r(plainOptions(), 576, 414);
+    EXPECT_TRUE(r.c.getUpdateRect().empty());
+    r.c.setPaletteColor(0, {0, 0, 0, 200}); // the margin shows palette colour 0
+    EXPECT_EQ(r.c.getUpdateRect(), (rect_t{0, 0, 576, 414}));
+    r.c.render();
+    EXPECT_EQ(r.out.at(0, 0), (mivra::RGBA{0, 0, 0, 200}));
+    EXPECT_EQ(r.out.at(575, 413), (mivra::RGBA{0, 0, 0, 200}));
 }
 
 TEST(ConsoleRender, BlendModeZeroMixesByTheEffectsAlpha) {
