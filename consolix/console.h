@@ -208,9 +208,9 @@ private:
     mivra::RGBA* colorDiff_ = nullptr; // Y, Cb, Cr, A; width x (height + 1), the last row padding
     Emissive* emissive_ = nullptr;
     Emissive* blurTemp_ = nullptr;     // transposed: pixel (x, y) at x * height + y
-    mivra::RGBAf* blurLine_ = nullptr; // one row or column of the blur, as floats
+    mivra::RGBAf* blurLine_ = nullptr; // a row or column of the blur as floats, and its sums
     // Per-column tables of the effects stage (output width).
-    std::unique_ptr<CrtDither[]> columnDither_;
+    std::unique_ptr<CrtPosition[]> columnCrt_;
     std::unique_ptr<float[]> columnDistance2_;
 
     bool glowIsZero_ = true; // glow and blur temporary hold only zeros (spares zeroing them again)

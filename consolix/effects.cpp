@@ -10,15 +10,6 @@
 
 namespace consolix {
 
-mivra::RGBA toColorDifference(mivra::RGBA c) {
-    const int r = c.r, g = c.g, b = c.b;
-    // Arithmetic shifts of negative sums: the rounding towards minus infinity is part of the signal.
-    const int y = (66 * r + 129 * g + 25 * b + 4096) >> 8;
-    const int cb = ((-38 * r - 74 * g + 112 * b) >> 8) + 128;
-    const int cr = ((127 * r - 106 * g - 21 * b) >> 8) + 128;
-    return {uint8_t(y), uint8_t(cb), uint8_t(cr), c.a};
-}
-
 const CrtTerms kCrtTerms = [] {
     CrtTerms t;
     for (int v = 0; v < 256; ++v) {
@@ -75,7 +66,7 @@ void CSX_Console::applyEffects(const rect_t& changed) {
             for (int x = r.left; x < r.right; ++x)
                 colorDiff_[size_t(y) * W + x] = toColorDifference(post_[size_t(y) * W + x]);
         if (r.bottom == H) std::copy_n(colorDiff_ + size_t(H - 1) * W, W, colorDiff_ + size_t(H) * W);
-        for (int x = r.left; x < r.right; ++x) columnDither_[x] = crtDither(x, 0, scaleX_, 1);
+        for (int x = r.left; x < r.right; ++x) columnCrt_[x] = crtPosition(x, 1, scaleX_, 1);
     }
 
     // Vignette: distance to the centre over half the diagonal times the size.
@@ -88,14 +79,15 @@ void CSX_Console::applyEffects(const rect_t& changed) {
 
     for (int y = r.top; y < r.bottom; ++y) {
         const float dy2 = (cy - float(y)) * (cy - float(y));
-        const bool ditherRow = (y / scaleY_ & 3) != 0;
+        const bool ditherRow = (y / scaleY_ & 3) != 0, stripeRow = y % 3 != 0;
         for (int x = r.left; x < r.right; ++x) {
             const size_t i = size_t(y) * W + x;
             mivra::RGBA f = post_[i];
             if (o.crtEmulation) {
-                CrtDither d = columnDither_[x];
-                d.on = ditherRow;
-                f = reconstructCrt(colorDiff_, W, x, y, d);
+                CrtPosition at = columnCrt_[x];
+                at.dither = ditherRow;
+                if (!stripeRow) at.stripe = 0;
+                f = reconstructCrt(colorDiff_, W, x, y, at);
             }
             __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&glow_[i].r), blurAmount), toFloats(f));
             if (o.vignette) {

@@ -4,6 +4,9 @@
 // over-bright colours. The effects stage (applyEffects) mixes the post buffer and the glow with
 // these into the effects buffer; the pieces below are its per-pixel steps.
 
+#include <immintrin.h>
+
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,8 +15,15 @@
 
 namespace consolix {
 
-// RGB to (Y, Cb, Cr) in integer arithmetic (studio range), alpha kept.
-mivra::RGBA toColorDifference(mivra::RGBA c);
+// RGB to (Y, Cb, Cr) in integer arithmetic (studio range), alpha kept. Arithmetic shifts of
+// negative sums: the rounding towards minus infinity is part of the signal.
+inline mivra::RGBA toColorDifference(mivra::RGBA c) {
+    const int r = c.r, g = c.g, b = c.b;
+    const int y = (66 * r + 129 * g + 25 * b + 4096) >> 8;
+    const int cb = ((-38 * r - 74 * g + 112 * b) >> 8) + 128;
+    const int cr = ((127 * r - 106 * g - 21 * b) >> 8) + 128;
+    return {uint8_t(y), uint8_t(cb), uint8_t(cr), c.a};
+}
 
 // Truncated towards zero and saturated to 0-255 (NaN gives 0).
 inline uint8_t toByte(float v) {
@@ -22,16 +32,20 @@ inline uint8_t toByte(float v) {
     return uint8_t(v);
 }
 
-// The chroma dither of one pixel: on three rows of four (rows counted in units of scaleY), the
-// low three bits of Cb and Cr are replaced by the top bits of noise bytes picked by the column.
-struct CrtDither {
-    bool on = false;
+// What the position of a pixel adds to its colour: the chroma dither (on three rows of four,
+// rows counted in units of scaleY, the low three bits of Cb and Cr are replaced by the top bits
+// of noise bytes picked by the column) and the sub-pixel stripe (on two rows of three, 8 added to
+// the red, green or blue of the pixel by column), as bytes to add to (R, G, B, A).
+struct CrtPosition {
+    bool dither = false;
     uint8_t cb = 0, cr = 0;
+    uint32_t stripe = 0;
 };
 
-inline CrtDither crtDither(int x, int y, int scaleX, int scaleY) {
+inline CrtPosition crtPosition(int x, int y, int scaleX, int scaleY) {
+    constexpr uint32_t kStripeBoost = 8;
     return {(y / scaleY & 3) != 0, uint8_t(NOISE_16x16[(x / scaleX) & 255] >> 5),
-            uint8_t(NOISE_16x16[((x + 128) / scaleX) & 255] >> 5)};
+            uint8_t(NOISE_16x16[((x + 128) / scaleX) & 255] >> 5), y % 3 != 0 ? kStripeBoost << (8 * (x % 3)) : 0};
 }
 
 // Terms of the conversion back to RGB, by 8-bit value: the products of the double-precision
@@ -52,7 +66,7 @@ extern const CrtTerms kCrtTerms;
 // the last column's block has no right column and the column itself stands in, rather than the
 // first pixel of the next row, which would bleed the left edge into the right one (and depend on
 // pixels that an update of the right edge does not recompute).
-inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x, int y, CrtDither dither) {
+inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x, int y, CrtPosition at) {
     const mivra::RGBA self = colorDiff[size_t(y) * width + x];
     const size_t b = size_t(y & ~1) * width + size_t(x & ~1);
     const size_t right = (x & ~1) + 1 < width ? 1 : 0;
@@ -60,25 +74,25 @@ inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x
                       p3 = colorDiff[b + width + right];
     int cb = (p0.g + p1.g + p2.g + p3.g + 2) >> 2;
     int cr = (p0.b + p1.b + p2.b + p3.b + 2) >> 2;
-    if (dither.on) {
-        cb = (cb & ~7) | dither.cb;
-        cr = (cr & ~7) | dither.cr;
+    if (at.dither) {
+        cb = (cb & ~7) | at.cb;
+        cr = (cr & ~7) | at.cr;
     }
+    // R and B in one register, G beside them; each rounded to float, truncated and clamped.
     const CrtTerms& t = kCrtTerms;
-    const double luma = t.luma[self.r];
-    mivra::RGBA out{toByte(float(luma + t.redCr[cr])), toByte(float(luma - t.greenCb[cb] - t.greenCr[cr])),
-                    toByte(float(luma + t.blueCb[cb])), self.a};
-    // Sub-pixel stripes: two rows of three light one channel of each pixel, by column.
-    constexpr int kStripeBoost = 8;
-    if (y % 3 != 0) {
-        uint8_t& lit = x % 3 == 0 ? out.r : x % 3 == 1 ? out.g : out.b;
-        lit = uint8_t(lit + kStripeBoost > 255 ? 255 : lit + kStripeBoost);
-    }
+    const __m128d luma = _mm_set1_pd(t.luma[self.r]);
+    const __m128 rb = _mm_cvtpd_ps(_mm_add_pd(luma, _mm_set_pd(t.blueCb[cb], t.redCr[cr])));
+    const __m128 g = _mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(t.luma[self.r] - t.greenCb[cb] - t.greenCr[cr]));
+    const __m128i v = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_unpacklo_ps(rb, g)));
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+    bytes = _mm_adds_epu8(bytes, _mm_cvtsi32_si128(int(at.stripe)));
+    mivra::RGBA out = std::bit_cast<mivra::RGBA>(uint32_t(_mm_cvtsi128_si32(bytes)));
+    out.a = self.a;
     return out;
 }
 
 inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x, int y, int scaleX, int scaleY) {
-    return reconstructCrt(colorDiff, width, x, y, crtDither(x, y, scaleX, scaleY));
+    return reconstructCrt(colorDiff, width, x, y, crtPosition(x, y, scaleX, scaleY));
 }
 
 // Spills the excess of r, g and b above 255 (times 0.3333 x ratio) into all three; alpha kept.

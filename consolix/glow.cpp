@@ -48,19 +48,43 @@ void makeGaussianKernel(int size, double sigma, double mu, float* out) {
 
 namespace {
 
-// The taps of `kernel` over `line` (converted to floats) around each position of [from, to),
-// taps outside [0, length) skipped; `store` receives the position and the sum.
-template <class Store>
-void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
-                  Store store) {
+// The taps of `kernel` over `line` around each position p of [from, to), taps outside
+// [0, length) skipped, into sums[p]. Each sum adds its taps in kernel order, whichever variant
+// runs, so both give the same floats.
+void convolveLineSse(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                     mivra::RGBAf* sums) {
     const int radius = size / 2;
     for (int p = from; p < to; ++p) {
         const int k0 = std::max(0, radius - p), k1 = std::min(size, length - p + radius);
         const float* src = &line[p - radius + k0].r; // tap k0
         __m128 s = _mm_setzero_ps();
         for (int k = k0; k < k1; ++k, src += 4) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(kernel[k]), _mm_loadu_ps(src)));
-        store(p, s);
+        _mm_storeu_ps(&sums[p].r, s);
     }
+}
+
+// Two neighbouring positions per register where all their taps are inside the line.
+__attribute__((target("avx2"))) void convolveLineAvx(const mivra::RGBAf* line, int length, int from, int to,
+                                                     const float* kernel, int size, mivra::RGBAf* sums) {
+    const int radius = size / 2;
+    const int inFrom = std::max(from, radius), inTo = std::min(to, length - radius);
+    if (inTo - inFrom < 2) return convolveLineSse(line, length, from, to, kernel, size, sums);
+    convolveLineSse(line, length, from, inFrom, kernel, size, sums);
+    int p = inFrom;
+    for (; p + 2 <= inTo; p += 2) {
+        const float* src = &line[p - radius].r;
+        __m256 s = _mm256_setzero_ps();
+        for (int k = 0; k < size; ++k, src += 4)
+            s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_broadcast_ss(&kernel[k]), _mm256_loadu_ps(src)));
+        _mm256_storeu_ps(&sums[p].r, s);
+    }
+    convolveLineSse(line, length, p, to, kernel, size, sums);
+}
+
+void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                  mivra::RGBAf* sums) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? convolveLineAvx : convolveLineSse)(line, length, from, to, kernel, size, sums);
 }
 
 } // namespace
@@ -70,14 +94,16 @@ void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, 
     const int radius = size / 2;
     const int from = std::max(0, r.left - radius), to = std::min(b.width, r.right + radius);
     const __m128 maxValue = _mm_set1_ps(65535.0f);
+    mivra::RGBAf* sums = b.scratch + std::max(b.width, b.height);
     for (int y = r.top; y < r.bottom; ++y) {
         const mivra::RGBA16* row = b.emissive + size_t(y) * b.width;
         for (int x = from; x < to; ++x) _mm_storeu_ps(&b.scratch[x].r, loadEmissive(row + x));
-        convolveLine(b.scratch, b.width, r.left, r.right, kernel, size, [&](int x, __m128 s) {
+        convolveLine(b.scratch, b.width, r.left, r.right, kernel, size, sums);
+        for (int x = r.left; x < r.right; ++x) {
             // Truncate, then clamp: a sum above 65535 saturates instead of wrapping.
-            const __m128i v = _mm_cvttps_epi32(_mm_min_ps(s, maxValue));
+            const __m128i v = _mm_cvttps_epi32(_mm_min_ps(_mm_loadu_ps(&sums[x].r), maxValue));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(b.temporary + size_t(x) * b.height + y), _mm_packus_epi32(v, v));
-        });
+        }
     }
 }
 
@@ -86,17 +112,19 @@ void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, in
     if (r.empty()) return;
     const int radius = size / 2;
     const int from = std::max(0, r.top - radius), to = std::min(b.height, r.bottom + radius);
+    mivra::RGBAf* sums = b.scratch + std::max(b.width, b.height);
     for (int x = r.left; x < r.right; ++x) {
         const mivra::RGBA16* column = b.temporary + size_t(x) * b.height;
         for (int y = from; y < to; ++y) _mm_storeu_ps(&b.scratch[y].r, loadEmissive(column + y));
-        convolveLine(b.scratch, b.height, r.top, r.bottom, kernel, size, [&](int y, __m128 s) {
-            s = _mm_sqrt_ps(s);
+        convolveLine(b.scratch, b.height, r.top, r.bottom, kernel, size, sums);
+        for (int y = r.top; y < r.bottom; ++y) {
+            __m128 s = _mm_sqrt_ps(_mm_loadu_ps(&sums[y].r));
             if (noise) {
                 const int n = NOISE_16x16[(x & 15) * 16 + (y & 15)];
                 s = _mm_mul_ps(s, _mm_set1_ps(1.0f + (float(n) - 127.5f) * noiseAmount * 0.0006f));
             }
             _mm_storeu_ps(&b.result[size_t(y) * b.width + x].r, s);
-        });
+        }
     }
 }
 

@@ -18,7 +18,7 @@ namespace consolix {
 void makeGaussianKernel(int size, double sigma, double mu, float* out);
 
 // One picture of the glow: the emissive input, the transposed temporary and the float result,
-// all `width` x `height`, and a scratch line of max(width, height) pixels.
+// all `width` x `height`, and scratch for two lines of max(width, height) pixels.
 struct GlowBuffers {
     int width = 0, height = 0;
     const mivra::RGBA16* emissive = nullptr;

@@ -122,7 +122,7 @@ void CSX_Console::resizePost(int width, int height) {
     const size_t emissiveBytes = alignUp(n * sizeof(Emissive));
     const size_t rgbaBytes = alignUp(n * sizeof(mivra::RGBA));
     const size_t diffBytes = alignUp((n + size_t(width)) * sizeof(mivra::RGBA));
-    const size_t lineBytes = alignUp(size_t(std::max(width, height)) * sizeof(Glow));
+    const size_t lineBytes = alignUp(2 * size_t(std::max(width, height)) * sizeof(Glow));
     const size_t total = glowBytes + 2 * emissiveBytes + 2 * rgbaBytes + diffBytes + lineBytes;
 
     postBlock_.reset();
@@ -143,7 +143,7 @@ void CSX_Console::resizePost(int width, int height) {
     colorDiff_ = reinterpret_cast<mivra::RGBA*>(p);
     p += diffBytes;
     blurLine_ = reinterpret_cast<Glow*>(p);
-    columnDither_ = std::make_unique<CrtDither[]>(size_t(width));
+    columnCrt_ = std::make_unique<CrtPosition[]>(size_t(width));
     columnDistance2_ = std::make_unique<float[]>(size_t(width));
     postWidth_ = width;
     postHeight_ = height;

@@ -42,7 +42,7 @@ TEST(GaussianKernel, SizesBelowThreeAreTheSingleTapOne) {
 TEST(GlowBlur, HorizontalSumsAbove65535AreClampedNotWrapped) {
     const int w = 5, h = 1;
     std::vector<mivra::RGBA16> emissive(w * h, {64770, 1000, 0, 64770}), temp(w * h);
-    std::vector<mivra::RGBAf> result(w * h), line(w);
+    std::vector<mivra::RGBAf> result(w * h), line(2 * w);
     const GlowBuffers b{w, h, emissive.data(), temp.data(), result.data(), line.data()};
     const float kernel[3] = {1.0f, 1.0f, 1.0f};
     blurHorizontal(b, {0, 0, w, h}, kernel, 3);
@@ -55,7 +55,7 @@ TEST(GlowBlur, HorizontalSumsAbove65535AreClampedNotWrapped) {
 TEST(GlowBlur, VerticalPassTakesTheSquareRootAndAppliesTheNoise) {
     const int w = 1, h = 3;
     std::vector<mivra::RGBA16> emissive(w * h), temp(w * h, {400, 100, 0, 0});
-    std::vector<mivra::RGBAf> result(w * h), line(h);
+    std::vector<mivra::RGBAf> result(w * h), line(2 * h);
     const GlowBuffers b{w, h, emissive.data(), temp.data(), result.data(), line.data()};
     const float kernel[1] = {1.0f};
     blurVertical(b, {0, 0, 1, 3}, kernel, 1, false, 1.0f);
