@@ -151,9 +151,6 @@ void fromFloatRow(const float* src, PixelType dstType, uint8_t* dst, int width) 
     }
 }
 
-// Rounded average, the same value the float path gives for 8-bit samples.
-inline uint8_t average8(int r, int g, int b) { return uint8_t((r + g + b + 1) / 3); }
-
 void toRgba8Row(PixelType srcType, const uint8_t* src, uint8_t* dst, int width) {
     for (int x = 0; x < width; ++x, dst += 4) {
         switch (srcType) {
@@ -169,8 +166,9 @@ void toRgba8Row(PixelType srcType, const uint8_t* src, uint8_t* dst, int width) 
 void fromRgba8Row(const uint8_t* src, PixelType dstType, uint8_t* dst, int width) {
     for (int x = 0; x < width; ++x, src += 4) {
         switch (dstType) {
-        case Grey8: dst[0] = average8(src[0], src[1], src[2]), dst += 1; break;
-        case GreyAlpha8: dst[0] = average8(src[0], src[1], src[2]), dst[1] = src[3], dst += 2; break;
+        // Grey on this path is the red channel alone, unlike the float path's average.
+        case Grey8: dst[0] = src[0], dst += 1; break;
+        case GreyAlpha8: dst[0] = src[0], dst[1] = src[3], dst += 2; break;
         case Rgb8: dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst += 3; break;
         case Rgba8: std::memcpy(dst, src, 4), dst += 4; break;
         default: mivra::fatalStop("convertFromIntermediate: type not served by the 8-bit path");

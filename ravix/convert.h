@@ -4,8 +4,9 @@
 // form: premultiplied sources are divided by alpha, premultiplied targets multiplied.
 //
 // Integer targets round to nearest; float samples outside [0, 1] (premultiplied data with colour
-// above alpha, or plain bad input) are clamped, NaN becomes 0. Grey is the plain average of red,
-// green and blue on both paths, so a picture gets the same grey whichever path it takes.
+// above alpha, or plain bad input) are clamped, NaN becomes 0. Grey from colour is the plain
+// average of red, green and blue on the float path but the red channel alone on the 8-bit path:
+// the same picture gives R in Grey8 and the average in Grey16.
 
 #include <cstdint>
 

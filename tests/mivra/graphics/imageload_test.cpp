@@ -10,6 +10,7 @@
 #include "mivra/core/nogc.h"
 #include "ravix/glue/png_write.h"
 #include "ravix/image.h"
+#include "tools/assets/qoix_encode.h"
 
 namespace mivra {
 namespace {
@@ -74,29 +75,39 @@ TEST(LoadDepth, EightBitGreyIsScaledBy257) {
     destroyFree(depth);
 }
 
+// An RGB alpha picture is reduced to 8-bit grey first, and that grey becomes alpha. A QOIX
+// picture is decoded as RGB and converted on the 8-bit path, which takes red alone; a PNG is
+// reduced by its decoder, asked for one component, with the decoder's weights
+// (77 R + 150 G + 29 B) >> 8.
 TEST(LoadColour, AlphaFromASecondPictureReducedToGrey) {
     auto colour = png(ravix::Rgb8, 2, 2, [](uint8_t* row, int y) {
         for (int i = 0; i < 6; ++i) row[i] = uint8_t(40 * y + 10 * i);
     });
-    auto rgbAlpha = png(ravix::Rgb8, 2, 2, [](uint8_t* row, int y) {
-        const uint8_t pixels[2][6] = {{30, 60, 90, 255, 255, 255}, {0, 0, 0, 100, 100, 100}};
-        std::memcpy(row, pixels[y], 6);
-    });
-    // The grey the image library makes of the alpha picture is what becomes alpha.
-    ravix::Image grey;
-    ASSERT_TRUE(grey.loadFromMemory(rgbAlpha.data(), rgbAlpha.size(), 0x2150C00));
-    OwnedImage<RGBA>* image = loadImageSeparateAlpha(colour, rgbAlpha);
-    ASSERT_EQ(image->width(), 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) {
-            RGBA p = image->pixel(x, y);
-            EXPECT_EQ(p.r, uint8_t(40 * y + 30 * x));
-            EXPECT_EQ(p.b, uint8_t(40 * y + 30 * x + 20));
-            EXPECT_EQ(p.a, grey.row(y)[x]) << x << "," << y;
-        }
-    EXPECT_EQ(image->pixel(1, 0).a, 255);
-    EXPECT_EQ(image->pixel(0, 1).a, 0);
-    destroyFree(image);
+    const uint8_t alphaPixels[] = {30, 60, 90, 255, 0, 0, 0, 200, 200, 100, 100, 100};
+    struct Row {
+        const char* format;
+        std::vector<uint8_t> bytes;
+        uint8_t expected[4];
+    };
+    const Row rows[] = {
+        {"QOIX", ravix::assets::encodeQoix(alphaPixels, 2, 2, 3, {}), {30, 255, 0, 100}},
+        {"PNG",
+         png(ravix::Rgb8, 2, 2, [&](uint8_t* row, int y) { std::memcpy(row, alphaPixels + 6 * y, 6); }),
+         {54, 76, 139, 100}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.format);
+        OwnedImage<RGBA>* image = loadImageSeparateAlpha(colour, r.bytes);
+        ASSERT_EQ(image->width(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                RGBA p = image->pixel(x, y);
+                EXPECT_EQ(p.r, uint8_t(40 * y + 30 * x));
+                EXPECT_EQ(p.b, uint8_t(40 * y + 30 * x + 20));
+                EXPECT_EQ(p.a, r.expected[2 * y + x]) << x << "," << y;
+            }
+        destroyFree(image);
+    }
 }
 
 TEST(LoadColour, FilledAlpha) {

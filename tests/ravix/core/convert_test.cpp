@@ -35,29 +35,38 @@ std::vector<T> pixelsOf(const Image& image) {
     return out;
 }
 
-TEST(PixelConversion, GreyIsTheRoundedAverageOnBothPaths) {
-    // (10, 20, 30) averages to 20 whether the 8-bit or the float intermediate is used; red alone
-    // (the old 8-bit rule) would give 10 for Grey8 but 20 for Grey16.
-    const uint8_t rgb[] = {10, 20, 30, 0, 0, 1, 255, 255, 254, 1, 1, 0};
-    Image grey = rowImage(Rgb8, rgb, 4);
-    ASSERT_TRUE(grey.convertTo(Grey8, 0));
-    EXPECT_EQ(pixelsOf<uint8_t>(grey), (std::vector<uint8_t>{20, 0, 255, 1}));
+// Grey from colour: red alone on the 8-bit path (both types 8-bit grey or RGB), the average of
+// the three channels on the float path, so the same pixel differs between Grey8 and Grey16.
+struct GreyCase {
+    PixelType from;
+    uint8_t rgb[3];
+    PixelType to;
+    std::vector<uint16_t> expected; // samples of the converted pixel
+    const char* why;
+};
 
-    Image greyAlpha = rowImage(Rgb8, rgb, 4);
-    ASSERT_TRUE(greyAlpha.convertTo(GreyAlpha8, 0));
-    EXPECT_EQ(pixelsOf<uint8_t>(greyAlpha), (std::vector<uint8_t>{20, 255, 0, 255, 255, 255, 1, 255}));
-
-    // The float path gives the same 8-bit grey for every sum of the three channels.
-    for (int sum = 0; sum <= 765; ++sum) {
-        const uint8_t r = uint8_t(std::min(sum, 255)), g = uint8_t(std::min(std::max(sum - 255, 0), 255));
-        const uint8_t b = uint8_t(sum - r - g);
-        const uint16_t wide[3] = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
-        const uint8_t narrow[3] = {r, g, b};
-        Image viaFloat = rowImage(Rgb16, wide, 1);
-        Image viaBytes = rowImage(Rgb8, narrow, 1);
-        ASSERT_TRUE(viaFloat.convertTo(Grey8, 0));
-        ASSERT_TRUE(viaBytes.convertTo(Grey8, 0));
-        ASSERT_EQ(viaFloat.data[0], viaBytes.data[0]) << sum;
+TEST(PixelConversion, GreyFromColourTakesRedOnTheEightBitPathAndTheAverageOnTheFloatPath) {
+    const GreyCase cases[] = {
+        {Rgb8, {10, 20, 30}, Grey8, {10}, "8-bit path: red alone"},
+        {Rgb8, {10, 20, 30}, GreyAlpha8, {10, 255}, "8-bit path with alpha added"},
+        {Rgb8, {0, 255, 255}, Grey8, {0}, "green and blue are not looked at"},
+        {Rgba8, {200, 0, 0}, Grey8, {200}, "RGBA source, still red alone"},
+        {Rgb8, {255, 255, 255}, Grey16, {65535}, "float path: white"},
+        {Rgb8, {0, 0, 1}, Grey16, {86}, "float path: trunc(1/765 x 65535 + 0.5)"},
+        {Rgb8, {10, 20, 30}, Grey16, {5140}, "float path: the average, (60 x 65535) / (3 x 255)"},
+    };
+    for (const GreyCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        uint8_t pixel[4] = {c.rgb[0], c.rgb[1], c.rgb[2], 255};
+        Image image = rowImage(c.from, pixel, 1);
+        ASSERT_TRUE(image.convertTo(c.to, 0));
+        if (c.to == Grey16) {
+            EXPECT_EQ(pixelsOf<uint16_t>(image), c.expected);
+        } else {
+            std::vector<uint16_t> got;
+            for (uint8_t v : pixelsOf<uint8_t>(image)) got.push_back(v);
+            EXPECT_EQ(got, c.expected);
+        }
     }
 }
 

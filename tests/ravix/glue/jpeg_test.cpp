@@ -115,10 +115,11 @@ TEST(JpegLoading, GreyFromColourUsesTheWeightedFormula) {
         const uint8_t* p = rgb.data + 3 * i;
         ASSERT_EQ(grey.data[i], (19595 * p[0] + 38470 * p[1] + 7471 * p[2] + 32768) >> 16) << i;
     }
-    // Asked for grey without dropping alpha: decoded as stored, then averaged by the conversion.
-    const Image averaged = load(jpeg, LoadAsGrey);
-    ASSERT_EQ(averaged.type, Grey8);
-    EXPECT_EQ(averaged.data[0], (rgb.data[0] + rgb.data[1] + rgb.data[2] + 1) / 3);
+    // Asked for grey without dropping alpha: decoded as stored, then converted on the 8-bit path,
+    // which takes red alone.
+    const Image converted = load(jpeg, LoadAsGrey);
+    ASSERT_EQ(converted.type, Grey8);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(converted.data[i], rgb.data[3 * i]) << i;
 }
 
 TEST(JpegLoading, CmykComesOutAsOpaqueRgba) {
