@@ -318,14 +318,11 @@ void FloatParameter::assignFromGUI(double value) {
     commitFromGUI([&] { store(value); });
 }
 
-// printf keeps the sign of a value that rounds to zero ("-0.0"); such a value shows as zero, so
-// that its text reads back and prints as the same text.
+// The format applied to the value as it is: a small negative value prints as "-0.0", which
+// reads back as a value that rounds to the same text's number.
 void FloatParameter::format(double value, char* buffer, size_t size) const {
     if (size == 0) return;
-    int length = std::snprintf(buffer, size, format_, value);
-    if (length > 1 && size_t(length) < size && buffer[0] == '-' &&
-        std::strspn(buffer + 1, "0.") == size_t(length - 1))
-        std::snprintf(buffer, size, format_, 0.0);
+    std::snprintf(buffer, size, format_, value);
 }
 
 void FloatParameter::stringFromNormalizedValue(double normalized, char* buffer, size_t size) {

@@ -248,7 +248,7 @@ protected:
 private:
     // Clamps to [min, max] and stores; returns false (storing nothing) for not-a-number.
     bool store(double value);
-    // `value` through `format_`, a value that rounds to zero without its minus sign.
+    // `value` through `format_`.
     void format(double value, char* buffer, size_t size) const;
 
     std::atomic<double> value_;

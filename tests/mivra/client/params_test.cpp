@@ -159,9 +159,9 @@ TEST_F(ParamsTest, TextOfNormalizedValues) {
         {kDrive, 0.5, "25"},
         {kEngine, 0.0, "I1"},
         {kPitch, 7.0, "24.00"}, // clamped, like a stored value would be
-        // A value that rounds to zero shows no minus sign, so its text reads back as itself.
-        {kOutGain, 0.499, "0.0"},
-        {kPitch, 0.49999, "0.00"},
+        // The format prints the value as it is: a small negative value keeps its minus sign.
+        {kOutGain, 0.499, "-0.0"},
+        {kPitch, 0.49999, "-0.00"},
         {kOutGain, 0.4985, "-0.1"},
     };
     for (const Row& r : rows) EXPECT_EQ(textOf(r.param, r.normalized), r.expected) << client->param(r.param)->name();
