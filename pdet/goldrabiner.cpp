@@ -43,8 +43,8 @@ constexpr float kConfidentScoreLow = 3, kConfidentScoreHigh = 5;
 } // namespace
 
 void PeakEstimator::reset(float rate) {
+    // `elapsed` is kept: the time since the last pulse goes on across a reset.
     period = kInitialPeriod;
-    elapsed = 0; // left unset, a NaN here would keep the estimator from ever firing
     dt = 1.0f / rate;
     sampleRate = rate;
     threshold = 0;

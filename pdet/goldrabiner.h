@@ -22,7 +22,7 @@ class GoldRabiner;
 // Turns one measurement stream into pulses and a period estimate.
 struct PeakEstimator {
     float period = 0.007f;  // seconds
-    float elapsed = 0;      // seconds since the last pulse
+    float elapsed = 0;      // seconds since the last pulse; not restarted by reset
     float dt = 0;           // 1 / sampleRate
     float sampleRate = 0;
     float threshold = 0;
@@ -32,6 +32,7 @@ struct PeakEstimator {
     float periodBefore = 0.007f;
     bool fired = false;     // set at the first pulse
 
+    // Restarts the estimator at `sampleRate`, except for `elapsed`.
     void reset(float sampleRate);
 
     // One sample with measurement `m`; true when a pulse fires.
@@ -52,7 +53,8 @@ public:
     };
 
     // Designs the fixed prefilter and restarts every estimator, filter and smoother; allocates
-    // the prefilter buffer for slices of up to `maxFrames`.
+    // the prefilter buffer for slices of up to `maxFrames`. The estimators' times since their
+    // last pulses are not restarted.
     void initialize(float sampleRate, int maxFrames);
 
     // Per sample of `input`: whether a decision was made (the vote ran and estimators 1 to 4 have
@@ -68,6 +70,7 @@ public:
     static float estimateLatencySecsFromPitch(float hz);
 
     float trackedHz() const { return trackedHz_; }
+    const PeakEstimator& estimator(int i) const { return estimators_[i]; }
 
 private:
     void prefilterAdaptive(float* samples, int frames);

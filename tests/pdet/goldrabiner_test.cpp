@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/pdet/signals.h"
@@ -130,20 +131,42 @@ TEST(GoldRabiner, LatencyFollowsTheTrackedPitch) {
 
 // A reset must forget everything, including how long ago each estimator last fired: otherwise
 // the first periods after a reset depend on what was played before it.
-TEST(GoldRabiner, InitializeRestartsLikeANewDetector) {
-    std::vector<float> before = test::harmonicTone(150, kRate, int(kRate / 4));
-    before.resize(before.size() + size_t(kRate), 0.0f); // then a second of silence
-    std::vector<float> after = test::harmonicTone(330, kRate, int(kRate / 4));
-    for (auto settings : {kEngine0, kEngine1}) {
-        GoldRabiner used, fresh;
-        used.initialize(kRate, kSlice);
-        runDetector(used, before, settings);
-        used.initialize(kRate, kSlice);
-        fresh.initialize(kRate, kSlice);
-        Trace a = runDetector(used, after, settings), b = runDetector(fresh, after, settings);
-        EXPECT_EQ(a.decisions, b.decisions);
-        EXPECT_EQ(a.period, b.period);
-        EXPECT_EQ(a.confidence, b.confidence);
+// Feeds `zeros` zero samples, then one peak of height 1: the peak is recognised at the sample
+// after it, where estimators 1 to 3 see the measurement 1.
+void feedPeakAfter(GoldRabiner& d, int zeros) {
+    float period, confidence;
+    for (int i = 0; i < zeros; ++i) d.nextSample2(0.0f, period, confidence);
+    d.nextSample2(1.0f, period, confidence);
+    d.nextSample2(0.0f, period, confidence);
+}
+
+// A reset restarts thresholds, periods and blanking but not the time since each estimator's last
+// pulse: the first pulse after it measures its period from the last pulse before it.
+TEST(GoldRabiner, InitializeKeepsTheTimeSinceTheLastPulse) {
+    struct Row {
+        int before; // zeros between the last pulse and the reset
+        int after;  // zeros after the reset before the next peak
+    };
+    const Row rows[] = {{300, 100}, {0, 200}, {1000, 0}, {50, 70}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.before) + " + " + std::to_string(r.after));
+        GoldRabiner d;
+        d.initialize(kRate, kSlice);
+        feedPeakAfter(d, 400);
+        ASSERT_TRUE(d.estimator(0).fired);
+        float period, confidence;
+        for (int i = 0; i < r.before; ++i) d.nextSample2(0.0f, period, confidence);
+        d.initialize(kRate, kSlice);
+        EXPECT_FALSE(d.estimator(0).fired);
+        EXPECT_EQ(d.estimator(0).period, 0.007f);
+        feedPeakAfter(d, r.after);
+        // elapsed = (before + after + 2) samples; period = 0.75 elapsed + 0.25 x 0.007.
+        const double elapsed = double(r.before + r.after + 2) / kRate;
+        for (int e = 0; e < 3; ++e) {
+            EXPECT_TRUE(d.estimator(e).fired) << e;
+            EXPECT_NEAR(d.estimator(e).period, 0.75 * elapsed + 0.25 * 0.007, 1e-6) << e;
+            EXPECT_EQ(d.estimator(e).elapsed, 0.0f) << e;
+        }
     }
 }
 
