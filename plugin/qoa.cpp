@@ -109,7 +109,7 @@ void QOAEncodeDecode::initialize(int channels, int frames) {
     }
     slicePosition = kSliceLength;
     sliceCounter = 0;
-    wasEnabled = false;
+    previous = Previous::none;
 }
 
 void QOAEncodeDecode::startSlice(int p, int frames) {
@@ -156,12 +156,12 @@ void QOAEncodeDecode::nextBuffer(float** buffers, int frames, int sliceLength, b
             const float* delayed = rings[c].newest() - (frames - 1 + kDelay);
             std::copy(delayed, delayed + frames, buffers[c]);
         }
-        wasEnabled = false;
+        previous = Previous::off;
         return;
     }
 
-    if (!wasEnabled) resume(frames);
-    wasEnabled = true;
+    if (previous == Previous::off) resume(frames);
+    previous = Previous::on;
 
     for (int p = 0; p < frames;) {
         if (slicePosition >= sliceLength) {

@@ -68,7 +68,10 @@ struct QOAEncodeDecode {
     uint8_t sliceCounter = 0;               // coded slices, modulo 256
     float decoded[kMaxChannels][kSliceLength] = {};
     int32_t slicePosition = kSliceLength;   // position inside the decoded slice
-    bool wasEnabled = false;                // to start a fresh slice when the effect comes back on
+    // What the previous buffer did: a real off-to-on switch starts a fresh slice (resume), the
+    // first buffer after a reset starts from the initial predictor.
+    enum class Previous : uint8_t { none, on, off };
+    Previous previous = Previous::none;
     int32_t lastScaleFactor[kMaxChannels] = {}; // where the next search starts
     int32_t maxFrames = 0;
     MirroredRing rings[kMaxChannels];       // the newest maxFrames + 25 input samples

@@ -200,6 +200,44 @@ TEST(QOAEncodeDecode, TurningBackOnDoesNotClick) {
     }
 }
 
+// After a reset the predictor starts from its initial state (history 0, weights 0, 0, -8192,
+// 16384), whatever the codec did before; only a real off-to-on switch takes the history from the
+// four input samples before the new slice. (A buffer of 0 frames applies the switch and codes
+// nothing, so the state can be read.)
+TEST(QOAEncodeDecode, OnlyARealSwitchOnSeedsThePredictor) {
+    const std::vector<float> x = tone(kMaxFrames, 440, 0.5, 0.3);
+    float* none[1] = {nullptr};
+    const QOALMS initial{{0, 0, 0, 0}, {0, 0, -8192, 16384}};
+    struct Row {
+        const char* what;
+        bool usedBefore; // processed with the effect on, then reset
+        bool offFirst;   // a buffer with the effect off after the reset
+    };
+    const Row rows[] = {{"on from the start", false, false}, {"used, reset, on", true, false},
+                        {"reset, off, on", true, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QOAEncodeDecode codec;
+        codec.initialize(1, kMaxFrames);
+        if (r.usedBefore) {
+            process(codec, {tone(1000, 300, 0.7)}, true);
+            codec.initialize(1, kMaxFrames);
+        }
+        if (r.offFirst) process(codec, {x}, false);
+        codec.nextBuffer(none, 0, 20, true);
+        EXPECT_EQ(codec.slicePosition, 20);
+        if (!r.offFirst) {
+            EXPECT_TRUE(std::equal(codec.lms[0].history, codec.lms[0].history + 4, initial.history));
+            EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
+        } else {
+            // The slice after the switch codes the 20 samples before it; the history is the 4 before those.
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(codec.lms[0].history[i], int32_t(x[size_t(kMaxFrames - 24 + i)] * 32768.0f)) << i;
+            EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
+        }
+    }
+}
+
 TEST(QOAEncodeDecodeDeathTest, BlocksBeyondTheLimitAndBadSliceLengths) {
     QOAEncodeDecode codec;
     codec.initialize(1, 32);
