@@ -106,10 +106,9 @@ void PitchShifter::initialize(float sampleRate, int channels, int maxFrames) {
     setupWindowLength_ = 0;
 }
 
-void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<const VoiceInfo> voices,
-                              float stereoLink, QualitySettings quality, bool spectrumWanted, bool& spectrumReady,
-                              int spectrumOffset, int spectrumVoice, float* spectrumDb, int spectrumBins,
-                              float spectrumMinHz, float spectrumMaxHz) {
+void PitchShifter::prepare(QualitySettings quality) { configure(quality, false); }
+
+void PitchShifter::configure(QualitySettings quality, bool processing) {
     mivra::fatalUnless(channels_ != 0, "pitch shifter used before initialize");
     quality = sanitized(quality);
     quality_ = quality;
@@ -131,6 +130,16 @@ void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<
         setupMaxFrames_ = maxFrames_;
         setupChannels_ = channels_;
     }
+    // The first call after a set-up decides the bin count, whatever the set-up assumed: the
+    // block has room for any count, so settling it here allocates nothing.
+    if (processing && !binsSettled_) {
+        const int bins = binCountFor(quality);
+        if (bins != binCount_) {
+            startBins(bins);
+            setUp = true;
+        }
+        binsSettled_ = true;
+    }
 
     const int step = 2 * quality.overlap;
     int A = int(quality.synthesisSeconds * sr + 0.5f);
@@ -142,6 +151,16 @@ void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<
     hop_ = S / quality.overlap;
 
     if (setUp || hop_ != tablesHop_ || quality.engine != tablesEngine_) rebuildTables(quality.engine);
+    // Windows and segmenters as the processor's next call will want them (they allocate).
+    stft.setWindowParameters(quality.overlap, 0, span_);
+}
+
+void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<const VoiceInfo> voices,
+                              float stereoLink, QualitySettings quality, bool spectrumWanted, bool& spectrumReady,
+                              int spectrumOffset, int spectrumVoice, float* spectrumDb, int spectrumBins,
+                              float spectrumMinHz, float spectrumMaxHz) {
+    configure(quality, true);
+    quality = quality_;
 
     // Voices.
     VoiceInfo clean[kMaxVoices];
@@ -167,7 +186,7 @@ void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<
     call.spectrumMinHz = spectrumMinHz;
     call.spectrumMaxHz = spectrumMaxHz;
     call_ = &call;
-    stft.nextBuffer(inputs, std::span<const STFTProcessor::VoiceInfo>(slots, voiceCount), frames, 0, S,
+    stft.nextBuffer(inputs, std::span<const STFTProcessor::VoiceInfo>(slots, voiceCount), frames, 0, span_,
                     quality.overlap, &PitchShifter::frameCallback, this);
     call_ = nullptr;
     blockStart_ += std::max(frames, 0);
@@ -177,29 +196,39 @@ void PitchShifter::nextBuffer(const float* const* inputs, int frames, std::span<
 void PitchShifter::setupSTFT(int windowLength, int fftSize) {
     windowLength_ = windowLength;
     fftSize_ = fftSize;
-    const int half = fftSize / 2;
-    int bins = int(float(fftSize) * quality_.maxFrequencyHz / sampleRate_);
-    binCount_ = std::clamp(bins, 1, half + 1);
-    // Position 0 of the heap is unused: B bins need B + 1 items.
-    heap_.capacity = binCount_ + 1;
-    heap_.clear();
+    // Room for every bin count a quality may give at this FFT size.
+    binCapacity_ = fftSize / 2 + 1;
 
     stft.initialize(channels_, maxFrames_, windowLength, windowLength - latencySpan_, fftSize, minimumWindow_,
                     latencySpan_, kMaximumOverlap, true);
     buffers_.layout([this](mivra::MergedAllocation& m) {
         layout(m);
-        const size_t B = size_t(binCount_);
+        const size_t B = size_t(binCapacity_);
         m.allocArray(work_.priority, B, kAlignment);
-        m.allocArray(heap_.items, size_t(heap_.capacity), kAlignment);
+        // Position 0 of the heap is unused: B bins need B + 1 items.
+        m.allocArray(heap_.items, B + 1, kAlignment);
         m.allocArray(work_.decision, B, kAlignment);
         m.allocArray(heap_.positions, B, kAlignment);
     });
+    startBins(binCountFor(quality_));
+    binsSettled_ = false;
+}
+
+int PitchShifter::binCountFor(const QualitySettings& quality) const {
+    const int bins = int(float(fftSize_) * quality.maxFrequencyHz / sampleRate_);
+    return std::clamp(bins, 1, fftSize_ / 2 + 1);
+}
+
+// Every per-bin array as a set-up leaves it, for B bins.
+void PitchShifter::startBins(int bins) {
+    binCount_ = bins;
+    heap_.capacity = binCount_ + 1;
+    heap_.clear();
     // A block reused from an earlier layout holds stale values: start every array from zero.
     if (buffers_.base()) {
-        auto* end = reinterpret_cast<char*>(heap_.positions + binCount_);
+        auto* end = reinterpret_cast<char*>(heap_.positions + binCapacity_);
         std::memset(buffers_.base(), 0, size_t(end - static_cast<char*>(buffers_.base())));
     }
-
     const size_t B = size_t(binCount_);
     for (int c = 0; c < channels_; ++c) {
         std::fill_n(channel_[c].envelope, B, kPowerFloor);
@@ -216,7 +245,7 @@ void PitchShifter::setupSTFT(int windowLength, int fftSize) {
 }
 
 void PitchShifter::layout(mivra::MergedAllocation& m) {
-    const size_t B = size_t(binCount_);
+    const size_t B = size_t(binCapacity_);
     for (int s = 0; s < kMaxVoices; ++s) {
         for (int c = 0; c < kMaxChannels; ++c) {
             SlotChannel& state = slots_[s][c];

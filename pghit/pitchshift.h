@@ -13,8 +13,9 @@
 //
 // Two engines share the algorithm and differ in their tables and constants: 0 is "I1", 1 "I2".
 //
-// All per-frame arrays live in one block laid out in the first nextBuffer after a size change;
-// that slice is the only place where the shifter allocates on the audio thread.
+// All per-frame arrays live in one block laid out by `prepare` (at reset) or in the first
+// nextBuffer after a size change, the only place where the shifter would allocate on the audio
+// thread: the settings of the chain change no size after its reset.
 
 #include <cmath>
 #include <cstdint>
@@ -62,9 +63,16 @@ struct PitchShifter {
     PitchShifter(const PitchShifter&) = delete;
     PitchShifter& operator=(const PitchShifter&) = delete;
 
-    // Stores the configuration and fills the random phasors; the next nextBuffer sizes the
-    // Fourier buffers. Allocates.
+    // Stores the configuration and fills the random phasors; `prepare` or the next nextBuffer
+    // sizes the Fourier buffers. Allocates.
     void initialize(float sampleRate, int channels, int maxFrames);
+
+    // Sizes the Fourier buffers and builds the tables for calls with `quality`, as nextBuffer
+    // does when they change: after it, nextBuffer allocates nothing while the window length and
+    // FFT size stay. An owner calls it at reset, so that set-up happens on the host's thread
+    // rather than in playback. The first nextBuffer still decides the bin count (from its
+    // maximum frequency), exactly as if it had made the set-up itself.
+    void prepare(QualitySettings quality);
 
     // Transposes `frames` samples (at most the maximum frames) of each channel. Afterwards
     // voiceOutput(slot, channel) holds `frames` new samples for each of the 16 slots.
@@ -191,6 +199,10 @@ private:
     void offer(int neighbour, float weight, Complex phasor, DecisionKind kind, int engine);
     bool fromOtherPartial(int neighbour, DecisionKind kind) const;
     void rebuildTables(int engine);
+    // `prepare`, or the start of nextBuffer (`processing`).
+    void configure(QualitySettings quality, bool processing);
+    int binCountFor(const QualitySettings& quality) const;
+    void startBins(int bins);
 
     float sampleRate_ = 44100.0f;
     int channels_ = 0;
@@ -204,6 +216,8 @@ private:
     int span_ = 0;
     int hop_ = 0;
     int binCount_ = 0;
+    int binCapacity_ = 0;      // bins the block has room for: N / 2 + 1
+    bool binsSettled_ = false; // the bin count was decided by a call after the last set-up
     // Values of the last set-up and of the last table build.
     int setupWindowLength_ = 0;
     int setupFftSize_ = 0;
@@ -241,6 +255,9 @@ void computeConstantTables(float* horizontalWeight, float* propagation, float* v
                            float* transientWeights, float* transientCoefficients, float* verticalHold,
                            float* verticalGain, float* note, int fftSize, int binCount, float sampleRate, int hop,
                            int engine);
+
+// The formant weight of a note before it is clamped to [0, 1]: piecewise linear over the knots.
+float formantWeightCurve(float note);
 
 // Fills the formant weight, envelope decay and envelope smoothing tables from the note table.
 void computeConstantTablesForEstimation(float* formantWeight, float* envelopeDecay, float* envelopeSmoothing,

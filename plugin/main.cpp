@@ -28,7 +28,7 @@ mivra::IGraphics* CorvaneClient::createGraphics() {
 }
 
 void CorvaneClient::reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) {
-    chain_.reset(sampleRate, maxFrames, numInputs);
+    chain_.reset(sampleRate, maxFrames, numInputs, readSettings());
 }
 
 int CorvaneClient::latencySamples(double sampleRate) { return corvaneLatencySamples(sampleRate); }

@@ -39,9 +39,25 @@ float semitonesToRatio(float semitones) {
     return float(std::pow(2.0L, (long double)(semitones * kSemitoneToOctave)));
 }
 
+// The shifter's settings for a slice with these parameters.
+pghit::PitchShifter::QualitySettings shifterQuality(const ChainSettings& s) {
+    const int engine = s.engine == kEngineI2 ? kEngineI2 : 0;
+    pghit::PitchShifter::QualitySettings quality;
+    quality.overlap = kOverlap;
+    quality.tolerance = kTolerance;
+    quality.synthesisSeconds = kSynthesisSeconds;
+    quality.fftSizeFactor = 1.0f;
+    quality.octaveGainDb = kOctaveGainDb;
+    quality.tonalBoostDb = tonalBoostDb(s.tonalBoost, engine);
+    quality.horizontalGainDb = engine == kEngineI2 ? -14.233334f : -24.2f;
+    quality.maxFrequencyHz = engine == kEngineI2 ? 21000.0f : 20000.0f;
+    quality.engine = engine;
+    return quality;
+}
+
 } // namespace
 
-void SignalChain::reset(double sampleRate, int maxFrames, int numChannels) {
+void SignalChain::reset(double sampleRate, int maxFrames, int numChannels, const ChainSettings& settings) {
     const double sr = sanitizedSampleRate(sampleRate);
     numChannels_ = std::clamp(numChannels, 1, kMaxChannels);
     maxFrames_ = maxFrames < 1 ? kMaxFramesInProcess : maxFrames;
@@ -49,6 +65,7 @@ void SignalChain::reset(double sampleRate, int maxFrames, int numChannels) {
 
     pitchDetector_.initialize(sampleRate_, maxFrames_);
     pitchShifter_.initialize(sampleRate_, numChannels_, maxFrames_);
+    pitchShifter_.prepare(shifterQuality(settings));
 
     silentSamples_ = 0;
     silenceLimit_ = int64_t(sr * kSilenceSeconds);
@@ -173,8 +190,6 @@ void SignalChain::runPitchDetector(int frames, const FeedbackClock::Point& point
 
 void SignalChain::runShifter(float** outputs, int frames, const ChainSettings& s, const EqualiserGains& eq,
                              const FeedbackClock::Point& point, bool& spectrumReady) {
-    const int engine = s.engine == kEngineI2 ? kEngineI2 : 0;
-
     pghit::PitchShifter::VoiceInfo voice;
     voice.slot = 0;
     if (numChannels_ == 2) {
@@ -192,17 +207,7 @@ void SignalChain::runShifter(float** outputs, int frames, const ChainSettings& s
     voice.lowCrossoverHz = std::min(s.eqCross1Hz, s.eqCross2Hz);
     voice.highCrossoverHz = std::max(s.eqCross1Hz, s.eqCross2Hz);
 
-    pghit::PitchShifter::QualitySettings quality;
-    quality.overlap = kOverlap;
-    quality.tolerance = kTolerance;
-    quality.synthesisSeconds = kSynthesisSeconds;
-    quality.fftSizeFactor = 1.0f;
-    quality.octaveGainDb = kOctaveGainDb;
-    quality.tonalBoostDb = tonalBoostDb(s.tonalBoost, engine);
-    quality.horizontalGainDb = engine == kEngineI2 ? -14.233334f : -24.2f;
-    quality.maxFrequencyHz = engine == kEngineI2 ? 21000.0f : 20000.0f;
-    quality.engine = engine;
-
+    const pghit::PitchShifter::QualitySettings quality = shifterQuality(s);
     for (int c = 0; c < numChannels_; ++c) std::fill_n(outputs[c], frames, 0.0f);
     pitchShifter_.nextBuffer(mix_, frames, std::span<const pghit::PitchShifter::VoiceInfo>(&voice, 1),
                              s.stereoLink * 0.01f, quality, point.due, spectrumReady, point.offset, 0,

@@ -12,9 +12,9 @@
 // The pitch path lags by E - 1 samples and the codec by 20, so the wet signal lags the input by
 // exactly the reported latency, and the dry path is delayed by the same amount.
 //
-// Only `reset` allocates, except where a unit must: the shifter lays out its Fourier buffers in
-// the first slice after its sizes change, and the diffusion is re-created in the slice where
-// "Diffusion" leaves 0.
+// Only `reset` allocates: the shifter lays out its Fourier buffers there, for the engine set at
+// that moment (an engine switch later rebuilds its tables in place), and the diffusion, cleared in
+// the slice where "Diffusion" leaves 0, keeps its lines.
 
 #include <cstdint>
 
@@ -40,9 +40,10 @@ public:
     SignalChain(const SignalChain&) = delete;
     SignalChain& operator=(const SignalChain&) = delete;
 
-    // Sizes and initialises every unit. `maxFrames` below 1 means the client's slice limit.
-    // Allocates; runs on the audio thread.
-    void reset(double sampleRate, int maxFrames, int numChannels);
+    // Sizes and initialises every unit, the shifter for the parameters `settings` (their
+    // engine decides its bin count). `maxFrames` below 1 means the client's slice limit.
+    // Allocates; no slice does afterwards.
+    void reset(double sampleRate, int maxFrames, int numChannels, const ChainSettings& settings = {});
 
     bool isReady() const { return numChannels_ > 0; }
 

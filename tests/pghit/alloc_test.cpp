@@ -1,6 +1,7 @@
-// The audio path allocates only in the first slice after a size change. Every allocation of
-// this program goes through the counters below: the C allocator by link-time wrapping (see
-// CMakeLists.txt), operator new by replacement.
+// The audio path allocates nothing once the shifter is prepared for its settings; only a size
+// change later (a larger FFT) allocates, in its first slice. Every allocation of this program goes
+// through the counters below: the C allocator by link-time wrapping (see CMakeLists.txt),
+// operator new by replacement.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ struct Counted {
     long value() const { return allocations.load(); }
 };
 
-TEST(Allocation, OnlyTheFirstSliceAfterASizeChangeAllocates) {
+TEST(Allocation, NothingAfterPreparingButTheFirstSliceOfASizeChange) {
     std::vector<float> input(256 * 128);
     for (size_t i = 0; i < input.size(); ++i) input[i] = float((i * 7919) % 1000) / 1000.0f - 0.5f;
     std::vector<float> levels(192);
@@ -86,11 +87,11 @@ TEST(Allocation, OnlyTheFirstSliceAfterASizeChangeAllocates) {
     };
 
     for (float sr : {44100.0f, 48000.0f}) {
-        shifter.initialize(sr, 2, 128);
         {
-            Counted first;
-            slice(true);
-            EXPECT_GT(first.value(), 0) << "the set-up slice lays out the buffers (and proves the counter works)";
+            Counted setUp;
+            shifter.initialize(sr, 2, 128);
+            shifter.prepare(q);
+            EXPECT_GT(setUp.value(), 0) << "preparing lays out the buffers (and proves the counter works)";
         }
         Counted steady;
         for (int k = 0; k < 120; ++k) {
