@@ -127,11 +127,15 @@ void computeConstantTables(float* horizontalWeight, float* propagation, float* v
     }
 }
 
-void computeConstantTablesForEstimation(float* formantWeight, float* envelopeDecay, float* envelopeSmoothing,
-                                        const float* note, int binCount) {
+float formantWeightCurve(float note) {
     static constexpr LinearSegment kFormantWeight[6] = {
         {0.5f, 0.7211f}, {1.2211f, 2.1388998f}, {3.36f, -0.5109999f},
         {2.849f, -0.6364999f}, {2.2125f, -2.2125f}, {0.0f, 0.0f}};
+    return piecewiseLinear(note, kFormantWeight);
+}
+
+void computeConstantTablesForEstimation(float* formantWeight, float* envelopeDecay, float* envelopeSmoothing,
+                                        const float* note, int binCount) {
     static constexpr LinearSegment kDecayTime[6] = {
         {7.28308f, -3.5418768f},      {3.7412033f, 1.412808f},       {5.1540112f, -4.763941f},
         {0.3900706f, -0.054320812f}, {0.33574978f, -0.11983551f}, {0.21591426f, 1.5274222f}};
@@ -140,7 +144,7 @@ void computeConstantTablesForEstimation(float* formantWeight, float* envelopeDec
         {0.071604f, 0.01514928f}, {0.08675328f, 1.1933467f},  {1.2801f, -0.38504994f}};
     for (int i = 0; i < binCount; ++i) {
         const float n = note[i];
-        formantWeight[i] = std::clamp(piecewiseLinear(n, kFormantWeight), 0.0f, 1.0f);
+        formantWeight[i] = std::clamp(formantWeightCurve(n), 0.0f, 1.0f);
         envelopeDecay[i] = i == 0 ? 1.0f : coefficientFor(double(i) * kBinSpread * double(piecewiseLinear(n, kDecayTime)));
         envelopeSmoothing[i] =
             i == 0 ? 1.0f : coefficientFor(double(i) * kBinSpread * double(piecewiseLinear(n, kSmoothingTime)));

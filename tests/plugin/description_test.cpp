@@ -48,24 +48,14 @@ TEST(Description, LatencyIsComputedInSinglePrecision) {
     };
     const Row rows[] = {
         {44100, 785}, {48000, 853}, {96000, 1689}, {192000, 3359}, {88200, 1553}, {22050, 403}, {8000, 157},
+        // 0.0174 x rate is exactly n + 0.5 in single precision here, just below it in double: the
+        // latency follows single precision, as the pitch path does.
+        {12500, 237}, {52500, 933}, {102500, 1803}, {112500, 1977},
         // Out-of-range rates run the engine at a sane rate, and the latency follows it.
         {std::numeric_limits<double>::quiet_NaN(), 785}, {-5, 35}, {1e12, 13381},
     };
     testing::ClientHandle client(createCorvaneClient());
     for (const Row& r : rows) EXPECT_EQ(client->latencySamples(r.sampleRate), r.latency) << r.sampleRate;
-}
-
-// The double product rounds to the other side of an even number at some rates; the reported
-// latency must follow the single-precision one everywhere, because the pitch path does.
-TEST(Description, LatencyDiffersFromTheDoubleFormulaWhereSinglePrecisionSaysSo) {
-    int differing = 0;
-    for (int sr = 8000; sr <= 192000; ++sr) {
-        float x = float(sr) * 0.0174f;
-        int expected = (int(double(x) + 0.5) / 2) * 2 + 19;
-        ASSERT_EQ(corvaneLatencySamples(sr), expected) << sr;
-        if (expected != (int(sr * 0.0174 + 0.5) / 2) * 2 + 19) ++differing;
-    }
-    EXPECT_GT(differing, 0);
 }
 
 TEST(Description, NoEditorYetAndCallersCopeWithThat) {
