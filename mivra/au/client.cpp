@@ -78,6 +78,7 @@ AUClient::AUClient(Client* client, ComponentInstance instanceHandle, AudioCompon
     publishSettings();
     client_->setHostCommand(this);
     globalMutex_.lazyThreadSafeInitialization();
+    renderMutex_.lazyThreadSafeInitialization();
     renderNotifyMutex_.lazyThreadSafeInitialization();
 
     liveMutex.lazyThreadSafeInitialization();
@@ -142,10 +143,12 @@ OSStatus AUClient::DoInitialize() {
     initialized_ = true;
     int inputs = channelTotal(inputBuses_, numInputBuses_, -1);
     int outputs = channelTotal(outputBuses_, numOutputBuses_, -1);
-    if (client_->numLegalIOs() == 0) return kAudioUnitErr_FailedInitialization;
     for (int i = 0; i < client_->numLegalIOs(); ++i) {
         const LegalIO& io = client_->legalIOs()[i];
-        if ((inputs < 0 || io.numInputChannels == inputs) && (outputs < 0 || io.numOutputChannels == outputs)) return 0;
+        if ((inputs < 0 || io.numInputChannels == inputs) && (outputs < 0 || io.numOutputChannels == outputs)) {
+            prepareAudio();
+            return 0;
+        }
     }
     return kAudioUnitErr_FailedInitialization;
 }

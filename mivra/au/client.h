@@ -8,9 +8,11 @@
 //
 // Threads. Host threads make property calls, Initialize and Uninitialize under `globalMutex`
 // (recursive, so a property handler may set another property). The audio thread runs `render`,
-// which never waits: it only try-locks `globalMutex` for the input pull and buffer mapping (a
-// render that finds the host reconfiguring the unit outputs silence), and try-locks the mutex of
-// the render notifications.
+// which takes `globalMutex` for the input pull and buffer mapping only, and the mutex of the
+// render notifications for each round of them; it waits for a host call in progress rather than
+// drop the block, so host calls hold `globalMutex` only for what touches the adapter's own state:
+// parameter texts, presets and saved state (which have locks of their own) are served outside it.
+// Initialize sets the engine up on the host's thread, so that rendering allocates nothing.
 //
 // What the audio thread must learn from the host side travels two ways. The settings (sample
 // rate, frame limit, bypass) are one word, `pendingSettings_`, that every setter republishes
@@ -190,6 +192,9 @@ private:
     OSStatus setStreamFormat(AudioUnitScope scope, AudioUnitElement element, const AudioStreamBasicDescription& format);
     OSStatus makeConnection(AudioUnitScope scope, const AudioUnitConnection& connection);
     OSStatus setRenderCallback(AudioUnitScope scope, AudioUnitElement element, const AURenderCallbackStruct& callback);
+    // The set after its listeners were told; under globalMutex when the property needs it.
+    OSStatus applyProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
+                           UInt32 dataSize);
     OSStatus setSampleRate(double rate, bool notifyLatencyAlways);
     OSStatus getParameterProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                   UInt32* dataSize, void* data);
@@ -205,13 +210,16 @@ private:
                           const HostCallbackInfo& callbacks, const AUMIDIOutputCallbackStruct& midiOut);
     static TimeInfo readTransport(const HostCallbackInfo& callbacks);
     void sendMIDIToHost(const AudioTimeStamp* timestamp, const AUMIDIOutputCallbackStruct& midiOut);
-    void renderSilence(UInt32 numFrames, AudioBufferList* ioData, UInt32 outputBusNumber);
+    bool chooseLayout(int hostInputs, int hostOutputs, int& procInputs, int& procOutputs) const;
+    void applyAudioSettings(int frameLimit, float rate, int procInputs, int procOutputs);
+    void prepareAudio();
 
     ComponentInstance instanceHandle_;
     AudioComponentInstance componentInstance_;
     Client* client_;
     HostCallbackInfo hostCallbacks_{};
     UncheckedMutex globalMutex_;
+    UncheckedMutex renderMutex_; // held by render for its whole call
     LockedQueue<MidiMessage> messageQueue_{kMessageQueueCapacity};
     int32_t numInputs_;
     int32_t numOutputs_;

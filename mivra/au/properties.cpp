@@ -1,6 +1,11 @@
 // The properties a host reads and writes: the unit's description, formats and channel checks,
-// parameter information and texts, presets and the saved-state dictionary. Every property call
-// runs under `globalMutex`.
+// parameter information and texts, presets and the saved-state dictionary.
+//
+// Locking. The audio thread waits for `globalMutex` in every render, so a property call holds it
+// only for what reads or writes the adapter's own changing state (rate, frame limit, bypass,
+// buses, connections, callbacks, listeners). Parameters and the preset bank have locks of their
+// own: their texts, arrays and dictionaries are built without `globalMutex`. Setting a property
+// still tells its listeners under `globalMutex`, before anything else.
 
 #include <cmath>
 #include <cstdio>
@@ -77,6 +82,41 @@ bool isRenderableFormat(const AudioStreamBasicDescription& f) {
            f.mBytesPerPacket == 4 && f.mFramesPerPacket == 1;
 }
 
+// Whether a get or set reads or writes the adapter's changing state, and so needs `globalMutex`.
+bool needsAdapterLock(AudioUnitPropertyID id) {
+    switch (id) {
+    case kAudioUnitProperty_SampleRate:
+    case kAudioUnitProperty_StreamFormat:
+    case kAudioUnitProperty_Latency:
+    case kAudioUnitProperty_MaximumFramesPerSlice:
+    case kAudioUnitProperty_BypassEffect:
+    case kAudioUnitProperty_SupportedChannelLayoutTags:
+    case kAudioUnitProperty_MakeConnection:
+    case kAudioUnitProperty_SetRenderCallback:
+    case kAudioUnitProperty_HostCallbacks:
+    case kAudioUnitProperty_MIDIOutputCallback:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Holds a mutex for one scope, or nothing.
+class LockedIf {
+public:
+    LockedIf(UncheckedMutex& mutex, bool hold) : mutex_(hold ? &mutex : nullptr) {
+        if (mutex_) mutex_->lock();
+    }
+    LockedIf(const LockedIf&) = delete;
+    LockedIf& operator=(const LockedIf&) = delete;
+    ~LockedIf() {
+        if (mutex_) mutex_->unlock();
+    }
+
+private:
+    UncheckedMutex* mutex_;
+};
+
 // The component type written into saved state.
 int32_t componentType(const PluginInfo& info) {
     if (info.isSynth) return int32_t(kAudioUnitType_MusicDevice);
@@ -145,7 +185,6 @@ OSStatus AUClient::getPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
 OSStatus AUClient::getPropertyChecked(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                       void* data, UInt32* ioDataSize) {
     if (ioDataSize == nullptr) return kAudio_ParamError;
-    MutexLocker locked(globalMutex_);
     UInt32 size = 0;
     OSStatus status = getProperty(id, scope, element, &size, nullptr, nullptr);
     if (status != 0 || data == nullptr) {
@@ -171,7 +210,7 @@ OSStatus AUClient::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
     auto store = [&](const auto& value) { std::memcpy(data, &value, sizeof value); };
     const PluginInfo& info = client_->pluginInfo();
     const int numParams = client_->numParams();
-    MutexLocker locked(globalMutex_);
+    LockedIf locked(globalMutex_, needsAdapterLock(id));
 
     switch (id) {
     case kAudioUnitProperty_ClassInfo:
@@ -508,9 +547,17 @@ OSStatus AUClient::getParameterProperty(AudioUnitPropertyID id, AudioUnitScope s
 
 OSStatus AUClient::setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                const void* data, UInt32 dataSize) {
-    MutexLocker locked(globalMutex_);
+    globalMutex_.lock();
     // Listeners hear of every set, before it is looked at, even one that then fails.
     notifyListeners(id, scope, 0);
+    if (!needsAdapterLock(id)) globalMutex_.unlock();
+    const OSStatus status = applyProperty(id, scope, element, data, dataSize);
+    if (needsAdapterLock(id)) globalMutex_.unlock();
+    return status;
+}
+
+OSStatus AUClient::applyProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                                 const void* data, UInt32 dataSize) {
     UInt32 needed = setRecordSize(id);
     if (needed == 0) return kAudioUnitErr_InvalidProperty;
     if (data == nullptr || dataSize < needed) return kAudio_ParamError;

@@ -98,15 +98,15 @@ void AUClient::resizeScratchBuffers(int maxFrames) {
     for (int i = 0; i < numOutputs_; ++i) outputScratch_[i].resize(size_t(maxFrames));
 }
 
+// Host threads hold this lock only to add or remove one entry, so the wait is short; a round
+// is never skipped.
 void AUClient::callRenderNotifies(AudioUnitRenderActionFlags flags, const AudioTimeStamp* timestamp,
                                   UInt32 outputBusNumber, UInt32 numFrames, AudioBufferList* ioData) {
-    // A host adding or removing a notification right now costs this round, not a wait.
-    if (!renderNotifyMutex_.tryLock()) return;
+    MutexLocker locked(renderNotifyMutex_);
     for (const RenderNotify& n : renderNotifies_) {
         AudioUnitRenderActionFlags f = flags;
         n.proc(n.refCon, &f, timestamp, outputBusNumber, numFrames, ioData);
     }
-    renderNotifyMutex_.unlock();
 }
 
 // Pulls every active input bus once; false (with the source's status) when one fails.
@@ -164,17 +164,56 @@ int AUClient::processingBus() const {
     return bus;
 }
 
-// When the host is reconfiguring the unit at this very moment, the block is silent.
-void AUClient::renderSilence(UInt32 numFrames, AudioBufferList* ioData, UInt32 outputBusNumber) {
-    const BusChannels& bus = outputBuses_[outputBusNumber];
-    for (UInt32 j = 0; j < ioData->mNumberBuffers; ++j) {
-        AudioBuffer& b = ioData->mBuffers[j];
-        if (b.mData == nullptr && int(j) < bus.numMaxChannels) {
-            b.mData = outputScratch_[bus.plugChannelStart + int(j)].data();
-            b.mDataByteSize = numFrames * 4;
+// The engine's channel layout for what the host maps: the host's own when it is legal, else the
+// smallest legal configuration that holds it (the rest is filled in by processBlock); false when
+// no configuration does.
+bool AUClient::chooseLayout(int hostInputs, int hostOutputs, int& procInputs, int& procOutputs) const {
+    procInputs = hostInputs;
+    procOutputs = hostOutputs;
+    if (isLegal(*client_, hostInputs, hostOutputs)) return true;
+    for (int i = 0; i < client_->numLegalIOs(); ++i) {
+        const LegalIO& io = client_->legalIOs()[i];
+        if (io.numInputChannels >= hostInputs && io.numOutputChannels >= hostOutputs) {
+            procInputs = io.numInputChannels;
+            procOutputs = io.numOutputChannels;
+            return true;
         }
-        if (b.mData) std::memset(b.mData, 0, size_t(numFrames) * 4);
     }
+    return false;
+}
+
+// Resets the client when the frame limit, the rate or the layout differ from what it runs with.
+void AUClient::applyAudioSettings(int frameLimit, float rate, int procInputs, int procOutputs) {
+    if (frameLimit == audioMaxFrames_ && procInputs == audioInputs_ && procOutputs == audioOutputs_ &&
+        rate == audioSampleRate_)
+        return;
+    client_->resetFromHost(rate, frameLimit, procInputs, procOutputs);
+    audioMaxFrames_ = frameLimit;
+    audioInputs_ = procInputs;
+    audioOutputs_ = procOutputs;
+    audioSampleRate_ = rate;
+}
+
+// Under globalMutex on a host thread. A reset allocates the whole engine, which belongs on the
+// host's thread rather than in the middle of playback: the settings and buses as they stand now
+// are applied here, so that the first render finds nothing to change. A render running right now
+// keeps the engine to itself, and resets on its own thread when it must.
+void AUClient::prepareAudio() {
+    if (!renderMutex_.tryLock()) return;
+    int inputs = 0;
+    for (int i = 0; i < numInputBuses_; ++i) {
+        const BusChannels& bus = inputBuses_[i];
+        if (bus.active) inputs += bus.numHostChannels < bus.numMaxChannels ? bus.numHostChannels : bus.numMaxChannels;
+    }
+    int outputs = 0;
+    for (int i = 0; i < numOutputBuses_; ++i) outputs += outputBuses_[i].channels();
+    int procInputs, procOutputs;
+    if (chooseLayout(inputs, outputs, procInputs, procOutputs)) {
+        FPStateGuard fpState;
+        if (maxFrames_ != audioMaxFrames_) resizeScratchBuffers(maxFrames_);
+        applyAudioSettings(maxFrames_, sampleRate_, procInputs, procOutputs);
+    }
+    renderMutex_.unlock();
 }
 
 OSStatus AUClient::render(const AudioTimeStamp* timestamp, UInt32 outputBusNumber, UInt32 numFrames,
@@ -183,6 +222,8 @@ OSStatus AUClient::render(const AudioTimeStamp* timestamp, UInt32 outputBusNumbe
     if (timestamp == nullptr || !(timestamp->mFlags & kAudioTimeStampSampleTimeValid))
         return kAudioUnitErr_InvalidPropertyValue;
     if (ioData == nullptr) return kAudio_ParamError;
+    // Uncontended but for a host thread setting the engine up (prepareAudio), which only tries.
+    MutexLocker rendering(renderMutex_);
 
     // The newest settings; nothing read here is lost when this render returns early.
     const Settings settings = unpackSettings(pendingSettings_.load(std::memory_order_acquire));
@@ -197,11 +238,8 @@ OSStatus AUClient::render(const AudioTimeStamp* timestamp, UInt32 outputBusNumbe
 
     callRenderNotifies(kAudioUnitRenderAction_PreRender, timestamp, outputBusNumber, numFrames, ioData);
 
-    if (!globalMutex_.tryLock()) {
-        renderSilence(numFrames, ioData, outputBusNumber);
-        callRenderNotifies(kAudioUnitRenderAction_PostRender, timestamp, outputBusNumber, numFrames, ioData);
-        return 0;
-    }
+    // Waits for a host call in progress: host calls hold the lock only briefly (see properties.cpp).
+    globalMutex_.lock();
     // Different sample times, or a not-a-number on either side, mean a new time stamp.
     if (!(timestamp->mSampleTime == lastRenderSampleTime_)) {
         OSStatus status = 0;
@@ -244,25 +282,9 @@ OSStatus AUClient::processBlock(const AudioTimeStamp* timestamp, UInt32 numFrame
     // The engine only ever sees a legal channel layout. A host that maps fewer channels than a
     // configuration has (a mono or unconnected input, an output bus not rendered yet) gets the
     // smallest configuration that holds what it mapped; the rest is filled in below.
-    int procInputs = hostInputs_;
-    int procOutputs = hostOutputs_;
-    bool legal = isLegal(*client_, procInputs, procOutputs);
-    for (int i = 0; i < client_->numLegalIOs() && !legal; ++i) {
-        const LegalIO& io = client_->legalIOs()[i];
-        if (io.numInputChannels >= hostInputs_ && io.numOutputChannels >= hostOutputs_) {
-            procInputs = io.numInputChannels;
-            procOutputs = io.numOutputChannels;
-            legal = true;
-        }
-    }
-    if (legal && (frameLimit != audioMaxFrames_ || procInputs != audioInputs_ || procOutputs != audioOutputs_ ||
-                  rate != audioSampleRate_)) {
-        client_->resetFromHost(rate, frameLimit, procInputs, procOutputs);
-        audioMaxFrames_ = frameLimit;
-        audioInputs_ = procInputs;
-        audioOutputs_ = procOutputs;
-        audioSampleRate_ = rate;
-    }
+    int procInputs, procOutputs;
+    const bool legal = chooseLayout(hostInputs_, hostOutputs_, procInputs, procOutputs);
+    if (legal) applyAudioSettings(frameLimit, rate, procInputs, procOutputs);
 
     if (audioBypassed_) {
         int common = hostInputs_ < hostOutputs_ ? hostInputs_ : hostOutputs_;

@@ -1,8 +1,9 @@
-// Allocations: once a format has had its first render, rendering at 44.1, 48 and 96 kHz with host
-// blocks of 64 to 1024 frames allocates nothing, whatever the host changes between the renders.
-// The counter is armed around each render call only: what the host's own calls allocate does not
-// count.
+// Allocations: once a format is initialised, rendering at 44.1, 48 and 96 kHz with host blocks of
+// 64 to 1024 frames allocates nothing, from the first render on, whatever the host changes between
+// the renders. The engine is set up by Initialize, on the host's thread. The counter is armed
+// around each render call only: what the host's own calls allocate does not count.
 
+#include "tests/validation/alloccounter.h"
 #include "tests/validation/validation.h"
 
 namespace validation {
@@ -17,7 +18,7 @@ void changeSomething(Instance& unit, Rng& rng, int numPresets) {
     for (int i = rng.below(4); i > 0; --i) unit.setParameter(UInt32(rng.below(unit.numParameters())), float(rng.uniform()));
 }
 
-TEST(Allocations, RenderingAllocatesNothingAfterTheFirstRenderAtAFormat) {
+TEST(Allocations, RenderingAllocatesNothingOnceAFormatIsInitialised) {
     runRounds([](Rng& rng) {
         const std::vector<UInt32> blocks = {64, 100, 128, 256, 333, 512, 777, 1000, 1024};
         const int rendersPerFormat = isLongRun() ? 120 : 40;
@@ -32,14 +33,14 @@ TEST(Allocations, RenderingAllocatesNothingAfterTheFirstRenderAtAFormat) {
                     ASSERT_EQ(unit->uninitialize(), 0); // the channel count may change
                 }
                 ASSERT_EQ(unit.setFormat(channels, rate), 0);
-                ASSERT_EQ(unit->initialize(), 0);
+                // The engine is sized here: the counter sees into the plug-in.
+                EXPECT_GT(allocationsOf([&] { ASSERT_EQ(unit->initialize(), 0); }), 0u);
                 initialized = true;
                 Signal in = noise(rng, channels, 1024);
                 Signal out = makeSignal(channels, 1024);
                 size_t first = 0;
                 ASSERT_EQ(unit.renderBlock(in, out, 0, 512, &first), 0);
-                // The engine is sized at the first render of a format: the counter sees into the plug-in.
-                EXPECT_GT(first, 0u);
+                EXPECT_EQ(first, 0u) << "the first render allocated";
 
                 for (int r = 0; r < rendersPerFormat; ++r) {
                     changeSomething(unit, rng, numPresets);

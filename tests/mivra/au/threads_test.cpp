@@ -1,5 +1,7 @@
 // A host reconfiguring and automating an instance on its own thread while the audio thread
-// renders: nothing may race, and the audio thread never waits.
+// renders: nothing may race, and every render processes (none waits for long nor drops its block).
+// The two threads take turns by counters, not by timing: each host round waits until a block was
+// rendered after its changes, and the audio thread renders until the host has made its rounds.
 
 #include <atomic>
 #include <chrono>
@@ -31,28 +33,34 @@ TEST_F(AUTest, HostCallsDuringRenderingDoNotRace) {
     auto unit = openInstance();
     AURenderCallbackStruct feed{silentInput, nullptr};
     ASSERT_EQ(unit->set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, feed), 0);
-    std::atomic<bool> done{false};
+    constexpr int kHostRounds = 60;
+    std::atomic<bool> hostDone{false};
+    std::atomic<int> rendered{0}, processedBlocks{0};
     std::atomic<int> notified{0};
 
     std::thread audio([&] {
         std::vector<float> left(256), right(256);
-        for (int block = 0; block < 1500; ++block) {
+        for (int block = 0; !hostDone.load() || block < 50; ++block) {
             BufferList out(2);
             out.set(0, left.data(), 256);
             out.set(1, right.data(), 256);
             AudioTimeStamp ts = sampleTime(256.0 * block);
             AudioUnitRenderActionFlags flags = 0;
             OSStatus status = unit->render(&flags, &ts, 0, 256, out.list());
-            EXPECT_TRUE(status == 0 || status == kAudioUnitErr_TooManyFramesToProcess) << status;
+            EXPECT_EQ(status, 0);
+            // The input is 0.25 and the test client plays it at some gain, or bypassed as it is:
+            // a block left silent was dropped.
+            if (left[0] != 0.0f && left[255] != 0.0f) processedBlocks.fetch_add(1);
+            rendered.fetch_add(1);
         }
-        done = true;
     });
 
-    for (int i = 0; !done; ++i) {
+    int expectedResets = 1;
+    for (int i = 0; i < kHostRounds; ++i) {
         unit->set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, i % 2 ? 48000.0 : 44100.0);
         unit->set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, UInt32(i % 3 ? 512 : 1024));
         unit->set(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, UInt32(i % 5 == 0));
-        unit->setParameter(kGain, float(i % 10) / 10.0f);
+        unit->setParameter(kGain, float(i % 10 + 1) / 10.0f);
         unit->midiEvent(0x90, 60, 100, 0);
         unit->addRenderNotify(countNotify, &notified);
         unit->addPropertyListener(kAudioUnitProperty_SampleRate, listener, nullptr);
@@ -63,10 +71,15 @@ TEST_F(AUTest, HostCallsDuringRenderingDoNotRace) {
         }
         unit->removeRenderNotify(countNotify, &notified);
         unit->removePropertyListener(kAudioUnitProperty_SampleRate, listener);
-        std::this_thread::sleep_for(std::chrono::microseconds(200)); // a host is busy, not frantic
+        // The rate changes every round: the next block sees it.
+        const int before = rendered.load();
+        while (rendered.load() < before + 2) std::this_thread::yield();
+        if (i > 0) ++expectedResets;
     }
+    hostDone = true;
     audio.join();
-    EXPECT_GT(clientOf(*unit).hostResets.load(), 1) << "renders went through and saw new settings";
+    EXPECT_EQ(processedBlocks.load(), rendered.load()) << "every block processed";
+    EXPECT_GE(clientOf(*unit).hostResets.load(), expectedResets) << "every round's new rate was applied";
 }
 
 } // namespace
