@@ -79,7 +79,8 @@ bool PresetBank::loadPresetFromHost(int index) {
 //          12      plug-in version, major << 16 | minor << 8 | patch (never read)
 //          16      current preset index, which must lie inside the bank
 //          20      N, number of values; N <= 0 means none
-//          24      N normalised values (IEEE float32), parameter order; values beyond the
+//          24      N normalised values (IEEE float32), parameter order, each in [0, 1] (a
+//                  value outside it, or not a number, refuses the chunk); values beyond the
 //                  parameter count are ignored
 //          24+4N   S, size of the extra state (version 1 only); must fit in what remains
 //          28+4N   S bytes of extra state for Client::loadState (version 1 only)
@@ -136,6 +137,12 @@ const char* parseStateChunk(ByteRange input, int numPresets, ParsedChunk& out) {
         out.numValues = size_t(n);
         out.values = popBytes(input, 4 * out.numValues, &err);
         if (err) return "cut inside the values";
+        // Writers store normalised values: anything else means the chunk is damaged.
+        ByteRange values{out.values, 4 * out.numValues};
+        for (size_t i = 0; i < out.numValues; ++i) {
+            const float v = popFloat32(values, Endian::little, &err);
+            if (!(v >= 0.0f && v <= 1.0f)) return "a value outside 0 to 1";
+        }
     }
     if (version == 0) return nullptr;
 

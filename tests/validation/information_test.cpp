@@ -115,6 +115,61 @@ TEST(Information, ChannelConfigurations) {
     });
 }
 
+// Rates beyond the usual 22.05 to 192 kHz: 8 and 384 kHz run cleanly, with the latency still the
+// delay of the sound; rates no converter runs at are refused, and the unit keeps its rate.
+TEST(Information, UnusualRatesWorkAndAbsurdOnesAreRefused) {
+    runRounds([](Rng& rng) {
+        for (double rate : {8000.0, 384000.0}) {
+            SCOPED_TRACE(std::to_string(int(rate)) + " Hz");
+            Instance unit;
+            const int channels = rng.below(2) + 1;
+            ASSERT_EQ(unit.setFormat(channels, rate), 0);
+            ASSERT_EQ(unit->initialize(), 0);
+            EXPECT_EQ(unit.measureDryDelay(), unit.latencySamples());
+            Signal out = unit.process(noise(rng, channels, size_t(rate / 20)), 512);
+            EXPECT_TRUE(isClean(out));
+        }
+        const double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+        for (double absurd : {0.0, -44100.0, kNaN, kInf, -kInf, 2e6, 1e12}) {
+            SCOPED_TRACE(absurd);
+            Instance unit;
+            ASSERT_EQ(unit.setFormat(2, 48000), 0);
+            EXPECT_NE(unit->set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, absurd), 0);
+            // A stream format may leave its rate unset (0 or below): refused or not, the rate stays.
+            const OSStatus format = unit.setFormat(2, absurd);
+            if (absurd > 0.0) EXPECT_NE(format, 0);
+            double now = 0.0;
+            ASSERT_EQ(unit->get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, now), 0);
+            EXPECT_EQ(now, 48000.0);
+            EXPECT_EQ(std::lround(unit.latencySeconds() * 48000.0), 853) << "the latency at 48 kHz";
+        }
+    });
+}
+
+// The host's bypass plays the input as it is, undelayed, and does not change the latency the unit
+// reports; off again, the sound lags by that latency as before. (The plug-in's own "Enabled"
+// switch instead plays the input delayed by the latency.)
+TEST(Information, BypassPlaysTheInputAsItIsAndTheReportedLatencyStays) {
+    runRounds([](Rng& rng) {
+        const double rate = rng.pick(kSampleRates);
+        const int channels = rng.below(2) + 1;
+        SCOPED_TRACE(std::to_string(int(rate)) + " Hz, " + std::to_string(channels) + " channels");
+        Instance unit;
+        ASSERT_EQ(unit.setFormat(channels, rate), 0);
+        ASSERT_EQ(unit->initialize(), 0);
+        const long latency = unit.latencySamples();
+        ASSERT_GT(latency, 0);
+        unit.process(noise(rng, channels, 4096), 512);
+        ASSERT_EQ(unit->set(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, UInt32(1)), 0);
+        EXPECT_EQ(unit.latencySamples(), latency);
+        const Signal in = noise(rng, channels, 4096);
+        EXPECT_EQ(unit.process(in, rng.pick(kHostBlocks)), in);
+        ASSERT_EQ(unit->set(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, UInt32(0)), 0);
+        EXPECT_EQ(unit.latencySamples(), latency);
+        EXPECT_EQ(unit.measureDryDelay(), latency);
+    });
+}
+
 TEST(Information, EveryParameterDescribesItselfAndItsText) {
     runRounds([](Rng& rng) {
         Instance unit;

@@ -100,18 +100,36 @@ TEST_F(PresetTest, ChunkRoundTripsByteForByte) {
 
 TEST_F(PresetTest, ValuesAreAppliedThroughTheHostPath) {
     std::vector<float> values = defaultValues(*client);
-    values[kPitch] = 1.5f;                                    // clamped
-    values[kOutGain] = std::numeric_limits<float>::quiet_NaN(); // ignored: keeps its value
+    values[kPitch] = 1.0f;
     values[kDrive] = 1.0f;
-    client->floatParam(kOutGain).setNormalized(0.25);
     client->param(kDrive)->beginParamEdit(); // the user's gesture wins
     const Bytes extra;
     ASSERT_TRUE(load(makeChunk(1, 1, values, &extra)));
     client->param(kDrive)->endParamEdit();
     EXPECT_EQ(client->floatParam(kPitch).value(), 24.0);
-    EXPECT_EQ(client->floatParam(kOutGain).value(), -9.0);
     EXPECT_EQ(client->floatParam(kDrive).value(), 25.0);
     EXPECT_EQ(client->presetBank().currentPreset(), 1);
+}
+
+// No writer stores a normalised value outside [0, 1]: a chunk that holds one is damaged and
+// refused whole, even where the value would belong to no parameter.
+TEST_F(PresetTest, AChunkWithAValueOutsideZeroToOneIsRefusedWhole) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    for (float bad : {1.5f, -0.25f, kNaN, kInf, -kInf, 1.0000001f}) {
+        SCOPED_TRACE(bad);
+        client->floatParam(kOutGain).setNormalized(0.25);
+        const Bytes before = writeChunk(*client);
+        std::vector<float> values = defaultValues(*client);
+        values[kPitch] = 0.75f;
+        values[kOutGain] = bad;
+        const Bytes extra;
+        EXPECT_FALSE(load(makeChunk(1, 1, values, &extra)));
+        EXPECT_EQ(writeChunk(*client), before) << "nothing changed";
+        std::vector<float> longer = defaultValues(*client);
+        longer.push_back(bad); // beyond the parameters
+        EXPECT_FALSE(load(makeChunk(0, 1, longer, nullptr)));
+        EXPECT_EQ(writeChunk(*client), before) << "nothing changed";
+    }
 }
 
 TEST_F(PresetTest, VersionZeroAndOddCounts) {

@@ -283,20 +283,51 @@ TEST(Qoi10b, EndOpLeavesTheCurrentRowAndLaterRowsZero) {
 }
 
 TEST(QoixCodecs, EveryPrefixDecodesWithinTheInput) {
-    // Cut streams must neither fail on reading past the end (ASan) nor leave pixels unset.
+    // A cut stream decodes without reading past its end (ASan) into the whole picture's pixels up
+    // to where the data ran out. After that, the 8-bit RGB(A) codec repeats the previous pixel, as
+    // it does whenever fewer than 4 bytes remain; the grey and 10-bit codecs leave zeros. A stream
+    // shorter than a codec's minimum is refused.
     for (int depth : {8, 10})
         for (int channels = 1; channels <= 4; ++channels) {
+            SCOPED_TRACE(std::to_string(depth) + " bits, " + std::to_string(channels) + " channels");
             QoixOptions o;
             o.bitDepth = depth;
             const auto eight = assets::synthPicture(9, 13, channels, 5);
             const auto ten = assets::synthPicture16(9, 13, channels, 5, 1023);
             const auto full = depth == 8 ? assets::encodeQoix(eight.data(), 9, 13, channels, o)
                                          : assets::encodeQoix(ten.data(), 9, 13, channels, o);
-            for (size_t n = 25; n <= full.size(); ++n) {
+            const Decoded whole = decode(full);
+            ASSERT_NE(whole.pixels, nullptr);
+            const size_t pixelBytes = size_t(channels) * (depth == 10 ? 2 : 1);
+            const size_t pixels = 9 * 13;
+            const bool repeatsLast = depth == 8 && channels >= 3;
+            const size_t shortest = size_t(depth == 8 ? (channels >= 3 ? qoix::kQoixMinSize : qoix::kPlaneMinSize)
+                                                      : qoix::kTenBitMinSize);
+            size_t lastReached = 0;
+            for (size_t n = qoix::kHeaderSize; n <= full.size(); ++n) {
                 std::vector<uint8_t> prefix(full.begin(), full.begin() + long(n));
                 Decoded d = decode(prefix); // a heap block of exactly n bytes
-                (void)d;
+                if (n < shortest) {
+                    EXPECT_EQ(d.pixels, nullptr) << n << " bytes";
+                    continue;
+                }
+                ASSERT_NE(d.pixels, nullptr) << n << " of " << full.size() << " bytes";
+                ASSERT_EQ(d.desc.pitch, whole.desc.pitch);
+                auto pixel = [&](const Decoded& image, size_t i) { return image.pixels.get() + i * pixelBytes; };
+                size_t reached = 0;
+                while (reached < pixels && std::memcmp(pixel(d, reached), pixel(whole, reached), pixelBytes) == 0)
+                    ++reached;
+                // Where decoding stopped, one colour repeats to the end (an alpha op just before
+                // the cut still applies to it), or zeros follow.
+                const std::vector<uint8_t> zero(pixelBytes, 0);
+                const uint8_t* fill = repeatsLast && reached < pixels ? pixel(d, reached) : zero.data();
+                for (size_t i = reached; i < pixels; ++i)
+                    ASSERT_EQ(std::memcmp(pixel(d, i), fill, pixelBytes), 0)
+                        << "pixel " << i << " of a stream cut at " << n << " bytes";
+                EXPECT_GE(reached, lastReached) << "a longer prefix decodes no less";
+                lastReached = reached;
             }
+            EXPECT_EQ(lastReached, pixels) << "the whole stream decodes whole";
         }
 }
 
