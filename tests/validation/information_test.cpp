@@ -137,7 +137,9 @@ TEST(Information, UnusualRatesWorkAndAbsurdOnesAreRefused) {
             EXPECT_NE(unit->set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, absurd), 0);
             // A stream format may leave its rate unset (0 or below): refused or not, the rate stays.
             const OSStatus format = unit.setFormat(2, absurd);
-            if (absurd > 0.0) EXPECT_NE(format, 0);
+            if (absurd > 0.0) {
+                EXPECT_NE(format, 0);
+            }
             double now = 0.0;
             ASSERT_EQ(unit->get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, now), 0);
             EXPECT_EQ(now, 48000.0);
