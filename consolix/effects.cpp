@@ -5,23 +5,37 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 #include "consolix/console.h"
 
 namespace consolix {
 
-const CrtTerms kCrtTerms = [] {
-    CrtTerms t;
-    for (int v = 0; v < 256; ++v) {
-        const double centred = v - 128;
-        t.luma[v] = (v - 16) * 1.1643835;
-        t.redCr[v] = 1.5960267857142858 * centred;
-        t.greenCb[v] = 0.3917622900949136 * centred;
-        t.greenCr[v] = 0.8129676472377707 * centred;
-        t.blueCb[v] = 2.017232142857143 * centred;
-    }
-    return t;
-}();
+namespace {
+
+// Built at first use: 128 KiB of tables.
+const CrtTerms& buildCrtTerms() {
+    static const std::unique_ptr<CrtTerms> terms = [] {
+        auto t = std::make_unique<CrtTerms>();
+        for (int v = 0; v < 256; ++v) {
+            t->luma[v] = (v - 16) * 1.1643835;
+            t->greenCb[v] = 0.3917622900949136 * (v - 128);
+            t->greenCr[v] = 0.8129676472377707 * (v - 128);
+        }
+        for (int y = 0; y < 256; ++y) {
+            for (int c = 0; c < 256; ++c) {
+                t->red[y][c] = toByte(float(t->luma[y] + 1.5960267857142858 * (c - 128)));
+                t->blue[y][c] = toByte(float(t->luma[y] + 2.017232142857143 * (c - 128)));
+            }
+        }
+        return t;
+    }();
+    return *terms;
+}
+
+} // namespace
+
+const CrtTerms& kCrtTerms = buildCrtTerms();
 
 void tonemap(float c[4], float ratio) {
     // 0.3333 rather than a third: the spill is a little short of an even share.
@@ -80,14 +94,16 @@ void CSX_Console::applyEffects(const rect_t& changed) {
     for (int y = r.top; y < r.bottom; ++y) {
         const float dy2 = (cy - float(y)) * (cy - float(y));
         const bool ditherRow = (y / scaleY_ & 3) != 0, stripeRow = y % 3 != 0;
+        CrtChroma block{};
         for (int x = r.left; x < r.right; ++x) {
             const size_t i = size_t(y) * W + x;
             mivra::RGBA f = post_[i];
             if (o.crtEmulation) {
+                if (x == r.left || !(x & 1)) block = blockChroma(colorDiff_, W, x, y); // shared by a pair
                 CrtPosition at = columnCrt_[x];
                 at.dither = ditherRow;
                 if (!stripeRow) at.stripe = 0;
-                f = reconstructCrt(colorDiff_, W, x, y, at);
+                f = reconstructCrt(colorDiff_[i], block, at);
             }
             __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&glow_[i].r), blurAmount), toFloats(f));
             if (o.vignette) {

@@ -48,47 +48,58 @@ inline CrtPosition crtPosition(int x, int y, int scaleX, int scaleY) {
             uint8_t(NOISE_16x16[((x + 128) / scaleX) & 255] >> 5), y % 3 != 0 ? kStripeBoost << (8 * (x % 3)) : 0};
 }
 
-// Terms of the conversion back to RGB, by 8-bit value: the products of the double-precision
-// formula, tabulated so that each pixel only adds them (the sums are the formula's own).
+// The conversion back to RGB, from the double-precision formula (rounded to float, truncated,
+// clamped). Red depends only on (Y, Cr) and blue on (Y, Cb): both are tabulated whole; green,
+// which needs all three, adds its tabulated terms in the formula's order.
 struct CrtTerms {
     double luma[256];    // (Y - 16) x 1.1643835
-    double redCr[256];   // 1.5960267857142858 Cr'
     double greenCb[256]; // 0.3917622900949136 Cb'
     double greenCr[256]; // 0.8129676472377707 Cr'
-    double blueCb[256];  // 2.017232142857143 Cb'
+    uint8_t red[256][256];  // [Y][Cr]: luma + 1.5960267857142858 Cr'
+    uint8_t blue[256][256]; // [Y][Cb]: luma + 2.017232142857143 Cb'
 };
-extern const CrtTerms kCrtTerms;
+extern const CrtTerms& kCrtTerms;
 
-// The colour seen at post pixel (x, y) through the colour-difference signal: luma of the pixel,
-// chroma averaged over its 2 x 2 block, dithered, converted back in double precision (rounded to
-// float, truncated, clamped), then striped. The buffer is `width` wide with one padding row
-// below the picture (a copy of its last row) for the blocks of an odd height. On an odd width
-// the last column's block has no right column and the column itself stands in, rather than the
-// first pixel of the next row, which would bleed the left edge into the right one (and depend on
-// pixels that an update of the right edge does not recompute).
-inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x, int y, CrtPosition at) {
-    const mivra::RGBA self = colorDiff[size_t(y) * width + x];
+// The chroma of the 2 x 2 block holding (x, y), rounded averages (sum + 2) >> 2.
+struct CrtChroma {
+    int cb, cr;
+};
+
+inline CrtChroma blockChroma(const mivra::RGBA* colorDiff, int width, int x, int y) {
     const size_t b = size_t(y & ~1) * width + size_t(x & ~1);
     const size_t right = (x & ~1) + 1 < width ? 1 : 0;
     const mivra::RGBA p0 = colorDiff[b], p1 = colorDiff[b + right], p2 = colorDiff[b + width],
                       p3 = colorDiff[b + width + right];
-    int cb = (p0.g + p1.g + p2.g + p3.g + 2) >> 2;
-    int cr = (p0.b + p1.b + p2.b + p3.b + 2) >> 2;
+    return {(p0.g + p1.g + p2.g + p3.g + 2) >> 2, (p0.b + p1.b + p2.b + p3.b + 2) >> 2};
+}
+
+// The colour seen at a pixel of luma and alpha `self` in a block of chroma `block`: dithered,
+// converted back, then striped.
+inline mivra::RGBA reconstructCrt(mivra::RGBA self, CrtChroma block, CrtPosition at) {
+    int cb = block.cb, cr = block.cr;
     if (at.dither) {
         cb = (cb & ~7) | at.cb;
         cr = (cr & ~7) | at.cr;
     }
-    // R and B in one register, G beside them; each rounded to float, truncated and clamped.
     const CrtTerms& t = kCrtTerms;
-    const __m128d luma = _mm_set1_pd(t.luma[self.r]);
-    const __m128 rb = _mm_cvtpd_ps(_mm_add_pd(luma, _mm_set_pd(t.blueCb[cb], t.redCr[cr])));
-    const __m128 g = _mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(t.luma[self.r] - t.greenCb[cb] - t.greenCr[cr]));
-    const __m128i v = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_unpacklo_ps(rb, g)));
-    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
-    bytes = _mm_adds_epu8(bytes, _mm_cvtsi32_si128(int(at.stripe)));
-    mivra::RGBA out = std::bit_cast<mivra::RGBA>(uint32_t(_mm_cvtsi128_si32(bytes)));
-    out.a = self.a;
+    mivra::RGBA out{t.red[self.r][cr], toByte(float(t.luma[self.r] - t.greenCb[cb] - t.greenCr[cr])),
+                    t.blue[self.r][cb], self.a};
+    if (at.stripe) {
+        const __m128i lit = _mm_adds_epu8(_mm_cvtsi32_si128(int(std::bit_cast<uint32_t>(out))),
+                                          _mm_cvtsi32_si128(int(at.stripe)));
+        out = std::bit_cast<mivra::RGBA>(uint32_t(_mm_cvtsi128_si32(lit)));
+    }
     return out;
+}
+
+// The colour seen at post pixel (x, y) through the colour-difference signal: luma of the pixel,
+// chroma of its 2 x 2 block, dithered, converted back, then striped. The buffer is `width` wide
+// with one padding row below the picture (a copy of its last row) for the blocks of an odd
+// height. On an odd width the last column's block has no right column and the column itself
+// stands in, rather than the first pixel of the next row, which would bleed the left edge into
+// the right one (and depend on pixels that an update of the right edge does not recompute).
+inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x, int y, CrtPosition at) {
+    return reconstructCrt(colorDiff[size_t(y) * width + x], blockChroma(colorDiff, width, x, y), at);
 }
 
 inline mivra::RGBA reconstructCrt(const mivra::RGBA* colorDiff, int width, int x, int y, int scaleX, int scaleY) {
