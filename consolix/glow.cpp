@@ -81,10 +81,32 @@ __attribute__((target("avx2"))) void convolveLineAvx(const mivra::RGBAf* line, i
     convolveLineSse(line, length, p, to, kernel, size, sums);
 }
 
+// Four neighbouring positions per register, the rest as above.
+__attribute__((target("avx512f"))) void convolveLineAvx512(const mivra::RGBAf* line, int length, int from,
+                                                           int to, const float* kernel, int size,
+                                                           mivra::RGBAf* sums) {
+    const int radius = size / 2;
+    const int inFrom = std::max(from, radius), inTo = std::min(to, length - radius);
+    if (inTo - inFrom < 4) return convolveLineAvx(line, length, from, to, kernel, size, sums);
+    convolveLineSse(line, length, from, inFrom, kernel, size, sums);
+    int p = inFrom;
+    for (; p + 4 <= inTo; p += 4) {
+        const float* src = &line[p - radius].r;
+        __m512 s = _mm512_setzero_ps();
+        for (int k = 0; k < size; ++k, src += 4)
+            s = _mm512_add_ps(s, _mm512_mul_ps(_mm512_set1_ps(kernel[k]), _mm512_loadu_ps(src)));
+        _mm512_storeu_ps(&sums[p].r, s);
+    }
+    convolveLineAvx(line, length, p, to, kernel, size, sums);
+}
+
 void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
                   mivra::RGBAf* sums) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? convolveLineAvx : convolveLineSse)(line, length, from, to, kernel, size, sums);
+    using Variant = void (*)(const mivra::RGBAf*, int, int, int, const float*, int, mivra::RGBAf*);
+    static const Variant variant = __builtin_cpu_supports("avx512f") ? convolveLineAvx512
+                                   : __builtin_cpu_supports("avx2")  ? convolveLineAvx
+                                                                     : convolveLineSse;
+    variant(line, length, from, to, kernel, size, sums);
 }
 
 } // namespace
