@@ -153,6 +153,25 @@ TEST_F(FontTest, HeightOfxIsTheTopOfItsBox) {
     EXPECT_FLOAT_EQ(font.getHeightOfx(20), float(y1) * 20.0f / float(font.ascent() - font.descent()));
 }
 
+TEST(GlyphKeyOrder, ScaleThenYShiftThenCodePointThenXShift) {
+    const GlyphKeyOrder less;
+    struct Case {
+        const char* what;
+        GlyphKey smaller, larger;
+    };
+    const Case cases[] = {
+        {"scale decides first", {99, 0.1f, 1, 1}, {1, 0.2f, 0, 0}},
+        {"then the y shift", {99, 0.1f, 1, 0}, {1, 0.1f, 0, 0.125f}},
+        {"then the code point", {1, 0.1f, 1, 0.5f}, {2, 0.1f, 0, 0.5f}},
+        {"then the x shift", {1, 0.1f, 0.25f, 0.5f}, {1, 0.1f, 0.375f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(less(c.smaller, c.larger)) << c.what;
+        EXPECT_FALSE(less(c.larger, c.smaller)) << c.what;
+    }
+    EXPECT_FALSE(less(GlyphKey{1, 0.1f, 0, 0}, GlyphKey{1, 0.1f, 0, 0}));
+}
+
 TEST(Utf8, DecodesValidTextAndReplacesEachBadSequence) {
     struct Case {
         const char* what;
