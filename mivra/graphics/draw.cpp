@@ -42,32 +42,31 @@ __m128i blend8L16(__m128i pixels, __m128i colourTimesAlpha, __m128i inverseAlpha
     return _mm_packus_epi32(divide65535x4(lo), divide65535x4(hi));
 }
 
+// Applies `vector` to groups of `lanes` pixels, two groups an iteration while they last, then
+// `scalar` to the pixels left over.
+template <int lanes, typename T, typename Vector, typename Scalar>
+void forEachLane(T* row, int count, Vector vector, Scalar scalar) {
+    int i = 0;
+    for (; i + 2 * lanes <= count; i += 2 * lanes) {
+        vector(reinterpret_cast<__m128i*>(row + i));
+        vector(reinterpret_cast<__m128i*>(row + i + lanes));
+    }
+    for (; i + lanes <= count; i += lanes) vector(reinterpret_cast<__m128i*>(row + i));
+    for (; i < count; ++i) scalar(row[i]);
+}
+
 } // namespace
 
 void storeRun(RGBA* row, int count, RGBA colour) {
     uint32_t packed;
     std::memcpy(&packed, &colour, 4);
     const __m128i v = _mm_set1_epi32(int32_t(packed));
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 8), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 12), v);
-    }
-    for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
-    for (; i < count; ++i) row[i] = colour;
+    forEachLane<4>(row, count, [&](__m128i* p) { _mm_storeu_si128(p, v); }, [&](RGBA& p) { p = colour; });
 }
 
 void storeRun(L16* row, int count, L16 colour) {
     const __m128i v = _mm_set1_epi16(int16_t(colour.l));
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 8), v);
-    }
-    for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
-    for (; i < count; ++i) row[i] = colour;
+    forEachLane<8>(row, count, [&](__m128i* p) { _mm_storeu_si128(p, v); }, [&](L16& p) { p = colour; });
 }
 
 void blendRun(RGBA* row, int count, RGBA colour, uint32_t a8) {
@@ -77,19 +76,10 @@ void blendRun(RGBA* row, int count, RGBA colour, uint32_t a8) {
         int16_t(colour.r * a8), int16_t(colour.g * a8), int16_t(colour.b * a8), int16_t(colour.a * a8),
         int16_t(colour.r * a8), int16_t(colour.g * a8), int16_t(colour.b * a8), int16_t(colour.a * a8));
     const __m128i inverseAlpha = _mm_set1_epi16(int16_t(255 - a8));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m128i* p = reinterpret_cast<__m128i*>(row + i);
-        __m128i a = _mm_loadu_si128(p);
-        __m128i b = _mm_loadu_si128(p + 1);
-        _mm_storeu_si128(p, blend4RGBA(a, colourTimesAlpha, inverseAlpha));
-        _mm_storeu_si128(p + 1, blend4RGBA(b, colourTimesAlpha, inverseAlpha));
-    }
-    for (; i + 4 <= count; i += 4) {
-        __m128i* p = reinterpret_cast<__m128i*>(row + i);
-        _mm_storeu_si128(p, blend4RGBA(_mm_loadu_si128(p), colourTimesAlpha, inverseAlpha));
-    }
-    for (; i < count; ++i) row[i] = blendRGBA(colour, row[i], a8);
+    forEachLane<4>(
+        row, count,
+        [&](__m128i* p) { _mm_storeu_si128(p, blend4RGBA(_mm_loadu_si128(p), colourTimesAlpha, inverseAlpha)); },
+        [&](RGBA& p) { p = blendRGBA(colour, p, a8); });
 }
 
 void blendRun(L16* row, int count, L16 colour, uint32_t a16) {
@@ -97,19 +87,10 @@ void blendRun(L16* row, int count, L16 colour, uint32_t a16) {
     if (a16 >= 65535) return storeRun(row, count, colour);
     const __m128i colourTimesAlpha = _mm_set1_epi32(int32_t(colour.l * a16));
     const __m128i inverseAlpha = _mm_set1_epi32(int32_t(65535 - a16));
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m128i* p = reinterpret_cast<__m128i*>(row + i);
-        __m128i a = _mm_loadu_si128(p);
-        __m128i b = _mm_loadu_si128(p + 1);
-        _mm_storeu_si128(p, blend8L16(a, colourTimesAlpha, inverseAlpha));
-        _mm_storeu_si128(p + 1, blend8L16(b, colourTimesAlpha, inverseAlpha));
-    }
-    for (; i + 8 <= count; i += 8) {
-        __m128i* p = reinterpret_cast<__m128i*>(row + i);
-        _mm_storeu_si128(p, blend8L16(_mm_loadu_si128(p), colourTimesAlpha, inverseAlpha));
-    }
-    for (; i < count; ++i) row[i] = blendL16(colour, row[i], a16);
+    forEachLane<8>(
+        row, count,
+        [&](__m128i* p) { _mm_storeu_si128(p, blend8L16(_mm_loadu_si128(p), colourTimesAlpha, inverseAlpha)); },
+        [&](L16& p) { p = blendL16(colour, p, a16); });
 }
 
 namespace {
