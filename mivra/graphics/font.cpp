@@ -67,12 +67,61 @@ Font::Font(std::span<const uint8_t> fontData) : fontData_(fontData), fontInfo_(m
     descent_ = int16_t(read16(hhea + 6));
     longHorizontalMetrics_ = read16(hhea + 34);
     fatalUnless(ascent_ > descent_, "TrueType font without vertical extent");
+    for (char32_t c = 0; c < kTabled; ++c) tabled_[c] = lookUpMetrics(c);
+    tabulateKerning();
     mutex_.lazyThreadSafeInitialization();
 }
 
 Font::~Font() {
     mutex_.destroy();
+    std::free(tabledKerning_);
     destroyFree(fontInfo_);
+}
+
+Font::GlyphMetrics Font::lookUpMetrics(char32_t c) const {
+    GlyphMetrics m;
+    m.glyph = stbtt_FindGlyphIndex(fontInfo_, int(c));
+    m.hasBox = stbtt_GetGlyphBox(fontInfo_, m.glyph, &m.x0, &m.y0, &m.x1, &m.y1) != 0;
+    m.advance = advanceWidth(m.glyph);
+    return m;
+}
+
+// The legacy kern table's pairs among the tabled code points. stb_truetype prefers GPOS
+// kerning when a font has it; such a font keeps asking stb_truetype.
+void Font::tabulateKerning() {
+    if (fontInfo_->gpos != 0) return;
+    tabledKerning_ = static_cast<int16_t*>(std::calloc(size_t(kTabled) * kTabled, sizeof(int16_t)));
+    fatalUnless(tabledKerning_ != nullptr, "out of memory reading a font's kerning");
+    const int count = stbtt_GetKerningTableLength(fontInfo_);
+    if (count <= 0) return;
+    auto* pairs = static_cast<stbtt_kerningentry*>(std::malloc(size_t(count) * sizeof(stbtt_kerningentry)));
+    fatalUnless(pairs != nullptr, "out of memory reading a font's kerning");
+    const int read = stbtt_GetKerningTable(fontInfo_, pairs, count);
+    // Code points by glyph: the first code point of each glyph, and the next one with the same glyph.
+    const int glyphs = std::max(fontInfo_->numGlyphs, 1);
+    auto* firstCode = static_cast<int16_t*>(std::malloc(size_t(glyphs) * sizeof(int16_t)));
+    fatalUnless(firstCode != nullptr, "out of memory reading a font's kerning");
+    std::fill(firstCode, firstCode + glyphs, int16_t(-1));
+    int16_t nextCode[kTabled];
+    for (int c = int(kTabled) - 1; c >= 0; --c) {
+        const int g = tabled_[c].glyph;
+        nextCode[c] = -1;
+        if (g < 0 || g >= glyphs) continue;
+        nextCode[c] = firstCode[g];
+        firstCode[g] = int16_t(c);
+    }
+    auto codes = [&](int glyph) { return glyph >= 0 && glyph < glyphs ? firstCode[glyph] : int16_t(-1); };
+    for (int i = 0; i < read; ++i)
+        for (int a = codes(pairs[i].glyph1); a >= 0; a = nextCode[a])
+            for (int b = codes(pairs[i].glyph2); b >= 0; b = nextCode[b])
+                tabledKerning_[a * int(kTabled) + b] = int16_t(pairs[i].advance);
+    std::free(firstCode);
+    std::free(pairs);
+}
+
+int Font::kernAdvance(char32_t first, char32_t second) const {
+    if (tabledKerning_ != nullptr && first < kTabled && second < kTabled) return tabledKerning_[first * kTabled + second];
+    return stbtt_GetCodepointKernAdvance(fontInfo_, int(first), int(second));
 }
 
 float Font::advanceWidth(int glyph) const {
@@ -102,22 +151,21 @@ void Font::layout(std::string_view text, float fontSizePx, float letterSpacingPx
     char32_t previous = 0;
     for (int index = 0; position < text.size(); ++index) {
         const char32_t c = decodeUTF8(text, position);
-        if (index > 0) penX += float(stbtt_GetCodepointKernAdvance(fontInfo_, int(previous), int(c))) * scale;
+        if (index > 0) penX += float(kernAdvance(previous, c)) * scale;
         if (!std::isfinite(penX)) return; // an absurd size ran the pen off the float range
         const float fx = std::floor(penX);
         const int32_t ix = saturatingTrunc(fx);
         const float xShift = std::round((penX - fx) * 8) / 8;
-        const int glyph = stbtt_FindGlyphIndex(fontInfo_, int(c));
+        const GlyphMetrics m = metrics(c);
         box2i box(ix, iy, ix, iy);
-        int x0, y0, x1, y1;
-        if (stbtt_GetGlyphBox(fontInfo_, glyph, &x0, &y0, &x1, &y1) != 0) {
-            box = box2i(clampCoord(int64_t(ix) + saturatingFloor(float(x0) * scale + xShift)),
-                        clampCoord(int64_t(iy) + saturatingFloor(float(-y1) * scale + yShift)),
-                        clampCoord(int64_t(ix) + saturatingCeil(float(x1) * scale + xShift)),
-                        clampCoord(int64_t(iy) + saturatingCeil(float(-y0) * scale + yShift)));
+        if (m.hasBox) {
+            box = box2i(clampCoord(int64_t(ix) + saturatingFloor(float(m.x0) * scale + xShift)),
+                        clampCoord(int64_t(iy) + saturatingFloor(float(-m.y1) * scale + yShift)),
+                        clampCoord(int64_t(ix) + saturatingCeil(float(m.x1) * scale + xShift)),
+                        clampCoord(int64_t(iy) + saturatingCeil(float(-m.y0) * scale + yShift)));
         }
         callback(context, GlyphPosition{index, uint32_t(c), box, scale, xShift, yShift});
-        penX += advanceWidth(glyph) * scale + letterSpacingPx;
+        penX += m.advance * scale + letterSpacingPx;
         previous = c;
     }
 }
@@ -175,11 +223,14 @@ void fillText(const ImageRef<RGBA>& surface, Font& font, std::string_view text, 
               VerticalAlignment alignY) {
     MutexLocker locker(font.mutex());
     if (!allFinite({fontSizePx, letterSpacingPx, x, y})) return;
-    const box2i measured = font.measureText(text, fontSizePx, letterSpacingPx);
     const float fx = std::floor(x), fy = std::floor(y);
     int64_t ox = saturatingTrunc(fx), oy = saturatingTrunc(fy);
-    if (alignX == HorizontalAlignment::center) ox -= (int64_t(measured.minX) + measured.maxX) / 2;
-    if (alignY == VerticalAlignment::center) oy -= (int64_t(measured.minY) + measured.maxY) / 2;
+    // The measured box only moves centred text; left and baseline text skip measuring.
+    if (alignX == HorizontalAlignment::center || alignY == VerticalAlignment::center) {
+        const box2i measured = font.measureText(text, fontSizePx, letterSpacingPx);
+        if (alignX == HorizontalAlignment::center) ox -= (int64_t(measured.minX) + measured.maxX) / 2;
+        if (alignY == VerticalAlignment::center) oy -= (int64_t(measured.minY) + measured.maxY) / 2;
+    }
     GlyphCache& cache = font.glyphCache();
     font.iterateCharacterPositions(text, fontSizePx, letterSpacingPx, x - fx, y - fy, [&](const GlyphPosition& g) {
         const int64_t width = int64_t(g.box.maxX) - g.box.minX, height = int64_t(g.box.maxY) - g.box.minY;

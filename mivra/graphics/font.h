@@ -122,13 +122,31 @@ public:
     UncheckedMutex& mutex() { return mutex_; }
 
 private:
+    // What layout needs of a glyph, in font units.
+    struct GlyphMetrics {
+        int32_t glyph = 0;
+        bool hasBox = false;
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float advance = 0;
+    };
+
     using LayoutCallback = void (*)(void* context, const GlyphPosition& glyph);
     void layout(std::string_view text, float fontSizePx, float letterSpacingPx, float penX, float penY,
                 LayoutCallback callback, void* context) const;
     float advanceWidth(int glyph) const;
+    GlyphMetrics lookUpMetrics(char32_t c) const;
+    GlyphMetrics metrics(char32_t c) const { return c < kTabled ? tabled_[c] : lookUpMetrics(c); }
+    int kernAdvance(char32_t first, char32_t second) const;
+    void tabulateKerning();
+
+    // Metrics and pair kerning of the first 256 code points are looked up once, at construction:
+    // the editor's texts are Latin-1, and steady text drawing then makes no table searches.
+    static constexpr char32_t kTabled = 256;
 
     std::span<const uint8_t> fontData_;
     stbtt_fontinfo* fontInfo_;
+    GlyphMetrics tabled_[kTabled];
+    int16_t* tabledKerning_ = nullptr; // kTabled × kTabled, or null when kerning comes from GPOS
     int ascent_ = 0;
     int descent_ = 0;
     int longHorizontalMetrics_ = 0;
