@@ -159,22 +159,15 @@ void ramp(const ImageRef<L16>& image, box2i rect, L16 first, L16 last, bool vert
 
 } // namespace
 
-template <float curvature>
 void verticalSlope(const ImageRef<L16>& image, box2i rect, L16 top, L16 bottom) {
-    static_assert(curvature == 1.0f, "slopes are straight");
     ramp(image, rect, top, bottom, true);
 }
 
-template <float curvature>
 void horizontalSlope(const ImageRef<L16>& image, box2i rect, L16 left, L16 right) {
-    static_assert(curvature == 1.0f, "slopes are straight");
     ramp(image, rect, left, right, false);
 }
 
-template void verticalSlope<1.0f>(const ImageRef<L16>&, box2i, L16, L16);
-template void horizontalSlope<1.0f>(const ImageRef<L16>&, box2i, L16, L16);
-
-template <float curvature>
+template <int curvatureTenths>
 void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius, float outerRadius, L16 colour,
                 float alpha) {
     if (!allFinite({x, y, innerRadius, outerRadius, alpha})) return;
@@ -199,10 +192,10 @@ void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius,
             } else if (d2 < outer2) {
                 float t = (d2 - inner2) * inverseSpan;
                 float falloff;
-                if constexpr (curvature == 1.0f)
+                if constexpr (curvatureTenths == 10)
                     falloff = t;
                 else
-                    falloff = t == 0 ? 0.0f : std::exp2(curvature * std::log2(t));
+                    falloff = t == 0 ? 0.0f : std::exp2(float(curvatureTenths) / 10.0f * std::log2(t));
                 weight = coverageTo16((1 - falloff) * alpha);
             } else {
                 continue;
@@ -212,8 +205,8 @@ void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius,
     }
 }
 
-template void aaSoftDisc<1.0f>(const ImageRef<L16>&, float, float, float, float, L16, float);
-template void aaSoftDisc<1.2f>(const ImageRef<L16>&, float, float, float, float, L16, float);
+template void aaSoftDisc<10>(const ImageRef<L16>&, float, float, float, float, L16, float);
+template void aaSoftDisc<12>(const ImageRef<L16>&, float, float, float, float, L16, float);
 
 void aaFillSector(const ImageRef<RGBA>& image, float x, float y, float innerRadius, float outerRadius,
                   float angleStart, float angleStop, RGBA colour) {

@@ -22,18 +22,17 @@
 
 namespace mivra {
 
-// A ramp down the rows of `rect` (clipped to the image), from `top` at its first row towards
-// `bottom`; the ramp is measured on the unclipped rectangle. Only curvature 1 (straight) exists.
-template <float curvature = 1.0f>
+// A straight ramp down the rows of `rect` (clipped to the image), from `top` at its first row
+// towards `bottom`; the ramp is measured on the unclipped rectangle.
 void verticalSlope(const ImageRef<L16>& image, box2i rect, L16 top, L16 bottom);
 
 // The same across the columns, from `left` towards `right`.
-template <float curvature = 1.0f>
 void horizontalSlope(const ImageRef<L16>& image, box2i rect, L16 left, L16 right);
 
-// A disc full inside `innerRadius` that falls off to nothing at `outerRadius`, linearly in the
-// squared distance raised to `curvature` (1 or 1.2).
-template <float curvature = 1.0f>
+// A disc full inside `innerRadius` that falls off to nothing at `outerRadius`: coverage 1 - t^c
+// with t linear in the squared distance and the curvature c in tenths (10: 1, 12: 1.2; the two
+// that exist).
+template <int curvatureTenths = 10>
 void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius, float outerRadius, L16 colour,
                 float alpha);
 

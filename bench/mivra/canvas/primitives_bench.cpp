@@ -103,7 +103,7 @@ void discOurs(benchmark::State& state) {
     std::vector<L16> d(size_t(kW * kH), L16{1000});
     const ImageRef<L16> image{kW, kH, kW * 2, d.data()};
     for (auto _ : state) {
-        mivra::aaSoftDisc<1.2f>(image, 160.3f, 100.6f, 20, 60, L16{60000}, 1);
+        mivra::aaSoftDisc<12>(image, 160.3f, 100.6f, 20, 60, L16{60000}, 1);
         benchmark::DoNotOptimize(d.data());
     }
 }

@@ -39,8 +39,8 @@ std::vector<RGBA> drawSampler(int s) {
     const ImageRef<L16> depthImage{60 * s, 50 * s, ptrdiff_t(60 * s) * 2, depth.data()};
     verticalSlope(depthImage, box2i(0, 0, 60 * s, 50 * s), L16{6000}, L16{30000});
     horizontalSlope(depthImage, box2i(4 * s, 36 * s, 56 * s, 46 * s), L16{10000}, L16{60000});
-    aaSoftDisc<1.0f>(depthImage, 18 * f, 18 * f, 4 * f, 13 * f, L16{65535}, 1.0f);
-    aaSoftDisc<1.2f>(depthImage, 44 * f, 18 * f, 4 * f, 13 * f, L16{65535}, 0.8f);
+    aaSoftDisc<10>(depthImage, 18 * f, 18 * f, 4 * f, 13 * f, L16{65535}, 1.0f);
+    aaSoftDisc<12>(depthImage, 44 * f, 18 * f, 4 * f, 13 * f, L16{65535}, 0.8f);
     aaFillRectFloat(depthImage, 8.5f * f, 30.25f * f, 51.75f * f, 33.5f * f, L16{50000}, 0.7f);
     for (int y = 0; y < depthImage.h; ++y)
         for (int x = 0; x < depthImage.w; ++x) {

@@ -115,7 +115,7 @@ TEST(DrawPixel, PutPixelPeaksAt253AndClips) {
 
 TEST(DrawDisc, SoftDiscFallsOffWithTheSquaredDistance) {
     GuardedImage<L16> img(24, 24, kDepthBackground, kGuard16);
-    aaSoftDisc<1.0f>(img.ref(), 10, 10, 2, 4, kDepthColour, 1.0f);
+    aaSoftDisc<10>(img.ref(), 10, 10, 2, 4, kDepthColour, 1.0f);
     EXPECT_EQ(img.at(10, 10).l, kDepthColour.l);
     // d2 = 9: t = 5/12, coverage 7/12, weight round(7/12 × 65535) = 38229.
     EXPECT_EQ(img.at(13, 10).l, expected16(kDepthColour.l, kDepthBackground.l, 38229));
@@ -124,7 +124,7 @@ TEST(DrawDisc, SoftDiscFallsOffWithTheSquaredDistance) {
 
 TEST(DrawDisc, CurvatureOnePointTwoBendsTheFalloff) {
     GuardedImage<L16> img(24, 24, kDepthBackground, kGuard16);
-    aaSoftDisc<1.2f>(img.ref(), 10, 10, 2, 4, kDepthColour, 1.0f);
+    aaSoftDisc<12>(img.ref(), 10, 10, 2, 4, kDepthColour, 1.0f);
     const double t = 5.0 / 12.0;
     const uint32_t weight = uint32_t((1 - std::pow(t, 1.2)) * 65535 + 0.5);
     EXPECT_NEAR(img.at(13, 10).l, expected16(kDepthColour.l, kDepthBackground.l, weight), 1);
@@ -166,7 +166,7 @@ TEST(DrawClip, ShapesBeyondEveryEdgeWriteNothingOutside) {
         aaFillSector(colour.ref(), x, y, 2, 9, -2.0f, 2.5f, kColour);
         aaFillRectFloat(depth.ref(), x - 6.3f, y - 5.7f, x + 6.6f, y + 5.2f, kDepthColour, 0.8f);
         fillRectFloat(depth.ref(), int(x) - 7, int(y) - 7, int(x) + 8, int(y) + 9, kDepthColour, 0.4f);
-        aaSoftDisc<1.2f>(depth.ref(), x, y, 3, 9, kDepthColour, 1.0f);
+        aaSoftDisc<12>(depth.ref(), x, y, 3, 9, kDepthColour, 1.0f);
         verticalSlope(depth.ref(), box2i(int(x) - 9, int(y) - 9, int(x) + 9, int(y) + 9), L16{0}, L16{9});
         horizontalSlope(depth.ref(), box2i(int(x) - 9, int(y) - 9, int(x) + 9, int(y) + 9), L16{0}, L16{9});
         EXPECT_TRUE(colour.guardIntact()) << x << "," << y;
