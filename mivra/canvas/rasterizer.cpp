@@ -17,6 +17,10 @@ constexpr float kFixedLimit = 2097152.0f; // 2^21 pixels
 
 size_t powerOfTwoAtLeast(size_t n) { return std::bit_ceil(std::max<size_t>(n, 1)); }
 
+// Cells add modulo 2^32: a path wound tens of thousands of times over one pixel wraps instead of
+// overflowing (the even-odd rule, which reads only the low 16 bits, stays exact).
+inline void addToCell(int32_t& cell, int64_t amount) { cell = int32_t(uint32_t(cell) + uint32_t(amount)); }
+
 template <typename T>
 void growZeroed(Vec<T>& v, size_t n) {
     if (v.size() >= n) return;
@@ -41,6 +45,16 @@ Rasterizer::~Rasterizer() {
 }
 
 void Rasterizer::initialise(int left, int top, int right, int bottom) {
+    // A path that was built but never filled leaves edges in buckets and border entries behind.
+    if (pathPending_ && !leftBorder_.empty()) {
+        const size_t first = size_t(std::max(pathTop_ >> 8, 0));
+        const size_t last = std::min(size_t(std::max((pathBottom_ >> 8) + 1, 0)), leftBorder_.size() - 1);
+        for (size_t row = first; row <= last; ++row) {
+            leftBorder_[row] = 0;
+            if (row < buckets_.size()) buckets_[row] = nullptr;
+        }
+        pathPending_ = false;
+    }
     right = std::max(right, left);
     bottom = std::max(bottom, top);
     clipLeft_ = left * 256;
@@ -81,6 +95,7 @@ Rasterizer::Edge* Rasterizer::newEdge() {
 
 void Rasterizer::addEdge(int64_t x, int64_t xStep, int64_t inverseSlope, int64_t yTop, int64_t yBottom) {
     if (yTop >= yBottom) return;
+    pathPending_ = true;
     Edge* e = newEdge();
     e->x = x;
     e->xStep = xStep;
@@ -94,11 +109,12 @@ void Rasterizer::addEdge(int64_t x, int64_t xStep, int64_t inverseSlope, int64_t
 
 void Rasterizer::addBorder(int32_t* accumulator, int64_t ya, int64_t yb, int direction) {
     if (ya >= yb) return;
+    pathPending_ = true;
     const int32_t a = int32_t(ya), b = int32_t(yb);
-    accumulator[a >> 8] += direction * (0x8000 - (a & 255) * 128);
-    accumulator[(a >> 8) + 1] += direction * (a & 255) * 128;
-    accumulator[b >> 8] -= direction * (0x8000 - (b & 255) * 128);
-    accumulator[(b >> 8) + 1] -= direction * (b & 255) * 128;
+    addToCell(accumulator[a >> 8], direction * (0x8000 - (a & 255) * 128));
+    addToCell(accumulator[(a >> 8) + 1], direction * (a & 255) * 128);
+    addToCell(accumulator[b >> 8], -direction * (0x8000 - (b & 255) * 128));
+    addToCell(accumulator[(b >> 8) + 1], -direction * (b & 255) * 128);
 }
 
 namespace {
@@ -130,7 +146,7 @@ void Rasterizer::intLineTo(int32_t x1, int32_t y1) {
     const int64_t xStep = dx * (int64_t(1) << 32) / dy;
     const int64_t inverseSlope = direction * (dy * (int64_t(1) << 30) / std::max<int64_t>(1, dx < 0 ? -dx : dx));
     auto x32At = [&](int64_t y) {
-        return (xa << 32) + int64_t(__int128(y - ya) * (__int128(dx) << 32) / dy);
+        return int64_t((__int128(xa) << 32) + __int128(y - ya) * (__int128(dx) << 32) / dy);
     };
     const int64_t top = std::max<int64_t>(ya, clipTop_), bottom = std::min<int64_t>(yb, clipBottom_);
     pathTop_ = std::min<int32_t>(pathTop_, int32_t(top));
@@ -197,7 +213,10 @@ void Rasterizer::setMask(int firstColumn, int lastColumn) {
 void Rasterizer::accumulate(Edge* e, int row) {
     const int32_t ys = std::max(e->yTop, row * 256), ye = std::min(e->yBottom, row * 256 + 256);
     const int64_t xs = e->x;
-    const int64_t xe = xs + e->xStep * (ye - ys);
+    // Saturated: a nearly horizontal piece cut at a rounded crossing may step far outside the clip
+    // within its one row (its ends are clamped to the clip below).
+    constexpr int64_t kLimit = int64_t(1) << 62;
+    const int64_t xe = int64_t(std::clamp<__int128>(__int128(xs) + __int128(e->xStep) * (ye - ys), -kLimit, kLimit));
     e->x = xe;
     const int direction = e->inverseSlope > 0 ? 1 : -1;
     const int64_t dy = int64_t(ye - ys) * direction;
@@ -210,8 +229,8 @@ void Rasterizer::accumulate(Edge* e, int row) {
     if ((a >> 8) == (b >> 8)) {
         const int X = a >> 8;
         const int64_t here = ((512 - (a & 255) - (b & 255)) * dy) >> 2;
-        cells[X] += int32_t(here);
-        cells[X + 1] += int32_t(dy * 128 - here);
+        addToCell(cells[X], here);
+        addToCell(cells[X + 1], dy * 128 - here);
         setMask(X, X + 1);
         return;
     }
@@ -220,16 +239,16 @@ void Rasterizer::accumulate(Edge* e, int row) {
     const int64_t fl = left & 255, fr = right & 255;
     const int64_t s = e->inverseSlope;
     const int64_t first = ((256 - fl) * (256 - fl) * s) >> 32;
-    cells[cl] += int32_t(first);
+    addToCell(cells[cl], first);
     int64_t previous = first;
     for (int k = cl + 1; k < cr; ++k) {
         const int64_t running = (s * (256 - fl + 128 + 256 * int64_t(k - cl - 1))) >> 23;
-        cells[k] += int32_t(running - previous);
+        addToCell(cells[k], running - previous);
         previous = running;
     }
     const int64_t last = (fr * fr * s) >> 32;
-    cells[cr] += int32_t(dy * 128 - previous - last);
-    cells[cr + 1] += int32_t(last);
+    addToCell(cells[cr], dy * 128 - previous - last);
+    addToCell(cells[cr + 1], last);
     setMask(cl, cr + 1);
 }
 
@@ -279,9 +298,9 @@ void Rasterizer::rasterize(RGBA* pixels, ptrdiff_t pitch, int height, Blitter bl
         int32_t startSum = 0;
         if (leftTotal != 0) {
             if (x0 == leftColumn) {
-                startSum = int32_t(leftTotal);
+                startSum = int32_t(uint32_t(uint64_t(leftTotal)));
             } else {
-                cells[leftColumn] += int32_t(leftTotal);
+                addToCell(cells[leftColumn], leftTotal);
                 setMask(leftColumn, leftColumn);
             }
         }
@@ -318,6 +337,7 @@ void Rasterizer::rasterize(RGBA* pixels, ptrdiff_t pitch, int height, Blitter bl
     if (stopRow >= 0 && size_t(stopRow) < buckets_.size()) buckets_[size_t(stopRow)] = nullptr;
     currentBlock_ = firstBlock_;
     nextEdge_ = firstBlock_ != nullptr ? 0 : -1;
+    pathPending_ = false;
 }
 
 } // namespace mivra

@@ -135,6 +135,7 @@ private:
     int32_t pathTop_ = 0, pathBottom_ = 0;                                // 24.8
     int32_t startX_ = 0, startY_ = 0, currentX_ = 0, currentY_ = 0;       // 24.8
     float floatX_ = 0, floatY_ = 0;
+    bool pathPending_ = false; // edges or border entries wait for rasterize
     uint64_t curvesAdded_ = 0;
     uint64_t edgesAdded_ = 0;
 };

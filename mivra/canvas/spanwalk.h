@@ -65,7 +65,7 @@ void walkSpan(Paint& paint, const SpanRow& span) {
             int32_t coverage[4];
             int32_t* c = cells + g * 4;
             for (int k = 0; k < 4; ++k) {
-                A += c[k];
+                A = int32_t(uint32_t(A) + uint32_t(c[k])); // modulo 2^32, like the cells
                 c[k] = 0;
                 coverage[k] = cellCoverage<evenOdd>(A);
             }

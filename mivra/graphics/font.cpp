@@ -22,8 +22,11 @@ namespace mivra {
 
 namespace {
 
+// Glyph boxes stay within +-2^29, so their widths and heights (and box2i's own arithmetic on them)
+// fit an int.
 int32_t clampCoord(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, -int64_t(kCoordLimit), int64_t(kCoordLimit)));
+    constexpr int64_t kLimit = int64_t(1) << 29;
+    return int32_t(std::clamp<int64_t>(v, -kLimit, kLimit));
 }
 
 template <typename Node>

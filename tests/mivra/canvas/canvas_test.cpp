@@ -192,6 +192,22 @@ TEST(Canvas, AFillConsumesThePath) {
     EXPECT_EQ(img.storage, once);
 }
 
+TEST(Canvas, ANewPathDropsOneThatWasNeverFilled) {
+    GuardedImage<RGBA> img(30, 20, kBlack, kGuard);
+    Canvas canvas;
+    canvas.initialize(img.ref());
+    canvas.fillStyle(kWhite);
+    for (int i = 0; i < 3; ++i) { // more edges than one pool block, then dropped
+        canvas.beginPath();
+        for (int k = 0; k < 150; ++k) canvas.rect(-5 + float(k % 7), 1 + float(k % 5), 12, 9);
+    }
+    canvas.beginPath();
+    canvas.rect(20, 5, 5, 5);
+    canvas.fill();
+    EXPECT_EQ(img.at(3, 5), kBlack);
+    EXPECT_EQ(img.at(22, 7), (RGBA{253, 253, 253, 253})); // in the group holding the edge at 20
+}
+
 TEST(Canvas, ClippedShapeEqualsTheCropOfTheWholeShape) {
     std::mt19937 rng(7);
     for (int round = 0; round < 20; ++round) {
