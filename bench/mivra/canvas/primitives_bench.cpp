@@ -146,11 +146,11 @@ void gradientTable(benchmark::State& state) {
 }
 
 // A rectangle painted with a gradient (ours) or the solid colour (peer) through the canvas.
-void gradientSpan(benchmark::State& state) {
+void gradientSpan(benchmark::State& state, int kind) {
     Target t;
     mivra::Canvas canvas;
     mivra::CanvasGradient gradient;
-    if (state.range(0) == 1)
+    if (kind == 1)
         gradient.setLinear(kX1, 0, kX2, 0);
     else
         gradient.setElliptical(140, 90, 100, 60);
@@ -158,7 +158,7 @@ void gradientSpan(benchmark::State& state) {
     gradient.addColorStop(1, RGBA{255, 200, 100, 255});
     for (auto _ : state) {
         canvas.initialize(t.ref());
-        if (state.range(0) == 0)
+        if (kind == 0)
             canvas.fillStyle(kColour);
         else
             canvas.fillStyle(gradient);
@@ -185,10 +185,10 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("aaFillSector_vs_perpixel/ours", sectorOurs);
     benchmark::RegisterBenchmark("aaFillSector_vs_perpixel/peer", sectorPlain);
     benchmark::RegisterBenchmark("gradient_table_rebuild", gradientTable);
-    benchmark::RegisterBenchmark("linear_gradient_vs_solid_span/ours", gradientSpan)->Arg(1);
-    benchmark::RegisterBenchmark("linear_gradient_vs_solid_span/peer", gradientSpan)->Arg(0);
-    benchmark::RegisterBenchmark("elliptical_gradient_vs_solid_span/ours", gradientSpan)->Arg(2);
-    benchmark::RegisterBenchmark("elliptical_gradient_vs_solid_span/peer", gradientSpan)->Arg(0);
+    benchmark::RegisterBenchmark("linear_gradient_vs_solid_span/ours", gradientSpan, 1);
+    benchmark::RegisterBenchmark("linear_gradient_vs_solid_span/peer", gradientSpan, 0);
+    benchmark::RegisterBenchmark("elliptical_gradient_vs_solid_span/ours", gradientSpan, 2);
+    benchmark::RegisterBenchmark("elliptical_gradient_vs_solid_span/peer", gradientSpan, 0);
     return true;
 }();
 
