@@ -71,8 +71,9 @@ void PBRCompositor::attachScratch(CompositorPassBuffers& buffers) {
 
 void PBRCompositor::beginTile(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
     OwnedImage<RGBAf>& accumulator = *buffers.accumulators[threadIndex];
-    fatalUnless(tile.minX >= 0 && tile.minY >= 0 && tile.maxX - tile.minX <= accumulator.width() &&
-                    tile.maxY - tile.minY <= accumulator.height(),
+    const OwnedImage<RGBA>& layer = buffers.diffuse->level(0);
+    fatalUnless(tile.minX >= 0 && tile.minY >= 0 && tile.maxX <= layer.width() && tile.maxY <= layer.height() &&
+                    tile.maxX - tile.minX <= accumulator.width() && tile.maxY - tile.minY <= accumulator.height(),
                 "PBRCompositor: tile larger than the scratch or outside the UI");
     if (tile.empty()) return;
     for (int y = 0; y < tile.maxY - tile.minY; ++y)

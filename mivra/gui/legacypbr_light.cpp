@@ -138,16 +138,16 @@ void PassSkyboxReflections::render(int threadIndex, box2i tile, const Compositor
             const f4 u = (splat(0.5f) - splat(0.5f) * rx) * splat(float(sw - 1)) + splat(0.5f);
             const f4 v = (splat(0.5f) + splat(0.5f) * ry) * splat(float(sh - 1)) + splat(0.5f);
             const f4 weight = (channel4(m, 1) / splat(255.0f)) * (splat(amount) / splat(255.0f));
-            float levels[4], us[4], vs[4], weights[4];
-            _mm_storeu_ps(levels, level);
-            _mm_storeu_ps(us, u);
-            _mm_storeu_ps(vs, v);
+            float weights[4];
             _mm_storeu_ps(weights, weight);
+            // Nothing to add where the surface is no metal (the sky's values are finite).
+            if (_mm_movemask_ps(_mm_cmpneq_ps(weight, _mm_setzero_ps())) == 0) return;
+            f4 samples[4];
+            sky.sample4(level, u, v, samples);
             for (int j = 0; j < n; ++j) {
-                // Nothing to add where the surface is no metal (the sky's values are finite).
                 if (weights[j] == 0) continue;
                 f4* a = reinterpret_cast<f4*>(row.light + i + j);
-                *a = *a + (splat(weights[j]) * (pixel4(row.colour[i + j]) / splat(255.0f))) * sky.sample(levels[j], us[j], vs[j]);
+                *a = *a + (splat(weights[j]) * (pixel4(row.colour[i + j]) / splat(255.0f))) * samples[j];
             }
         });
     }

@@ -230,8 +230,9 @@ private:
     int keys_[4] = {-1, -1, -1, -1};
 };
 
-// The mipmap's bilinear sampler between two levels (linearMipmapSample), inlined, with the
-// levels and their scales looked up once for many samples.
+// The mipmap's bilinear sampler between two levels (linearMipmapSample) for four pixels at a
+// time: the levels, positions and weights of the four are computed together, then each pixel
+// blends its texels. The levels and their scales are looked up once for many samples.
 class TrilinearSampler {
 public:
     static constexpr int kMaxLevels = 16;
@@ -242,40 +243,73 @@ public:
         for (int k = 0; k < count_; ++k) {
             levels_[k] = &mipmap.level(k);
             scales_[k] = levelScale(k);
+            widths_[k] = levels_[k]->width();
+            heights_[k] = levels_[k]->height();
         }
     }
 
-    f4 sample(float level, float x, float y) const {
-        level = clampForIndex(level, 0, float(count_));
-        const int whole = int(level);
-        const int l0 = whole < count_ - 1 ? whole : count_ - 1;
-        const f4 first = bilinear(l0, x, y);
-        const float f = level - float(whole);
-        if (f == 0) return first;
-        const int l1 = whole + 1 < count_ - 1 ? whole + 1 : count_ - 1;
-        return _mm_add_ps(_mm_mul_ps(bilinear(l1, x, y), splat(f)), _mm_mul_ps(first, splat(1 - f)));
+    // The samples at (x, y) of levels `level` (fractions blend two levels), lane by lane.
+    void sample4(f4 level, f4 x, f4 y, f4 out[4]) const {
+        level = min4(max4(level, _mm_setzero_ps()), splat(float(count_)));
+        const __m128i whole = _mm_cvttps_epi32(level);
+        float f[4];
+        _mm_storeu_ps(f, _mm_sub_ps(level, _mm_cvtepi32_ps(whole)));
+        const __m128i last = _mm_set1_epi32(count_ - 1);
+        const Taps first = taps(_mm_min_epi32(whole, last), x, y);
+        const Taps second = taps(_mm_min_epi32(_mm_add_epi32(whole, _mm_set1_epi32(1)), last), x, y);
+        for (int j = 0; j < 4; ++j) {
+            const f4 a = first.bilinear(levels_, j);
+            out[j] = f[j] == 0 ? a
+                               : _mm_add_ps(_mm_mul_ps(second.bilinear(levels_, j), splat(f[j])), _mm_mul_ps(a, splat(1 - f[j])));
+        }
     }
 
 private:
-    f4 bilinear(int level, float x, float y) const {
-        const OwnedImage<RGBA>& image = *levels_[level];
-        const int w = image.width(), h = image.height();
-        const float fx = clampForIndex(x * scales_[level] - 0.5f, 0, float(w));
-        const float fy = clampForIndex(y * scales_[level] - 0.5f, 0, float(h));
-        const int ix = int(fx), iy = int(fy);
-        const int c0 = ix < w - 1 ? ix : w - 1, c1 = c0 + 1 < w - 1 ? c0 + 1 : w - 1;
-        const int r0 = iy < h - 1 ? iy : h - 1, r1 = r0 + 1 < h - 1 ? r0 + 1 : h - 1;
-        const f4 tx = splat(fx - float(ix)), ty = splat(fy - float(iy));
-        const f4 ux = splat(1 - (fx - float(ix))), uy = splat(1 - (fy - float(iy)));
-        const RGBA* top = image.scanline(r0);
-        const RGBA* bottom = image.scanline(r1);
-        const f4 lower = _mm_add_ps(_mm_mul_ps(pixel4(bottom[c1]), tx), _mm_mul_ps(pixel4(bottom[c0]), ux));
-        const f4 upper = _mm_add_ps(_mm_mul_ps(pixel4(top[c1]), tx), _mm_mul_ps(pixel4(top[c0]), ux));
-        return _mm_add_ps(_mm_mul_ps(lower, ty), _mm_mul_ps(upper, uy));
+    // Where four pixels read one level each, and their weights.
+    struct Taps {
+        int32_t level[4], c0[4], c1[4], r0[4], r1[4];
+        float tx[4], ux[4], ty[4], uy[4];
+
+        f4 bilinear(const OwnedImage<RGBA>* const* levels, int j) const {
+            const OwnedImage<RGBA>& image = *levels[level[j]];
+            const RGBA* top = image.scanline(r0[j]);
+            const RGBA* bottom = image.scanline(r1[j]);
+            const f4 t = splat(tx[j]), u = splat(ux[j]);
+            const f4 lower = _mm_add_ps(_mm_mul_ps(pixel4(bottom[c1[j]]), t), _mm_mul_ps(pixel4(bottom[c0[j]]), u));
+            const f4 upper = _mm_add_ps(_mm_mul_ps(pixel4(top[c1[j]]), t), _mm_mul_ps(pixel4(top[c0[j]]), u));
+            return _mm_add_ps(_mm_mul_ps(lower, splat(ty[j])), _mm_mul_ps(upper, splat(uy[j])));
+        }
+    };
+
+    Taps taps(__m128i levels, f4 x, f4 y) const {
+        Taps t;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t.level), levels);
+        const int32_t* l = t.level;
+        const f4 scale = _mm_setr_ps(scales_[l[0]], scales_[l[1]], scales_[l[2]], scales_[l[3]]);
+        const __m128i w = _mm_setr_epi32(widths_[l[0]], widths_[l[1]], widths_[l[2]], widths_[l[3]]);
+        const __m128i h = _mm_setr_epi32(heights_[l[0]], heights_[l[1]], heights_[l[2]], heights_[l[3]]);
+        const f4 fx = min4(max4(_mm_sub_ps(_mm_mul_ps(x, scale), splat(0.5f)), _mm_setzero_ps()), _mm_cvtepi32_ps(w));
+        const f4 fy = min4(max4(_mm_sub_ps(_mm_mul_ps(y, scale), splat(0.5f)), _mm_setzero_ps()), _mm_cvtepi32_ps(h));
+        const __m128i ix = _mm_cvttps_epi32(fx), iy = _mm_cvttps_epi32(fy);
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i lastColumn = _mm_sub_epi32(w, one), lastRow = _mm_sub_epi32(h, one);
+        const __m128i c0 = _mm_min_epi32(ix, lastColumn), r0 = _mm_min_epi32(iy, lastRow);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t.c0), c0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t.c1), _mm_min_epi32(_mm_add_epi32(c0, one), lastColumn));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t.r0), r0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t.r1), _mm_min_epi32(_mm_add_epi32(r0, one), lastRow));
+        const f4 tx = _mm_sub_ps(fx, _mm_cvtepi32_ps(ix)), ty = _mm_sub_ps(fy, _mm_cvtepi32_ps(iy));
+        _mm_storeu_ps(t.tx, tx);
+        _mm_storeu_ps(t.ux, _mm_sub_ps(splat(1.0f), tx));
+        _mm_storeu_ps(t.ty, ty);
+        _mm_storeu_ps(t.uy, _mm_sub_ps(splat(1.0f), ty));
+        return t;
     }
 
     const OwnedImage<RGBA>* levels_[kMaxLevels] = {};
     float scales_[kMaxLevels] = {};
+    int32_t widths_[kMaxLevels] = {};
+    int32_t heights_[kMaxLevels] = {};
     int count_ = 0;
 };
 

@@ -300,6 +300,20 @@ TEST(PBRCompositor, TheNaiveReferenceAgreesWithinOneCode) {
     EXPECT_LT(differing, kSceneWidth * kSceneHeight / 100) << "off by one only now and then";
 }
 
+TEST(PBRCompositorDeath, ATileOutsideTheUIOrLargerThanTheScratchStops) {
+    const PBRScene scene(48, 40);
+    CompositorCreationContext context{nullptr};
+    PBRCompositor compositor(&context);
+    compositor.resizeBuffers(48, 40, 16, 16);
+    OwnedImage<RGBA> picture;
+    picture.size(48, 40);
+    for (const box2i tile : {box2i(40, 30, 56, 46), box2i(0, 0, 32, 32), box2i(-1, 0, 15, 16)}) {
+        const box2i tiles[] = {tile};
+        EXPECT_DEATH(compositor.compositeTile(picture.toRef(), tiles, scene.diffuse, scene.material, scene.depth, nullptr),
+                     "outside the UI");
+    }
+}
+
 TEST(PBRCompositor, ALightWithoutDirectionDoesNotBreakTheFrame) {
     // A tuning control that divides by a zero length hands the compositor NaN directions.
     const PBRScene scene(48, 40);
