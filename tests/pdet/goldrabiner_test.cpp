@@ -91,7 +91,9 @@ TEST(GoldRabiner, TracksTonesWithBothPrefilters) {
             }
             EXPECT_GT(decided, 20) << hz << " Hz, adaptive " << settings.adaptivePrefilter;
             EXPECT_GE(right, decided * 0.85) << hz << " Hz, adaptive " << settings.adaptivePrefilter;
-            if (settings.adaptivePrefilter) EXPECT_NEAR(d.trackedHz(), hz, hz * 0.03f);
+            if (settings.adaptivePrefilter) {
+                EXPECT_NEAR(d.trackedHz(), hz, hz * 0.03f);
+            }
         }
     }
 }

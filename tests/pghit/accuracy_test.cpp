@@ -15,12 +15,12 @@
 namespace pghit {
 namespace {
 
-using testing::centsOff;
-using testing::chainQuality;
-using testing::peakFrequency;
-using testing::shiftMono;
-using testing::sine;
-using testing::voiceFor;
+using testutil::centsOff;
+using testutil::chainQuality;
+using testutil::peakFrequency;
+using testutil::shiftMono;
+using testutil::sine;
+using testutil::voiceFor;
 
 // The phase advance needs the previous analysis frame one hop back: blocks of any size must
 // keep it, and after a hop change (which restarts the analysis) the pitch must come back.
@@ -156,11 +156,11 @@ TEST_P(VowelShift, EveryHarmonicLandsOnItsTarget) {
     auto input = vowel(sr, int(sr * 1.6f));
     auto out = shiftMono(input, sr, voiceFor(semitones), chainQuality(engine));
     const std::vector<float> steady(out.end() - long(sr), out.end());
-    const auto spectrum = testing::logSpectrum(steady, sr);
+    const auto spectrum = testutil::logSpectrum(steady, sr);
     const double spacing = 110.0 * std::exp2(semitones / 12.0);
     for (int k = 1; k * 110.0 < 5000.0; ++k) {
         const double target = k * spacing;
-        const double found = testing::peakFrequency(spectrum, target - 0.4 * spacing, target + 0.4 * spacing);
+        const double found = testutil::peakFrequency(spectrum, target - 0.4 * spacing, target + 0.4 * spacing);
         EXPECT_NEAR(centsOff(found, target), 0.0, 3.0) << "harmonic " << k << " at " << found << " Hz";
     }
 }

@@ -76,8 +76,8 @@ TEST(Allocation, NothingAfterPreparingButTheFirstSliceOfASizeChange) {
     for (size_t i = 0; i < input.size(); ++i) input[i] = float((i * 7919) % 1000) / 1000.0f - 0.5f;
     std::vector<float> levels(192);
     PitchShifter shifter;
-    auto q = testing::chainQuality(1);
-    auto voice = testing::voiceFor(7.0f);
+    auto q = testutil::chainQuality(1);
+    auto voice = testutil::voiceFor(7.0f);
     size_t pos = 0;
     auto slice = [&](bool wantSpectrum) {
         const float* in[2] = {input.data() + pos % (input.size() - 128), input.data() + (pos + 64) % (input.size() - 128)};

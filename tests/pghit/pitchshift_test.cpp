@@ -12,11 +12,11 @@
 namespace pghit {
 namespace {
 
-using testing::chainQuality;
-using testing::peakFrequency;
-using testing::shiftMono;
-using testing::sine;
-using testing::voiceFor;
+using testutil::chainQuality;
+using testutil::peakFrequency;
+using testutil::shiftMono;
+using testutil::sine;
+using testutil::voiceFor;
 
 std::vector<float> noise(int count, uint32_t seed, float amplitude = 0.2f) {
     std::mt19937 rng(seed);

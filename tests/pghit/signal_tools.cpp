@@ -4,7 +4,7 @@
 
 #include "mivra/fft/fft.h"
 
-namespace pghit::testing {
+namespace pghit::testutil {
 
 LogSpectrum logSpectrum(const std::vector<float>& x, double sampleRate) {
     int n = 1;
@@ -80,4 +80,4 @@ std::vector<float> shiftMono(const std::vector<float>& input, float sampleRate, 
     return out;
 }
 
-} // namespace pghit::testing
+} // namespace pghit::testutil

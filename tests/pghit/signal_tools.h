@@ -6,7 +6,7 @@
 
 #include "pghit/pitchshift.h"
 
-namespace pghit::testing {
+namespace pghit::testutil {
 
 inline std::vector<float> sine(double hz, double sampleRate, int count, double amplitude = 0.5) {
     std::vector<float> out(static_cast<size_t>(count));
@@ -41,4 +41,4 @@ PitchShifter::QualitySettings chainQuality(int engine);
 std::vector<float> shiftMono(const std::vector<float>& input, float sampleRate, const PitchShifter::VoiceInfo& voice,
                              const PitchShifter::QualitySettings& quality, int slice = 128);
 
-} // namespace pghit::testing
+} // namespace pghit::testutil

@@ -13,12 +13,12 @@
 namespace pghit {
 namespace {
 
-using testing::centsOff;
-using testing::chainQuality;
-using testing::peakFrequency;
-using testing::shiftMono;
-using testing::sine;
-using testing::voiceFor;
+using testutil::centsOff;
+using testutil::chainQuality;
+using testutil::peakFrequency;
+using testutil::shiftMono;
+using testutil::sine;
+using testutil::voiceFor;
 
 struct SineCase {
     float sampleRate;

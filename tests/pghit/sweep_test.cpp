@@ -37,7 +37,7 @@ TEST_P(RateSweep, EveryRateRunsCleanForAFewFrames) {
     for (int rate : sweepRates()) {
         const float sr = float(rate);
         shifter.initialize(sr, 2, 128);
-        auto voice = testing::voiceFor(rate % 2 ? -24.0f : 19.0f, rate % 3 ? 5.0f : -4.0f);
+        auto voice = testutil::voiceFor(rate % 2 ? -24.0f : 19.0f, rate % 3 ? 5.0f : -4.0f);
         voice.pitchRatio[1] = std::exp2(-0.3f);
         voice.lowGainDb = 3.0f;
         const int samples = int(0.048f * sr) + 2 * int(0.0058f * sr) + 128;
@@ -46,7 +46,7 @@ TEST_P(RateSweep, EveryRateRunsCleanForAFewFrames) {
         for (int pos = 0; pos < samples; pos += 128) {
             bool ready = false;
             const float* in[2] = {input.data() + pos % 19000, input.data() + (pos + 333) % 19000};
-            shifter.nextBuffer(in, 128, {&voice, 1}, 0.5f, testing::chainQuality(engine), true, ready, 64, 0,
+            shifter.nextBuffer(in, 128, {&voice, 1}, 0.5f, testutil::chainQuality(engine), true, ready, 64, 0,
                                levels.data(), 192, 20.0f, 20000.0f);
             spectra += ready;
             for (int c = 0; c < 2; ++c)

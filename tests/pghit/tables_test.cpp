@@ -12,8 +12,8 @@
 namespace pghit {
 namespace {
 
-using testing::chainQuality;
-using testing::voiceFor;
+using testutil::chainQuality;
+using testutil::voiceFor;
 
 constexpr float kRising[7] = {1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
 

@@ -6,8 +6,8 @@ namespace plugin {
 namespace {
 
 TEST(StabilityLong, EndlessFallOnAMinuteOfNoiseBursts) {
-    testing::expectStable(60, [](mivra::Client& c) {
-        ASSERT_TRUE(c.presetBank().loadPresetFromHost(testing::kEndlessFall));
+    testutil::expectStable(60, [](mivra::Client& c) {
+        ASSERT_TRUE(c.presetBank().loadPresetFromHost(testutil::kEndlessFall));
     });
 }
 

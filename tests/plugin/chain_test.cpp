@@ -23,14 +23,14 @@
 namespace plugin {
 namespace {
 
-using testing::Channels;
-using testing::ClientHandle;
-using testing::fixedBlocks;
-using testing::render;
-using testing::setValue;
+using testutil::Channels;
+using testutil::ClientHandle;
+using testutil::fixedBlocks;
+using testutil::render;
+using testutil::setValue;
 
 Channels stereoNoise(size_t frames, float amplitude = 0.25f) {
-    return {testing::noise(frames, amplitude, 1), testing::noise(frames, amplitude, 2)};
+    return {testutil::noise(frames, amplitude, 1), testutil::noise(frames, amplitude, 2)};
 }
 
 // The reported latency and the pitch path's own span agree at every rate, also where single and
@@ -76,7 +76,7 @@ TEST_P(AtSampleRate, EnabledOffIsTheInputDelayedByTheLatency) {
 TEST_P(AtSampleRate, WetPathPeaksAtTheReportedLatency) {
     const double sr = GetParam();
     ClientHandle client(createCorvaneClient());
-    const Channels in = {testing::noise(size_t(sr * 0.3), 0.25f, 7)};
+    const Channels in = {testutil::noise(size_t(sr * 0.3), 0.25f, 7)};
     const Channels out = render(*client, in, sr, 512, fixedBlocks(512));
     const int latency = client->latencySamples(sr);
     int bestLag = -1;
@@ -183,7 +183,7 @@ TEST(Chain, NonFiniteInputSamplesCountAsZero) {
     }
     const Channels out = renderBusy(in, 512, fixedBlocks(512));
     EXPECT_EQ(out, renderBusy(zeroed, 512, fixedBlocks(512)));
-    EXPECT_LT(testing::peak(out), 4.0f);
+    EXPECT_LT(testutil::peak(out), 4.0f);
 }
 
 // Hosts may process in place; the chain reads all of its input before it writes an output.
@@ -217,7 +217,7 @@ TEST(Chain, NonsenseResetValuesStillProcess) {
         ClientHandle client(createCorvaneClient());
         setBusySettings(*client);
         const Channels out = render(*client, stereoNoise(4096), r.sampleRate, r.maxFrames, fixedBlocks(300));
-        EXPECT_LT(testing::peak(out), 4.0f) << r.sampleRate << " " << r.maxFrames;
+        EXPECT_LT(testutil::peak(out), 4.0f) << r.sampleRate << " " << r.maxFrames;
     }
 }
 
@@ -251,13 +251,13 @@ TEST(Chain, SilenceSkipsTheHeavyUnitsAfterATenthOfASecond) {
 
 
 TEST(Stability, EndlessFallOnNoiseBursts) {
-    testing::expectStable(3, [](mivra::Client& c) { ASSERT_TRUE(c.presetBank().loadPresetFromHost(testing::kEndlessFall)); });
+    testutil::expectStable(3, [](mivra::Client& c) { ASSERT_TRUE(c.presetBank().loadPresetFromHost(testutil::kEndlessFall)); });
 }
 
 TEST(Stability, TonalBoostAtItsEnds) {
     for (double boost : {-10.0, 10.0})
         for (int engine : {0, 1})
-            testing::expectStable(1.5, [&](mivra::Client& c) {
+            testutil::expectStable(1.5, [&](mivra::Client& c) {
                 setValue(c, param::tonalBoost, boost);
                 setValue(c, param::engine, engine);
             });

@@ -8,7 +8,7 @@
 
 #include "mivra/client/params.h"
 
-namespace plugin::testing {
+namespace plugin::testutil {
 
 std::vector<float> noise(size_t frames, float amplitude, uint32_t seed) {
     std::vector<float> out(frames);
@@ -97,4 +97,4 @@ void expectStable(double seconds, const std::function<void(mivra::Client&)>& set
     EXPECT_LT(p, 3.98f); // +12 dBFS
 }
 
-} // namespace plugin::testing
+} // namespace plugin::testutil

@@ -9,7 +9,7 @@
 #include "mivra/client/client.h"
 #include "plugin/main.h"
 
-namespace plugin::testing {
+namespace plugin::testutil {
 
 using Channels = std::vector<std::vector<float>>;
 
@@ -55,4 +55,4 @@ struct ClientHandle {
     mivra::Client* operator->() const { return client; }
 };
 
-} // namespace plugin::testing
+} // namespace plugin::testutil

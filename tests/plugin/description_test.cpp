@@ -12,7 +12,7 @@ namespace plugin {
 namespace {
 
 TEST(Description, PluginInfoIsTheConstantDescription) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     const mivra::PluginInfo& info = client->pluginInfo();
     EXPECT_EQ(info.vendorName, "Velmor");
     EXPECT_EQ(std::memcmp(info.vendorCode.chars, "Kwox", 4), 0);
@@ -30,7 +30,7 @@ TEST(Description, PluginInfoIsTheConstantDescription) {
 }
 
 TEST(Description, ChannelConfigurationsSliceLimitAndTail) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     ASSERT_EQ(client->numLegalIOs(), 2);
     EXPECT_EQ(client->legalIOs()[0].numInputChannels, 1);
     EXPECT_EQ(client->legalIOs()[0].numOutputChannels, 1);
@@ -54,12 +54,12 @@ TEST(Description, LatencyIsComputedInSinglePrecision) {
         // Out-of-range rates run the engine at a sane rate, and the latency follows it.
         {std::numeric_limits<double>::quiet_NaN(), 785}, {-5, 35}, {1e12, 13381},
     };
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     for (const Row& r : rows) EXPECT_EQ(client->latencySamples(r.sampleRate), r.latency) << r.sampleRate;
 }
 
 TEST(Description, NoEditorYetAndCallersCopeWithThat) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
     EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
     EXPECT_EQ(client->tryAcquireGraphics(), nullptr);

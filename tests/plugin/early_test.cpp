@@ -60,7 +60,9 @@ TEST(DorrimEarlyReflections, NestKeepsTheEnergyOfAnImpulse) {
         // A fully diffused impulse is spread out: no single reflection keeps most of it.
         float peak = 0;
         for (float v : y[0]) peak = std::max(peak, std::fabs(v));
-        if (d == 1.0f) EXPECT_LT(peak, 0.75f);
+        if (d == 1.0f) {
+            EXPECT_LT(peak, 0.75f);
+        }
     }
 }
 

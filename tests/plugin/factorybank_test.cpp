@@ -79,7 +79,7 @@ TEST(FactoryBank, UnloadedProgramsHoldTheDefaults) {
 
 // Presets are whole: each holds all 27 values, the defaults standing in for what a program lacks.
 TEST(FactoryPresets, ElevenPresetsOfTwentySevenValues) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     mivra::PresetBank& bank = client->presetBank();
     ASSERT_EQ(bank.numPresets(), kNumFactoryPresets);
 
@@ -123,7 +123,7 @@ TEST(FactoryPresets, ElevenPresetsOfTwentySevenValues) {
 
 // Applying a preset sets every parameter, also the two that 25-value programs do not store.
 TEST(FactoryPresets, ApplyingAPresetSetsAllValues) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     mivra::PresetBank& bank = client->presetBank();
     for (int i = 1; i < kNumFactoryPresets; ++i) {
         // Move everything away from the preset first.

@@ -14,8 +14,8 @@
 namespace plugin {
 namespace {
 
-using testing::ClientWithEditor;
-using testing::FeedbackEditor;
+using testutil::ClientWithEditor;
+using testutil::FeedbackEditor;
 
 struct EditorClient {
     ClientWithEditor* client = mivra::createClient<ClientWithEditor>();
@@ -37,8 +37,8 @@ std::vector<FeedbackData> drain(FeedbackEditor& editor) {
 TEST(FeedbackHandOff, FortyRecordsASecondWhateverTheBlockSize) {
     for (int block : {16, 128, 1024}) {
         EditorClient e;
-        const testing::Channels in = {testing::noise(44100, 0.3f, 3)};
-        testing::render(*e.client, in, 44100, 1024, testing::fixedBlocks(block));
+        const testutil::Channels in = {testutil::noise(44100, 0.3f, 3)};
+        testutil::render(*e.client, in, 44100, 1024, testutil::fixedBlocks(block));
         // The first point waits for the first analysis frame, about 50 ms in.
         EXPECT_GE(e.editor->received.load(), 38) << block;
         EXPECT_LE(e.editor->received.load(), 41) << block;
@@ -47,9 +47,9 @@ TEST(FeedbackHandOff, FortyRecordsASecondWhateverTheBlockSize) {
 
 TEST(FeedbackHandOff, RecordsCarryTheStreamAndTheSpectrum) {
     EditorClient e;
-    testing::setValue(*e.client, param::spectrum, 0);
-    const testing::Channels in = {testing::noise(24000, 0.3f, 4), testing::noise(24000, 0.3f, 5)};
-    testing::render(*e.client, in, 48000, 512, testing::fixedBlocks(512));
+    testutil::setValue(*e.client, param::spectrum, 0);
+    const testutil::Channels in = {testutil::noise(24000, 0.3f, 4), testutil::noise(24000, 0.3f, 5)};
+    testutil::render(*e.client, in, 48000, 512, testutil::fixedBlocks(512));
     std::vector<FeedbackData> records = drain(*e.editor);
     ASSERT_EQ(records.size(), size_t(FeedbackEditor::kQueueLength));
     int64_t sequence = records.front().sequence;
@@ -71,8 +71,8 @@ TEST(FeedbackHandOff, RecordsCarryTheStreamAndTheSpectrum) {
 
 TEST(FeedbackHandOff, SkippedSilenceSendsTheFloor) {
     EditorClient e;
-    const testing::Channels in = {std::vector<float>(44100, 0.0f)};
-    testing::render(*e.client, in, 44100, 128, testing::fixedBlocks(128));
+    const testutil::Channels in = {std::vector<float>(44100, 0.0f)};
+    testutil::render(*e.client, in, 44100, 128, testutil::fixedBlocks(128));
     std::vector<FeedbackData> records = drain(*e.editor);
     ASSERT_FALSE(records.empty());
     const FeedbackData& last = records.back();
@@ -84,12 +84,12 @@ TEST(FeedbackHandOff, SkippedSilenceSendsTheFloor) {
 // records flow again.
 TEST(FeedbackHandOff, AHeldEditorFlagDropsRecordsWithoutWaiting) {
     EditorClient e;
-    const testing::Channels in = {testing::noise(22050, 0.3f, 6)};
+    const testutil::Channels in = {testutil::noise(22050, 0.3f, 6)};
     ASSERT_NE(e.client->tryAcquireGraphics(), nullptr);
-    testing::render(*e.client, in, 44100, 128, testing::fixedBlocks(128));
+    testutil::render(*e.client, in, 44100, 128, testutil::fixedBlocks(128));
     EXPECT_EQ(e.editor->received.load(), 0);
     e.client->releaseGraphics();
-    testing::render(*e.client, in, 44100, 128, testing::fixedBlocks(128), false);
+    testutil::render(*e.client, in, 44100, 128, testutil::fixedBlocks(128), false);
     EXPECT_GE(e.editor->received.load(), 19);
 }
 

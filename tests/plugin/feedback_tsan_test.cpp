@@ -15,9 +15,9 @@ namespace plugin {
 namespace {
 
 TEST(FeedbackThreads, EditorPublishedAndReadWhileAudioRuns) {
-    auto* client = mivra::createClient<testing::ClientWithEditor>();
+    auto* client = mivra::createClient<testutil::ClientWithEditor>();
     client->resetFromHost(44100, 128, 2, 2);
-    const std::vector<float> left = testing::noise(128 * 200, 0.3f, 1), right = testing::noise(128 * 200, 0.3f, 2);
+    const std::vector<float> left = testutil::noise(128 * 200, 0.3f, 1), right = testutil::noise(128 * 200, 0.3f, 2);
     std::atomic<bool> audioDone{false};
     std::atomic<int> blocks{0};
 
@@ -41,8 +41,8 @@ TEST(FeedbackThreads, EditorPublishedAndReadWhileAudioRuns) {
 
     while (blocks.load() < 20) std::this_thread::yield();
     client->getOrCreateGraphics();
-    testing::FeedbackEditor* editor = client->editor();
-    FeedbackData records[testing::FeedbackEditor::kQueueLength];
+    testutil::FeedbackEditor* editor = client->editor();
+    FeedbackData records[testutil::FeedbackEditor::kQueueLength];
     int read = 0;
     while (!audioDone) {
         read += editor->queue.readOldestDataAndDropSome(records, std::size(records), 1.0 / 60, 2);

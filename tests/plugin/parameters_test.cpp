@@ -61,7 +61,7 @@ TEST(Parameters, TwentySevenInIndexOrderWithTheirDefaults) {
         {"Robot", "", 0, "no"},
         {"Engine", "", 1, "I2"},
     };
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     ASSERT_EQ(client->numParams(), param::count);
     for (int i = 0; i < param::count; ++i) {
         mivra::Parameter* p = client->param(i);
@@ -87,7 +87,7 @@ TEST(Parameters, RangesOfTheContinuousOnes) {
         {param::time, 40, 1000},      {param::fdbk, -std::numeric_limits<double>::infinity(), -1},
         {param::delayPan, -90, 90},   {param::diffusion, 0, 100},
     };
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     for (const Row& r : rows) {
         auto* p = dynamic_cast<mivra::FloatParameter*>(client->param(r.index));
         ASSERT_NE(p, nullptr) << r.index;
@@ -101,7 +101,7 @@ TEST(Parameters, RangesOfTheContinuousOnes) {
 }
 
 TEST(Parameters, DiscreteMappings) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     auto* timeDiv = dynamic_cast<mivra::IntegerParameter*>(client->param(param::timeDiv));
     auto* quality = dynamic_cast<mivra::EnumParameter*>(client->param(param::quality));
     auto* engine = dynamic_cast<mivra::EnumParameter*>(client->param(param::engine));
@@ -117,7 +117,7 @@ TEST(Parameters, DiscreteMappings) {
 }
 
 TEST(FeedbackParameter, GainCurveTopsOutAtMinusOneDecibel) {
-    testing::ClientHandle client(createCorvaneClient());
+    testutil::ClientHandle client(createCorvaneClient());
     auto* fdbk = dynamic_cast<CorvaneFeedbackParameter*>(client->param(param::fdbk));
     ASSERT_NE(fdbk, nullptr);
     EXPECT_EQ(fdbk->maxDb(), -1.0);

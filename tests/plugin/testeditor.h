@@ -10,9 +10,9 @@
 #include "plugin/main.h"
 #include "tests/mivra/client/testclient.h"
 
-namespace plugin::testing {
+namespace plugin::testutil {
 
-class FeedbackEditor : public mivra::testing::FakeGraphics, public IFeedbackSink {
+class FeedbackEditor : public mivra::testutil::FakeGraphics, public IFeedbackSink {
 public:
     static constexpr int kQueueLength = 16;
 
@@ -36,4 +36,4 @@ public:
     int editorsDestroyed = 0;
 };
 
-} // namespace plugin::testing
+} // namespace plugin::testutil

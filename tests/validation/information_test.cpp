@@ -247,8 +247,9 @@ TEST(Information, EveryParameterDescribesItselfAndItsText) {
                 if (unit.textOfValue(id, &value, text) != 0) continue;
                 EXPECT_FALSE(text.empty()) << "parameter " << id << ", value " << value;
                 float back = -1.0f;
-                if (unit.valueOfText(id, text, back) == 0)
+                if (unit.valueOfText(id, text, back) == 0) {
                     EXPECT_TRUE(back >= 0.0f && back <= 1.0f) << "parameter " << id << ", \"" << text << "\": " << back;
+                }
             }
             for (const char* text : {"", "x", "nan", "-nan", "inf", "-inf", "1e999", "-1e999", "  ", "0x1p3", "99999999999"}) {
                 float value = -1.0f;

@@ -107,7 +107,7 @@ void adapter(benchmark::State& state) {
 
 void direct(benchmark::State& state) {
     const int frames = int(state.range(0));
-    auto* client = mivra::createClient<mivra::testing::ProcessingClient>(mivra::testing::ProcessingOptions{});
+    auto* client = mivra::createClient<mivra::testutil::ProcessingClient>(mivra::testutil::ProcessingOptions{});
     Signal signal(frames);
     {
         mivra::FPStateGuard fpState;

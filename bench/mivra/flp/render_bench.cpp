@@ -12,7 +12,7 @@
 namespace {
 
 using namespace mivra;
-using namespace mivra::testing;
+using namespace mivra::testutil;
 
 void FLRender_adapter(benchmark::State& state) {
     const int frames = int(state.range(0));

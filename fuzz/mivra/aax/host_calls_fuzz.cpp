@@ -15,7 +15,7 @@
 namespace {
 
 using namespace mivra;
-using namespace mivra::testing;
+using namespace mivra::testutil;
 
 class Text final : public AAX_IString {
 public:

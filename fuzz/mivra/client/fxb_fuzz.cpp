@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace mivra;
-    static testing::TestClient* client = createClient<testing::TestClient>();
+    static testutil::TestClient* client = createClient<testutil::TestClient>();
     for (int maxCount : {-1, 11}) {
         bool err = false;
         const char* error = nullptr;

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace mivra;
-using namespace mivra::testing;
+using namespace mivra::testutil;
 
 // Refuses extra state that starts with 0xFF, so refusals by the plug-in are reached too.
 class FuzzClient : public TestClient {

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace mivra;
-using namespace mivra::testing;
+using namespace mivra::testutil;
 
 
 class BytesStream final : public IStream {

@@ -10,7 +10,7 @@
 #include "adapterclient.h"
 #include "mivra/client/preset.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 constexpr int kTestParams = kNumTestParams; // 9
@@ -592,4 +592,4 @@ TEST_F(AAXTest, TheProcessingCallbackResetsBypassesAndProcesses) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

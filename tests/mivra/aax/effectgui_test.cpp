@@ -6,7 +6,7 @@
 #include "aaxhost.h"
 #include "adapterclient.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 // The host's editor object for an instance, initialised with a context that hands out the
@@ -156,4 +156,4 @@ TEST(AAXEditor, AForeignEffectParametersObjectGetsNoEditor) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

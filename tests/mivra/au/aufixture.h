@@ -15,7 +15,7 @@
 extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
 extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 inline host::PluginEntryPoints linkedPlugin() {
     return {mivraAUComponentFactoryFunction, mivraAUEntryPoint};
@@ -95,4 +95,4 @@ protected:
     void TearDown() override { processingOptions() = ProcessingOptions{}; }
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

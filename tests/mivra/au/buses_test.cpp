@@ -7,7 +7,7 @@
 #include "platform/standin/audiounit.h"
 #include "platform/standin/corefoundation.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 // A unit of the host's own making that produces a ramp, counting its renders.
@@ -224,4 +224,4 @@ TEST_F(AUTest, MIDIFromProcessingGoesToTheHostsCallback) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

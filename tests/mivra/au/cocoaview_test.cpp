@@ -15,7 +15,7 @@
 #include "platform/standin/corefoundation.h"
 #include "tools/host/cocoaview.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 template <typename R = void, typename Receiver, typename... Args>
@@ -203,4 +203,4 @@ TEST_F(CocoaViewTest, TheViewCallRunsInTheFloatingPointScopeAndRestoresTheHosts)
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

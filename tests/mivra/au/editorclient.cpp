@@ -7,7 +7,7 @@
 #include "platform/cocoa/cocoa.h"
 #include "processingclient.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 EditorLog& editorLog() {
     static EditorLog log;
@@ -65,4 +65,4 @@ void MockEditor::closeUI() {
     view_ = nullptr;
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

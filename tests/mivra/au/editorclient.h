@@ -10,7 +10,7 @@
 #include "tests/mivra/client/fakegraphics.h"
 #include "platform/cocoa/cocoaapi.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 // Every editor's calls, in order, as "open 1", "close 1", "destroy 1" (the number tells editors
 // apart; "createGraphics" is logged whether or not an editor comes of it), and what the last
@@ -43,4 +43,4 @@ private:
     id view_ = nullptr;
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -10,7 +10,7 @@
 #include "platform/standin/corefoundation.h"
 #include "platform/standin/coreservices.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 using host::EntryPath;
@@ -348,4 +348,4 @@ TEST_F(AUTest, BypassCopiesTheInputExactly) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -5,7 +5,7 @@
 #include "aufixture.h"
 #include "platform/standin/corefoundation.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 TEST_F(AUTest, APluginLibraryLoadsAndRunsThroughItsEntryPointsAlone) {
@@ -37,4 +37,4 @@ TEST(PluginLibrary, ALibraryWithoutTheEntryPointsIsRefusedWithAReason) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

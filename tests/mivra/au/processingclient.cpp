@@ -5,7 +5,7 @@
 #include "mivra/client/preset.h"
 #include "mivra/core/nogc.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 ProcessingOptions& processingOptions() {
     static ProcessingOptions options;
@@ -100,12 +100,12 @@ Vec<LegalIO> ProcessingClient::buildLegalIO() {
     return ios;
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil
 
 namespace mivra {
 
 Client* createPluginClient() {
-    return createClient<testing::ProcessingClient>(testing::processingOptions());
+    return createClient<testutil::ProcessingClient>(testutil::processingOptions());
 }
 
 } // namespace mivra

@@ -11,7 +11,7 @@
 #include "mivra/client/client.h"
 #include "mivra/client/params.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 enum ProcessingParam : int {
     kGain,      // LinearFloatParameter -24..24 dB, default 0
@@ -80,4 +80,4 @@ private:
     int channels_ = 0;
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -9,7 +9,7 @@
 #include "platform/standin/corefoundation.h"
 #include "platform/standin/coreservices.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 using host::EntryPath;
@@ -380,4 +380,4 @@ TEST_F(AUTest, FastDispatchIsOfferedToComponentManagerInstancesOnly) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

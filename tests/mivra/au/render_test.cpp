@@ -6,7 +6,7 @@
 #include "aufixture.h"
 #include "renderharness.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 // The same signal through a new test client driven directly.
@@ -59,4 +59,4 @@ TEST_F(AUTest, RenderIsBitIdenticalToDrivingTheClientDirectly) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -9,7 +9,7 @@
 #include "aufixture.h"
 #include "mivra/core/fpcontrol.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 enum class Buffers { separate, nullOutputReplacedInput, inPlace };
 
@@ -87,4 +87,4 @@ inline std::vector<std::vector<float>> renderDirectly(Client& client, const Host
     return result;
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

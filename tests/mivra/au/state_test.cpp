@@ -7,7 +7,7 @@
 #include "mivra/client/preset.h"
 #include "platform/standin/corefoundation.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 CFMutableDictionaryRef saveState(host::AudioUnitInstance& unit) {
@@ -122,4 +122,4 @@ TEST_F(AUTest, AMalformedStateIsRefusedAndChangesNothing) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

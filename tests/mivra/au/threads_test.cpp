@@ -10,7 +10,7 @@
 #include "aufixture.h"
 #include "platform/standin/corefoundation.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 OSStatus silentInput(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
@@ -83,4 +83,4 @@ TEST_F(AUTest, HostCallsDuringRenderingDoNotRace) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

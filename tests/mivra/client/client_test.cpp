@@ -10,9 +10,9 @@
 namespace mivra {
 namespace {
 
-using testing::ProcessCall;
-using testing::TestClient;
-using testing::TestClientOptions;
+using testutil::ProcessCall;
+using testutil::TestClient;
+using testutil::TestClientOptions;
 
 TEST(ClientConstruction, AsksThePlugInForItsPartsInOrder) {
     TestClient* client = createClient<TestClient>(TestClientOptions{.extraState = {7, 8}});
@@ -38,7 +38,7 @@ TEST(ClientConstruction, WithoutHostTheEditorQueriesAnswerSafely) {
     EXPECT_FALSE(client->notifyResized());
     EXPECT_EQ(client->getDAW(), DAW::unknown);
     std::vector<std::string> log;
-    testing::RecordingHost host(&log);
+    testutil::RecordingHost host(&log);
     client->setHostCommand(&host);
     EXPECT_TRUE(client->requestResize(100, 100));
     EXPECT_EQ(client->getDAW(), DAW::reaper);
@@ -194,8 +194,8 @@ TEST(ClientHost, ParameterIndicesOutsideTheListAreIgnored) {
     TestClient* client = createClient<TestClient>();
     client->setParameterFromHost(-1, 0.0f);
     client->setParameterFromHost(client->numParams(), 0.0f);
-    client->setParameterFromHost(testing::kPitch, 1.0f);
-    EXPECT_EQ(client->floatParam(testing::kPitch).value(), 24.0);
+    client->setParameterFromHost(testutil::kPitch, 1.0f);
+    EXPECT_EQ(client->floatParam(testutil::kPitch).value(), 24.0);
     destroyClient(client);
 }
 

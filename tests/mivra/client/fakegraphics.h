@@ -5,7 +5,7 @@
 
 #include "mivra/client/graphics.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 class FakeGraphics : public IGraphics {
 public:
@@ -28,4 +28,4 @@ private:
     int* destroyedCount_;
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

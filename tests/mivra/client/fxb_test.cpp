@@ -12,7 +12,7 @@
 namespace mivra {
 namespace {
 
-using namespace testing;
+using namespace testutil;
 using Bytes = std::vector<uint8_t>;
 
 struct Program {
@@ -30,7 +30,9 @@ void putBE(Bytes& b, uint32_t v) {
 void putLE(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
-void putText(Bytes& b, const char* four) { b.insert(b.end(), four, four + 4); }
+void putText(Bytes& b, const char* four) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(four[i]));
+}
 
 // A bank in the published layout; the chunk sizes are 0 as in the compiled-in bank.
 Bytes makeBank(const std::vector<Program>& programs, const char* code = "@s62", int32_t numPrograms = -2) {
@@ -53,7 +55,7 @@ Bytes makeBank(const std::vector<Program>& programs, const char* code = "@s62", 
         putBE(b, 1);
         putBE(b, uint32_t(p.numParams == -2 ? int32_t(p.values.size()) : p.numParams));
         char name[28] = {};
-        std::memcpy(name, p.name.data(), p.name.size() < 28 ? p.name.size() : 28);
+        p.name.copy(name, sizeof name);
         b.insert(b.end(), name, name + 28);
         for (float v : p.values) {
             uint32_t bits;

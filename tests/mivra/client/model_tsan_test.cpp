@@ -15,7 +15,7 @@
 namespace mivra {
 namespace {
 
-using namespace testing;
+using namespace testutil;
 
 constexpr int kRounds = 20000;
 

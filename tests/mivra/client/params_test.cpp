@@ -14,8 +14,8 @@
 namespace mivra {
 namespace {
 
-using testing::TestClient;
-using namespace testing; // parameter indices
+using testutil::TestClient;
+using namespace testutil; // parameter indices
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -38,7 +38,7 @@ protected:
 
     TestClient* client;
     std::vector<std::string> log;
-    testing::RecordingHost host;
+    testutil::RecordingHost host;
 };
 
 // ---- Mappings ------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 namespace mivra {
 namespace {
 
-using namespace testing;
+using namespace testutil;
 using Bytes = std::vector<uint8_t>;
 
 Bytes writeChunk(Client& client) {

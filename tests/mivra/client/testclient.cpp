@@ -6,7 +6,7 @@
 #include "mivra/client/preset.h"
 #include "mivra/core/nogc.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 IGraphics* TestClient::createGraphics() { return mallocNew<FakeGraphics>(&graphicsDestroyed); }
 
@@ -103,4 +103,4 @@ void RecordingHost::paramAutomate(int i, float n) {
 
 void RecordingHost::endParamEdit(int i) { log_->push_back("end " + std::to_string(i)); }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -13,7 +13,7 @@
 #include "tests/mivra/client/fakegraphics.h"
 #include "mivra/client/params.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 // Parameter indices of TestClient.
 enum TestParam : int {
@@ -105,4 +105,4 @@ private:
     std::vector<std::string>* log_;
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -8,9 +8,9 @@ namespace {
 std::atomic<size_t> gAllocations{0};
 }
 
-namespace mivra::testing {
+namespace mivra::testutil {
 size_t allocationCount() { return gAllocations.load(); }
-} // namespace mivra::testing
+} // namespace mivra::testutil
 
 // Each wrapper counts, then calls the real function (which the sanitizers still intercept).
 // The wrappers stay visible: the linker also checks them against shared libraries in the link.

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 size_t allocationCount();
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

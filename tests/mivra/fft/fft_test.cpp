@@ -193,16 +193,16 @@ TEST_P(RFFTSize, InverseIgnoresImaginaryPartsOfBinsZeroAndHalf) {
 
 TEST_P(RFFTSize, TransformsDoNotAllocate) {
     RFFT fft;
-    const size_t beforeInitialize = testing::allocationCount();
+    const size_t beforeInitialize = testutil::allocationCount();
     fft.initialize(n());
-    ASSERT_GT(testing::allocationCount(), beforeInitialize) << "the allocation counter is not hooked up";
+    ASSERT_GT(testutil::allocationCount(), beforeInitialize) << "the allocation counter is not hooked up";
     std::vector<float> signal(count(), 0.5f), back(count());
     std::vector<Complex> spectrum(count() / 2 + 1);
-    const size_t before = testing::allocationCount();
+    const size_t before = testutil::allocationCount();
     fft.forwardTransform(signal.data(), spectrum.data());
     fft.reverseTransform(spectrum.data(), back.data());
     fft.initialize(n()); // the same size keeps every block
-    EXPECT_EQ(testing::allocationCount(), before);
+    EXPECT_EQ(testutil::allocationCount(), before);
 }
 
 TEST_P(RFFTSize, FourAndEightFloatVectorsGiveTheSameBits) {

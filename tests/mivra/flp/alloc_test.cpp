@@ -9,7 +9,7 @@
 #include "tests/mivra/hosts/gainclient.h"
 #include "tests/mivra/hosts/quietflhost.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 
@@ -35,4 +35,4 @@ TEST(FLRendering, SteadyStateRenderingAllocatesNothing) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

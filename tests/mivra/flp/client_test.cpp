@@ -11,7 +11,7 @@
 #include "mivra/client/preset.h"
 #include "mivra/flp/paramvalue.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 template <typename F>
@@ -337,4 +337,4 @@ TEST_F(FLTest, AMalformedStateChangesNothing) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -9,7 +9,7 @@
 #include "flhost.h"
 #include "mivra/flp/paramvalue.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 std::vector<float> interleavedSignal(size_t frames, float start = 1.0f) {
@@ -268,4 +268,4 @@ TEST_F(FLRenderTest, MIDIForAPlugInThatTakesNoneIsIgnored) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

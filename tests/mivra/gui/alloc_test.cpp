@@ -12,10 +12,10 @@ namespace mivra {
 namespace {
 
 TEST(CompositorAllocations, CompositingAllocatesNothing) {
-    const size_t start = testing::allocationCount();
+    const size_t start = testutil::allocationCount();
     Vec<int> probe;
     probe.pushBack(1);
-    ASSERT_GT(testing::allocationCount(), start) << "the counter sees our allocations";
+    ASSERT_GT(testutil::allocationCount(), start) << "the counter sees our allocations";
 
     const testutil::PBRScene scene(150, 100);
     for (int workers : {1, 3}) {
@@ -32,12 +32,12 @@ TEST(CompositorAllocations, CompositingAllocatesNothing) {
         tileAreas(std::span<const box2i>(areas + 1, 1), 64, 64, tiles);
         const std::span<const box2i> whole(tiles.data(), tiles.length() - 1), small(&tiles.back(), 1);
 
-        const size_t before = testing::allocationCount();
+        const size_t before = testutil::allocationCount();
         for (int frame = 0; frame < 3; ++frame) {
             compositor.compositeTile(picture.toRef(), whole, scene.diffuse, scene.material, scene.depth, nullptr);
             compositor.compositeTile(picture.toRef(), small, scene.diffuse, scene.material, scene.depth, nullptr);
         }
-        EXPECT_EQ(testing::allocationCount(), before) << workers << " workers";
+        EXPECT_EQ(testutil::allocationCount(), before) << workers << " workers";
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 template <typename Interface>
@@ -181,4 +181,4 @@ AAX_Result AAXInstance::setChunk(const std::vector<uint8_t>& data) {
     return parameters_->SetChunk(AAXClient::kChunkID, chunkRecord(record));
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -12,7 +12,7 @@
 #include "mivra/aax/client.h"
 #include "mivra/aax/effectgui.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 // A host-owned string.
 class HostString final : public AAX_IString {
@@ -121,4 +121,4 @@ inline AAX_SPlugInChunk* chunkRecord(std::vector<uint8_t>& record) {
     return reinterpret_cast<AAX_SPlugInChunk*>(record.data());
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

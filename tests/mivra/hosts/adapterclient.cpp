@@ -4,7 +4,7 @@
 
 #include "mivra/core/nogc.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 void* RecordingGraphics::openUI(void* parent, void* controlInfo, IClient* client, GraphicsBackend backend) {
     char text[128];
@@ -55,4 +55,4 @@ AdapterTestClient* createAdapterTestClient(AdapterClientOptions options) {
     return createClient<AdapterTestClient>(std::move(options));
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -9,7 +9,7 @@
 
 #include "testclient.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 // Editor sizes are whole multiples of 10 between 200 x 100 and 2000 x 1000.
 class RecordingGraphics : public IGraphics {
@@ -74,4 +74,4 @@ private:
 
 AdapterTestClient* createAdapterTestClient(AdapterClientOptions options = {});
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -28,7 +28,7 @@ namespace mivra {
 Client* createPluginClient() { return plugin::createCorvaneClient(); }
 } // namespace mivra
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 constexpr int kParams = 27;
@@ -191,4 +191,4 @@ TEST(CorvaneThroughEveryHost, AudioIsBitIdenticalToDrivingTheClientDirectly) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -5,7 +5,7 @@
 
 #include "mivra/core/nogc.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 std::string hex(uint32_t value) {
     char text[16];
@@ -88,4 +88,4 @@ std::vector<float> FLInstance::render(const std::vector<float>& interleaved) {
     return out;
 }
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -11,7 +11,7 @@
 
 #include "mivra/flp/client.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 class MockFLHost final : public TFruityPlugHost {
 public:
@@ -93,4 +93,4 @@ private:
 
 std::string hex(uint32_t value);
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

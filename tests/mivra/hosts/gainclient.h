@@ -5,7 +5,7 @@
 #include "mivra/client/client.h"
 #include "mivra/client/params.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 class GainClient final : public Client {
 public:
@@ -32,4 +32,4 @@ public:
     }
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

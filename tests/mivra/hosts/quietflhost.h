@@ -4,7 +4,7 @@
 
 #include "mivra/flp/types.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 
 class QuietFLHost final : public TFruityPlugHost {
 public:
@@ -25,4 +25,4 @@ public:
     double ticks = 0.0;
 };
 
-} // namespace mivra::testing
+} // namespace mivra::testutil

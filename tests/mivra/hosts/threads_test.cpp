@@ -11,7 +11,7 @@
 #include "flhost.h"
 #include "mivra/flp/paramvalue.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 constexpr int kBlocks = 1500;
@@ -81,4 +81,4 @@ TEST(AdapterThreads, AAXHostCallsDuringProcessing) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -7,7 +7,7 @@
 #include "plugin/main.h"
 #include "tests/mivra/au/renderharness.h"
 
-namespace mivra::testing {
+namespace mivra::testutil {
 namespace {
 
 host::PluginEntryPoints corvane() {
@@ -117,4 +117,4 @@ TEST(CorvaneAudioUnit, ClassInfoRoundTripsAndCloseReleasesEveryObject) {
 }
 
 } // namespace
-} // namespace mivra::testing
+} // namespace mivra::testutil

@@ -7,15 +7,15 @@ namespace ravix {
 namespace {
 
 TEST(QoixRoundTripLong, EveryCombinationAtEditorSize) {
-    testing::forEachQoixCombination([](int depth, int channels, int colourspace, bool lz4) {
-        testing::checkQoixRoundTrip(testing::kEditorSize, depth, channels, colourspace, lz4);
+    testutil::forEachQoixCombination([](int depth, int channels, int colourspace, bool lz4) {
+        testutil::checkQoixRoundTrip(testutil::kEditorSize, depth, channels, colourspace, lz4);
     });
 }
 
 TEST(SqzRoundTripLong, LosslessModesInEveryScanOrderAtEditorSize) {
     for (int mode : {0, 1})
         for (int scan = 0; scan < 4; ++scan)
-            for (bool delay : {false, true}) testing::checkSqzLosslessRoundTrip(testing::kEditorSize, mode, scan, delay);
+            for (bool delay : {false, true}) testutil::checkSqzLosslessRoundTrip(testutil::kEditorSize, mode, scan, delay);
 }
 
 } // namespace

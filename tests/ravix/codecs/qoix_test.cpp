@@ -60,17 +60,17 @@ struct Bits {
 // ---- round trips ----
 
 TEST(QoixRoundTrip, EveryChannelCountDepthColourspaceAndCompression) {
-    for (testing::Size size : testing::kSmallSizes)
-        testing::forEachQoixCombination([size](int depth, int channels, int colourspace, bool lz4) {
-            testing::checkQoixRoundTrip(size, depth, channels, colourspace, lz4);
+    for (testutil::Size size : testutil::kSmallSizes)
+        testutil::forEachQoixCombination([size](int depth, int channels, int colourspace, bool lz4) {
+            testutil::checkQoixRoundTrip(size, depth, channels, colourspace, lz4);
         });
 }
 
 TEST(QoixRoundTrip, EditorSizedPictures) {
     // The full sweep at this size runs in the long suite.
-    testing::checkQoixRoundTrip(testing::kEditorSize, 8, 4, 0, true);
-    testing::checkQoixRoundTrip(testing::kEditorSize, 8, 1, 0, false);
-    testing::checkQoixRoundTrip(testing::kEditorSize, 10, 3, 1, true);
+    testutil::checkQoixRoundTrip(testutil::kEditorSize, 8, 4, 0, true);
+    testutil::checkQoixRoundTrip(testutil::kEditorSize, 8, 1, 0, false);
+    testutil::checkQoixRoundTrip(testutil::kEditorSize, 10, 3, 1, true);
 }
 
 TEST(QoixRoundTrip, LongRunsAndARunToTheEnd) {

@@ -15,7 +15,7 @@
 #include "tools/assets/sqz_encode.h"
 #include "tools/assets/synth_picture.h"
 
-namespace ravix::testing {
+namespace ravix::testutil {
 
 struct Size { int w, h; };
 inline constexpr Size kSmallSizes[] = {{8, 8}, {9, 13}, {37, 23}};
@@ -96,4 +96,4 @@ inline void checkSqzLosslessRoundTrip(Size size, int mode, int scan, bool delay)
     EXPECT_TRUE(pixels == picture);
 }
 
-} // namespace ravix::testing
+} // namespace ravix::testutil

@@ -51,19 +51,19 @@ double meanSquaredError(const std::vector<uint8_t>& a, const std::vector<uint8_t
     return sum / double(a.size());
 }
 
-using testing::kScanNames;
-using testing::Size;
+using testutil::kScanNames;
+using testutil::Size;
 
 TEST(SqzRoundTrip, LosslessModesInEveryScanOrder) {
-    for (Size size : testing::kSmallSizes)
+    for (Size size : testutil::kSmallSizes)
         for (int mode : {0, 1})
             for (int scan = 0; scan < 4; ++scan)
-                for (bool delay : {false, true}) testing::checkSqzLosslessRoundTrip(size, mode, scan, delay);
+                for (bool delay : {false, true}) testutil::checkSqzLosslessRoundTrip(size, mode, scan, delay);
 }
 
 TEST(SqzRoundTrip, EditorSizedPicture) {
     // The full sweep at this size runs in the long suite.
-    testing::checkSqzLosslessRoundTrip(testing::kEditorSize, 1, 1, true);
+    testutil::checkSqzLosslessRoundTrip(testutil::kEditorSize, 1, 1, true);
 }
 
 TEST(SqzRoundTrip, EveryLevelCountIsLossless) {

@@ -129,8 +129,12 @@ TEST(IIRDesign, GainPromisesOfEachDesign) {
     for (const Row& r : rows) {
         IIRFilter f = design(r.type, r.design, r.order, float(fc), fs, r.ripple, r.stopband);
         EXPECT_NEAR(gainAt(f, r.passFrequency), r.passGain, 1e-9) << r.name;
-        if (r.cutoffGain >= 0) EXPECT_NEAR(gainAt(f, w), r.cutoffGain, 1e-9) << r.name;
-        if (r.blockFrequency >= 0) EXPECT_LT(gainAt(f, r.blockFrequency), 1e-9) << r.name;
+        if (r.cutoffGain >= 0) {
+            EXPECT_NEAR(gainAt(f, w), r.cutoffGain, 1e-9) << r.name;
+        }
+        if (r.blockFrequency >= 0) {
+            EXPECT_LT(gainAt(f, r.blockFrequency), 1e-9) << r.name;
+        }
     }
 }
 
