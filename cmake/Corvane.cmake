@@ -73,11 +73,18 @@ function(corvane_executable name)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
 endfunction()
 
-# corvane_test(name SOURCES ... [DEPS ...] [LABELS ...] [TSAN] [TSAN_ONLY])
+# corvane_count_allocations(target): links the allocation counter of tests/support into a test or
+# benchmark program (see tests/support/allocationcounter.h).
+function(corvane_count_allocations target)
+  target_link_libraries(${target} PRIVATE test_support_allocations)
+endfunction()
+
+# corvane_test(name SOURCES ... [DEPS ...] [LABELS ...] [TSAN] [TSAN_ONLY] [COUNT_ALLOCATIONS])
 # A GoogleTest executable; its tests are discovered when CTest runs.
 # TSAN: also built in the tsan tree. TSAN_ONLY: built only there.
+# COUNT_ALLOCATIONS: links the allocation counter.
 function(corvane_test name)
-  cmake_parse_arguments(A "TSAN;TSAN_ONLY" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "TSAN;TSAN_ONLY;COUNT_ALLOCATIONS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(CORVANE_FUZZ)
     return()
   endif()
@@ -93,6 +100,9 @@ function(corvane_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(A_COUNT_ALLOCATIONS)
+    corvane_count_allocations(${name})
+  endif()
   # Test properties reach the discovered tests split at every list separator, so a list value
   # (the sanitizer settings) cannot pass that way: the settings go on the command line through
   # env, which discovery uses as well. One label at most, for the same reason.
@@ -108,14 +118,17 @@ function(corvane_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# corvane_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program in bin/.
+# corvane_bench(name SOURCES ... [DEPS ...] [COUNT_ALLOCATIONS]): a Google Benchmark program in bin/.
 function(corvane_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "COUNT_ALLOCATIONS" "" "SOURCES;DEPS" ${ARGN})
   if(CORVANE_PARTIAL)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+  if(A_COUNT_ALLOCATIONS)
+    corvane_count_allocations(${name})
+  endif()
 endfunction()
 
 # corvane_fuzz(name SOURCES ... [DEPS ...] [SECONDS n] [CORPUS dir]): a libFuzzer target, run for a bounded time by CTest.

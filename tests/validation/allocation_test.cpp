@@ -1,13 +1,15 @@
 // Allocations: once a format is initialised, rendering at 44.1, 48 and 96 kHz with host blocks of
 // 64 to 1024 frames allocates nothing, from the first render on, whatever the host changes between
-// the renders. The engine is set up by Initialize, on the host's thread. The counter is armed
-// around each render call only: what the host's own calls allocate does not count.
+// the renders. The engine is set up by Initialize, on the host's thread. Only what each render
+// call allocates counts, not what the host's own calls do.
 
-#include "tests/validation/alloccounter.h"
+#include "tests/support/allocationcounter.h"
 #include "tests/validation/validation.h"
 
 namespace validation {
 namespace {
+
+using testsupport::allocationsOf;
 
 // Between two renders, as a host and its user do: automation, a preset now and then.
 void changeSomething(Instance& unit, Rng& rng, int numPresets) {

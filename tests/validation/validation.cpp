@@ -10,7 +10,7 @@
 #include <random>
 
 #include "platform/standin/corefoundation.h"
-#include "tests/validation/alloccounter.h"
+#include "tests/support/allocationcounter.h"
 
 namespace validation {
 
@@ -249,9 +249,9 @@ OSStatus Instance::renderBlock(const Signal& input, Signal& output, size_t at, U
     ts.mSampleTime = sampleTime_;
     ts.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
-    if (allocations) armAllocationCounter();
+    const testsupport::AllocationCounter counter;
     OSStatus status = unit_.render(&flags, &ts, 0, frames, buffers.list());
-    if (allocations) *allocations = disarmAllocationCounter();
+    if (allocations) *allocations = counter.count();
     input_ = nullptr;
     if (status == 0) sampleTime_ += frames;
     return status;

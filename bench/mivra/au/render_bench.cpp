@@ -2,10 +2,9 @@
 // pull, buffer mapping, settings, slicing) against handing the same block to the client directly.
 // The client is the adapter tests' small plug-in, so the difference is the adapter's own cost.
 //
-// Also checks that steady-state rendering allocates nothing: the program's allocator entry
-// points are wrapped at link time, and every render after the first is counted.
+// Also checks that steady-state rendering allocates nothing: every render after the first is
+// counted.
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,41 +14,11 @@
 #include "mivra/au/client.h"
 #include "mivra/core/fpcontrol.h"
 #include "tests/mivra/au/processingclient.h"
+#include "tests/support/allocationcounter.h"
 #include "tools/host/auhost.h"
 
 extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
 extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-#if defined(CORVANE_COUNT_ALLOCATIONS)
-extern "C" {
-void* __real_malloc(size_t);
-void* __real_calloc(size_t, size_t);
-void* __real_realloc(void*, size_t);
-void* __real_aligned_alloc(size_t, size_t);
-__attribute__((visibility("default"))) void* __wrap_malloc(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real_malloc(n);
-}
-__attribute__((visibility("default"))) void* __wrap_calloc(size_t n, size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real_calloc(n, size);
-}
-__attribute__((visibility("default"))) void* __wrap_realloc(void* p, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real_realloc(p, n);
-}
-__attribute__((visibility("default"))) void* __wrap_aligned_alloc(size_t alignment, size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return __real_aligned_alloc(alignment, n);
-}
-}
-#endif
 
 namespace {
 
@@ -90,18 +59,13 @@ void adapter(benchmark::State& state) {
         AudioUnitRenderActionFlags flags = 0;
         return unit.render(&flags, &ts, 0, UInt32(frames), list);
     };
-    long first = allocations.load();
-    renderOnce(); // the first render sizes everything
-    state.counters["first render allocations"] = double(allocations.load() - first); // the count works
-    long before = allocations.load();
+    // The first render sizes everything (and shows that the count works).
+    state.counters["first render allocations"] = double(testsupport::allocationsOf(renderOnce));
+    const testsupport::AllocationCounter steady;
     for (auto _ : state) benchmark::DoNotOptimize(renderOnce());
-#if defined(CORVANE_COUNT_ALLOCATIONS)
-    long allocated = allocations.load() - before;
+    const size_t allocated = steady.count();
     state.counters["allocations"] = double(allocated);
     if (allocated != 0) state.SkipWithError("steady-state rendering allocated");
-#else
-    (void)before;
-#endif
     state.SetItemsProcessed(state.iterations() * frames);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mivra/core/vec.h"
-#include "tests/mivra/fft/alloc_counter.h"
+#include "tests/support/allocationcounter.h"
 
 namespace mivra {
 namespace {
@@ -193,16 +193,15 @@ TEST_P(RFFTSize, InverseIgnoresImaginaryPartsOfBinsZeroAndHalf) {
 
 TEST_P(RFFTSize, TransformsDoNotAllocate) {
     RFFT fft;
-    const size_t beforeInitialize = testutil::allocationCount();
-    fft.initialize(n());
-    ASSERT_GT(testutil::allocationCount(), beforeInitialize) << "the allocation counter is not hooked up";
+    ASSERT_GT(testsupport::allocationsOf([&] { fft.initialize(n()); }), 0u) << "the allocation counter is not hooked up";
     std::vector<float> signal(count(), 0.5f), back(count());
     std::vector<Complex> spectrum(count() / 2 + 1);
-    const size_t before = testutil::allocationCount();
-    fft.forwardTransform(signal.data(), spectrum.data());
-    fft.reverseTransform(spectrum.data(), back.data());
-    fft.initialize(n()); // the same size keeps every block
-    EXPECT_EQ(testutil::allocationCount(), before);
+    const size_t transforms = testsupport::allocationsOf([&] {
+        fft.forwardTransform(signal.data(), spectrum.data());
+        fft.reverseTransform(spectrum.data(), back.data());
+        fft.initialize(n()); // the same size keeps every block
+    });
+    EXPECT_EQ(transforms, 0u);
 }
 
 TEST_P(RFFTSize, FourAndEightFloatVectorsGiveTheSameBits) {

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "mivra/flp/client.h"
-#include "tests/mivra/fft/alloc_counter.h"
 #include "tests/mivra/hosts/gainclient.h"
 #include "tests/mivra/hosts/quietflhost.h"
+#include "tests/support/allocationcounter.h"
 
 namespace mivra::testutil {
 namespace {
-
-
 
 TEST(FLRendering, SteadyStateRenderingAllocatesNothing) {
     QuietFLHost host;
@@ -22,14 +20,14 @@ TEST(FLRendering, SteadyStateRenderingAllocatesNothing) {
         plug->Eff_Render(reinterpret_cast<const StereoFrame*>(in.data()), reinterpret_cast<StereoFrame*>(out.data()),
                          frames);
     };
-    const size_t start = allocationCount();
-    render(64);
-    const size_t before = allocationCount();
-    EXPECT_GT(before, start) << "the first block sizes the buffers: the counter sees it";
-    for (int frames : {64, 512, 1, 700, 300}) render(frames); // 700: more than announced, in pieces
-    plug->Dispatcher(kPluginSetEnabled, 0, 0);
-    render(512);
-    EXPECT_EQ(allocationCount(), before);
+    EXPECT_GT(testsupport::allocationsOf([&] { render(64); }), 0u)
+        << "the first block sizes the buffers: the counter sees it";
+    const size_t steady = testsupport::allocationsOf([&] {
+        for (int frames : {64, 512, 1, 700, 300}) render(frames); // 700: more than announced, in pieces
+        plug->Dispatcher(kPluginSetEnabled, 0, 0);
+        render(512);
+    });
+    EXPECT_EQ(steady, 0u);
     EXPECT_EQ(out[0], 0.25f) << "the last block was copied";
     plug->DestroyObject();
 }

@@ -5,17 +5,15 @@
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
 #include "mivra/gui/legacypbr.h"
-#include "tests/mivra/fft/alloc_counter.h"
 #include "tests/mivra/gui/pbrscene.h"
+#include "tests/support/allocationcounter.h"
 
 namespace mivra {
 namespace {
 
 TEST(CompositorAllocations, CompositingAllocatesNothing) {
-    const size_t start = testutil::allocationCount();
     Vec<int> probe;
-    probe.pushBack(1);
-    ASSERT_GT(testutil::allocationCount(), start) << "the counter sees our allocations";
+    ASSERT_GT(testsupport::allocationsOf([&] { probe.pushBack(1); }), 0u) << "the counter sees our allocations";
 
     const testutil::PBRScene scene(150, 100);
     for (int workers : {1, 3}) {
@@ -32,12 +30,12 @@ TEST(CompositorAllocations, CompositingAllocatesNothing) {
         tileAreas(std::span<const box2i>(areas + 1, 1), 64, 64, tiles);
         const std::span<const box2i> whole(tiles.data(), tiles.length() - 1), small(&tiles.back(), 1);
 
-        const size_t before = testutil::allocationCount();
+        const testsupport::AllocationCounter frames;
         for (int frame = 0; frame < 3; ++frame) {
             compositor.compositeTile(picture.toRef(), whole, scene.diffuse, scene.material, scene.depth, nullptr);
             compositor.compositeTile(picture.toRef(), small, scene.diffuse, scene.material, scene.depth, nullptr);
         }
-        EXPECT_EQ(testutil::allocationCount(), before) << workers << " workers";
+        EXPECT_EQ(frames.count(), 0u) << workers << " workers";
     }
 }
 
