@@ -3,7 +3,7 @@
 // creation and wait failures are fatal stops, an interrupted wait is retried, and a zero-timeout
 // wait reports a timeout as "nothing available".
 
-#include "platform/standin/system/mach_semaphore.h"
+#include "platform/system/mach_semaphore.h"
 
 namespace mivra {
 

@@ -6,7 +6,7 @@
 
 #include "mivra/core/fatal.h"
 #include "mivra/core/nogc.h"
-#include "platform/standin/system/sysctl.h"
+#include "platform/system/sysctl.h"
 
 namespace mivra {
 

@@ -1,5 +1,5 @@
 // Mach semaphores over POSIX unnamed semaphores.
-#include "platform/standin/system/mach_semaphore.h"
+#include "platform/system/mach_semaphore.h"
 
 #include <semaphore.h>
 

@@ -1,5 +1,5 @@
 // sysctlbyname for the two names the runtime asks: the core count and the kernel release.
-#include "platform/standin/system/sysctl.h"
+#include "platform/system/sysctl.h"
 
 #include <pthread.h>
 #include <unistd.h>

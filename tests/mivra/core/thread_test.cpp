@@ -1,6 +1,6 @@
 #include "mivra/core/thread.h"
 
-#include "platform/standin/system/sysctl.h"
+#include "platform/system/sysctl.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "mivra/core/nogc.h"
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
-#include "platform/standin/system/sysctl.h"
+#include "platform/system/sysctl.h"
 #include "tests/mivra/gui/golden.h"
 #include "tests/mivra/gui/pbrscene.h"
 

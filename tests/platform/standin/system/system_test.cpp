@@ -1,5 +1,5 @@
-#include "platform/standin/system/mach_semaphore.h"
-#include "platform/standin/system/sysctl.h"
+#include "platform/system/mach_semaphore.h"
+#include "platform/system/sysctl.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #if defined(__APPLE__)
 #include <sys/sysctl.h>
 #else
-#include "platform/standin/system/export.h"
+#include "platform/system/export.h"
 
 // Returns 0, or -1 with errno: ENOENT for an unknown name, ENOMEM when *oldlenp is too small,
 // EPERM for a write. With a null oldp only *oldlenp is set.

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "aaxhost.h"
-#include "flhost.h"
 #include "mivra/au/pluginclient.h"
 #include "mivra/flp/paramvalue.h"
 #include "platform/standin/corefoundation.h"
 #include "plugin/main.h"
 #include "plugin/parameters.h"
+#include "tests/mivra/hosts/aaxhost.h"
+#include "tests/mivra/hosts/flhost.h"
 #include "tools/host/auhost.h"
 
 extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);

@@ -8,7 +8,7 @@
 #else
 #include <cstdint>
 
-#include "platform/standin/system/export.h"
+#include "platform/system/export.h"
 
 typedef int kern_return_t;
 typedef struct standin_task* task_t;

@@ -1,0 +1,4 @@
+#pragma once
+#include "mivra/core/vec.h"
+#include "mivra/client/client.h"
+#include <vector>
