@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
 #include "mivra/gui/legacypbr.h"
@@ -11,6 +13,18 @@
 namespace mivra {
 namespace {
 
+// A worker thread allocates once when it first runs (the C library and the sanitizer set it up),
+// which may happen at any time after the pool is made. Holding every worker in one task each
+// until all have arrived makes sure that is over before anything is counted.
+void startEveryWorker(ThreadPool& pool, int workers) {
+    std::atomic<int> arrived{0};
+    pool.parallelFor(workers, [&](int, int) {
+        arrived.fetch_add(1);
+        while (arrived.load() < workers) {
+        }
+    });
+}
+
 TEST(CompositorAllocations, CompositingAllocatesNothing) {
     Vec<int> probe;
     ASSERT_GT(testsupport::allocationsOf([&] { probe.pushBack(1); }), 0u) << "the counter sees our allocations";
@@ -18,6 +32,7 @@ TEST(CompositorAllocations, CompositingAllocatesNothing) {
     const testutil::PBRScene scene(150, 100);
     for (int workers : {1, 3}) {
         ThreadPool pool(workers);
+        startEveryWorker(pool, workers);
         CompositorCreationContext context{&pool};
         PBRCompositor compositor(&context);
         static_cast<PassSkyboxReflections*>(compositor.passes()[5])->setSkybox(scene.skyboxPicture());
