@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ public:
         for (const Run& run : runs) {
             bool single = run.repetitions <= 1 && run.run_type == Run::RT_Iteration;
             if (single || run.aggregate_name == "median")
-                medians_[run.run_name.str()] = Median{run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
+                medians_[run.run_name.str()] = Median{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(),
+                                                      benchmark::GetTimeUnitString(run.time_unit), run.counters};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -47,10 +49,21 @@ public:
         }
     }
 
+    // The median CPU time of a run in seconds and its counters (medians too); null when the run
+    // is not known. For benchmarks whose peers are shared by several of our cases.
+    const benchmark::UserCounters* medianCpu(const std::string& runName, double& seconds) const {
+        auto it = medians_.find(runName);
+        if (it == medians_.end()) return nullptr;
+        seconds = it->second.cpuTime * it->second.seconds();
+        return &it->second.counters;
+    }
+
 private:
     struct Median {
         double time;
+        double cpuTime;
         const char* unit;
+        benchmark::UserCounters counters;
         double seconds() const {
             if (std::strcmp(unit, "s") == 0) return 1;
             if (std::strcmp(unit, "ms") == 0) return 1e-3;
@@ -61,7 +74,10 @@ private:
     std::map<std::string, Median> medians_;
 };
 
-inline int run(int argc, char** argv, const char* ours, const char* peer) {
+// Runs the benchmarks and prints the ratios of `ours` to `peer` (when both are given), then
+// whatever `report` prints from the medians.
+inline int run(int argc, char** argv, const char* ours, const char* peer,
+               const std::function<void(const RatioReporter&)>& report = {}) {
     std::vector<char*> args(argv, argv + argc);
     bool repetitionsGiven = false;
     for (int i = 1; i < argc; ++i) repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
@@ -75,7 +91,8 @@ inline int run(int argc, char** argv, const char* ours, const char* peer) {
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(ours, peer);
+    if (ours && peer) reporter.printRatios(ours, peer);
+    if (report) report(reporter);
     benchmark::Shutdown();
     return 0;
 }

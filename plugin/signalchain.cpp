@@ -188,11 +188,11 @@ void SignalChain::runPitchDetector(int frames, const FeedbackClock::Point& point
     if (point.due) feedback_.confidence = confidence_[std::clamp(point.offset, 0, frames - 1)];
 }
 
-void SignalChain::runShifter(float** outputs, int frames, const ChainSettings& s, const EqualiserGains& eq,
-                             const FeedbackClock::Point& point, bool& spectrumReady) {
-    pghit::PitchShifter::VoiceInfo voice;
+ShifterSettings shifterSettings(const ChainSettings& s, const EqualiserGains& eq, int numChannels) {
+    ShifterSettings out;
+    pghit::PitchShifter::VoiceInfo& voice = out.voice;
     voice.slot = 0;
-    if (numChannels_ == 2) {
+    if (numChannels == 2) {
         const float d = s.lrShift * 0.01f; // cents to semitones
         voice.pitchRatio[0] = semitonesToRatio(s.pitch - d);
         voice.pitchRatio[1] = semitonesToRatio(s.pitch + d);
@@ -206,11 +206,17 @@ void SignalChain::runShifter(float** outputs, int frames, const ChainSettings& s
     voice.highGainDb = eq.highDb;
     voice.lowCrossoverHz = std::min(s.eqCross1Hz, s.eqCross2Hz);
     voice.highCrossoverHz = std::max(s.eqCross1Hz, s.eqCross2Hz);
+    out.stereoLink = s.stereoLink * 0.01f;
+    out.quality = shifterQuality(s);
+    return out;
+}
 
-    const pghit::PitchShifter::QualitySettings quality = shifterQuality(s);
+void SignalChain::runShifter(float** outputs, int frames, const ChainSettings& s, const EqualiserGains& eq,
+                             const FeedbackClock::Point& point, bool& spectrumReady) {
+    const ShifterSettings shifter = shifterSettings(s, eq, numChannels_);
     for (int c = 0; c < numChannels_; ++c) std::fill_n(outputs[c], frames, 0.0f);
-    pitchShifter_.nextBuffer(mix_, frames, std::span<const pghit::PitchShifter::VoiceInfo>(&voice, 1),
-                             s.stereoLink * 0.01f, quality, point.due, spectrumReady, point.offset, 0,
+    pitchShifter_.nextBuffer(mix_, frames, std::span<const pghit::PitchShifter::VoiceInfo>(&shifter.voice, 1),
+                             shifter.stereoLink, shifter.quality, point.due, spectrumReady, point.offset, 0,
                              feedback_.levelsDb, FeedbackData::kNumLevels, FeedbackData::kMinHz,
                              FeedbackData::kMaxHz);
     for (int slot = 0; slot < pghit::PitchShifter::kMaxVoices; ++slot)

@@ -32,6 +32,15 @@
 
 namespace plugin {
 
+// What the chain hands the pitch shifter in a slice: its one voice, the stereo link (0 to 1) and
+// the quality settings.
+struct ShifterSettings {
+    pghit::PitchShifter::VoiceInfo voice;
+    float stereoLink = 0.0f;
+    pghit::PitchShifter::QualitySettings quality;
+};
+ShifterSettings shifterSettings(const ChainSettings& s, const EqualiserGains& eq, int numChannels);
+
 class SignalChain {
 public:
     static constexpr int kMaxChannels = 2;

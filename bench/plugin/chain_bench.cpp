@@ -13,11 +13,10 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/plugin/chain_setup.h"
 #include "bench/plugin/signal.h"
 #include "bench/ratio.h"
-#include "mivra/client/params.h"
 #include "plugin/main.h"
-#include "plugin/parameters.h"
 
 namespace {
 
@@ -25,39 +24,17 @@ constexpr int kHostBlock = 512;
 constexpr int kSlice = 128;
 constexpr float kSemitones = 7.0f;
 
-void set(mivra::Client& client, int index, double typed) {
-    mivra::Parameter* p = client.param(index);
-    if (auto* f = dynamic_cast<mivra::FloatParameter*>(p))
-        p->setFromHost(f->toNormalized(typed));
-    else
-        p->setFromHost(typed != 0.0 ? 1.0 : 0.0);
-}
-
-void heavy(mivra::Client& client) {
-    set(client, plugin::param::pitch, kSemitones);
-    set(client, plugin::param::formant, -3);
-    set(client, plugin::param::wet, 80);
-    set(client, plugin::param::game, 1);
-    set(client, plugin::param::rate, 1);
-    set(client, plugin::param::tube, 1);
-    set(client, plugin::param::eqLow, 3);
-    set(client, plugin::param::delay, 1);
-    set(client, plugin::param::pingPong, 1);
-    set(client, plugin::param::delayPan, 30);
-    set(client, plugin::param::diffusion, 60);
-}
-
 double microseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-void chain(benchmark::State& state, bool heavySetting) {
+void chain(benchmark::State& state, bool heavy) {
     const double sr = double(state.range(0));
     const int frames = int(sr);
     auto input = corvane_bench::musicLikeStereo(frames, float(sr));
     std::vector<float> outLeft(static_cast<size_t>(frames)), outRight(static_cast<size_t>(frames));
     mivra::Client* client = plugin::createCorvaneClient();
-    if (heavySetting) heavy(*client);
+    if (heavy) corvane_bench::heavySetting(*client, kSemitones);
     client->resetFromHost(sr, kHostBlock, 2, 2);
     // One block first: the shifter lays out its buffers in it.
     {
