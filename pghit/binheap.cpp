@@ -1,60 +1,109 @@
 #include "pghit/binheap.h"
 
+#include <smmintrin.h>
+
+#include <limits>
+
 #include "mivra/core/fatal.h"
 
 namespace pghit {
 
+namespace {
+
+constexpr float kMinusInfinity = -std::numeric_limits<float>::infinity();
+constexpr int kChildren = 8;
+// A children block can reach this far past the last position.
+constexpr int kKeyPadding = BinMaxHeap::kOffset + 2 * kChildren;
+
+} // namespace
+
+void BinMaxHeap::layout(mivra::MergedAllocation& m, int maxBins) {
+    // Position 0 is unused: B bins need B + 1 positions.
+    const int binCount = maxBins;
+    setBins(binCount);
+    m.allocArray(keys, size_t(capacity + kKeyPadding), 32);
+    m.allocArray(bins, size_t(capacity + kOffset), 32);
+    m.allocArray(positions, size_t(binCount), 32);
+}
+
 void BinMaxHeap::pushRaw(int bin, float priority) {
     mivra::fatalUnless(count < capacity, "bin heap is full");
-    items[count++] = {bin, priority};
+    keys[count + kOffset] = priority;
+    bins[count + kOffset] = bin;
+    ++count;
 }
 
 void BinMaxHeap::heapifywholeHeapRaw() {
-    for (int n = (count + 5) / 8; n >= 1; --n) siftDown(n);
-    for (int h = 1; h < count; ++h) positions[items[h].bin] = h;
+    for (int k = 0; k < 2 * kChildren; ++k) keys[count + kOffset + k] = kMinusInfinity;
+    for (int n = (count + 5) / 8; n >= 1; --n) siftDown<false>(n);
+    for (int h = 1; h < count; ++h) positions[bins[h + kOffset]] = h;
 }
 
 int BinMaxHeap::popRoot() {
-    int bin = items[1].bin;
+    const int bin = bins[1 + kOffset];
     --count;
     if (count > 1) {
-        items[1] = items[count];
-        positions[items[1].bin] = 1;
-        siftDown(1);
+        keys[1 + kOffset] = keys[count + kOffset];
+        bins[1 + kOffset] = bins[count + kOffset];
+        keys[count + kOffset] = kMinusInfinity;
+        siftDown<true>(1);
     }
     return bin;
 }
 
 void BinMaxHeap::raise(int bin, float priority) {
-    int h = positions[bin];
-    items[h].priority = priority;
+    const int h = positions[bin];
+    keys[h + kOffset] = priority;
     siftUp(h);
 }
 
+// The item at `position` moves down while a child is strictly greater, taking the place of the
+// first of its greatest children: the classic sift, with the item held aside and the children
+// moved up into the hole.
+template <bool kTrackPositions>
 void BinMaxHeap::siftDown(int position) {
+    const float key = keys[position + kOffset];
+    const int bin = bins[position + kOffset];
+    const __m128 minusInfinity = _mm_set1_ps(kMinusInfinity);
     for (;;) {
-        int best = position;
-        float bestPriority = items[position].priority;
-        int last = 8 * position + 1 < count - 1 ? 8 * position + 1 : count - 1;
-        for (int child = 8 * position - 6; child <= last; ++child) {
-            if (items[child].priority > bestPriority) {
-                best = child;
-                bestPriority = items[child].priority;
-            }
-        }
-        if (best == position) return;
-        swapItems(position, best);
-        position = best;
+        const int first = 8 * position - 6;
+        if (first >= count) break;
+        const float* block = keys + first + kOffset; // 32-byte aligned
+        // maxps returns its second operand when either is NaN: NaN children become -infinity.
+        const __m128 low = _mm_max_ps(_mm_load_ps(block), minusInfinity);
+        const __m128 high = _mm_max_ps(_mm_load_ps(block + 4), minusInfinity);
+        __m128 best = _mm_max_ps(low, high);
+        best = _mm_max_ps(best, _mm_shuffle_ps(best, best, _MM_SHUFFLE(1, 0, 3, 2)));
+        best = _mm_max_ps(best, _mm_shuffle_ps(best, best, _MM_SHUFFLE(2, 3, 0, 1)));
+        const float bestKey = _mm_cvtss_f32(best);
+        if (!(bestKey > key)) break;
+        const unsigned equal = unsigned(_mm_movemask_ps(_mm_cmpeq_ps(low, best))) |
+                               unsigned(_mm_movemask_ps(_mm_cmpeq_ps(high, best))) << 4;
+        const int child = first + __builtin_ctz(equal);
+        keys[position + kOffset] = bestKey;
+        bins[position + kOffset] = bins[child + kOffset];
+        if constexpr (kTrackPositions) positions[bins[position + kOffset]] = position;
+        position = child;
     }
+    keys[position + kOffset] = key;
+    bins[position + kOffset] = bin;
+    if constexpr (kTrackPositions) positions[bin] = position;
 }
 
 void BinMaxHeap::siftUp(int position) {
+    const float key = keys[position + kOffset];
+    const int bin = bins[position + kOffset];
     while (position > 1) {
-        int parent = (position + 6) / 8;
-        if (!(items[position].priority > items[parent].priority)) return;
-        swapItems(position, parent);
+        const int parent = (position + 6) / 8;
+        if (!(key > keys[parent + kOffset])) break;
+        keys[position + kOffset] = keys[parent + kOffset];
+        bins[position + kOffset] = bins[parent + kOffset];
+        positions[bins[position + kOffset]] = position;
         position = parent;
     }
+    keys[position + kOffset] = key;
+    bins[position + kOffset] = bin;
+    positions[bin] = position;
 }
 
 } // namespace pghit

@@ -4,27 +4,44 @@
 // An 8-ary heap keeps sifting shallow for the few thousand bins of a frame. Items live at
 // positions 1 .. count - 1 (count 1 = empty); the parent of position h is (h + 6) / 8 and the
 // children of position p are 8p - 6 .. 8p + 1. A position table maps each bin to its heap
-// position so that a bin's priority can be raised in place. The arrays belong to the owner;
-// `items` needs room for one more entry than there are bins, since position 0 is unused.
+// position so that a bin's priority can be raised in place.
 //
 // Ties: a child replaces its parent (or the best sibling so far) only when strictly greater,
 // so the parent stays above an equal child and the first of equal children wins.
+//
+// Layout: priorities and bins are kept in two arrays indexed by position + 6, so that the eight
+// children of any position fill one aligned block of eight floats: a sift step takes the best
+// child with a few vector instructions instead of eight dependent comparisons. Entries past the
+// last item, as far as a block can reach, hold minus infinity, which no comparison prefers; a
+// NaN priority is likewise never preferred, exactly as the comparisons above would have it.
+
+#include "mivra/core/vec.h"
 
 namespace pghit {
 
-struct HeapItem {
-    int bin;
-    float priority;
-};
-
 struct BinMaxHeap {
-    HeapItem* items = nullptr; // `capacity` entries
+    static constexpr int kOffset = 6; // array index of position h is h + kOffset
+
+    float* keys = nullptr;     // priority by position
+    int* bins = nullptr;       // bin by position
     int* positions = nullptr;  // bin -> position, one entry per bin
     int count = 1;
-    int capacity = 0;
+    int capacity = 0;          // positions available, including the unused position 0
+
+    // Places the arrays for up to `maxBins` bins in the block (both passes of its layout), and
+    // makes the heap empty for that many.
+    void layout(mivra::MergedAllocation& m, int maxBins);
+
+    // Makes the heap empty for `bins` bins (at most the layout's).
+    void setBins(int bins) {
+        capacity = bins + 1;
+        count = 1;
+    }
 
     void clear() { count = 1; }
     bool empty() const { return count <= 1; }
+    int binAt(int position) const { return bins[position + kOffset]; }
+    float priorityAt(int position) const { return keys[position + kOffset]; }
 
     // Appends without ordering; heapifywholeHeapRaw orders everything appended.
     void pushRaw(int bin, float priority);
@@ -39,15 +56,9 @@ struct BinMaxHeap {
     void raise(int bin, float priority);
 
 private:
+    template <bool kTrackPositions>
     void siftDown(int position);
     void siftUp(int position);
-    void swapItems(int a, int b) {
-        HeapItem t = items[a];
-        items[a] = items[b];
-        items[b] = t;
-        positions[items[a].bin] = a;
-        positions[items[b].bin] = b;
-    }
 };
 
 } // namespace pghit

@@ -205,10 +205,8 @@ void PitchShifter::setupSTFT(int windowLength, int fftSize) {
         layout(m);
         const size_t B = size_t(binCapacity_);
         m.allocArray(work_.priority, B, kAlignment);
-        // Position 0 of the heap is unused: B bins need B + 1 items.
-        m.allocArray(heap_.items, B + 1, kAlignment);
         m.allocArray(work_.decision, B, kAlignment);
-        m.allocArray(heap_.positions, B, kAlignment);
+        heap_.layout(m, binCapacity_); // last: the block is cleared up to its end below
     });
     startBins(binCountFor(quality_));
     binsSettled_ = false;
@@ -222,8 +220,7 @@ int PitchShifter::binCountFor(const QualitySettings& quality) const {
 // Every per-bin array as a set-up leaves it, for B bins.
 void PitchShifter::startBins(int bins) {
     binCount_ = bins;
-    heap_.capacity = binCount_ + 1;
-    heap_.clear();
+    heap_.setBins(binCount_);
     // A block reused from an earlier layout holds stale values: start every array from zero.
     if (buffers_.base()) {
         auto* end = reinterpret_cast<char*>(heap_.positions + binCapacity_);

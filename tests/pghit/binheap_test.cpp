@@ -3,23 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
+#include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
 namespace pghit {
 namespace {
 
-// A heap over `bins` bins with exactly the room the shifter gives it (bins + 1 items), so that
-// AddressSanitizer sees any write past the end.
+// A heap over `bins` bins in a block of its own, laid out as the shifter lays it out, so that
+// AddressSanitizer sees any access past the end.
 struct HeapFixture {
-    explicit HeapFixture(int bins) : items(new HeapItem[size_t(bins + 1)]), positions(new int[size_t(bins)]) {
-        heap.items = items.get();
-        heap.positions = positions.get();
-        heap.capacity = bins + 1;
+    explicit HeapFixture(int bins) {
+        block.layout([&](mivra::MergedAllocation& m) { heap.layout(m, bins); });
     }
-    std::unique_ptr<HeapItem[]> items;
-    std::unique_ptr<int[]> positions;
+    mivra::MergedAllocation block;
     BinMaxHeap heap;
 };
 
@@ -52,29 +50,117 @@ TEST(BinMaxHeap, EqualPrioritiesKeepTheParentAndTheFirstChild) {
     HeapFixture f(10);
     for (int b = 0; b < 10; ++b) f.heap.pushRaw(b, 1.0f);
     f.heap.heapifywholeHeapRaw();
-    for (int h = 1; h < 11; ++h) EXPECT_EQ(f.heap.items[h].bin, h - 1); // nothing moves
+    for (int h = 1; h < 11; ++h) EXPECT_EQ(f.heap.binAt(h), h - 1); // nothing moves
     EXPECT_EQ(f.heap.popRoot(), 0);
-    EXPECT_EQ(f.heap.items[1].bin, 9); // the moved last item stays above its equal children
+    EXPECT_EQ(f.heap.binAt(1), 9); // the moved last item stays above its equal children
 
     HeapFixture g(9);
     g.heap.pushRaw(0, 0.0f);
     for (int b = 1; b < 9; ++b) g.heap.pushRaw(b, 5.0f);
     g.heap.heapifywholeHeapRaw();
-    EXPECT_EQ(g.heap.items[1].bin, 1); // the first of equal children wins
+    EXPECT_EQ(g.heap.binAt(1), 1); // the first of equal children wins
 }
 
 TEST(BinMaxHeap, RaisedBinSiftsUpAndPositionsFollow) {
     HeapFixture f(100);
     for (int b = 0; b < 100; ++b) f.heap.pushRaw(b, float(b));
     f.heap.heapifywholeHeapRaw();
-    for (int h = 1; h < f.heap.count; ++h) ASSERT_EQ(f.heap.positions[f.heap.items[h].bin], h);
+    for (int h = 1; h < f.heap.count; ++h) ASSERT_EQ(f.heap.positions[f.heap.binAt(h)], h);
     f.heap.raise(3, 1000.0f);
-    EXPECT_EQ(f.heap.items[1].bin, 3);
-    for (int h = 1; h < f.heap.count; ++h) ASSERT_EQ(f.heap.positions[f.heap.items[h].bin], h);
+    EXPECT_EQ(f.heap.binAt(1), 3);
+    for (int h = 1; h < f.heap.count; ++h) ASSERT_EQ(f.heap.positions[f.heap.binAt(h)], h);
     std::vector<int> order = drain(f.heap);
     EXPECT_EQ(order[0], 3);
     EXPECT_EQ(order[1], 99);
     EXPECT_EQ(order.back(), 0);
+}
+
+// The heap as its rules describe it, one item at a time: an array of (bin, priority) with
+// positions 1 .. count - 1, parent (h + 6) / 8, children 8p - 6 .. 8p + 1, a child taking the
+// place of the best so far only when strictly greater.
+struct RuleHeap {
+    std::vector<std::pair<int, float>> items{{0, 0.0f}};
+    std::vector<int> positions;
+    explicit RuleHeap(int bins) : positions(size_t(bins)) {}
+    int count() const { return int(items.size()); }
+    void swap(int a, int b) {
+        std::swap(items[size_t(a)], items[size_t(b)]);
+        positions[size_t(items[size_t(a)].first)] = a;
+        positions[size_t(items[size_t(b)].first)] = b;
+    }
+    void siftDown(int p) {
+        for (;;) {
+            int best = p;
+            for (int c = 8 * p - 6; c <= 8 * p + 1 && c < count(); ++c)
+                if (items[size_t(c)].second > items[size_t(best)].second) best = c;
+            if (best == p) return;
+            swap(p, best);
+            p = best;
+        }
+    }
+    void heapify() {
+        for (int n = (count() + 5) / 8; n >= 1; --n) siftDown(n);
+        for (int h = 1; h < count(); ++h) positions[size_t(items[size_t(h)].first)] = h;
+    }
+    int pop() {
+        int bin = items[1].first;
+        items[1] = items.back();
+        items.pop_back();
+        if (count() > 1) {
+            positions[size_t(items[1].first)] = 1;
+            siftDown(1);
+        }
+        return bin;
+    }
+    void raise(int bin, float priority) {
+        int h = positions[size_t(bin)];
+        items[size_t(h)].second = priority;
+        while (h > 1 && items[size_t(h)].second > items[size_t((h + 6) / 8)].second) {
+            swap(h, (h + 6) / 8);
+            h = (h + 6) / 8;
+        }
+    }
+};
+
+// Ties decide which of equal roots comes first, so the heap must arrange its items exactly as
+// the rules do: random pushes from a few values (many ties, NaN and infinities among them), then
+// pops with raises in between, as the phase decisions make them.
+TEST(BinMaxHeap, PopsInExactlyTheOrderOfItsRulesWithTiesAndNaN) {
+    const float values[] = {0.0f, -0.0f, 1.0f, 2.0f, 2.0f, 3.0f, NAN, NAN, INFINITY, -INFINITY, 0.5f};
+    for (int bins : {1, 8, 9, 65, 600, 3900}) {
+        for (uint32_t seed = 1; seed <= 4; ++seed) {
+            std::mt19937 rng(seed * 1000u + uint32_t(bins));
+            HeapFixture f(bins);
+            RuleHeap rule(bins);
+            std::vector<bool> inHeap(size_t(bins), false);
+            for (int b = 0; b < bins; ++b) {
+                if (rng() % 5 == 0) continue; // decided at once, never in the heap
+                float priority = values[rng() % std::size(values)];
+                f.heap.pushRaw(b, priority);
+                rule.items.push_back({b, priority});
+                inHeap[size_t(b)] = true;
+            }
+            f.heap.heapifywholeHeapRaw();
+            rule.heapify();
+            while (!f.heap.empty()) {
+                ASSERT_EQ(f.heap.count, rule.count());
+                const int bin = f.heap.popRoot();
+                ASSERT_EQ(bin, rule.pop()) << "bins " << bins << " seed " << seed;
+                inHeap[size_t(bin)] = false;
+                for (int neighbour : {bin - 1, bin + 1}) {
+                    if (neighbour < 0 || neighbour >= bins || !inHeap[size_t(neighbour)] || rng() % 2) continue;
+                    const int h = rule.positions[size_t(neighbour)];
+                    ASSERT_EQ(f.heap.positions[size_t(neighbour)], h);
+                    float raised = rule.items[size_t(h)].second + float(rng() % 3);
+                    if (rng() % 7 == 0) raised = values[rng() % std::size(values)];
+                    if (!(raised >= rule.items[size_t(h)].second)) continue; // priorities only rise
+                    f.heap.raise(neighbour, raised);
+                    rule.raise(neighbour, raised);
+                }
+            }
+            ASSERT_TRUE(rule.count() == 1);
+        }
+    }
 }
 
 TEST(BinMaxHeapDeathTest, PushBeyondCapacityStops) {
