@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pghit/simd.h"
+
 namespace pghit {
 
 constexpr float kLn2High = 0.693359375f;
@@ -62,31 +64,37 @@ inline float fastExp(float x) {
 // 10^(dB / 20): the amplitude gain of a level in decibels.
 inline float fastDbToGain(float db) { return fastExp(db * 0.115129255f); }
 
-struct SinCos {
-    float s;
-    float c;
+template <typename F>
+struct SinCosOf {
+    F s;
+    F c;
 };
+using SinCos = SinCosOf<float>;
 
-// sin x and cos x together.
-inline SinCos fastSinCos(float x) {
+// sin x and cos x together, for a float or for every lane of a vector (simd.h) alike.
+template <typename F>
+inline SinCosOf<F> sinCosOf(F x) {
+    using simd::select;
     constexpr float kFourOverPi = 1.27323954473516f;
     constexpr float kDp1 = 0.78515625f, kDp2 = 2.4187564849853515625e-4f, kDp3 = 3.77489497744594108e-8f;
-    float ax = std::fabs(x);
-    ax = ax < 1.0e7f ? ax : 0.0f; // keeps the octant conversion defined; such angles carry no phase
-    int32_t j = int32_t(ax * kFourOverPi);
+    F ax = simd::abs(x);
+    ax = select(ax < 1.0e7f, ax, simd::constant<F>(0.0f)); // keeps the octant conversion defined; such angles carry no phase
+    auto j = simd::truncate(ax * kFourOverPi);
     j = (j + 1) & ~1;
-    float y = float(j);
-    float r = ((ax - y * kDp1) - y * kDp2) - y * kDp3; // in [-pi/4, pi/4]
-    float z = r * r;
-    float sp = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
-    float cp = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
-    int32_t quadrant = (j >> 1) & 3;
-    bool swap = (quadrant & 1) != 0;
-    float sinAbs = swap ? cp : sp;
-    float cosAbs = swap ? sp : cp;
-    sinAbs = (quadrant & 2) ? -sinAbs : sinAbs;
-    cosAbs = ((quadrant + 1) & 2) ? -cosAbs : cosAbs;
-    return {x < 0 ? -sinAbs : sinAbs, cosAbs};
+    F y = simd::toFloat(j);
+    F r = ((ax - y * kDp1) - y * kDp2) - y * kDp3; // in [-pi/4, pi/4]
+    F z = r * r;
+    F sp = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
+    F cp = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+    auto quadrant = (j >> 1) & 3;
+    auto swap = (quadrant & 1) != 0;
+    F sinAbs = select(swap, cp, sp);
+    F cosAbs = select(swap, sp, cp);
+    sinAbs = select((quadrant & 2) != 0, -sinAbs, sinAbs);
+    cosAbs = select(((quadrant + 1) & 2) != 0, -cosAbs, cosAbs);
+    return {select(x < 0.0f, -sinAbs, sinAbs), cosAbs};
 }
+
+inline SinCos fastSinCos(float x) { return sinCosOf(x); }
 
 } // namespace pghit

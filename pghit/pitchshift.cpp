@@ -205,7 +205,6 @@ void PitchShifter::setupSTFT(int windowLength, int fftSize) {
         layout(m);
         const size_t B = size_t(binCapacity_);
         m.allocArray(work_.priority, B, kAlignment);
-        m.allocArray(work_.decision, B, kAlignment);
         heap_.layout(m, binCapacity_); // last: the block is cleared up to its end below
     });
     startBins(binCountFor(quality_));
@@ -273,12 +272,17 @@ void PitchShifter::layout(mivra::MergedAllocation& m) {
                           &tables_.verticalGain, &tables_.formantWeight, &tables_.envelopeDecay,
                           &tables_.envelopeSmoothing})
         m.allocArray(*table, B, kAlignment);
-    m.allocArray(work_.transientness, B, kAlignment);
-    m.allocArray(work_.prediction, B, kAlignment);
+    for (int c = 0; c < kMaxChannels; ++c) {
+        work_.transientness[c] = nullptr;
+        if (c < channels_) m.allocArray(work_.transientness[c], B, kAlignment);
+    }
+    for (float** array : {&work_.predictedRe, &work_.predictedIm, &work_.horizontal, &work_.vertical,
+                          &work_.decisionWeight})
+        m.allocArray(*array, B, kAlignment);
+    m.allocArray(work_.decisionKind, B, kAlignment);
     m.allocArray(work_.sourceBin, B, kAlignment);
     m.allocArray(work_.gain, B, kAlignment);
-    m.allocArray(work_.scratch[0], B, kAlignment);
-    m.allocArray(work_.scratch[1], B, kAlignment);
+    for (float*& scratch : work_.scratch) m.allocArray(scratch, B, kAlignment);
     m.allocArray(work_.argScratch, B, kAlignment);
     m.allocArray(work_.carriedFrequency, B, kAlignment);
 }
@@ -316,11 +320,17 @@ void PitchShifter::processFrame(Complex** const* spectra, int sampleIndex) {
     frequencyKnown_ = previousFramePosition_ >= 0 && position - previousFramePosition_ == frameHop_;
     previousFramePosition_ = position;
     const float frameRate = sampleRate_ / float(hop_);
+    if (call.formantActive && channels_ == 2) {
+        float* envelopes[2] = {channel_[0].envelope, channel_[1].envelope};
+        float* previous[2] = {work_.scratch[0], work_.scratch[2]};
+        float* power[2] = {work_.scratch[1], work_.scratch[3]};
+        estimateSpectralEnvelopePair(linked, envelopes, previous, power, frameRate, B);
+    }
     for (int c = 0; c < channels_; ++c) {
-        if (call.formantActive)
-            estimateSpectralEnvelope(linked[c], channel_[c].envelope, work_.scratch[0], work_.scratch[1], frameRate, B);
-        else
+        if (!call.formantActive)
             std::fill_n(channel_[c].envelope, size_t(B), kPowerFloor);
+        else if (channels_ == 1)
+            estimateSpectralEnvelope(linked[c], channel_[c].envelope, work_.scratch[0], work_.scratch[1], frameRate, B);
         computeCOGCost(channel_[c].cogCost, B, fftSize_, span_, windowLength_, linked[c], work_.argScratch);
         estimateBinFrequencies(channel_[c].frequency, linked[c], channel_[c].previousLinked, B, fftSize_, frameHop_,
                                work_.argScratch);
@@ -357,15 +367,8 @@ void PitchShifter::linkStereo(Complex* const* in, Complex* const* out, float ste
     }
     mivra::fatalUnless(channels_ == 2, "the pitch shifter takes 1 or 2 channels");
     const float other = stereoLink * 0.5f, own = 1.0f - other;
-    const Complex* x0 = in[0];
-    const Complex* x1 = in[1];
-    Complex* y0 = out[0];
-    Complex* y1 = out[1];
-    for (int i = 0; i < B; ++i) {
-        Complex a = x0[i], b = x1[i];
-        y0[i] = {own * a.re + other * b.re, own * a.im + other * b.im};
-        y1[i] = {other * a.re + own * b.re, other * a.im + own * b.im};
-    }
+    // Real and imaginary parts alike: one mix over 2B floats.
+    binloops::link(&in[0][0].re, &in[1][0].re, &out[0][0].re, &out[1][0].re, own, other, 2 * B);
 }
 
 void PitchShifter::accumulatePitchedVoice(int binCount, Complex* const* spectra, const VoiceInfo& voice,
@@ -378,20 +381,10 @@ void PitchShifter::accumulatePitchedVoice(int binCount, Complex* const* spectra,
         resampleFrame(spectra[c], ratio, gain, resampled, channel_[c].displacement, engine);
 
         if (voice.formantRatio != 1.0f) {
-            const float* env = channel_[c].envelope;
-            const float* weight = tables_.formantWeight;
-            const float amount = voice.formantAmount;
-            for (int i = 0; i < B; ++i) {
-                float p = float(i) / voice.formantRatio;
-                if (!(p < float(B - 1))) continue; // no envelope value to compare with
-                int j = int(p);
-                float f = p - float(j);
-                float e = (1.0f - f) * env[j] + f * env[j + 1];
-                float h = 2.951056f * e / (1.951056f * e + env[i]);
-                float factor = 1.0f - amount + amount * (h + (1.0f - h) * (1.0f - weight[i]));
-                resampled[i].re *= factor;
-                resampled[i].im *= factor;
-            }
+            // Each bin moves toward the envelope at i / formantRatio; bins with no envelope value
+            // there to compare with stay.
+            binloops::correctFormant(resampled, channel_[c].envelope, tables_.formantWeight, voice.formantRatio,
+                                   voice.formantAmount, B);
         }
     }
 
@@ -400,10 +393,20 @@ void PitchShifter::accumulatePitchedVoice(int binCount, Complex* const* spectra,
     linkStereo(resampled, linked, stereoLink);
     for (int c = 0; c < channels_; ++c) {
         float* power = slots_[voice.slot][c].power[parity_];
-        const Complex* y = linked[c];
-        for (int i = 0; i < B; ++i) power[i] = y[i].re * y[i].re + y[i].im * y[i].im + kPowerFloor;
+        binloops::power(linked[c], power, kPowerFloor, B);
         power[B] = 0.0f;
     }
+
+    // Transientness weighs the vertical decisions; the displacement it reads is this frame's
+    // resampling, before the phase decisions refine it.
+    const float* cost[kMaxChannels] = {channel_[0].cogCost, channel_[1].cogCost};
+    const float* displacement[kMaxChannels] = {channel_[0].displacement, channel_[1].displacement};
+    if (channels_ == 2)
+        computeTransientnessOfPair(work_.transientness, cost, displacement, B, tables_.transientWeights,
+                                   tables_.transientCoefficients, quality_.tonalBoostDb);
+    else
+        computeTransientness(work_.transientness[0], cost[0], displacement[0], B, tables_.transientWeights,
+                             tables_.transientCoefficients, quality_.tonalBoostDb);
 
     int randomIndex = randomIndex_;
     for (int c = 0; c < channels_; ++c) {
@@ -418,19 +421,9 @@ void PitchShifter::resampleFrame(const Complex* source, float ratio, float gain,
                                  int engine) {
     // The source position is pulled slightly toward the nearest whole bin.
     const float pull = engine == 1 ? 0.03f : 0.05f;
-    const int B = binCount_;
-    const int half = fftSize_ / 2;
-    for (int i = 0; i < B; ++i) {
-        float x = float(i) / ratio;
-        float m = x + (float(int(x + 0.5f)) - x) * pull;
-        displacement[i] = float(i) - m;
-        int j = int(m);
-        float f = m - float(j);
-        // Bins above N/2 do not exist in a real spectrum: they count as 0.
-        Complex a = j <= half ? source[j] : Complex{0.0f, 0.0f};
-        Complex b = j + 1 <= half ? source[j + 1] : Complex{0.0f, 0.0f};
-        out[i] = {((1.0f - f) * a.re + f * b.re) * gain, ((1.0f - f) * a.im + f * b.im) * gain};
-    }
+    // Output bin i reads the linear interpolation of the source at i / ratio; bins above N/2 do
+    // not exist in a real spectrum and count as 0.
+    binloops::resample(source, ratio, gain, pull, fftSize_ / 2, out, displacement, binCount_);
 }
 
 void PitchShifter::applyEqualiser(Complex* const* spectra, const VoiceInfo& voice) const {
@@ -449,12 +442,9 @@ void PitchShifter::applyEqualiser(Complex* const* spectra, const VoiceInfo& voic
     const int ends[3] = {b1, b2, half + 1};
     for (int c = 0; c < channels_; ++c) {
         Complex* x = spectra[c];
-        for (int band = 0; band < 3; ++band) {
-            for (int i = starts[band]; i < ends[band]; ++i) {
-                x[i].re *= gains[band];
-                x[i].im *= gains[band];
-            }
-        }
+        for (int band = 0; band < 3; ++band)
+            if (starts[band] < ends[band])
+                binloops::scale(&x[starts[band]].re, gains[band], 2 * (ends[band] - starts[band]));
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include "mivra/core/vec.h"
 #include "pghit/binheap.h"
+#include "pghit/binloops.h"
 #include "pghit/stft.h"
 
 namespace pghit {
@@ -101,6 +102,9 @@ struct PitchShifter {
 
     STFTProcessor stft;
 
+    // How a bin got its phase.
+    enum DecisionKind : int32_t { kHorizontal = 0, kVertical = 1, kFromAbove = 2, kFromBelow = 3 };
+
     // The steps of a frame, public for the table-driven tests.
     void setupSTFT(int windowLength, int fftSize);
     void layout(mivra::MergedAllocation& m);
@@ -110,24 +114,13 @@ struct PitchShifter {
     void computePhasors(int slot, int channel, int& randomIndex, float pitchRatio, int windowLength, int hop,
                         const float* power, const float* previousPower, float* displacement, int binCount,
                         Complex* out, int engine);
-    void updateVerticalPriorUp(int bin, float weight, Complex phasor, int engine);
-    void updateVerticalPriorDown(int bin, float weight, Complex phasor, int engine);
     void estimateSpectralEnvelope(const Complex* spectrum, float* envelope, float* previous, float* power,
                                   float frameRate, int binCount);
+    // The same for two channels at once, faster.
+    void estimateSpectralEnvelopePair(const Complex* const* spectra, float* const* envelopes, float* const* previous,
+                                      float* const* power, float frameRate, int binCount);
 
 private:
-    struct Prediction {
-        Complex phasor;   // this frame's correction continued from the previous frame
-        float horizontal; // H: weight of continuing the phase
-        float vertical;   // V: weight of keeping the analysis phase
-    };
-    // How a bin got its phase.
-    enum DecisionKind : int { kHorizontal = 0, kVertical = 1, kFromAbove = 2, kFromBelow = 3 };
-    struct Decision {
-        int kind;
-        float weight;
-    };
-
     // Phase and power memory of one output slot and channel.
     struct SlotChannel {
         Complex* correction = nullptr; // the phase-correction phasor of every bin
@@ -159,22 +152,26 @@ private:
         float* envelopeDecay = nullptr;
         float* envelopeSmoothing = nullptr;
     };
-    // Per-frame work of the phase decisions.
+    // Per-frame work of the phase decisions, one array of B entries per field (the loops over
+    // bins read them lane by lane).
     struct PhaseWork {
-        float* transientness = nullptr;
-        Prediction* prediction = nullptr;
-        int* sourceBin = nullptr;
+        float* transientness[kMaxChannels] = {};
+        // Prediction: this frame's correction continued from the previous frame, and the
+        // weights H of continuing the phase and V of keeping the analysis phase.
+        float* predictedRe = nullptr;
+        float* predictedIm = nullptr;
+        float* horizontal = nullptr;
+        float* vertical = nullptr;
+        int32_t* sourceBin = nullptr;
         float* gain = nullptr;
-        float* scratch[2] = {};    // envelope estimation
+        float* scratch[4] = {};    // envelope estimation: previous envelope and power per channel
         Complex* argScratch = nullptr;
         float* priority = nullptr;
-        Decision* decision = nullptr;
+        // Decision record: how the bin is to get its phase, and the weight it offers with.
+        int32_t* decisionKind = nullptr;
+        float* decisionWeight = nullptr;
         // Measured frequency of the partial whose phasor each decided bin carries.
         float* carriedFrequency = nullptr;
-        // Of the channel being decided; null when this frame has no measured frequencies.
-        const float* binFrequency = nullptr;
-        const float* binUnsteadiness = nullptr;
-        float partialSeparation = 0.0f; // in bins
     };
     // What the frame callback needs from the current call.
     struct CallState {
@@ -196,13 +193,16 @@ private:
     void linkStereo(Complex* const* in, Complex* const* out, float stereoLink) const;
     void applyEqualiser(Complex* const* spectra, const VoiceInfo& voice) const;
     void takeSpectrum(const Complex* spectrum);
-    void offer(int neighbour, float weight, Complex phasor, DecisionKind kind, int engine);
-    bool fromOtherPartial(int neighbour, DecisionKind kind) const;
+    struct Decider;
+    void predictContinuations(int slot, int channel, int& randomIndex, float pitchRatio, const float* P,
+                              const float* Q, float* d, float threshold, int engine);
     void rebuildTables(int engine);
     // `prepare`, or the start of nextBuffer (`processing`).
     void configure(QualitySettings quality, bool processing);
     int binCountFor(const QualitySettings& quality) const;
     void startBins(int bins);
+    void holdEnvelopePeaks(const Complex* spectrum, float* envelope, float* previous, float* power, int binCount);
+    void followEnvelope(float* envelope, const float* previous, float frameRate, int binCount);
 
     float sampleRate_ = 44100.0f;
     int channels_ = 0;
@@ -291,5 +291,8 @@ void updateFrequencySteadiness(float* unsteadiness, float* previousFrequency, co
 // bin's source position, smoothed across bins and scaled by the weights and the tonal boost.
 void computeTransientness(float* out, const float* cost, const float* displacement, int binCount,
                           const float* weights, const float* coefficients, float tonalBoostDb);
+// The same for two channels at once (out[c] from cost[c] and displacement[c]), faster.
+void computeTransientnessOfPair(float* const* out, const float* const* cost, const float* const* displacement,
+                                int binCount, const float* weights, const float* coefficients, float tonalBoostDb);
 
 } // namespace pghit

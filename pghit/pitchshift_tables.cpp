@@ -153,21 +153,32 @@ void computeConstantTablesForEstimation(float* formantWeight, float* envelopeDec
 
 void PitchShifter::estimateSpectralEnvelope(const Complex* spectrum, float* envelope, float* previous, float* power,
                                             float frameRate, int binCount) {
-    const int B = binCount;
-    std::copy_n(envelope, B, previous);
-    for (int i = 0; i < B; ++i) {
-        // Power times the squared bin index: a rise of 6 dB per octave.
-        float tilt = 0.73f * float(i);
-        power[i] = tilt * tilt * (spectrum[i].re * spectrum[i].re + spectrum[i].im * spectrum[i].im) + 1e-14f;
-    }
-    // Peak hold: each bin is at least its neighbours' power times the decay.
-    const float* k = tables_.envelopeDecay;
-    auto p = [&](int j) { return j < B ? power[j] : 0.0f; };
-    envelope[0] = std::max({0.0f, p(0), p(1) * k[0]});
-    for (int j = 0; j + 1 < B; ++j) envelope[j + 1] = std::max({p(j) * k[j + 1], p(j + 1), p(j + 2) * k[j + 1]});
-    smoothAcrossBins(envelope, tables_.envelopeSmoothing, B);
+    holdEnvelopePeaks(spectrum, envelope, previous, power, binCount);
+    smoothAcrossBins(envelope, tables_.envelopeSmoothing, binCount);
+    followEnvelope(envelope, previous, frameRate, binCount);
+}
+
+void PitchShifter::estimateSpectralEnvelopePair(const Complex* const* spectra, float* const* envelopes,
+                                                float* const* previous, float* const* power, float frameRate,
+                                                int binCount) {
+    for (int c = 0; c < 2; ++c) holdEnvelopePeaks(spectra[c], envelopes[c], previous[c], power[c], binCount);
+    smoothPairAcrossBins(envelopes[0], envelopes[1], tables_.envelopeSmoothing, binCount);
+    for (int c = 0; c < 2; ++c) followEnvelope(envelopes[c], previous[c], frameRate, binCount);
+}
+
+// The previous envelope is kept in `previous`; the new one starts as the weighted power with
+// its peaks held: each bin is at least its neighbours' power times the decay.
+void PitchShifter::holdEnvelopePeaks(const Complex* spectrum, float* envelope, float* previous, float* power,
+                                     int binCount) {
+    std::copy_n(envelope, binCount, previous);
+    binloops::tiltedPower(spectrum, power, binCount);
+    binloops::peakHold(power, tables_.envelopeDecay, envelope, binCount);
+}
+
+// Smoothing in time toward the new envelope.
+void PitchShifter::followEnvelope(float* envelope, const float* previous, float frameRate, int binCount) {
     const float follow = 1.0f - std::exp(-1.0f / (frameRate * 0.080324999988f));
-    for (int i = 0; i < B; ++i) envelope[i] = previous[i] + (envelope[i] - previous[i]) * follow;
+    binloops::followEnvelope(envelope, previous, follow, binCount);
 }
 
 } // namespace pghit

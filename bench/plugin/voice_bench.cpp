@@ -50,11 +50,10 @@ constexpr float kSemitones = 5.0f;
 constexpr int kRates[] = {44100, 48000};
 constexpr double kInstructionSeconds = 3.0; // callgrind runs some 50 times slower
 
-// About twelve seconds of speech.
+// About thirteen seconds of speech.
 const char* const kParagraph =
     "Shift the voice a little higher, then bring it back down again; every word should keep its place. "
-    "When the evening falls, the harbour lights flicker on, one by one, across the quiet water. "
-    "Numbers like three hundred and forty two are spoken slowly, and clearly, for the listener.";
+    "When the evening falls, the harbour lights flicker on, one by one, across the quiet water.";
 
 const Stereo& speechAt(int rate) {
     static std::map<int, Stereo> made;
@@ -109,7 +108,10 @@ public:
     }
     ~Ours() override { mivra::destroyClient(client_); }
     void slice(const float* const* in, float* const* out) override {
-        client_->processAudioFromHost(const_cast<float**>(in), 2, const_cast<float**>(out), 2, kSlice, {}, false);
+        // The host call advances the pointers it is given.
+        float* inputs[2] = {const_cast<float*>(in[0]), const_cast<float*>(in[1])};
+        float* outputs[2] = {out[0], out[1]};
+        client_->processAudioFromHost(inputs, 2, outputs, 2, kSlice, {}, false);
     }
 
 private:
