@@ -204,8 +204,19 @@ void PitchShifter::setupSTFT(int windowLength, int fftSize) {
     buffers_.layout([this](mivra::MergedAllocation& m) {
         layout(m);
         const size_t B = size_t(binCapacity_);
-        m.allocArray(work_.priority, B, kAlignment);
-        heap_.layout(m, binCapacity_); // last: the block is cleared up to its end below
+        // Last: the block is cleared up to the end of the last channel's heap below.
+        for (int c = 0; c < kMaxChannels; ++c) {
+            PhaseWork& work = work_[c];
+            work = PhaseWork{};
+            if (c >= channels_) continue;
+            for (float** array : {&work.transientness, &work.predictedRe, &work.predictedIm, &work.horizontal,
+                                  &work.vertical, &work.gain, &work.priority, &work.decisionWeight,
+                                  &work.carriedFrequency})
+                m.allocArray(*array, B, kAlignment);
+            m.allocArray(work.sourceBin, B, kAlignment);
+            m.allocArray(work.decisionKind, B, kAlignment);
+            work.heap.layout(m, binCapacity_);
+        }
     });
     startBins(binCountFor(quality_));
     binsSettled_ = false;
@@ -219,10 +230,10 @@ int PitchShifter::binCountFor(const QualitySettings& quality) const {
 // Every per-bin array as a set-up leaves it, for B bins.
 void PitchShifter::startBins(int bins) {
     binCount_ = bins;
-    heap_.setBins(binCount_);
+    for (int c = 0; c < channels_; ++c) work_[c].heap.setBins(binCount_);
     // A block reused from an earlier layout holds stale values: start every array from zero.
     if (buffers_.base()) {
-        auto* end = reinterpret_cast<char*>(heap_.positions + binCapacity_);
+        auto* end = reinterpret_cast<char*>(work_[channels_ - 1].heap.positions + binCapacity_);
         std::memset(buffers_.base(), 0, size_t(end - static_cast<char*>(buffers_.base())));
     }
     const size_t B = size_t(binCount_);
@@ -272,19 +283,8 @@ void PitchShifter::layout(mivra::MergedAllocation& m) {
                           &tables_.verticalGain, &tables_.formantWeight, &tables_.envelopeDecay,
                           &tables_.envelopeSmoothing})
         m.allocArray(*table, B, kAlignment);
-    for (int c = 0; c < kMaxChannels; ++c) {
-        work_.transientness[c] = nullptr;
-        if (c < channels_) m.allocArray(work_.transientness[c], B, kAlignment);
-    }
-    for (float** array : {&work_.predictedRe, &work_.predictedIm, &work_.horizontal, &work_.vertical,
-                          &work_.decisionWeight})
-        m.allocArray(*array, B, kAlignment);
-    m.allocArray(work_.decisionKind, B, kAlignment);
-    m.allocArray(work_.sourceBin, B, kAlignment);
-    m.allocArray(work_.gain, B, kAlignment);
-    for (float*& scratch : work_.scratch) m.allocArray(scratch, B, kAlignment);
-    m.allocArray(work_.argScratch, B, kAlignment);
-    m.allocArray(work_.carriedFrequency, B, kAlignment);
+    for (float*& scratch : scratch_.envelope) m.allocArray(scratch, B, kAlignment);
+    m.allocArray(scratch_.arg, B, kAlignment);
 }
 
 void PitchShifter::rebuildTables(int engine) {
@@ -322,18 +322,19 @@ void PitchShifter::processFrame(Complex** const* spectra, int sampleIndex) {
     const float frameRate = sampleRate_ / float(hop_);
     if (call.formantActive && channels_ == 2) {
         float* envelopes[2] = {channel_[0].envelope, channel_[1].envelope};
-        float* previous[2] = {work_.scratch[0], work_.scratch[2]};
-        float* power[2] = {work_.scratch[1], work_.scratch[3]};
+        float* previous[2] = {scratch_.envelope[0], scratch_.envelope[2]};
+        float* power[2] = {scratch_.envelope[1], scratch_.envelope[3]};
         estimateSpectralEnvelopePair(linked, envelopes, previous, power, frameRate, B);
     }
     for (int c = 0; c < channels_; ++c) {
         if (!call.formantActive)
             std::fill_n(channel_[c].envelope, size_t(B), kPowerFloor);
         else if (channels_ == 1)
-            estimateSpectralEnvelope(linked[c], channel_[c].envelope, work_.scratch[0], work_.scratch[1], frameRate, B);
-        computeCOGCost(channel_[c].cogCost, B, fftSize_, span_, windowLength_, linked[c], work_.argScratch);
+            estimateSpectralEnvelope(linked[c], channel_[c].envelope, scratch_.envelope[0], scratch_.envelope[1],
+                                     frameRate, B);
+        computeCOGCost(channel_[c].cogCost, B, fftSize_, span_, windowLength_, linked[c], scratch_.arg);
         estimateBinFrequencies(channel_[c].frequency, linked[c], channel_[c].previousLinked, B, fftSize_, frameHop_,
-                               work_.argScratch);
+                               scratch_.arg);
         updateFrequencySteadiness(channel_[c].unsteadiness, channel_[c].previousFrequency, channel_[c].frequency, B,
                                   float(fftSize_) / float(windowLength_), frequencyKnown_ && previousFrequencyKnown_);
     }
@@ -401,18 +402,18 @@ void PitchShifter::accumulatePitchedVoice(int binCount, Complex* const* spectra,
     // resampling, before the phase decisions refine it.
     const float* cost[kMaxChannels] = {channel_[0].cogCost, channel_[1].cogCost};
     const float* displacement[kMaxChannels] = {channel_[0].displacement, channel_[1].displacement};
-    if (channels_ == 2)
-        computeTransientnessOfPair(work_.transientness, cost, displacement, B, tables_.transientWeights,
-                                   tables_.transientCoefficients, quality_.tonalBoostDb);
-    else
-        computeTransientness(work_.transientness[0], cost[0], displacement[0], B, tables_.transientWeights,
-                             tables_.transientCoefficients, quality_.tonalBoostDb);
-
     int randomIndex = randomIndex_;
-    for (int c = 0; c < channels_; ++c) {
-        SlotChannel& state = slots_[voice.slot][c];
-        computePhasors(voice.slot, c, randomIndex, voice.pitchRatio[c], windowLength, hop, state.power[parity_],
-                       state.power[previousParity_], channel_[c].displacement, B, spectra[c], engine);
+    if (channels_ == 2) {
+        float* transientness[kMaxChannels] = {work_[0].transientness, work_[1].transientness};
+        computeTransientnessOfPair(transientness, cost, displacement, B, tables_.transientWeights,
+                                   tables_.transientCoefficients, quality_.tonalBoostDb);
+        computePhasorsOfPair(voice.slot, randomIndex, voice.pitchRatio, spectra, engine);
+    } else {
+        computeTransientness(work_[0].transientness, cost[0], displacement[0], B, tables_.transientWeights,
+                             tables_.transientCoefficients, quality_.tonalBoostDb);
+        SlotChannel& state = slots_[voice.slot][0];
+        computePhasors(voice.slot, 0, randomIndex, voice.pitchRatio[0], windowLength, hop, state.power[parity_],
+                       state.power[previousParity_], channel_[0].displacement, B, spectra[0], engine);
     }
     randomIndex_ = randomIndex;
 }

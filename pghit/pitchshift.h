@@ -96,7 +96,7 @@ struct PitchShifter {
     int synthesisSpan() const { return span_; }
     int hop() const { return hop_; }
     int binCount() const { return binCount_; }
-    int heapCapacity() const { return heap_.capacity; }
+    int heapCapacity() const { return work_[0].heap.capacity; }
     const float* verticalHoldTable() const { return tables_.verticalHold; }
     const float* envelope(int channel) const { return channel_[channel].envelope; }
 
@@ -114,6 +114,9 @@ struct PitchShifter {
     void computePhasors(int slot, int channel, int& randomIndex, float pitchRatio, int windowLength, int hop,
                         const float* power, const float* previousPower, float* displacement, int binCount,
                         Complex* out, int engine);
+    // The same for both channels of a slot at once (out[c], pitchRatio[c]), faster: the two
+    // channels' decisions run side by side.
+    void computePhasorsOfPair(int slot, int& randomIndex, const float* pitchRatio, Complex* const* out, int engine);
     void estimateSpectralEnvelope(const Complex* spectrum, float* envelope, float* previous, float* power,
                                   float frameRate, int binCount);
     // The same for two channels at once, faster.
@@ -152,10 +155,10 @@ private:
         float* envelopeDecay = nullptr;
         float* envelopeSmoothing = nullptr;
     };
-    // Per-frame work of the phase decisions, one array of B entries per field (the loops over
-    // bins read them lane by lane).
+    // Per-frame work of the phase decisions of one channel, one array of B entries per field
+    // (the loops over bins read them lane by lane).
     struct PhaseWork {
-        float* transientness[kMaxChannels] = {};
+        float* transientness = nullptr;
         // Prediction: this frame's correction continued from the previous frame, and the
         // weights H of continuing the phase and V of keeping the analysis phase.
         float* predictedRe = nullptr;
@@ -164,14 +167,18 @@ private:
         float* vertical = nullptr;
         int32_t* sourceBin = nullptr;
         float* gain = nullptr;
-        float* scratch[4] = {};    // envelope estimation: previous envelope and power per channel
-        Complex* argScratch = nullptr;
         float* priority = nullptr;
         // Decision record: how the bin is to get its phase, and the weight it offers with.
         int32_t* decisionKind = nullptr;
         float* decisionWeight = nullptr;
         // Measured frequency of the partial whose phasor each decided bin carries.
         float* carriedFrequency = nullptr;
+        BinMaxHeap heap;
+    };
+    // Scratch arrays of B entries that the steps of a frame share.
+    struct FrameScratch {
+        float* envelope[4] = {}; // previous envelope and power, per channel
+        Complex* arg = nullptr;
     };
     // What the frame callback needs from the current call.
     struct CallState {
@@ -196,6 +203,8 @@ private:
     struct Decider;
     void predictContinuations(int slot, int channel, int& randomIndex, float pitchRatio, const float* P,
                               const float* Q, float* d, float threshold, int engine);
+    void prepareDecisions(int slot, int channel, int& randomIndex, float pitchRatio, const float* P, const float* Q,
+                          float* d, int engine);
     void rebuildTables(int engine);
     // `prepare`, or the start of nextBuffer (`processing`).
     void configure(QualitySettings quality, bool processing);
@@ -242,8 +251,8 @@ private:
     SlotChannel slots_[kMaxVoices][kMaxChannels];
     ChannelArrays channel_[kMaxChannels];
     BinTables tables_;
-    PhaseWork work_;
-    BinMaxHeap heap_;
+    PhaseWork work_[kMaxChannels];
+    FrameScratch scratch_;
     mivra::MergedAllocation buffers_;
     CallState* call_ = nullptr;
 };

@@ -83,8 +83,8 @@ inline float realRatio(Complex a, Complex u) {
 
 } // namespace
 
-// Decides the bins in heap order. The neighbours' offers (`updateVerticalPriorUp` and
-// `updateVerticalPriorDown`) raise their priorities and record how they would be decided.
+// Decides the bins in heap order, one per step. The neighbours' offers (`updateVerticalPriorUp`
+// and `updateVerticalPriorDown`) raise their priorities and record how they would be decided.
 struct PitchShifter::Decider {
     BinMaxHeap& heap;
     Complex* C;
@@ -110,44 +110,62 @@ struct PitchShifter::Decider {
     int binCount;
     float threVertPlusTransient, buffVertPlusTransient, threHorzPlusVert, buffHorzPlusVert;
 
-    void run() {
-        while (!heap.empty()) {
-            const int o = heap.popRoot();
-            priority[o] = kInfinity;
-            const float reach = spread[src[o]];
-            switch (kind[o]) {
-            case kHorizontal: {
-                carried[o] = frequency[src[o]];
-                C[o] = {predictedRe[o], predictedIm[o]};
-                g[o] = 1.0f;
-                float w = std::max(weight[o], P[o]) * reach;
-                updateVerticalPriorUp(o, w, C[o]);
-                updateVerticalPriorDown(o, w, C[o]);
-                break;
-            }
-            case kVertical: {
-                carried[o] = frequency[src[o]];
-                C[o] = {1.0f, 0.0f};
-                g[o] = verticalGain[src[o]];
-                float w = P[o] * t[o] * reach;
-                updateVerticalPriorUp(o, w, C[o]);
-                updateVerticalPriorDown(o, w, C[o]);
-                break;
-            }
-            case kFromBelow:
-                carried[o] = carried[o - 1];
-                C[o] = C[o - 1];
-                g[o] = 1.0f;
-                updateVerticalPriorUp(o, weight[o] * reach, C[o]);
-                break;
-            case kFromAbove:
-                carried[o] = carried[o + 1];
-                C[o] = C[o + 1];
-                g[o] = 1.0f;
-                updateVerticalPriorDown(o, weight[o] * reach, C[o]);
-                break;
-            }
+    Decider(PitchShifter& shifter, int slot, int channel, const float* power, int engine)
+        : heap(shifter.work_[channel].heap), C(shifter.slots_[slot][channel].correction),
+          g(shifter.work_[channel].gain), carried(shifter.work_[channel].carriedFrequency),
+          priority(shifter.work_[channel].priority), kind(shifter.work_[channel].decisionKind),
+          weight(shifter.work_[channel].decisionWeight), predictedRe(shifter.work_[channel].predictedRe),
+          predictedIm(shifter.work_[channel].predictedIm), horizontal(shifter.work_[channel].horizontal),
+          vertical(shifter.work_[channel].vertical), src(shifter.work_[channel].sourceBin), P(power),
+          t(shifter.work_[channel].transientness), spread(shifter.tables_.propagation),
+          verticalGain(shifter.tables_.verticalGain), verticalAdditive(shifter.tables_.verticalAdditive),
+          frequency(shifter.channel_[channel].frequency),
+          measured(shifter.frequencyKnown_ ? shifter.channel_[channel].frequency : nullptr),
+          unsteadiness(shifter.channel_[channel].unsteadiness),
+          partialSeparation(kPartialSeparation * float(shifter.fftSize_) / float(shifter.windowLength_)),
+          binCount(shifter.binCount_), threVertPlusTransient(THRE_VERT_PLUS_TRANSIENT[engine]),
+          buffVertPlusTransient(BUFF_VERT_PLUS_TRANSIENT[engine]), threHorzPlusVert(THRE_HORZ_PLUS_VERT[engine]),
+          buffHorzPlusVert(BUFF_HORZ_PLUS_VERT[engine]) {}
+
+    // Decides the bin at the top of the heap; false when no bin is left.
+    bool step() {
+        if (heap.empty()) return false;
+        const int o = heap.popRoot();
+        priority[o] = kInfinity;
+        const float reach = spread[src[o]];
+        switch (kind[o]) {
+        case kHorizontal: {
+            carried[o] = frequency[src[o]];
+            C[o] = {predictedRe[o], predictedIm[o]};
+            g[o] = 1.0f;
+            float w = std::max(weight[o], P[o]) * reach;
+            updateVerticalPriorUp(o, w, C[o]);
+            updateVerticalPriorDown(o, w, C[o]);
+            break;
         }
+        case kVertical: {
+            carried[o] = frequency[src[o]];
+            C[o] = {1.0f, 0.0f};
+            g[o] = verticalGain[src[o]];
+            float w = P[o] * t[o] * reach;
+            updateVerticalPriorUp(o, w, C[o]);
+            updateVerticalPriorDown(o, w, C[o]);
+            break;
+        }
+        case kFromBelow:
+            carried[o] = carried[o - 1];
+            C[o] = C[o - 1];
+            g[o] = 1.0f;
+            updateVerticalPriorUp(o, weight[o] * reach, C[o]);
+            break;
+        case kFromAbove:
+            carried[o] = carried[o + 1];
+            C[o] = C[o + 1];
+            g[o] = 1.0f;
+            updateVerticalPriorDown(o, weight[o] * reach, C[o]);
+            break;
+        }
+        return true;
     }
 
     void updateVerticalPriorUp(int bin, float w, Complex phasor) {
@@ -194,66 +212,64 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
                                   int engine) {
     (void)windowLength;
     (void)hop; // the phase advance uses the hop between the previous frame and this one
-    const int B = binCount;
-    SlotChannel& state = slots_[slot][channel];
-    Complex* C = state.correction;
-    float* g = work_.gain;
-
-    // Bins far below the loudest of this frame and the previous one get random phases.
-    const float peak = binloops::peak(P, 0.0f, B);
-    const float threshold = std::max(peak, state.previousPeak) * quality_.tolerance * 0.01f;
-    state.previousPeak = peak;
-
-    predictContinuations(slot, channel, randomIndex, pitchRatio, P, Q, d, threshold, engine);
-    heap_.heapifywholeHeapRaw();
-
-    Decider decider{heap_,
-                    C,
-                    g,
-                    work_.carriedFrequency,
-                    work_.priority,
-                    work_.decisionKind,
-                    work_.decisionWeight,
-                    work_.predictedRe,
-                    work_.predictedIm,
-                    work_.horizontal,
-                    work_.vertical,
-                    work_.sourceBin,
-                    P,
-                    work_.transientness[channel],
-                    tables_.propagation,
-                    tables_.verticalGain,
-                    tables_.verticalAdditive,
-                    channel_[channel].frequency,
-                    frequencyKnown_ ? channel_[channel].frequency : nullptr,
-                    channel_[channel].unsteadiness,
-                    kPartialSeparation * float(fftSize_) / float(windowLength_),
-                    B,
-                    THRE_VERT_PLUS_TRANSIENT[engine],
-                    BUFF_VERT_PLUS_TRANSIENT[engine],
-                    THRE_HORZ_PLUS_VERT[engine],
-                    BUFF_HORZ_PLUS_VERT[engine]};
-    decider.run();
-
-    binloops::applyPhasors(channel_[channel].resampled, C, g, out, B);
+    prepareDecisions(slot, channel, randomIndex, pitchRatio, P, Q, d, engine);
+    Decider decider(*this, slot, channel, P, engine);
+    while (decider.step()) {
+    }
+    binloops::applyPhasors(channel_[channel].resampled, slots_[slot][channel].correction, work_[channel].gain, out,
+                           binCount);
 }
 
-// Steps 1 to 3 of the decisions: every bin's continuation, weights and first decision; quiet
-// bins decided at once with random phasors, the others appended to the heap.
+void PitchShifter::computePhasorsOfPair(int slot, int& randomIndex, const float* pitchRatio, Complex* const* out,
+                                        int engine) {
+    for (int c = 0; c < 2; ++c) {
+        SlotChannel& state = slots_[slot][c];
+        prepareDecisions(slot, c, randomIndex, pitchRatio[c], state.power[parity_], state.power[previousParity_],
+                         channel_[c].displacement, engine);
+    }
+    // Each channel's decisions wait on their own heap from step to step; side by side, the
+    // processor works on one while the other waits.
+    Decider first(*this, slot, 0, slots_[slot][0].power[parity_], engine);
+    Decider second(*this, slot, 1, slots_[slot][1].power[parity_], engine);
+    bool firstLeft = true, secondLeft = true;
+    while (firstLeft || secondLeft) {
+        if (firstLeft) firstLeft = first.step();
+        if (secondLeft) secondLeft = second.step();
+    }
+    for (int c = 0; c < 2; ++c)
+        binloops::applyPhasors(channel_[c].resampled, slots_[slot][c].correction, work_[c].gain, out[c], binCount_);
+}
+
+// Steps 1 to 4 of the decisions for one channel: the level below which bins are quiet, then
+// every bin's continuation, weights and first decision (random phasors for the quiet ones, which
+// are drawn in channel order), and the heap of the others.
+void PitchShifter::prepareDecisions(int slot, int channel, int& randomIndex, float pitchRatio, const float* P,
+                                    const float* Q, float* d, int engine) {
+    SlotChannel& state = slots_[slot][channel];
+    // Bins far below the loudest of this frame and the previous one get random phases.
+    const float peak = binloops::peak(P, 0.0f, binCount_);
+    const float threshold = std::max(peak, state.previousPeak) * quality_.tolerance * 0.01f;
+    state.previousPeak = peak;
+    predictContinuations(slot, channel, randomIndex, pitchRatio, P, Q, d, threshold, engine);
+    work_[channel].heap.heapifywholeHeapRaw();
+}
+
+// Every bin's continuation, weights and first decision; quiet bins decided at once with random
+// phasors, the others appended to the heap.
 void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex, float pitchRatio, const float* P,
                                         const float* Q, float* d, float threshold, int engine) {
     const int B = binCount_;
     Complex* C = slots_[slot][channel].correction;
     const Complex* Y = channel_[channel].linkedResampled;
-    float* pr = work_.priority;
-    float* g = work_.gain;
-    int32_t* src = work_.sourceBin;
-    heap_.clear();
+    PhaseWork& work = work_[channel];
+    float* pr = work.priority;
+    float* g = work.gain;
+    work.heap.clear();
 
     const PredictionArrays a{P,
                              Q,
                              d,
-                             work_.transientness[channel],
+                             work.transientness,
                              C,
                              channel_[channel].frequency,
                              tables_.horizontalWeight,
@@ -263,14 +279,14 @@ void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex,
                              fastDbToGain(quality_.horizontalGainDb),
                              kCoherenceFactor[engine],
                              B - 1,
-                             work_.predictedRe,
-                             work_.predictedIm,
-                             work_.horizontal,
-                             work_.vertical,
-                             work_.decisionKind,
-                             work_.decisionWeight,
+                             work.predictedRe,
+                             work.predictedIm,
+                             work.horizontal,
+                             work.vertical,
+                             work.decisionKind,
+                             work.decisionWeight,
                              pr,
-                             src};
+                             work.sourceBin};
     // Several bins at a time for every bin whose source frequency is measured; the others (and
     // the quiet ones) are put right below, bin by bin.
     if (frequencyKnown_) binloops::predictMeasured(a, B);
@@ -298,7 +314,7 @@ void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex,
             }
             binloops::predictOne(a, i, d[i], clampedIndex(float(i) + 0.5f - d[i], B - 1));
         }
-        heap_.pushRaw(i, pr[i]);
+        work.heap.pushRaw(i, pr[i]);
     }
 }
 
