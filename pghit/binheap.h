@@ -52,10 +52,25 @@ struct BinMaxHeap {
     // Removes the root and returns its bin. The heap must not be empty.
     int popRoot();
 
+    // popRoot on two heaps at once (neither empty), their sifts step by step side by side: each
+    // waits on its own previous step, so the processor can work on one while the other waits.
+    static void popRootPair(BinMaxHeap& a, BinMaxHeap& b, int& binA, int& binB);
+
     // Raises the priority of a bin in the heap to `priority` (not lower than its current one).
     void raise(int bin, float priority);
 
 private:
+    // A sift down in progress: the item held aside and the hole it will fill.
+    struct Sift {
+        float key;
+        int bin;
+        int position;
+    };
+    // Moves the root's hole one level down when a child is greater; false when the item is placed.
+    bool siftStep(Sift& sift);
+    void place(const Sift& sift);
+    // The root removed and the last item held aside for the sift; false when the heap is then empty.
+    bool removeRoot(Sift& sift);
     template <bool kTrackPositions>
     void siftDown(int position);
     void siftUp(int position);

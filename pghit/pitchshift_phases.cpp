@@ -130,7 +130,12 @@ struct PitchShifter::Decider {
     // Decides the bin at the top of the heap; false when no bin is left.
     bool step() {
         if (heap.empty()) return false;
-        const int o = heap.popRoot();
+        decide(heap.popRoot());
+        return true;
+    }
+
+    // Decides bin o, just taken from the heap.
+    void decide(int o) {
         priority[o] = kInfinity;
         const float reach = spread[src[o]];
         switch (kind[o]) {
@@ -165,7 +170,6 @@ struct PitchShifter::Decider {
             updateVerticalPriorDown(o, weight[o] * reach, C[o]);
             break;
         }
-        return true;
     }
 
     void updateVerticalPriorUp(int bin, float w, Complex phasor) {
@@ -231,10 +235,15 @@ void PitchShifter::computePhasorsOfPair(int slot, int& randomIndex, const float*
     // processor works on one while the other waits.
     Decider first(*this, slot, 0, slots_[slot][0].power[parity_], engine);
     Decider second(*this, slot, 1, slots_[slot][1].power[parity_], engine);
-    bool firstLeft = true, secondLeft = true;
-    while (firstLeft || secondLeft) {
-        if (firstLeft) firstLeft = first.step();
-        if (secondLeft) secondLeft = second.step();
+    while (!first.heap.empty() && !second.heap.empty()) {
+        int a, b;
+        BinMaxHeap::popRootPair(first.heap, second.heap, a, b);
+        first.decide(a);
+        second.decide(b);
+    }
+    while (first.step()) {
+    }
+    while (second.step()) {
     }
     for (int c = 0; c < 2; ++c)
         binloops::applyPhasors(channel_[c].resampled, slots_[slot][c].correction, work_[c].gain, out[c], binCount_);
