@@ -73,14 +73,17 @@ inline void continueAndWeigh(const PredictionArrays& a, int i, F shift, IndexOf<
 }
 
 template <typename V>
-void predictMeasuredLanes(const PredictionArrays& a, int count) {
+void predictLanes(const PredictionArrays& a, bool frequencyKnown, int count) {
     overBins<V>(0, count, [&](auto lanes, int i) {
         using F = decltype(lanes);
-        // The analysis phase of the bin advances at its partial's frequency f; the output must
-        // advance at ratio x f, so the correction continues by (ratio - 1) f.
         const F position = simd::indexOf<F>(i) + 0.5f - loadF<F>(a.d + i);
         const IndexOf<F> src = simd::clampedIndex(position, a.last);
-        continueAndWeigh<F>(a, i, a.ratioMinusOne * simd::gather<F>(a.frequency, src), src);
+        // The analysis phase of the bin advances at its partial's frequency f; the output must
+        // advance at ratio x f, so the correction continues by (ratio - 1) f. Without a measured
+        // frequency, by the whole-bin displacement.
+        const auto measured = (position < float(count)) & (frequencyKnown ? -1 : 0);
+        const F shift = select(measured, a.ratioMinusOne * simd::gather<F>(a.frequency, src), loadF<F>(a.d + i));
+        continueAndWeigh<F>(a, i, shift, src);
     });
 }
 
@@ -380,7 +383,9 @@ void followEnvelopeLanes(float* envelope, const float* previous, float follow, i
 
 namespace binloops {
 
-void predictMeasured(const PredictionArrays& a, int count) { predictMeasuredLanes<simd::F4>(a, count); }
+void predict(const PredictionArrays& a, bool frequencyKnown, int count) {
+    predictLanes<simd::F4>(a, frequencyKnown, count);
+}
 
 void predictOne(const PredictionArrays& a, int bin, float shift, int32_t source) {
     predictOneLanes<simd::F4>(a, bin, shift, source);

@@ -45,9 +45,10 @@ struct PredictionArrays {
 
 namespace binloops {
 
-// Phase decisions, for bins 0 .. count - 1: the continuation of each bin's correction by
-// its source's measured frequency, its weights and its first decision.
-void predictMeasured(const PredictionArrays& a, int count);
+// Phase decisions, for bins 0 .. count - 1: the continuation of each bin's correction by its
+// source's measured frequency (or, where none is known, by its whole-bin displacement), its
+// weights and its first decision.
+void predict(const PredictionArrays& a, bool frequencyKnown, int count);
 // The same for one bin whose shift (in bins) and source are given.
 void predictOne(const PredictionArrays& a, int bin, float shift, int32_t source);
 // out[i] = resampled[i] x C[i] x g[i].

@@ -296,9 +296,9 @@ void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex,
                              work.decisionWeight,
                              pr,
                              work.sourceBin};
-    // Several bins at a time for every bin whose source frequency is measured; the others (and
-    // the quiet ones) are put right below, bin by bin.
-    if (frequencyKnown_) binloops::predictMeasured(a, B);
+    // Several bins at a time; the spectral peaks without a measured frequency, and the quiet
+    // bins, are put right below, bin by bin.
+    binloops::predict(a, frequencyKnown_, B);
 
     const int overlap = quality_.overlap;
     const float randomGain = float(overlap) / expectedGainChangeFromUncorrelatedSinudoids(overlap);
@@ -312,15 +312,14 @@ void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex,
             g[i] = randomGain;
             continue;
         }
-        if (!frequencyKnown_ || !(float(i) + 0.5f - d[i] < float(B))) {
+        const bool measured = frequencyKnown_ && float(i) + 0.5f - d[i] < float(B);
+        if (!measured && i > 0 && i < B - 1 && P[i] > peakFactor * P[i - 1] && P[i] > peakFactor * P[i + 1]) {
             // No measured frequency (first frame, or a source above the processed bins): the
-            // whole-bin displacement, with the displacement of a spectral peak refined from
-            // its shape. It is right only for partials centred on their source bin.
-            if (i > 0 && i < B - 1 && P[i] > peakFactor * P[i - 1] && P[i] > peakFactor * P[i + 1]) {
-                Complex u = Y[i];
-                float delta = peakOffset(realRatio(Y[i - 1], u), realRatio(Y[i + 1], u));
-                d[i] -= delta * (1.0f - 1.0f / pitchRatio);
-            }
+            // whole-bin displacement, which is right only for partials centred on their source
+            // bin, with the displacement of a spectral peak refined from its shape.
+            Complex u = Y[i];
+            float delta = peakOffset(realRatio(Y[i - 1], u), realRatio(Y[i + 1], u));
+            d[i] -= delta * (1.0f - 1.0f / pitchRatio);
             binloops::predictOne(a, i, d[i], clampedIndex(float(i) + 0.5f - d[i], B - 1));
         }
         work.heap.pushRaw(i, pr[i]);
