@@ -97,6 +97,7 @@ void STFTProcessor::initialize(int channels, int maxFrames, int windowLength, in
 
     transform_.initialize(fftSize);
     buffers_.layout([this](mivra::MergedAllocation& m) { layout(m); });
+    paddingStart_ = -1;
     for (auto& voice : voiceOutputs)
         for (float* output : voice)
             if (output) std::memset(output, 0, size_t(maxFrames_) * sizeof(float));
@@ -214,14 +215,22 @@ void STFTProcessor::processSegment(const float* x, Complex* spectrum) {
         // Frame sample L - B, the peak of the synthesis product, goes to time 0.
         const int B = span_ / 2, C = L - B;
         for (int k = 0; k < B; ++k) in[k] = x[C + k] * w[C + k];
-        std::memset(in + B, 0, size_t(N - L) * sizeof(float));
+        zeroPadding(B);
         float* tail = in + B + N - L;
         for (int k = 0; k < C; ++k) tail[k] = x[k] * w[k];
     } else {
         for (int k = 0; k < L; ++k) in[k] = x[k] * w[k];
-        std::memset(in + L, 0, size_t(N - L) * sizeof(float));
+        zeroPadding(L);
     }
     transform_.forwardTransform(in, spectrum);
+}
+
+// The N - L zeros of the transform input start at `start`. Nothing else writes there (the
+// transform only reads its input), so they are written again only when they move.
+void STFTProcessor::zeroPadding(int start) {
+    if (start == paddingStart_) return;
+    std::memset(fftInput_ + start, 0, size_t(fftSize_ - windowLength_) * sizeof(float));
+    paddingStart_ = start;
 }
 
 void STFTProcessor::nextBuffer(const float* const* inputs, std::span<const VoiceInfo> voices, int frames,

@@ -101,6 +101,7 @@ private:
     void generateAnalysisWindow();
     void generateSynthesisWindow();
     void processSegment(const float* frame, Complex* spectrum);
+    void zeroPadding(int start);
     void processFrame(std::span<const VoiceInfo> voices, int sampleIndex, FrameCallback callback, void* context);
     void resynthesise(std::span<const VoiceInfo> voices, int sampleIndex);
 
@@ -125,6 +126,7 @@ private:
     Complex* voiceSpectra_[kMaxVoices][kMaxChannels] = {};
     mivra::RFFT transform_;
     float* fftInput_ = nullptr;
+    int paddingStart_ = -1; // where the zeros of fftInput_ begin; -1 when not written
     float* timeBuffers_[kMaxChannels] = {};
     mivra::Vec<float> analysisWindow_{32};
     mivra::Vec<float> synthesisWindow_{32};

@@ -6,7 +6,8 @@
 // engine and the heavy setting (formant, codec, sample-and-hold, tube, delay with diffusion),
 // all at +5 semitones; the peers transpose by the same interval. Everything is fed in slices of
 // 128 frames (the chain's own slice), each timed on the thread's CPU clock: the counters give
-// the worst and the mean slice against the slice's real-time budget.
+// the worst and the mean slice against the slice's real-time budget, the first frame after the
+// reset apart.
 //
 // After the table the program prints, per rate, each case's CPU per second of audio and its
 // ratios to R3 and R2 (below 1: ours is cheaper), and the worst slice against the mean.
@@ -69,11 +70,17 @@ double threadSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The first slices after a reset include the first analysis frame, which meets digital silence
+// at the start of the input (the speech begins with 0.1 s of it) and no previous frame: every
+// bin goes through the decisions, none with a measured frequency. Their worst is kept apart.
+constexpr long kSettlingSlices = 24; // more than a window (2304 samples at 48 kHz) and a hop
+
 struct SliceTimes {
-    double worst = 0.0, total = 0.0;
+    double worst = 0.0, settling = 0.0, total = 0.0;
     long count = 0;
     void add(double seconds) {
-        worst = std::max(worst, seconds);
+        double& kept = count < kSettlingSlices ? settling : worst;
+        kept = std::max(kept, seconds);
         total += seconds;
         ++count;
     }
@@ -174,6 +181,7 @@ void timeRenderer(benchmark::State& state, Renderer& renderer, int rate) {
     const double seconds = double(x[0].size()) / rate;
     state.counters["audio_s"] = seconds;
     state.counters["worst_slice_us"] = 1e6 * times.worst;
+    state.counters["settling_slice_us"] = 1e6 * times.settling;
     state.counters["mean_slice_us"] = times.count ? 1e6 * times.total / double(times.count) : 0.0;
     state.counters["slice_budget_us"] = 1e6 * kSlice / rate;
 }
@@ -220,10 +228,10 @@ void printTable(const corvane_bench::RatioReporter& reporter) {
             const auto* counters = reporter.medianCpu(runName("voice", nameOf(s), rate), seconds);
             if (!counters) continue;
             const double worst = counters->at("worst_slice_us"), mean = counters->at("mean_slice_us");
-            std::printf("    %-11s %6.1f ms/s   x R3 %.2f   x R2 %.2f   worst slice %6.0f us = %.1f x mean, "
-                        "%.2f x budget\n",
+            std::printf("    %-11s %6.1f ms/s   x R3 %.2f   x R2 %.2f   worst slice %5.0f us = %.1f x mean, "
+                        "%.2f x budget (first frame %.0f us)\n",
                         nameOf(s), 1e3 * seconds / audio, seconds / r3, seconds / r2, worst, worst / mean,
-                        worst / counters->at("slice_budget_us"));
+                        worst / counters->at("slice_budget_us"), double(counters->at("settling_slice_us")));
         }
     }
 }
