@@ -122,43 +122,83 @@ struct RuleHeap {
     }
 };
 
+// A heap beside the rules' one, filled at random from a few values (many ties, NaN and
+// infinities among them), whose pops raise neighbours as the phase decisions do.
+struct Twins {
+    HeapFixture f;
+    RuleHeap rule;
+    std::vector<bool> inHeap;
+    std::mt19937 rng;
+    int bins;
+
+    Twins(int binCount, uint32_t seed) : f(binCount), rule(binCount), inHeap(size_t(binCount)), rng(seed), bins(binCount) {
+        for (int b = 0; b < bins; ++b) {
+            if (rng() % 5 == 0) continue; // decided at once, never in the heap
+            float priority = pick();
+            f.heap.pushRaw(b, priority);
+            rule.items.push_back({b, priority});
+            inHeap[size_t(b)] = true;
+        }
+        f.heap.heapifywholeHeapRaw();
+        rule.heapify();
+    }
+
+    float pick() {
+        static const float kValues[] = {0.0f, -0.0f, 1.0f, 2.0f, 2.0f, 3.0f, NAN, NAN, INFINITY, -INFINITY, 0.5f};
+        return kValues[rng() % std::size(kValues)];
+    }
+
+    // After `bin` left both heaps: the same raises of its neighbours in both.
+    void raiseNeighbours(int bin) {
+        inHeap[size_t(bin)] = false;
+        for (int neighbour : {bin - 1, bin + 1}) {
+            if (neighbour < 0 || neighbour >= bins || !inHeap[size_t(neighbour)] || rng() % 2) continue;
+            const int h = rule.positions[size_t(neighbour)];
+            ASSERT_EQ(f.heap.positions[size_t(neighbour)], h);
+            float raised = rule.items[size_t(h)].second + float(rng() % 3);
+            if (rng() % 7 == 0) raised = pick();
+            if (!(raised >= rule.items[size_t(h)].second)) continue; // priorities only rise
+            f.heap.raise(neighbour, raised);
+            rule.raise(neighbour, raised);
+        }
+    }
+};
+
 // Ties decide which of equal roots comes first, so the heap must arrange its items exactly as
-// the rules do: random pushes from a few values (many ties, NaN and infinities among them), then
-// pops with raises in between, as the phase decisions make them.
+// the rules do.
 TEST(BinMaxHeap, PopsInExactlyTheOrderOfItsRulesWithTiesAndNaN) {
-    const float values[] = {0.0f, -0.0f, 1.0f, 2.0f, 2.0f, 3.0f, NAN, NAN, INFINITY, -INFINITY, 0.5f};
     for (int bins : {1, 8, 9, 65, 600, 3900}) {
         for (uint32_t seed = 1; seed <= 4; ++seed) {
-            std::mt19937 rng(seed * 1000u + uint32_t(bins));
-            HeapFixture f(bins);
-            RuleHeap rule(bins);
-            std::vector<bool> inHeap(size_t(bins), false);
-            for (int b = 0; b < bins; ++b) {
-                if (rng() % 5 == 0) continue; // decided at once, never in the heap
-                float priority = values[rng() % std::size(values)];
-                f.heap.pushRaw(b, priority);
-                rule.items.push_back({b, priority});
-                inHeap[size_t(b)] = true;
+            Twins t(bins, seed * 1000u + uint32_t(bins));
+            while (!t.f.heap.empty()) {
+                ASSERT_EQ(t.f.heap.count, t.rule.count());
+                const int bin = t.f.heap.popRoot();
+                ASSERT_EQ(bin, t.rule.pop()) << "bins " << bins << " seed " << seed;
+                t.raiseNeighbours(bin);
             }
-            f.heap.heapifywholeHeapRaw();
-            rule.heapify();
-            while (!f.heap.empty()) {
-                ASSERT_EQ(f.heap.count, rule.count());
-                const int bin = f.heap.popRoot();
-                ASSERT_EQ(bin, rule.pop()) << "bins " << bins << " seed " << seed;
-                inHeap[size_t(bin)] = false;
-                for (int neighbour : {bin - 1, bin + 1}) {
-                    if (neighbour < 0 || neighbour >= bins || !inHeap[size_t(neighbour)] || rng() % 2) continue;
-                    const int h = rule.positions[size_t(neighbour)];
-                    ASSERT_EQ(f.heap.positions[size_t(neighbour)], h);
-                    float raised = rule.items[size_t(h)].second + float(rng() % 3);
-                    if (rng() % 7 == 0) raised = values[rng() % std::size(values)];
-                    if (!(raised >= rule.items[size_t(h)].second)) continue; // priorities only rise
-                    f.heap.raise(neighbour, raised);
-                    rule.raise(neighbour, raised);
-                }
+            ASSERT_TRUE(t.rule.count() == 1);
+        }
+    }
+}
+
+// Two heaps emptied together (the two channels' decisions) keep each its own order.
+TEST(BinMaxHeap, TwoHeapsPoppedTogetherKeepTheirOwnOrders) {
+    for (auto [binsA, binsB] : {std::pair{9, 9}, {65, 600}, {3900, 3900}, {600, 8}}) {
+        Twins a(binsA, uint32_t(binsA) * 7u + 1u), b(binsB, uint32_t(binsB) * 11u + 2u);
+        while (!a.f.heap.empty() || !b.f.heap.empty()) {
+            if (!a.f.heap.empty() && !b.f.heap.empty()) {
+                int binA, binB;
+                BinMaxHeap::popRootPair(a.f.heap, b.f.heap, binA, binB);
+                ASSERT_EQ(binA, a.rule.pop()) << binsA << " with " << binsB;
+                ASSERT_EQ(binB, b.rule.pop()) << binsB << " with " << binsA;
+                a.raiseNeighbours(binA);
+                b.raiseNeighbours(binB);
+            } else {
+                Twins& t = a.f.heap.empty() ? b : a;
+                const int bin = t.f.heap.popRoot();
+                ASSERT_EQ(bin, t.rule.pop());
+                t.raiseNeighbours(bin);
             }
-            ASSERT_TRUE(rule.count() == 1);
         }
     }
 }
