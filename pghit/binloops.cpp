@@ -18,15 +18,15 @@ using simd::IndexOf;
 using simd::select;
 
 template <typename F>
-inline F loadF(const float* p) {
+[[gnu::always_inline]] inline F loadF(const float* p) {
     return simd::load<F>(p);
 }
-inline const float* floats(const Complex* z) { return &z->re; }
-inline float* floats(Complex* z) { return &z->re; }
+[[gnu::always_inline]] inline const float* floats(const Complex* z) { return &z->re; }
+[[gnu::always_inline]] inline float* floats(Complex* z) { return &z->re; }
 
 // Runs body(lanes, i) over bins [begin, end): vectors of V while they fit, then single bins.
 template <typename V, typename Body>
-inline void overBins(int begin, int end, Body&& body) {
+[[gnu::always_inline]] inline void overBins(int begin, int end, Body&& body) {
     constexpr int L = simd::kLanesOf<V>;
     int i = begin;
     for (; i + L <= end; i += L) body(V{}, i);
@@ -40,7 +40,7 @@ inline void overBins(int begin, int end, Body&& body) {
 constexpr float kCoherenceThreshold = 0.019f; // a weight below this fraction of the other's gets no coherence factor
 
 template <typename F>
-inline void firstDecision(const PredictionArrays& a, int i, F predictedRe, F H, F V) {
+[[gnu::always_inline]] inline void firstDecision(const PredictionArrays& a, int i, F predictedRe, F H, F V) {
     using I = IndexOf<F>;
     const F k = predictedRe * a.coherence + 1.0f;
     const F one = simd::constant<F>(1.0);
@@ -56,7 +56,7 @@ inline void firstDecision(const PredictionArrays& a, int i, F predictedRe, F H, 
 // The correction continued by `shift` bins of phase, the weights H and V and the first decision
 // of the bins at i, whose sources are `src`.
 template <typename F>
-inline void continueAndWeigh(const PredictionArrays& a, int i, F shift, IndexOf<F> src) {
+[[gnu::always_inline]] inline void continueAndWeigh(const PredictionArrays& a, int i, F shift, IndexOf<F> src) {
     const ComplexOf<F> c = simd::loadComplex<F>(floats(a.C + i));
     const SinCosOf<F> advance = sinCosOf(shift * a.phaseStep);
     const F predictedRe = c.re * advance.c - c.im * advance.s;
@@ -74,7 +74,7 @@ inline void continueAndWeigh(const PredictionArrays& a, int i, F shift, IndexOf<
 
 template <typename V>
 void predictLanes(const PredictionArrays& a, bool frequencyKnown, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F position = simd::indexOf<F>(i) + 0.5f - loadF<F>(a.d + i);
         const IndexOf<F> src = simd::clampedIndex(position, a.last);
@@ -94,7 +94,7 @@ void predictOneLanes(const PredictionArrays& a, int bin, float shift, int32_t so
 
 template <typename V>
 void applyPhasorsLanes(const Complex* resampled, const Complex* C, const float* g, Complex* out, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const ComplexOf<F> y = simd::loadComplex<F>(floats(resampled + i));
         const ComplexOf<F> c = simd::loadComplex<F>(floats(C + i));
@@ -109,7 +109,7 @@ void applyPhasorsLanes(const Complex* resampled, const Complex* C, const float* 
 template <typename V>
 void sampleCostLanes(float* out, const float* cost, const float* displacement, int count) {
     const int last = count - 1;
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F p = simd::indexOf<F>(i) - loadF<F>(displacement + i);
         const IndexOf<F> j = simd::clampedIndex(p, last);
@@ -122,7 +122,7 @@ void sampleCostLanes(float* out, const float* cost, const float* displacement, i
 
 template <typename V>
 void weighTransientnessLanes(float* out, const float* weights, float boost, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         simd::store(out + i, 1.0f - loadF<F>(out + i) * loadF<F>(weights + i) * boost);
     });
@@ -133,7 +133,7 @@ void weighTransientnessLanes(float* out, const float* weights, float boost, int 
 template <typename V>
 void resampleLanes(const Complex* source, float ratio, float gain, float pull, int half, Complex* out,
                    float* displacement, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         using I = IndexOf<F>;
         const F position = simd::indexOf<F>(i);
@@ -159,7 +159,7 @@ void correctFormantLanes(Complex* spectrum, const float* envelope, const float* 
                          float amount, int count) {
     if (count < 2) return; // one bin has no envelope value to compare with
     const float lastPosition = float(count - 1);
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F p = simd::indexOf<F>(i) / formantRatio;
         const auto compared = p < lastPosition; // else no envelope value to compare with
@@ -176,7 +176,7 @@ void correctFormantLanes(Complex* spectrum, const float* envelope, const float* 
 
 template <typename V>
 void linkLanes(const float* x0, const float* x1, float* y0, float* y1, float own, float other, int n) {
-    overBins<V>(0, n, [&](auto lanes, int k) {
+    overBins<V>(0, n, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F a = loadF<F>(x0 + k), b = loadF<F>(x1 + k);
         simd::store(y0 + k, own * a + other * b);
@@ -186,7 +186,7 @@ void linkLanes(const float* x0, const float* x1, float* y0, float* y1, float own
 
 template <typename V>
 void powerLanes(const Complex* y, float* out, float floor, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const ComplexOf<F> z = simd::loadComplex<F>(floats(y + i));
         simd::store(out + i, z.re * z.re + z.im * z.im + floor);
@@ -195,7 +195,7 @@ void powerLanes(const Complex* y, float* out, float floor, int count) {
 
 template <typename V>
 void scaleLanes(float* x, float gain, int n) {
-    overBins<V>(0, n, [&](auto lanes, int k) {
+    overBins<V>(0, n, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         simd::store(x + k, loadF<F>(x + k) * gain);
     });
@@ -223,7 +223,7 @@ float peakLanes(const float* x, float start, int count) {
 // atan2 by an odd polynomial of the smaller-over-larger component ratio; every choice is a lane
 // select decided on the bit patterns (magnitudes of floats order as their bits).
 template <typename F>
-inline F polynomialArg(F re, F im) {
+[[gnu::always_inline]] inline F polynomialArg(F re, F im) {
     using I = IndexOf<F>;
     constexpr float kPi = 3.14159265358979f;
     constexpr float kHalfPi = 1.57079632679490f;
@@ -263,7 +263,7 @@ void complexArgLanes(const Complex* values, float* out, int count) {
 // out[k] = X[k + 2] conj(X[k]), or 1 where X[k] is exactly 0.
 template <typename V>
 void phaseAcrossBinsLanes(const Complex* spectrum, Complex* out, int count) {
-    overBins<V>(0, count, [&](auto lanes, int k) {
+    overBins<V>(0, count, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const ComplexOf<F> below = simd::loadComplex<F>(floats(spectrum + k));
         const ComplexOf<F> above = simd::loadComplex<F>(floats(spectrum + k + 2));
@@ -277,7 +277,7 @@ void phaseAcrossBinsLanes(const Complex* spectrum, Complex* out, int count) {
 
 template <typename V>
 void costOfTimeLanes(float* cost, float toTime, float late, float early, int count) {
-    overBins<V>(0, count, [&](auto lanes, int k) {
+    overBins<V>(0, count, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         F t = loadF<F>(cost + k) * toTime;
         t = select(t >= 0.0f, t / late, t / early);
@@ -289,7 +289,7 @@ void costOfTimeLanes(float* cost, float toTime, float late, float early, int cou
 // out[k] = X[k] conj(previous[k]); previous receives X.
 template <typename V>
 void phaseAcrossFramesLanes(const Complex* spectrum, Complex* previous, Complex* out, int count) {
-    overBins<V>(0, count, [&](auto lanes, int k) {
+    overBins<V>(0, count, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const ComplexOf<F> x = simd::loadComplex<F>(floats(spectrum + k));
         const ComplexOf<F> p = simd::loadComplex<F>(floats(previous + k));
@@ -305,7 +305,7 @@ void frequencyOfPhaseLanes(float* frequency, int fftSize, int hop, int count) {
     const int32_t mask = fftSize - 1;
     const float binPhase = 2.0f * kPi / float(fftSize);
     const float toBins = float(fftSize) / (2.0f * kPi * float(hop));
-    overBins<V>(0, count, [&](auto lanes, int k) {
+    overBins<V>(0, count, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         using I = IndexOf<F>;
         using U = simd::UnsignedOf<F>;
@@ -322,7 +322,7 @@ void frequencyOfPhaseLanes(float* frequency, int fftSize, int hop, int count) {
 template <typename V>
 void trackSteadinessLanes(float* unsteadiness, float* previousFrequency, const float* frequency, float toResolution,
                           float smoothing, float ceiling, int count) {
-    overBins<V>(0, count, [&](auto lanes, int k) {
+    overBins<V>(0, count, [&](auto lanes, int k) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F now = loadF<F>(frequency + k);
         const F change = (now - loadF<F>(previousFrequency + k)) * toResolution;
@@ -338,7 +338,7 @@ void trackSteadinessLanes(float* unsteadiness, float* previousFrequency, const f
 
 template <typename V>
 void tiltedPowerLanes(const Complex* spectrum, float* power, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         // Power times the squared bin index: a rise of 6 dB per octave.
         const F tilt = 0.73f * simd::indexOf<F>(i);
@@ -349,7 +349,7 @@ void tiltedPowerLanes(const Complex* spectrum, float* power, int count) {
 
 // std::max({a, b, c}): a, replaced by each later value that is greater.
 template <typename F>
-inline F maxOfThree(F a, F b, F c) {
+[[gnu::always_inline]] inline F maxOfThree(F a, F b, F c) {
     F r = select(a < b, b, a);
     return select(r < c, c, r);
 }
@@ -360,7 +360,7 @@ void peakHoldLanes(const float* p, const float* k, float* envelope, int count) {
     const float beyond = count > 1 ? p[1] : 0.0f;
     envelope[0] = maxOfThree(0.0f, p[0], beyond * k[0]);
     if (count < 2) return;
-    overBins<V>(1, count - 1, [&](auto lanes, int e) {
+    overBins<V>(1, count - 1, [&](auto lanes, int e) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F decay = loadF<F>(k + e);
         simd::store(envelope + e,
@@ -372,7 +372,7 @@ void peakHoldLanes(const float* p, const float* k, float* envelope, int count) {
 
 template <typename V>
 void followEnvelopeLanes(float* envelope, const float* previous, float follow, int count) {
-    overBins<V>(0, count, [&](auto lanes, int i) {
+    overBins<V>(0, count, [&](auto lanes, int i) __attribute__((always_inline)) {
         using F = decltype(lanes);
         const F old = loadF<F>(previous + i);
         simd::store(envelope + i, old + (loadF<F>(envelope + i) - old) * follow);

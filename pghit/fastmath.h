@@ -73,7 +73,7 @@ using SinCos = SinCosOf<float>;
 
 // sin x and cos x together, for a float or for every lane of a vector (simd.h) alike.
 template <typename F>
-inline SinCosOf<F> sinCosOf(F x) {
+[[gnu::always_inline]] inline SinCosOf<F> sinCosOf(F x) {
     using simd::select;
     constexpr float kFourOverPi = 1.27323954473516f;
     constexpr float kDp1 = 0.78515625f, kDp2 = 2.4187564849853515625e-4f, kDp3 = 3.77489497744594108e-8f;

@@ -7,6 +7,9 @@
 //
 // Table lookups at computed bins ("gathers") load lane by lane: the indices come from
 // positions that the caller has already clamped into the table.
+//
+// Every helper is always inlined, so that unoptimised (sanitizer) builds do not pay a call per
+// lane operation.
 
 #include <cstdint>
 #include <cstring>
@@ -45,61 +48,59 @@ using UnsignedOf = typename LanesOf<F>::Unsigned;
 
 // The lanes of F (or its index type) from p, and back.
 template <typename V, typename T>
-inline V load(const T* p) {
+[[gnu::always_inline]] inline V load(const T* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 template <typename V, typename T>
-inline void store(T* p, V v) {
+[[gnu::always_inline]] inline void store(T* p, V v) {
     static_assert(sizeof(V) % sizeof(T) == 0);
     std::memcpy(p, &v, sizeof v);
 }
 
 // `value` in every lane of T (float, int32_t or a vector of them).
 template <typename T>
-inline T constant(double value) {
+[[gnu::always_inline]] inline T constant(double value) {
     if constexpr (std::is_arithmetic_v<T>) {
         return T(value);
     } else {
         using Element = std::remove_reference_t<decltype(T{}[0])>;
-        T v;
-        for (int l = 0; l < int(sizeof(T) / sizeof(Element)); ++l) v[l] = Element(value);
-        return v;
+        static_assert(sizeof(T) == 4 * sizeof(Element));
+        const Element e = Element(value);
+        return T{e, e, e, e};
     }
 }
 
 // The bin numbers i, i + 1, ... of the lanes, as floats.
 template <typename F>
-inline F indexOf(int i) {
+[[gnu::always_inline]] inline F indexOf(int i) {
     if constexpr (kIsScalar<F>) {
         return float(i);
     } else {
-        IndexOf<F> n;
-        for (int l = 0; l < kLanesOf<F>; ++l) n[l] = i + l;
-        return __builtin_convertvector(n, F);
+        return __builtin_convertvector(IndexOf<F>{i, i + 1, i + 2, i + 3}, F);
     }
 }
 
 // Truncation toward zero, as a C++ cast (the lanes must be in range), and back.
 template <typename F>
-inline IndexOf<F> truncate(F v) {
+[[gnu::always_inline]] inline IndexOf<F> truncate(F v) {
     if constexpr (kIsScalar<F>)
         return int32_t(v);
     else
         return __builtin_convertvector(v, IndexOf<F>);
 }
-inline float toFloat(int32_t v) { return float(v); }
-inline F4 toFloat(I4 v) { return __builtin_convertvector(v, F4); }
+[[gnu::always_inline]] inline float toFloat(int32_t v) { return float(v); }
+[[gnu::always_inline]] inline F4 toFloat(I4 v) { return __builtin_convertvector(v, F4); }
 
 // a where the mask is set, b elsewhere.
 template <typename M, typename T>
-inline T select(M mask, T a, T b) {
+[[gnu::always_inline]] inline T select(M mask, T a, T b) {
     return mask ? a : b;
 }
 
 template <typename F>
-inline F abs(F v) {
+[[gnu::always_inline]] inline F abs(F v) {
     if constexpr (kIsScalar<F>) {
         return __builtin_fabsf(v);
     } else {
@@ -109,13 +110,11 @@ inline F abs(F v) {
 }
 
 template <typename F>
-inline F gather(const float* table, IndexOf<F> index) {
+[[gnu::always_inline]] inline F gather(const float* table, IndexOf<F> index) {
     if constexpr (kIsScalar<F>) {
         return table[index];
     } else {
-        F v;
-        for (int l = 0; l < kLanesOf<F>; ++l) v[l] = table[index[l]];
-        return v;
+        return F{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
     }
 }
 
@@ -126,7 +125,7 @@ struct ComplexOf {
 };
 
 template <typename F>
-inline ComplexOf<F> loadComplex(const float* p) {
+[[gnu::always_inline]] inline ComplexOf<F> loadComplex(const float* p) {
     if constexpr (kIsScalar<F>) {
         return {p[0], p[1]};
     } else {
@@ -136,7 +135,7 @@ inline ComplexOf<F> loadComplex(const float* p) {
 }
 
 template <typename F>
-inline void storeComplex(float* p, ComplexOf<F> z) {
+[[gnu::always_inline]] inline void storeComplex(float* p, ComplexOf<F> z) {
     if constexpr (kIsScalar<F>) {
         p[0] = z.re;
         p[1] = z.im;
@@ -148,23 +147,20 @@ inline void storeComplex(float* p, ComplexOf<F> z) {
 
 // The complex values at `index` of an interleaved table.
 template <typename F>
-inline ComplexOf<F> gatherComplex(const float* table, IndexOf<F> index) {
+[[gnu::always_inline]] inline ComplexOf<F> gatherComplex(const float* table, IndexOf<F> index) {
     if constexpr (kIsScalar<F>) {
         return {table[2 * index], table[2 * index + 1]};
     } else {
-        ComplexOf<F> z;
-        for (int l = 0; l < kLanesOf<F>; ++l) {
-            z.re[l] = table[2 * index[l]];
-            z.im[l] = table[2 * index[l] + 1];
-        }
-        return z;
+        const IndexOf<F> at = index * 2;
+        return {F{table[at[0]], table[at[1]], table[at[2]], table[at[3]]},
+                F{table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1]}};
     }
 }
 
 // A bin index from a float position: NaN and positions below 0 give 0, positions at or above
 // `last` give `last`, others are truncated.
 template <typename F>
-inline IndexOf<F> clampedIndex(F position, int last) {
+[[gnu::always_inline]] inline IndexOf<F> clampedIndex(F position, int last) {
     using I = IndexOf<F>;
     const F p = select(position > 0.0f, position, constant<F>(0.0));
     const auto high = p >= float(last);
@@ -172,7 +168,7 @@ inline IndexOf<F> clampedIndex(F position, int last) {
 }
 
 template <typename I>
-inline I minimum(I a, int b) {
+[[gnu::always_inline]] inline I minimum(I a, int b) {
     return select(a < b, a, constant<I>(b));
 }
 
