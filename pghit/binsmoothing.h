@@ -10,42 +10,36 @@ namespace pghit {
 
 inline void smoothAcrossBins(float* x, const float* c, int count) {
     if (count <= 0) return;
-    float a = x[0], b = x[0];
-    for (int j = 0; j < count; ++j) {
+    float a, b;
+    auto step = [&](int j) __attribute__((always_inline)) {
         a += (x[j] - a) * c[j];
         b += (a - b) * c[j];
         x[j] = b;
-    }
+    };
+    a = b = x[0];
+    for (int j = 0; j < count; ++j) step(j);
     a = b = x[count - 1];
-    for (int j = count - 1; j >= 0; --j) {
-        a += (x[j] - a) * c[j];
-        b += (a - b) * c[j];
-        x[j] = b;
-    }
+    for (int j = count - 1; j >= 0; --j) step(j);
 }
 
 // The same on two curves of `count` values that do not overlap.
 inline void smoothPairAcrossBins(float* __restrict x, float* __restrict y, const float* c, int count) {
     if (count <= 0) return;
-    float a = x[0], b = x[0], p = y[0], q = y[0];
-    for (int j = 0; j < count; ++j) {
+    float a, b, p, q;
+    auto step = [&](int j) __attribute__((always_inline)) {
         a += (x[j] - a) * c[j];
         p += (y[j] - p) * c[j];
         b += (a - b) * c[j];
         q += (p - q) * c[j];
         x[j] = b;
         y[j] = q;
-    }
+    };
+    a = b = x[0];
+    p = q = y[0];
+    for (int j = 0; j < count; ++j) step(j);
     a = b = x[count - 1];
     p = q = y[count - 1];
-    for (int j = count - 1; j >= 0; --j) {
-        a += (x[j] - a) * c[j];
-        p += (y[j] - p) * c[j];
-        b += (a - b) * c[j];
-        q += (p - q) * c[j];
-        x[j] = b;
-        y[j] = q;
-    }
+    for (int j = count - 1; j >= 0; --j) step(j);
 }
 
 } // namespace pghit
