@@ -59,7 +59,7 @@ def measure(shifters, rate, work, repeats, instructions=False):
             speed.instructions[shifter.key] = _callgrind(shifter.command(short, short + ".out.wav", SHIFT))
             if isinstance(shifter, Corvane):
                 speed.render_instructions = _callgrind(shifter.command(short, short + ".out.wav", SHIFT),
-                                                       "host::renderAudio*")
+                                                       "host::AudioUnitInstance::render*")
     return speed
 
 

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mivra/au/privateproperties.h"
 #include "mivra/client/client.h"
 #include "mivra/client/midi.h"
 #include "mivra/core/lockedqueue.h"
@@ -33,10 +34,6 @@
 #include "platform/carbon/audiounitapi.h"
 
 namespace mivra {
-
-// The private property through which this library's editor view factory finds the adapter of a
-// unit (the answer is the `AUClient` pointer; check it with `AUClient::isLive`).
-constexpr AudioUnitPropertyID kAdapterPointerProperty = 0xDEADBEEF;
 
 // The platform's status for a format the unit cannot take.
 constexpr OSStatus kAudioUnitErr_FormatNotSupported = -10868;
@@ -129,7 +126,7 @@ public:
     // The saved-state dictionary; the caller owns it.
     OSStatus readState(CFMutableDictionaryRef* out);
     // Applies a saved-state dictionary; -10851 and no change when it is malformed or another
-    // plug-in's.
+    // plug-in's (kStateRefusalProperty then tells why).
     OSStatus writeState(CFTypeRef dict);
     // 0 when `numChannels` on bus `element` of `scope` fits a legal configuration.
     int checkLegalIO(AudioUnitScope scope, int element, int numChannels);
@@ -190,6 +187,7 @@ private:
     BusChannels* findBus(AudioUnitScope scope, AudioUnitElement element);
     int channelTotal(const BusChannels* buses, int count, int excluded) const;
     OSStatus setStreamFormat(AudioUnitScope scope, AudioUnitElement element, const AudioStreamBasicDescription& format);
+    const char* applyState(CFTypeRef state);
     OSStatus makeConnection(AudioUnitScope scope, const AudioUnitConnection& connection);
     OSStatus setRenderCallback(AudioUnitScope scope, AudioUnitElement element, const AURenderCallbackStruct& callback);
     // The set after its listeners were told; under globalMutex when the property needs it.
@@ -259,6 +257,7 @@ private:
     UncheckedMutex renderNotifyMutex_;
     Vec<RenderNotify> renderNotifies_;
     std::atomic<DAW> daw_{DAW::unknown};
+    std::atomic<const char*> stateRefusal_{""};
 };
 
 // The Component Manager entry: `storage` is the instance's adapter (null before Open).

@@ -55,9 +55,9 @@ void putDataInDict(CFMutableDictionaryRef dict, const char* key, const uint8_t* 
 
 bool getNumberFromDict(CFDictionaryRef dict, const char* key, void* out, CFNumberType type) {
     const void* value = typedValue(dict, key, platform::CFNumberGetTypeID());
-    if (value == nullptr) return false;
-    platform::CFNumberGetValue(static_cast<CFNumberRef>(value), type, out);
-    return true;
+    // CoreFoundation answers false for a conversion that loses the value (a fraction, or a number
+    // beyond the type's range): such a number is not the one asked for.
+    return value != nullptr && platform::CFNumberGetValue(static_cast<CFNumberRef>(value), type, out);
 }
 
 bool getStrFromDict(CFDictionaryRef dict, const char* key, Vec<char>& out) {

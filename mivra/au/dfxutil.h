@@ -2,7 +2,8 @@
 // Small helpers around CoreFoundation dictionaries, for the saved-state dictionary. Keys are
 // given as text (UTF-8). Every object a helper creates is released before it returns; the
 // dictionary keeps its own references. The getters answer false when the key is absent or its
-// value is not of the expected type, so a malformed dictionary from a host is never misread.
+// value is not of the expected type (a number also when it does not convert exactly), so a
+// malformed dictionary from a host is never misread.
 
 #include <cstddef>
 #include <cstdint>

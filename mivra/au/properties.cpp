@@ -420,6 +420,19 @@ OSStatus AUClient::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         if (data) store(this);
         return 0;
 
+    case kStateRefusalProperty:
+        if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+        answer(8, false);
+        if (data) store(makeCFString(stateRefusal_.load()));
+        return 0;
+
+    case kParameterUnitProperty:
+        if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+        if (int32_t(element) < 0 || int32_t(element) >= numParams) return kAudioUnitErr_InvalidElement;
+        answer(8, false);
+        if (data) store(makeCFString(client_->param(int(element))->label()));
+        return 0;
+
     case kAudioUnitProperty_CocoaUI:
         if (!info.hasGUI) return kAudioUnitErr_InvalidProperty;
         answer(sizeof(AudioUnitCocoaViewInfo), false);
@@ -691,26 +704,43 @@ OSStatus AUClient::readState(CFMutableDictionaryRef* out) {
 
 // Every entry is checked for presence and type before the chunk is applied, all or nothing.
 OSStatus AUClient::writeState(CFTypeRef state) {
+    const char* refusal = applyState(state);
+    stateRefusal_.store(refusal ? refusal : "");
+    return refusal ? kAudioUnitErr_InvalidPropertyValue : 0;
+}
+
+// Null when the state was applied, else why it was refused.
+const char* AUClient::applyState(CFTypeRef state) {
     if (state == nullptr || platform::CFGetTypeID(state) != platform::CFDictionaryGetTypeID())
-        return kAudioUnitErr_InvalidPropertyValue;
+        return "the saved state is not a dictionary";
     auto dict = static_cast<CFDictionaryRef>(state);
     const PluginInfo& info = client_->pluginInfo();
+    // A number that does not convert exactly (a fraction, or beyond 32 bits) is refused, so that
+    // no foreign code can pass for this plug-in's.
     int32_t version = 0, type = 0, subtype = 0, manufacturer = 0;
+    const struct {
+        const char* key;
+        int32_t* value;
+        const char* refusal;
+    } numbers[] = {
+        {"version", &version, "the saved state has no \"version\" (a 32-bit whole number)"},
+        {"type", &type, "the saved state has no \"type\" (a 32-bit whole number)"},
+        {"subtype", &subtype, "the saved state has no \"subtype\" (a 32-bit whole number)"},
+        {"manufacturer", &manufacturer, "the saved state has no \"manufacturer\" (a 32-bit whole number)"},
+    };
+    for (const auto& n : numbers)
+        if (!getNumberFromDict(dict, n.key, n.value, kCFNumberSInt32Type)) return n.refusal;
     Vec<char> name;
+    if (!getStrFromDict(dict, "name", name)) return "the saved state has no \"name\" text";
+    if (type != componentType(info)) return "the saved state is of another kind of unit";
+    if (subtype != int32_t(info.pluginCode.value())) return "the saved state is another plug-in's";
+    if (manufacturer != int32_t(info.vendorCode.value())) return "the saved state is another manufacturer's";
     Vec<uint8_t> chunk;
-    if (!getNumberFromDict(dict, "version", &version, kCFNumberSInt32Type) ||
-        !getNumberFromDict(dict, "type", &type, kCFNumberSInt32Type) ||
-        !getNumberFromDict(dict, "subtype", &subtype, kCFNumberSInt32Type) ||
-        !getNumberFromDict(dict, "manufacturer", &manufacturer, kCFNumberSInt32Type) ||
-        !getStrFromDict(dict, "name", name))
-        return kAudioUnitErr_InvalidPropertyValue;
-    if (type != componentType(info) || subtype != int32_t(info.pluginCode.value()) ||
-        manufacturer != int32_t(info.vendorCode.value()))
-        return kAudioUnitErr_InvalidPropertyValue;
-    if (!getDataFromDict(dict, "data", chunk)) return kAudioUnitErr_InvalidPropertyValue;
+    if (!getDataFromDict(dict, "data", chunk)) return "the saved state has no \"data\" bytes";
     bool err = false;
-    client_->presetBank().loadStateChunk(chunk.data(), chunk.length(), &err);
-    return err ? kAudioUnitErr_InvalidPropertyValue : 0;
+    PresetBank& bank = client_->presetBank();
+    bank.loadStateChunk(chunk.data(), chunk.length(), &err);
+    return err ? bank.lastError() : nullptr;
 }
 
 } // namespace mivra

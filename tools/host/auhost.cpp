@@ -77,11 +77,20 @@ AudioUnitInstance::AudioUnitInstance(const PluginEntryPoints& plugin, EntryPath 
         callComponent(kComponentOpenSelect, words, 2);
     }
     StandinAudioUnitRoute route{this, routeGetProperty, routeRender};
-    StandinAudioUnitRegister(unit(), &route);
+    try {
+        StandinAudioUnitRegister(unit(), &route);
+    } catch (...) { // out of memory: the instance is closed again, as no destructor will run
+        close();
+        throw;
+    }
 }
 
 AudioUnitInstance::~AudioUnitInstance() {
     StandinAudioUnitUnregister(unit());
+    close();
+}
+
+void AudioUnitInstance::close() {
     if (path_ == EntryPath::audioComponent) {
         component_->Close(component_);
     } else {

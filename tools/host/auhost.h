@@ -97,6 +97,7 @@ public:
 private:
     template <typename Function, typename... Args>
     OSStatus call(SInt16 selector, Args... args);
+    void close();
 
     EntryPath path_;
     ComponentInstanceRecord record_{};

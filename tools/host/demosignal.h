@@ -1,7 +1,7 @@
 #pragma once
 // The built-in demo signal: a synthetic sung vowel.
 
-#include "tools/host/wavfile.h"
+#include "tools/host/render.h"
 
 namespace host {
 

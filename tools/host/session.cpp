@@ -1,26 +1,43 @@
 #include "tools/host/session.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "mivra/au/privateproperties.h"
 #include "platform/standin/corefoundation.h"
+#include "tools/host/outputfile.h"
 #include "tools/host/plist.h"
 
 namespace host {
 namespace {
 
+// A state file is a few kilobytes; anything far larger is not one.
+constexpr off_t kMaxStateFileBytes = 16 << 20;
+
+// Releases a CoreFoundation object when it goes out of scope, also when an exception passes.
+struct Owned {
+    CFTypeRef object;
+    ~Owned() {
+        if (object) CFRelease(object);
+    }
+};
+
 std::string textOf(CFStringRef s) {
     if (s == nullptr) return "";
     std::vector<char> buffer(size_t(CFStringGetLength(s)) * 3 + 1);
     return CFStringGetCString(s, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8) ? buffer.data() : "";
+}
+
+// A string property that the caller owns; "" when the unit does not answer it.
+std::string stringProperty(AudioUnitInstance& unit, AudioUnitPropertyID id, AudioUnitElement element) {
+    CFStringRef s = nullptr;
+    if (unit.get(id, kAudioUnitScope_Global, element, s) != 0 || s == nullptr) return "";
+    Owned owned{s};
+    return textOf(s);
 }
 
 std::string lower(std::string s) {
@@ -29,46 +46,67 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string status(OSStatus s) {
-    return "status " + std::to_string(s);
+std::string trimmed(const std::string& s) {
+    size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
+
+std::string status(OSStatus s) { return "status " + std::to_string(s); }
 
 std::string valueText(AudioUnitInstance& unit, UInt32 id, float normalized) {
     AudioUnitParameterStringFromValue record{id, &normalized, nullptr};
     if (unit.get(kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 0, record) != 0) return "?";
-    std::string text = textOf(record.outString);
-    if (record.outString) CFRelease(record.outString);
-    size_t start = text.find_first_not_of(' ');
-    return start == std::string::npos ? text : text.substr(start);
+    Owned owned{record.outString};
+    return trimmed(textOf(record.outString));
 }
 
-// Processor time, not wall time: renders are compared with other programs on a shared machine.
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+// The whole of `text` as a number (not NaN); false for anything else.
+bool wholeNumber(const std::string& text, double& value) {
+    if (text.empty() || text.front() == ' ') return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && !std::isnan(value);
 }
 
-// Where the input is while rendering: the input callback reads from here.
-struct Feed {
-    const Audio* audio;
-    size_t position;
-    static OSStatus pull(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
-                         AudioBufferList* list) {
-        auto* feed = static_cast<Feed*>(refCon);
-        for (UInt32 c = 0; c < list->mNumberBuffers && c < feed->audio->channels.size(); ++c) {
-            auto* out = static_cast<float*>(list->mBuffers[c].mData);
-            const std::vector<float>& in = feed->audio->channels[c];
-            for (UInt32 i = 0; i < frames; ++i) {
-                size_t at = feed->position + i;
-                out[i] = at < in.size() ? in[at] : 0.0f;
-            }
-        }
-        return 0;
+// A parameter given as a number between the texts of its two ends.
+bool isNumeric(const ParameterDescription& p, double& min, double& max) {
+    return p.values.empty() && wholeNumber(p.minText, min) && wholeNumber(p.maxText, max);
+}
+
+// The texts a parameter that is not numeric takes (a switch: the texts of its two ends).
+std::vector<std::string> choicesOf(const ParameterDescription& p) {
+    return p.values.empty() ? std::vector<std::string>{p.minText, p.maxText} : p.values;
+}
+
+// The plug-in's own text of a value, or "" when `text` is none of the parameter's values.
+std::string checkedValue(const ParameterDescription& p, const std::string& text) {
+    double min = 0, max = 0;
+    if (isNumeric(p, min, max)) {
+        std::string number = trimmed(text);
+        const std::string unit = lower(p.unit);
+        if (!unit.empty() && number.size() > unit.size() &&
+            lower(number.substr(number.size() - unit.size())) == unit)
+            number = trimmed(number.substr(0, number.size() - unit.size()));
+        double value = 0;
+        return wholeNumber(number, value) && value >= min && value <= max ? number : "";
     }
-};
+    for (const std::string& choice : choicesOf(p))
+        if (lower(choice) == lower(trimmed(text))) return choice;
+    return "";
+}
 
 } // namespace
+
+std::string ParameterDescription::range() const {
+    double min = 0, max = 0;
+    if (isNumeric(*this, min, max)) return minText + " to " + maxText + (unit.empty() ? "" : " " + unit);
+    std::vector<std::string> choices = choicesOf(*this);
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    return list;
+}
 
 std::vector<ParameterDescription> describeParameters(AudioUnitInstance& unit) {
     std::vector<ParameterDescription> result;
@@ -81,16 +119,17 @@ std::vector<ParameterDescription> describeParameters(AudioUnitInstance& unit) {
     for (UInt32 id : ids) {
         AudioUnitParameterInfo info{};
         if (unit.get(kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global, id, info) != 0) continue;
-        ParameterDescription d{id, info.cfNameString ? textOf(info.cfNameString) : info.name, "", "", "", {}};
-        if (info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease)) CFRelease(info.cfNameString);
+        Owned name{info.flags & kAudioUnitParameterFlag_CFNameRelease ? info.cfNameString : nullptr};
+        ParameterDescription d{id, info.cfNameString ? textOf(info.cfNameString) : info.name, "", "", "", "", {}};
+        d.unit = stringProperty(unit, mivra::kParameterUnitProperty, id);
         d.minText = valueText(unit, id, info.minValue);
         d.maxText = valueText(unit, id, info.maxValue);
         d.defaultText = valueText(unit, id, info.defaultValue);
         CFArrayRef strings = nullptr;
         if (unit.get(kAudioUnitProperty_ParameterValueStrings, kAudioUnitScope_Global, id, strings) == 0 && strings) {
+            Owned owned{strings};
             for (CFIndex i = 0; i < CFArrayGetCount(strings); ++i)
                 d.values.push_back(textOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(strings, i))));
-            CFRelease(strings);
         }
         result.push_back(std::move(d));
     }
@@ -102,9 +141,9 @@ std::vector<std::string> factoryPresetNames(AudioUnitInstance& unit) {
     CFArrayRef presets = nullptr;
     if (unit.get(kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0, presets) != 0 || presets == nullptr)
         return names;
+    Owned owned{presets};
     for (CFIndex i = 0; i < CFArrayGetCount(presets); ++i)
         names.push_back(textOf(static_cast<const AUPreset*>(CFArrayGetValueAtIndex(presets, i))->presetName));
-    CFRelease(presets);
     return names;
 }
 
@@ -131,13 +170,17 @@ bool selectPreset(AudioUnitInstance& unit, const std::string& nameOrIndex, std::
 bool setParameterText(AudioUnitInstance& unit, const std::string& name, const std::string& text, std::string& error) {
     for (const ParameterDescription& p : describeParameters(unit)) {
         if (lower(p.name) != lower(name)) continue;
-        CFStringRef value = CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
-        AudioUnitParameterValueFromString record{p.id, value, 0.0f};
-        OSStatus s = value ? unit.get(kAudioUnitProperty_ParameterValueFromString, kAudioUnitScope_Global, 0, record)
-                           : kAudioUnitErr_InvalidPropertyValue;
-        if (value) CFRelease(value);
+        const std::string value = checkedValue(p, text);
+        CFStringRef string =
+            value.empty() ? nullptr : CFStringCreateWithCString(nullptr, value.c_str(), kCFStringEncodingUTF8);
+        Owned owned{string};
+        AudioUnitParameterValueFromString record{p.id, string, 0.0f};
+        OSStatus s = string ? unit.get(kAudioUnitProperty_ParameterValueFromString, kAudioUnitScope_Global, 0, record)
+                            : kAudioUnitErr_InvalidPropertyValue;
         if (s != 0 || !std::isfinite(record.outValue)) {
-            error = "'" + text + "' is not a value of " + p.name;
+            double min = 0, max = 0;
+            error = "'" + text + "' is not a value of " + p.name + ": it takes " +
+                    (isNumeric(p, min, max) ? "a number from " : "") + p.range();
             return false;
         }
         s = unit.setParameter(p.id, record.outValue);
@@ -149,120 +192,53 @@ bool setParameterText(AudioUnitInstance& unit, const std::string& name, const st
 }
 
 bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string& error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        error = "cannot read " + path + ": there is no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": it is not a regular file";
+        return false;
+    }
+    if (st.st_size > kMaxStateFileBytes) {
+        error = "corrupt state file " + path + ": larger than " + std::to_string(kMaxStateFileBytes >> 20) + " MB";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
     if (!file) {
         error = "cannot read " + path;
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     std::string why;
     CFMutableDictionaryRef state = parsePropertyList(text.str(), why);
     if (state == nullptr) {
         error = "corrupt state file " + path + ": " + why;
         return false;
     }
+    Owned owned{state};
     OSStatus s = unit.set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
-    CFRelease(state);
-    if (s != 0) error = "the plug-in refused the state in " + path + " (" + status(s) + ")";
+    if (s != 0) {
+        // A plug-in that does not tell why leaves only its status.
+        std::string reason = stringProperty(unit, mivra::kStateRefusalProperty, 0);
+        error = "the plug-in refused the state in " + path + ": " + (reason.empty() ? status(s) : reason);
+    }
     return s == 0;
 }
 
-bool saveStateFile(AudioUnitInstance& unit, const std::string& path, std::string& error) {
+bool saveStateFile(AudioUnitInstance& unit, OutputFile& file, std::string& error) {
     CFTypeRef state = nullptr;
     OSStatus s = unit.get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
     if (s != 0 || state == nullptr) {
         error = "the plug-in gave no state (" + status(s) + ")";
         return false;
     }
+    Owned owned{state};
     std::string text;
-    bool ok = writePropertyList(static_cast<CFDictionaryRef>(state), text, error);
-    CFRelease(state);
-    if (!ok) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
-bool prepare(AudioUnitInstance& unit, int channels, int sampleRate, int block, std::string& error) {
-    AudioStreamBasicDescription f = floatFormat(UInt32(channels), sampleRate);
-    OSStatus s = unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, f);
-    if (s == 0) s = unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, f);
-    if (s != 0) {
-        error = "the plug-in does not take " + std::to_string(channels) + " channels at " +
-                std::to_string(sampleRate) + " Hz (" + status(s) + ")";
-        return false;
-    }
-    s = unit.set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, UInt32(block));
-    if (s != 0) {
-        error = "the plug-in refused blocks of " + std::to_string(block) + " frames (" + status(s) + ")";
-        return false;
-    }
-    s = unit.initialize();
-    if (s != 0) error = "the plug-in failed to initialize (" + status(s) + ")";
-    return s == 0;
-}
-
-bool renderAudio(AudioUnitInstance& unit, const Audio& in, const RenderSettings& settings, Audio& out,
-                 RenderReport& report, std::string& error) {
-    const size_t channels = in.channels.size();
-    Float64 latency = 0;
-    unit.get(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency);
-    report.latencySamples = int(std::lround(latency * in.sampleRate));
-    const size_t skip = settings.compensate ? size_t(report.latencySamples) : 0;
-    const size_t wanted = in.frames() + size_t(std::lround(settings.tailSeconds * in.sampleRate));
-    const size_t total = wanted + skip;
-
-    Feed feed{&in, 0};
-    AURenderCallbackStruct callback{Feed::pull, &feed};
-    OSStatus s = unit.set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback);
-    if (s != 0) {
-        error = "the plug-in refused the input (" + status(s) + ")";
-        return false;
-    }
-    out.sampleRate = in.sampleRate;
-    out.channels.assign(channels, std::vector<float>(wanted));
-    std::vector<std::vector<float>> block(channels, std::vector<float>(size_t(settings.block)));
-    std::vector<uint64_t> list(1 + 2 * channels);
-    auto* buffers = reinterpret_cast<AudioBufferList*>(list.data());
-    auto started = std::chrono::steady_clock::now();
-    const double cpuStarted = processCpuSeconds();
-    int shownPercent = -1;
-    for (size_t at = 0; at < total; at += size_t(settings.block)) {
-        UInt32 n = UInt32(std::min(size_t(settings.block), total - at));
-        buffers->mNumberBuffers = UInt32(channels);
-        for (size_t c = 0; c < channels; ++c) buffers->mBuffers[c] = {1, n * 4, block[c].data()};
-        feed.position = at;
-        AudioTimeStamp ts{};
-        ts.mSampleTime = double(at);
-        ts.mFlags = kAudioTimeStampSampleTimeValid;
-        AudioUnitRenderActionFlags flags = 0;
-        s = unit.render(&flags, &ts, 0, n, buffers);
-        if (s != 0) {
-            error = "the plug-in failed to render at frame " + std::to_string(at) + " (" + status(s) + ")";
-            return false;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            size_t target = at + i;
-            if (target < skip || target - skip >= wanted) continue;
-            for (size_t c = 0; c < channels; ++c)
-                out.channels[c][target - skip] = static_cast<const float*>(buffers->mBuffers[c].mData)[i];
-        }
-        int percent = int(100 * (at + n) / total);
-        if (settings.showProgress && percent != shownPercent) {
-            std::fprintf(stderr, "\rrendering %3d%%", percent);
-            shownPercent = percent;
-        }
-    }
-    if (settings.showProgress) std::fprintf(stderr, "\r              \r");
-    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    report.cpuSeconds = processCpuSeconds() - cpuStarted;
-    return true;
+    return writePropertyList(static_cast<CFDictionaryRef>(state), text, error) &&
+           file.write(text.data(), text.size(), error);
 }
 
 } // namespace host

@@ -82,9 +82,10 @@ Vec<Preset*> ProcessingClient::buildPresets() {
 PluginInfo ProcessingClient::buildPluginInfo() {
     PluginInfo info;
     info.vendorName = "Velmor";
-    info.vendorCode = FourCC("Kwox");
+    // Codes of its own: the product must refuse this plug-in's saved state.
+    info.vendorCode = FourCC("Mvtq");
     info.pluginName = "Processing Test";
-    info.pluginCode = FourCC("@s62");
+    info.pluginCode = FourCC("Tprc");
     info.versionMajor = 2;
     info.versionMinor = 3;
     info.versionPatch = 4;

@@ -1,146 +1,222 @@
-// corvane-host run as a user runs it, on the test plug-in.
+// corvane-host run as a user runs it: help, usage errors, refused input, listings.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string>
 
-#include "tools/host/wavfile.h"
+#include "hostrun.h"
+#include "platform/standin/corefoundation.h"
+#include "tools/host/plist.h"
 
 namespace host {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using testutil::Folder;
+using testutil::Outcome;
+using testutil::run;
 
-class CorvaneHost : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = ::testing::TempDir() + "corvane-host-" + std::to_string(getpid()) + "/";
-        std::system(("mkdir -p " + dir_).c_str());
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+// One line on standard error, in the program's name, and nothing else.
+void expectOneLine(const Outcome& r, const std::string& says, const std::string& why) {
+    EXPECT_EQ(r.err.rfind("corvane-host: ", 0), 0u) << why << "\n" << r.err;
+    EXPECT_NE(r.err.find(says), std::string::npos) << why << "\n" << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << why << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << why;
+}
 
-    std::string path(const std::string& name) const { return dir_ + name; }
+TEST(CorvaneHostHelp, ComesFromTheTableOfCommands) {
+    Outcome all = run({"--help"});
+    ASSERT_EQ(all.status, 0);
+    for (const char* command : {"render", "demo", "presets", "params"})
+        EXPECT_NE(all.out.find(std::string("\n  ") + command + " "), std::string::npos) << command << "\n" << all.out;
+    EXPECT_NE(all.out.find("exit status: 0 done, 1 bad input or refused, 2 usage error"), std::string::npos);
 
-    // Runs corvane-host on the test plug-in, or on the plug-in installed beside it (Corvane).
-    Outcome run(const std::string& arguments, bool testPlugin = true) const {
-        std::string plugin = testPlugin ? std::string(" --plugin ") + TEST_PLUGIN_PATH : "";
-        std::string command = std::string(CORVANE_HOST) + " " + arguments + plugin + " >" + path("out.txt") + " 2>" +
-                              path("err.txt");
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(path("out.txt")), slurp(path("err.txt"))};
-    }
+    Outcome render = run({"render", "--help"});
+    ASSERT_EQ(render.status, 0);
+    EXPECT_EQ(render.out.rfind("usage: corvane-host render --in FILE --out FILE [--block N]", 0), 0u) << render.out;
+    for (const char* option : {"--set NAME=VALUE ...", "--state-out FILE", "--allow-truncated", "--quiet", "--plugin PATH"})
+        EXPECT_NE(render.out.find(std::string("\n  ") + option), std::string::npos) << option << "\n" << render.out;
 
-    static std::string slurp(const std::string& file) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    Outcome presets = run({"presets", "--help"});
+    ASSERT_EQ(presets.status, 0);
+    EXPECT_EQ(presets.out.find("--in"), std::string::npos) << "only the options the command takes";
+    EXPECT_NE(presets.out.find("--entry ac|cm"), std::string::npos);
+}
 
-    Audio tone(int channels, size_t frames) const {
-        Audio a;
-        a.sampleRate = 48000;
-        a.channels.assign(size_t(channels), std::vector<float>(frames));
-        for (int c = 0; c < channels; ++c)
-            for (size_t i = 0; i < frames; ++i) a.channels[size_t(c)][i] = 0.001f * float((i * (c + 3)) % 500) - 0.25f;
+TEST(CorvaneHostUsage, MistakesInTheCommandLineExitWithTwo) {
+    Folder dir;
+    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const std::vector<std::string> render{"render", "--in", in, "--out", out};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> a = render;
+        a.insert(a.end(), more.begin(), more.end());
         return a;
-    }
-
-    std::string dir_;
-};
-
-TEST_F(CorvaneHost, BypassedRenderReturnsTheInputExactly) {
-    Audio in = tone(2, 5000);
-    std::string error;
-    ASSERT_TRUE(writeWav(path("in.wav"), in, error)) << error;
-    Outcome r = run("render --in " + path("in.wav") + " --out " + path("out.wav") + " --bypass --tail 0 --block 300");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("latency: 48 samples"), std::string::npos) << r.out;
-    Audio out;
-    ASSERT_TRUE(readWav(path("out.wav"), out, error)) << error;
-    ASSERT_EQ(out.frames(), in.frames()) << "latency trimmed, no tail";
-    // Bypass passes the input straight through, and the host trims the latency it reports.
-    for (size_t i = 0; i + 48 < in.frames(); ++i) ASSERT_EQ(out.channels[0][i], in.channels[0][i + 48]) << i;
-}
-
-TEST_F(CorvaneHost, StateSavedAfterARenderRestoresTheSameSound) {
-    std::string error;
-    ASSERT_TRUE(writeWav(path("in.wav"), tone(1, 3000), error)) << error;
-    Outcome first = run("render --in " + path("in.wav") + " --out " + path("a.wav") +
-                    " --preset Loud --set Gain=-7.5 --set mode=Hot --state-out " + path("state.plist"));
-    ASSERT_EQ(first.status, 0) << first.err;
-    Outcome second = run("render --entry cm --in " + path("in.wav") + " --out " + path("b.wav") + " --state-in " +
-                     path("state.plist"));
-    ASSERT_EQ(second.status, 0) << second.err;
-    Outcome plain = run("render --in " + path("in.wav") + " --out " + path("c.wav"));
-    ASSERT_EQ(plain.status, 0) << plain.err;
-    Audio a, b, c;
-    ASSERT_TRUE(readWav(path("a.wav"), a, error) && readWav(path("b.wav"), b, error) && readWav(path("c.wav"), c, error))
-        << error;
-    EXPECT_TRUE(a.channels == b.channels) << "the restored state sounds the same";
-    EXPECT_FALSE(a.channels == c.channels) << "and it made a difference";
-}
-
-TEST_F(CorvaneHost, ListsPresetsAndParametersAsTheHostSeesThem) {
-    Outcome presets = run("presets");
-    ASSERT_EQ(presets.status, 0) << presets.err;
-    EXPECT_EQ(presets.out, " 0  Default\n 1  Quiet\n 2  Loud\n");
-    Outcome params = run("params --entry cm");
-    ASSERT_EQ(params.status, 0) << params.err;
-    EXPECT_NE(params.out.find("Mode           Clean, Warm, Hot"), std::string::npos) << params.out;
-    EXPECT_NE(params.out.find("-24.0 .. 24.0"), std::string::npos) << params.out;
-}
-
-TEST_F(CorvaneHost, MistakesGiveOneClearLineAndAFailureStatus) {
-    std::string error;
-    ASSERT_TRUE(writeWav(path("in.wav"), tone(2, 100), error)) << error;
-    ASSERT_TRUE(writeWav(path("three.wav"), tone(3, 100), error)) << error;
-    std::ofstream(path("bad.plist")) << "<plist version=\"1.0\"><dict><key>x</key></dict></plist>";
-    std::ofstream(path("junk.wav")) << "RIFF....WAVEjunk";
-    const std::string render = "render --in " + path("in.wav") + " --out " + path("o.wav");
-    struct Case { std::string arguments; const char* says; };
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
     const Case cases[] = {
-        {"render --in " + path("missing.wav") + " --out " + path("o.wav"), "cannot read"},
-        {"render --in " + path("junk.wav") + " --out " + path("o.wav"), "cannot read"},
-        {"render --in " + path("three.wav") + " --out " + path("o.wav"), "3 channels (mono or stereo only)"},
-        {render + " --set Nothing=1", "unknown parameter 'Nothing'"},
-        {render + " --set Gain=loud", "'loud' is not a value of Gain"},
-        {render + " --preset Nowhere", "unknown preset 'Nowhere'"},
-        {render + " --preset 7", "unknown preset '7'"},
-        {render + " --state-in " + path("bad.plist"), "corrupt state file"},
-        {render + " --block 0", "--block takes a number"},
-        {"render --in " + path("in.wav"), "render needs --in and --out"},
-        {"mix", "unknown command 'mix'"},
+        {{}, "no command given"},
+        {{"mix"}, "unknown command 'mix'"},
+        {{"render", "--in", in}, "render needs --out"},
+        {{"render"}, "render needs --in and --out"},
+        {with({"--block", "1.9"}), "--block takes a whole number from 1 to 8192, not '1.9'"},
+        {with({"--block", "0"}), "--block takes a whole number from 1 to 8192, not '0'"},
+        {with({"--block", "8193"}), "not '8193'"},
+        {with({"--block", "512x"}), "not '512x'"},
+        {with({"--block"}), "--block needs N"},
+        {with({"--tail", "-1"}), "--tail takes a number from 0 to 600, not '-1'"},
+        {with({"--tail", "nan"}), "not 'nan'"},
+        {with({"--tail", "inf"}), "not 'inf'"},
+        {with({"--preset", ""}), "--preset needs NAME|INDEX, not an empty text"},
+        {with({"--preset="}), "--preset needs NAME|INDEX, not an empty text"},
+        {with({"--in", in}), "--in is given twice"},
+        {with({"--out", dir / "other.wav"}), "--out is given twice"},
+        {with({"--set", "Gain"}), "--set takes NAME=VALUE, not 'Gain'"},
+        {with({"--set", "=3"}), "--set takes NAME=VALUE, not '=3'"},
+        {with({"--entry", "xx"}), "--entry takes ac or cm, not 'xx'"},
+        {with({"--bypass=1"}), "--bypass takes no value"},
+        {with({"--frobnicate"}), "unknown option '--frobnicate' (see corvane-host render --help)"},
+        {with({"stray"}), "unexpected argument 'stray'"},
+        {{"presets", "--in", in}, "presets does not take --in (see corvane-host presets --help)"},
+        {{"params", "--quiet"}, "params does not take --quiet"},
+        {{"demo", "--in", in}, "demo does not take --in"},
     };
     for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += a + " ";
         Outcome r = run(c.arguments);
-        EXPECT_EQ(r.status, 1) << c.arguments;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << "\n" << r.err;
-        EXPECT_EQ(r.err.rfind("corvane-host: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.err.rfind("corvane-host: ", 0), 0u) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in.wav"}) << "nothing written";
+}
+
+TEST(CorvaneHostRefusals, BadInputIsRefusedWithOneLineAndStatusOne) {
+    Folder dir;
+    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    testutil::writeBytes(dir / "bad.plist", "<plist version=\"1.0\"><dict><key>x</key></dict></plist>");
+    testutil::writeBytes(dir / "junk.wav", "RIFF....WAVEjunk");
+    const std::vector<std::string> render{"render", "--in", in, "--out", out};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> a = render;
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const std::string gainRange = "it takes a number from -24.0 to 24.0 dB";
+    const Case cases[] = {
+        {{"render", "--in", dir / "missing.wav", "--out", out}, "missing.wav: there is no such file"},
+        {{"render", "--in", dir / "junk.wav", "--out", out}, "cannot read"},
+        {{"render", "--in", dir.operator/(""), "--out", out}, "it is not a regular file"},
+        {with({"--set", "Nothing=1"}), "unknown parameter 'Nothing'"},
+        // Out of range or not a number: refused, never clamped or read in part.
+        {with({"--set", "Gain=loud"}), "'loud' is not a value of Gain: " + gainRange},
+        {with({"--set", "Gain=100"}), "'100' is not a value of Gain"},
+        {with({"--set", "Gain=24.01"}), "'24.01' is not a value of Gain"},
+        {with({"--set", "Gain=-30"}), "'-30' is not a value of Gain"},
+        {with({"--set", "Gain=inf"}), "'inf' is not a value of Gain"},
+        {with({"--set", "Gain=nan"}), "'nan' is not a value of Gain"},
+        {with({"--set", "Gain=7abc"}), "'7abc' is not a value of Gain"},
+        {with({"--set", "Gain=7 st"}), "'7 st' is not a value of Gain"},
+        {with({"--set", "Gain="}), "'' is not a value of Gain"},
+        {with({"--set", "Mode=Loud"}), "'Loud' is not a value of Mode: it takes Clean, Warm or Hot"},
+        {with({"--set", "Steps=2.5"}), "'2.5' is not a value of Steps: it takes 1, 2, 3 or 4"},
+        {with({"--set", "Enabled=maybe"}), "it takes no or yes"},
+        {with({"--preset", "Nowhere"}), "unknown preset 'Nowhere'"},
+        {with({"--preset", "7"}), "unknown preset '7'"},
+        {with({"--state-in", dir / "bad.plist"}), "corrupt state file"},
+        {with({"--state-in", dir / "none.plist"}), "none.plist: there is no such file"},
+        {{"render", "--in", in, "--out", dir / "out.mp3"}, "its extension names no type corvane-host writes"},
+        {{"render", "--in", in, "--out", dir / "out"}, "its extension names no type"},
+        {{"render", "--in", in, "--out", dir / "nowhere/out.wav"}, "there is no folder"},
+        {{"render", "--in", in, "--out", dir.operator/("")}, "--out needs a file name"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += a + " ";
+        Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, 1) << shown;
+        expectOneLine(r, c.says, shown);
+    }
+    std::vector<std::string> left = dir.names();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"bad.plist", "in.wav", "junk.wav"})) << "nothing written, nothing left";
+}
+
+// The normalised value the state saved by `--state-out` holds for parameter `index`.
+float savedValue(const std::string& statePath, int index) {
+    std::string why;
+    CFMutableDictionaryRef state = parsePropertyList(testutil::readBytes(statePath), why);
+    EXPECT_NE(state, nullptr) << why;
+    if (state == nullptr) return NAN;
+    CFStringRef key = CFStringCreateWithCString(nullptr, "data", kCFStringEncodingUTF8);
+    auto data = static_cast<CFDataRef>(CFDictionaryGetValue(state, key));
+    float value = NAN;
+    std::memcpy(&value, CFDataGetBytePtr(data) + 24 + 4 * index, 4);
+    CFRelease(key);
+    CFRelease(state);
+    return value;
+}
+
+TEST(CorvaneHostValues, AreTakenInTheirUnitsUpToTheEndsOfTheirRange) {
+    Folder dir;
+    const std::string in = dir / "in.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    struct Case {
+        std::string gain;
+        float normalized; // Gain runs from -24 to 24 dB
+    };
+    const Case cases[] = {{"-24", 0.0f}, {"24", 1.0f}, {"7dB", 31.0f / 48}, {" -3.5 db", 20.5f / 48}, {"0", 0.5f}};
+    for (const Case& c : cases) {
+        Outcome r = run({"render", "--in", in, "--out", dir / "out.wav", "--set", "Gain=" + c.gain, "--set", "mode=hot",
+                         "--state-out", dir / "state.plist"});
+        ASSERT_EQ(r.status, 0) << c.gain << "\n" << r.err;
+        EXPECT_FLOAT_EQ(savedValue(dir / "state.plist", 0), c.normalized) << c.gain;
+        EXPECT_EQ(savedValue(dir / "state.plist", 1), 1.0f) << "Mode Hot, the last of three";
     }
 }
 
-TEST_F(CorvaneHost, TheDemoSingsThroughTheInstalledPlugin) {
-    Outcome r = run("demo --out " + path("demo.wav"), /*testPlugin=*/false);
+TEST(CorvaneHostListings, ShowPresetsAndParametersAsTheHostSeesThemWithUnits) {
+    Outcome presets = run({"presets"});
+    ASSERT_EQ(presets.status, 0) << presets.err;
+    EXPECT_EQ(presets.out, " 0  Default\n 1  Quiet\n 2  Loud\n");
+    Outcome params = run({"params", "--entry", "cm"});
+    ASSERT_EQ(params.status, 0) << params.err;
+    for (const char* line : {"Gain           -24.0 to 24.0 dB                     default 0.0 dB\n",
+                             "Mode           Clean, Warm or Hot                   default Clean\n",
+                             "Enabled        no or yes                            default yes\n",
+                             "Steps          1, 2, 3 or 4                         default 2\n"})
+        EXPECT_NE(params.out.find(line), std::string::npos) << line << params.out;
+    Outcome product = run({"params"}, {.testPlugin = false});
+    ASSERT_EQ(product.status, 0) << product.err;
+    EXPECT_NE(product.out.find("Pitch          -24.00 to 24.00 st"), std::string::npos) << product.out;
+    EXPECT_NE(product.out.find("default 100 %"), std::string::npos) << product.out;
+}
+
+TEST(CorvaneHostDemo, SingsThroughTheInstalledPlugin) {
+    Folder dir;
+    Outcome r = run({"demo", "--out", dir / "demo.wav"}, {.testPlugin = false});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"Octaver Support\""), std::string::npos) << r.out;
-    Audio out;
-    std::string error;
-    ASSERT_TRUE(readWav(path("demo.wav"), out, error)) << error;
+    testutil::Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "demo.wav", out));
     EXPECT_EQ(out.sampleRate, 44100);
-    ASSERT_EQ(out.channels.size(), 2u);
+    ASSERT_EQ(out.channels, 2);
     EXPECT_EQ(out.frames(), size_t(6 * 44100)) << "four seconds and the tail";
     float peak = 0;
-    for (float v : out.channels[0]) peak = std::max(peak, std::abs(v));
+    for (float v : out.samples) peak = std::max(peak, std::abs(v));
     EXPECT_GT(peak, 0.01f);
     EXPECT_LT(peak, 1.0f);
 }

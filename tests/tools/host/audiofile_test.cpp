@@ -1,0 +1,193 @@
+// The audio files corvane-host reads and writes: the kinds users have, cut files, output types
+// by extension, and renders that repeat byte for byte.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+#include "hostrun.h"
+
+namespace host {
+namespace {
+
+using testutil::Folder;
+using testutil::Outcome;
+using testutil::run;
+using testutil::Sound;
+
+// Renders `in` bypassed with no tail: the output must hold exactly what the input holds.
+Outcome passThrough(const std::string& in, const std::string& out, std::vector<std::string> more = {}) {
+    std::vector<std::string> a{"render", "--in", in, "--out", out, "--bypass", "--tail", "0"};
+    a.insert(a.end(), more.begin(), more.end());
+    return run(a);
+}
+
+void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tolerance, const std::string& why) {
+    ASSERT_EQ(out.channels, in.channels) << why;
+    ASSERT_EQ(out.sampleRate, in.sampleRate) << why;
+    ASSERT_EQ(out.frames(), frames) << why;
+    for (size_t i = 0; i < frames * size_t(in.channels); ++i)
+        ASSERT_NEAR(out.samples[i], in.samples[i], tolerance) << why << ", sample " << i;
+}
+
+TEST(InputFiles, TheKindsUsersHaveAreRead) {
+    struct Case {
+        const char* name;
+        int format;
+        int channels;
+    };
+    // WAVE_FORMAT_EXTENSIBLE is what most programs write for 24-bit and for more than two channels.
+    const Case cases[] = {
+        {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},     {"b.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2},
+        {"c.wav", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 1},    {"d.wav", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2},
+        {"e.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2},   {"f.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2},
+        {"g.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_32, 1},     {"h.caf", SF_FORMAT_CAF | SF_FORMAT_DOUBLE, 2},
+        {"i.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1},
+    };
+    for (const Case& c : cases) {
+        Folder dir;
+        ASSERT_TRUE(testutil::writeSound(dir / c.name, testutil::makeSound(c.channels, 3000), c.format)) << c.name;
+        Sound in;
+        ASSERT_TRUE(testutil::readSound(dir / c.name, in));
+        Outcome r = passThrough(dir / c.name, dir / "out.wav");
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        Sound out;
+        ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+        expectSameSound(out, in, 3000, 0.0f, c.name);
+    }
+}
+
+TEST(InputFiles, MoreChannelsThanThePluginTakesAreNamed) {
+    for (int channels : {3, 6, 8}) {
+        Folder dir;
+        ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(channels, 100),
+                                         SF_FORMAT_WAVEX | SF_FORMAT_PCM_24));
+        Outcome r = run({"render", "--in", dir / "in.wav", "--out", dir / "out.wav"});
+        EXPECT_EQ(r.status, 1) << channels;
+        EXPECT_EQ(r.err, "corvane-host: the input has " + std::to_string(channels) +
+                             " channels; the plug-in takes 1 or 2\n");
+    }
+}
+
+TEST(InputFiles, ATruncatedFileIsRefusedUnlessAskedToRenderWhatIsThere) {
+    struct Case {
+        const char* name;
+        int format;
+        int channels;
+        size_t sampleBytes;
+        size_t heldFrames; // frames left after the cut; the file is cut inside the next one
+    };
+    const Case cases[] = {
+        {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 2, 300},
+        {"cut-extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, 3, 700},
+        {"cut-rf64.wav", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 2, 4, 10},
+        {"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 2, 999},
+        {"header-only.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2, 0},
+    };
+    const size_t frames = 1000;
+    for (const Case& c : cases) {
+        Folder dir;
+        const std::string whole = dir / "whole", in = dir / c.name;
+        ASSERT_TRUE(testutil::writeSound(whole, testutil::makeSound(c.channels, frames), c.format)) << c.name;
+        std::string bytes = testutil::readBytes(whole);
+        const size_t frameBytes = size_t(c.channels) * c.sampleBytes;
+        // The sample data ends the file as libsndfile writes these.
+        const size_t dataStart = bytes.size() - frames * frameBytes;
+        testutil::writeBytes(in, bytes.substr(0, dataStart + c.heldFrames * frameBytes + (c.heldFrames ? 1 : 0)));
+
+        Outcome refused = passThrough(in, dir / "out.wav");
+        EXPECT_EQ(refused.status, 1) << c.name;
+        EXPECT_EQ(refused.err, "corvane-host: " + in + " is truncated: its header promises 1000 frames, the file holds " +
+                                   std::to_string(c.heldFrames) + " (--allow-truncated renders what is there)\n");
+        Outcome allowed = passThrough(in, dir / "out.wav", {"--allow-truncated"});
+        if (c.heldFrames == 0) {
+            EXPECT_EQ(allowed.err, "corvane-host: " + in + " holds no audio\n") << c.name;
+            continue;
+        }
+        ASSERT_EQ(allowed.status, 0) << c.name << ": " << allowed.err;
+        Sound original, out;
+        ASSERT_TRUE(testutil::readSound(whole, original));
+        ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+        expectSameSound(out, original, c.heldFrames, 0.0f, c.name);
+    }
+}
+
+// A compressed file says its length in its header as well; one that stops before it is cut.
+TEST(InputFiles, ACompressedFileThatEndsEarlyIsRefused) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "whole.flac", testutil::makeSound(2, 48000), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    std::string bytes = testutil::readBytes(dir / "whole.flac");
+    testutil::writeBytes(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
+    Outcome r = passThrough(dir / "cut.flac", dir / "out.wav");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cut.flac: the file ends early, at frame "), std::string::npos) << r.err;
+    EXPECT_EQ(dir.names().size(), 2u) << "no output";
+    Outcome allowed = passThrough(dir / "cut.flac", dir / "out.wav", {"--allow-truncated"});
+    ASSERT_EQ(allowed.status, 0) << allowed.err;
+    Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+    EXPECT_GT(out.frames(), 0u);
+    EXPECT_LT(out.frames(), 48000u);
+}
+
+TEST(InputFiles, AFileWithoutAudioIsRefused) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "empty.wav", Sound{}, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    Outcome r = run({"render", "--in", dir / "empty.wav", "--out", dir / "out.wav"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "corvane-host: " + (dir / "empty.wav") + " holds no audio\n");
+}
+
+TEST(OutputFiles, TheExtensionChoosesTheType) {
+    Folder dir;
+    const Sound source = testutil::makeSound(2, 4800);
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", source, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    struct Case {
+        const char* name;
+        int major;
+        float tolerance; // -1: lossy, only the length is compared
+    };
+    const Case cases[] = {
+        {"out.wav", SF_FORMAT_WAV, 0.0f},   {"OUT.WAV", SF_FORMAT_WAV, 0.0f},   {"out.w64", SF_FORMAT_W64, 0.0f},
+        {"out.caf", SF_FORMAT_CAF, 0.0f},   {"out.aif", SF_FORMAT_AIFF, 0.0f},  {"out.aiff", SF_FORMAT_AIFF, 0.0f},
+        {"out.flac", SF_FORMAT_FLAC, 1.0f / (1 << 23)}, {"out.ogg", SF_FORMAT_OGG, -1},
+        {"out.oga", SF_FORMAT_OGG, -1},
+    };
+    for (const Case& c : cases) {
+        Outcome r = passThrough(dir / "in.wav", dir / c.name);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        Sound out;
+        int format = 0;
+        ASSERT_TRUE(testutil::readSound(dir / c.name, out, &format)) << c.name;
+        EXPECT_EQ(format & SF_FORMAT_TYPEMASK, c.major) << c.name;
+        if (c.tolerance >= 0) expectSameSound(out, source, source.frames(), c.tolerance, c.name);
+        else EXPECT_EQ(out.frames(), source.frames()) << c.name;
+    }
+    for (const char* name : {"out.mp3", "out.txt", "out", "out.wav.bak"}) {
+        Outcome r = passThrough(dir / "in.wav", dir / name);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "corvane-host: cannot write " + (dir / name) +
+                             ": its extension names no type corvane-host writes (.wav, .w64, .caf, .aif, .aiff, "
+                             ".flac, .ogg, .oga)\n");
+    }
+}
+
+// A file's header could carry the time it was written; two renders a second apart must not differ.
+TEST(OutputFiles, TheSameRenderGivesTheSameBytes) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(2, 3000), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    for (const char* name : {"out.wav", "out.aiff"}) {
+        ASSERT_EQ(run({"render", "--in", dir / "in.wav", "--out", dir / name}).status, 0) << name;
+        const std::string first = testutil::readBytes(dir / name);
+        const std::time_t then = std::time(nullptr);
+        while (std::time(nullptr) == then) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(run({"render", "--in", dir / "in.wav", "--out", dir / name}).status, 0) << name;
+        EXPECT_EQ(testutil::readBytes(dir / name), first) << name;
+    }
+}
+
+} // namespace
+} // namespace host

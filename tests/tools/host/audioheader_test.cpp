@@ -1,0 +1,65 @@
+// What the header of a WAVE or AIFF file promises, against what the file holds.
+
+#include "tools/host/audioheader.h"
+
+#include <gtest/gtest.h>
+
+#include "hostrun.h"
+
+namespace host {
+namespace {
+
+std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string le64(uint64_t v) { return le32(uint32_t(v)) + le32(uint32_t(v >> 32)); }
+
+std::string fmt16(bool bigEndian) { // 16 bytes of format; only its presence matters here
+    return std::string("fmt ") + (bigEndian ? be32(16) : le32(16)) + std::string(16, '\1');
+}
+
+struct Case {
+    const char* why;
+    std::string bytes;
+    bool found;
+    uint64_t declared, available;
+};
+
+TEST(SampleDataExtent, IsReadFromTheHeaderItself) {
+    const std::string pcm(100, '\7');
+    const Case cases[] = {
+        {"a whole WAVE", "RIFF" + le32(136) + "WAVE" + fmt16(false) + "data" + le32(100) + pcm, true, 100, 100},
+        {"a cut WAVE", "RIFF" + le32(136) + "WAVE" + fmt16(false) + "data" + le32(100) + pcm.substr(0, 37), true, 100, 37},
+        {"a header alone", "RIFF" + le32(136) + "WAVE" + fmt16(false) + "data" + le32(100), true, 100, 0},
+        {"an odd chunk before the data, padded", "RIFF" + le32(0) + "WAVE" + "LIST" + le32(3) + "abc" + '\0' + "data" +
+                                                     le32(100) + pcm,
+         true, 100, 100},
+        {"trailing chunks after the data", "RIFF" + le32(0) + "WAVE" + "data" + le32(60) + pcm, true, 60, 100},
+        {"big-endian RIFX", "RIFX" + be32(0) + "WAVE" + fmt16(true) + "data" + be32(150) + pcm, true, 150, 100},
+        {"RF64 takes the size from ds64", "RF64" + le32(0xFFFFFFFF) + "WAVE" + "ds64" + le32(28) + le64(0) +
+                                              le64(5000000000ull) + le64(0) + le32(0) + "data" + le32(0xFFFFFFFF) + pcm,
+         true, 5000000000ull, 100},
+        {"a streamed WAVE's placeholder size", "RIFF" + le32(0xFFFFFFFF) + "WAVE" + "data" + le32(0xFFFFFFFF) + pcm,
+         false, 0, 0},
+        {"AIFF skips the SSND offset", "FORM" + be32(0) + "AIFF" + "COMM" + be32(18) + std::string(18, '\0') + "SSND" +
+                                           be32(8 + 4 + 200) + be32(4) + be32(0) + "skip" + pcm,
+         true, 200, 100},
+        {"AIFF-C", "FORM" + be32(0) + "AIFC" + "SSND" + be32(8 + 100) + be32(0) + be32(0) + pcm, true, 100, 100},
+        {"an SSND offset past its chunk", "FORM" + be32(0) + "AIFF" + "SSND" + be32(8) + be32(4) + be32(0), false, 0, 0},
+        {"no sample data chunk", "RIFF" + le32(28) + "WAVE" + fmt16(false), false, 0, 0},
+        {"another container", "OggS" + std::string(60, '\0'), false, 0, 0},
+        {"too short for a header", "RIFF", false, 0, 0},
+    };
+    testutil::Folder dir;
+    for (const Case& c : cases) {
+        testutil::writeBytes(dir / "file", c.bytes);
+        std::optional<DataExtent> extent = sampleDataExtent(dir / "file");
+        ASSERT_EQ(extent.has_value(), c.found) << c.why;
+        if (!c.found) continue;
+        EXPECT_EQ(extent->declaredBytes, c.declared) << c.why;
+        EXPECT_EQ(extent->availableBytes, c.available) << c.why;
+    }
+    EXPECT_FALSE(sampleDataExtent(dir / "missing").has_value());
+}
+
+} // namespace
+} // namespace host

@@ -1,0 +1,175 @@
+// The files corvane-host writes: never the input, never replaced by a partial write, checked
+// before any work, and no temporary file left behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "hostrun.h"
+
+namespace host {
+namespace {
+
+using testutil::Folder;
+using testutil::Outcome;
+using testutil::run;
+
+constexpr int kPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+
+// What a user does not want to lose.
+const std::string kPrecious = "an earlier render the user keeps";
+
+std::vector<std::string> sortedNames(const Folder& dir) {
+    std::vector<std::string> names = dir.names();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
+    Folder dir;
+    const std::string in = dir / "in.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 2000), kPcm16));
+    const std::string source = testutil::readBytes(in);
+    ASSERT_EQ(symlink(in.c_str(), (dir / "link.wav").c_str()), 0);
+    ASSERT_EQ(link(in.c_str(), (dir / "hard.wav").c_str()), 0);
+    testutil::writeBytes(dir / "state.plist", "<plist/>");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"render", "--in", in, "--out", in}, "--out " + in + " is the same file as --in"},
+        {{"render", "--in", in, "--out", dir / "./in.wav"}, "is the same file as --in"},
+        {{"render", "--in", in, "--out", dir / "link.wav"}, "is the same file as --in"},
+        {{"render", "--in", dir / "link.wav", "--out", dir / "hard.wav"}, "is the same file as --in"},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", in}, "--state-out"},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-in", dir / "state.plist", "--state-out",
+          dir / "state.plist"},
+         "is the same file as --state-in"},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", dir / "new.wav"},
+         "is the same file as --out"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, 1) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(testutil::readBytes(in), source) << c.says;
+    }
+    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"hard.wav", "in.wav", "link.wav", "state.plist"}));
+}
+
+// A disk that fills up while the output is written (a file-size limit stands in for it).
+TEST(OutputFiles, AFullDiskLeavesTheOldOutputAsItWas) {
+    Folder dir;
+    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 48000), kPcm16)); // 192 kB of input
+    testutil::writeBytes(out, kPrecious);
+    // The output takes 8 bytes a frame for the second of input and two of tail: 1152000 and a header.
+    for (long limit : {0L, 4096L, 150000L, 1100000L}) {
+        Outcome r = run({"render", "--in", in, "--out", out, "--state-out", dir / "state.plist"},
+                        {.fileSizeLimit = limit});
+        EXPECT_EQ(r.status, 1) << limit;
+        EXPECT_EQ(r.err.rfind("corvane-host: cannot write " + out, 0), 0u) << limit << ": " << r.err;
+        EXPECT_EQ(testutil::readBytes(out), kPrecious) << limit;
+        EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", "out.wav"})) << limit;
+    }
+    Outcome r = run({"render", "--in", in, "--out", out}, {.fileSizeLimit = 1200000});
+    EXPECT_EQ(r.status, 0) << r.err << "\nwith room enough";
+}
+
+TEST(OutputFiles, EveryOutputIsCheckedBeforeRendering) {
+    Folder dir;
+    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 1000), kPcm16));
+    testutil::writeBytes(out, kPrecious);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((dir / "nothing").c_str(), (dir / "dangling.plist").c_str()), 0);
+    struct Case {
+        std::string stateOut;
+        const char* says;
+    };
+    const Case cases[] = {
+        {dir / "nowhere/state.plist", "there is no folder"},
+        {dir / "folder", "it is a folder"},
+        {dir / "dangling.plist", "it is a link to nothing"},
+        {"/dev/null", "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run({"render", "--in", in, "--out", out, "--state-out", c.stateOut});
+        EXPECT_EQ(r.status, 1) << c.stateOut;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "refused before rendering";
+        EXPECT_EQ(testutil::readBytes(out), kPrecious) << c.stateOut;
+    }
+    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"dangling.plist", "folder", "in.wav", "out.wav"}));
+}
+
+TEST(OutputFiles, AnExistingOutputIsReplacedWholeAndKeepsItsPermissions) {
+    Folder dir;
+    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 1000), kPcm16));
+    testutil::writeBytes(out, kPrecious);
+    ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+    Outcome r = run({"render", "--in", in, "--out", out, "--tail", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    testutil::Sound sound;
+    ASSERT_TRUE(testutil::readSound(out, sound));
+    EXPECT_EQ(sound.frames(), 1000u);
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", "out.wav"}));
+}
+
+TEST(OutputFiles, AnOutputLinkIsWrittenThroughAndKept) {
+    Folder dir;
+    const std::string in = dir / "in.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 1000), kPcm16));
+    ASSERT_EQ(mkdir((dir / "renders").c_str(), 0755), 0);
+    testutil::writeBytes(dir / "renders/take.wav", kPrecious);
+    ASSERT_EQ(symlink("renders/take.wav", (dir / "latest.wav").c_str()), 0);
+    Outcome r = run({"render", "--in", in, "--out", dir / "latest.wav", "--tail", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "latest.wav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    testutil::Sound sound;
+    ASSERT_TRUE(testutil::readSound(dir / "renders/take.wav", sound));
+    EXPECT_EQ(sound.frames(), 1000u);
+    EXPECT_EQ(dir.names().size(), 3u);
+}
+
+// A render stopped by the user leaves the old output and no temporary file.
+TEST(OutputFiles, AStoppedRenderLeavesNoTemporaryFile) {
+    Folder dir;
+    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    // Frame by frame, a minute of input takes far longer than the test needs to stop it.
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 60 * 8000, 8000), kPcm16));
+    for (int signal : {SIGINT, SIGTERM}) {
+        testutil::writeBytes(out, kPrecious);
+        pid_t child = testutil::start({"render", "--in", in, "--out", out, "--block", "1"});
+        auto temporary = [&] {
+            for (const std::string& name : dir.names())
+                if (name.find(".corvane-") != std::string::npos) return true;
+            return false;
+        };
+        for (int i = 0; i < 60000 && !temporary(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(temporary()) << "the render writes beside its output";
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(testutil::readBytes(out), kPrecious);
+        EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", "out.wav"}));
+    }
+}
+
+} // namespace
+} // namespace host

@@ -1,0 +1,170 @@
+#include "hostrun.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace host::testutil {
+namespace {
+
+std::vector<std::string> commandLine(const std::vector<std::string>& arguments, bool testPlugin) {
+    std::vector<std::string> all{CORVANE_HOST};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    // The plug-in follows the command word, so that the rest reads as the test wrote it.
+    if (testPlugin && !arguments.empty() && arguments[0].rfind("--", 0) != 0)
+        all.insert(all.begin() + 2, {"--plugin", TEST_PLUGIN_PATH});
+    return all;
+}
+
+[[noreturn]] void execute(const std::vector<std::string>& all) {
+    std::vector<char*> argv;
+    for (const std::string& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+} // namespace
+
+Outcome run(const std::vector<std::string>& arguments, const RunOptions& options) {
+    const std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+    // Pipes, not files: a file-size limit on the child must not stop its messages.
+    int out[2], err[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    if (options.terminal) {
+        if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    } else if (pipe(err) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        if (options.fileSizeLimit >= 0) {
+            rlimit limit{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execute(all);
+    }
+    close(out[1]);
+    close(err[1]);
+    // Both sides read as they come, so that a child that writes much never waits on a full pipe.
+    Outcome o;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&o.out, &o.err};
+    for (int open = 2; open > 0;) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                texts[i]->append(buffer, size_t(n));
+                continue;
+            }
+            // The end of a pipe, or EIO once a terminal's other side is closed.
+            close(fds[i].fd);
+            fds[i].fd = -1;
+            --open;
+        }
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return o;
+}
+
+pid_t start(const std::vector<std::string>& arguments) {
+    const std::vector<std::string> all = commandLine(arguments, true);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execute(all);
+    }
+    return child;
+}
+
+Folder::Folder() {
+    std::string pattern = ::testing::TempDir() + "corvane-host-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+}
+
+Folder::~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+
+std::vector<std::string> Folder::names() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(path_.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+Sound makeSound(int channels, size_t frames, int sampleRate) {
+    Sound s{channels, sampleRate, std::vector<float>(frames * size_t(channels))};
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            s.samples[i * size_t(channels) + size_t(c)] = float(int((i * size_t(c + 3)) % 500) - 250) / 512.0f;
+    return s;
+}
+
+bool writeSound(const std::string& path, const Sound& sound, int format) {
+    SF_INFO info{};
+    info.channels = sound.channels;
+    info.samplerate = sound.sampleRate;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (f == nullptr) return false;
+    sf_count_t n = sf_writef_float(f, sound.samples.data(), sf_count_t(sound.frames()));
+    return sf_close(f) == 0 && n == sf_count_t(sound.frames());
+}
+
+bool readSound(const std::string& path, Sound& sound, int* format) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr) return false;
+    sound.channels = info.channels;
+    sound.sampleRate = info.samplerate;
+    sound.samples.assign(size_t(info.frames) * size_t(info.channels), 0.0f);
+    sf_count_t n = sf_readf_float(f, sound.samples.data(), info.frames);
+    sf_close(f);
+    if (format) *format = info.format;
+    return n == info.frames;
+}
+
+} // namespace host::testutil

@@ -1,0 +1,62 @@
+#pragma once
+// Running corvane-host as a user runs it, and making the audio files it is run on.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::testutil {
+
+struct Outcome {
+    int status = -1; // the exit status; -1 when stopped by a signal
+    int signal = 0;  // the signal that stopped it
+    std::string out, err;
+};
+
+struct RunOptions {
+    bool testPlugin = true;    // --plugin TestAUPlug, else the plug-in installed beside the program (Corvane)
+    long fileSizeLimit = -1;   // bytes any one file may grow to (a nearly full disk); -1: none
+    bool terminal = false;     // standard error is a terminal
+};
+
+// Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
+Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// Starts corvane-host and returns at once; standard output and error go to /dev/null.
+pid_t start(const std::vector<std::string>& arguments);
+
+// A folder of its own for a test, removed with everything in it.
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // The names of the files in the folder, hidden ones too.
+    std::vector<std::string> names() const;
+
+private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// Audio as libsndfile moves it: interleaved.
+struct Sound {
+    int channels = 1;
+    int sampleRate = 48000;
+    std::vector<float> samples;
+    size_t frames() const { return samples.size() / size_t(channels); }
+    float at(size_t frame, int channel) const { return samples[frame * size_t(channels) + size_t(channel)]; }
+};
+
+// A deterministic test signal below full scale, different in every channel.
+Sound makeSound(int channels, size_t frames, int sampleRate = 48000);
+// Writes `sound` in libsndfile's `format` (major | subtype); false when libsndfile refuses it.
+bool writeSound(const std::string& path, const Sound& sound, int format);
+// Reads a whole file; `format` gets libsndfile's format of it. False when it cannot be read.
+bool readSound(const std::string& path, Sound& sound, int* format = nullptr);
+
+} // namespace host::testutil

@@ -1,0 +1,201 @@
+#include "tools/host/audiofile.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "tools/host/audioheader.h"
+#include "tools/host/outputfile.h"
+
+namespace host {
+namespace {
+
+// Float where the container stores it, so that the output holds exactly what the plug-in made;
+// FLAC stores integers only (24 bits, clipped at full scale); Ogg holds Vorbis.
+constexpr Container kContainers[] = {
+    {"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "WAV"},
+    {"w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "Wave64"},
+    {"caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "Core Audio"},
+    {"aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF"},
+    {"aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF"},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC"},
+    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+    {"oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+};
+
+// Bytes per sample of the uncompressed encodings whose length the header tells; 0 for others.
+int bytesPerSample(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return 1;
+    case SF_FORMAT_PCM_16:
+        return 2;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+std::string lowerExtension(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string e = path.substr(dot + 1);
+    for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+} // namespace
+
+// ---- Reading ---------------------------------------------------------------------------------------
+
+AudioFileReader::~AudioFileReader() {
+    if (file_) sf_close(file_);
+}
+
+bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::string& error) {
+    path_ = path;
+    allowTruncated_ = allowTruncated;
+    // Anything but a regular file (a folder, a pipe that may never be written) is refused
+    // before libsndfile would wait on it.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        error = "cannot read " + path + ": there is no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": it is not a regular file";
+        return false;
+    }
+    SF_INFO info{};
+    file_ = sf_open(path.c_str(), SFM_READ, &info);
+    if (file_ == nullptr) {
+        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    channels_ = info.channels;
+    sampleRate_ = info.samplerate;
+    frames_ = info.frames;
+
+    if (std::optional<DataExtent> extent = sampleDataExtent(path)) {
+        const uint64_t frameBytes = uint64_t(bytesPerSample(info.format)) * uint64_t(info.channels);
+        if (frameBytes > 0 && extent->declaredBytes > extent->availableBytes) {
+            const uint64_t promised = extent->declaredBytes / frameBytes;
+            const uint64_t held = extent->availableBytes / frameBytes;
+            if (!allowTruncated) {
+                error = path + " is truncated: its header promises " + std::to_string(promised) +
+                        " frames, the file holds " + std::to_string(held) +
+                        " (--allow-truncated renders what is there)";
+                return false;
+            }
+            frames_ = std::min(frames_, int64_t(held));
+        }
+    }
+    if (frames_ <= 0) {
+        error = path + " holds no audio";
+        return false;
+    }
+    return true;
+}
+
+size_t AudioFileReader::read(float* interleaved, size_t frames) {
+    if (!error_.empty()) return 0;
+    const size_t wanted = size_t(std::min<int64_t>(int64_t(frames), frames_ - position_));
+    sf_count_t got = wanted > 0 ? sf_readf_float(file_, interleaved, sf_count_t(wanted)) : 0;
+    if (got < 0) got = 0;
+    position_ += got;
+    // Compressed files tell their length in a header too; one that stops before it is cut.
+    if (size_t(got) < wanted && !allowTruncated_)
+        error_ = "cannot read " + path_ + ": the file ends early, at frame " + std::to_string(position_) + " of " +
+                 std::to_string(frames_) + " (--allow-truncated renders what is there)";
+    return size_t(got);
+}
+
+// ---- Containers ------------------------------------------------------------------------------------
+
+const Container* containerFor(const std::string& path) {
+    const std::string e = lowerExtension(path);
+    for (const Container& c : kContainers)
+        if (e == c.extension) return &c;
+    return nullptr;
+}
+
+std::string writtenExtensions() {
+    std::string list;
+    for (const Container& c : kContainers) list += (list.empty() ? "." : ", .") + std::string(c.extension);
+    return list;
+}
+
+// ---- Writing ---------------------------------------------------------------------------------------
+
+AudioFileWriter::~AudioFileWriter() {
+    if (file_) sf_close(file_);
+}
+
+bool AudioFileWriter::open(OutputFile& file, const Container& container, int channels, int sampleRate,
+                           std::string& error) {
+    output_ = &file;
+    channels_ = channels;
+    sampleRate_ = sampleRate;
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    info.format = container.format;
+    if (!sf_format_check(&info)) {
+        error = "cannot write " + file.path() + ": " + container.name + " does not hold " + std::to_string(channels) +
+                " channels at " + std::to_string(sampleRate) + " Hz";
+        return false;
+    }
+    file_ = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
+    if (file_ == nullptr) {
+        error = "cannot write " + file.path() + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    // The PEAK chunk carries the time it was written: without it, the same render gives the same
+    // bytes. Integer formats clip at full scale instead of wrapping around.
+    sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return true;
+}
+
+bool AudioFileWriter::write(const float* interleaved, size_t frames, std::string& error) {
+    sf_count_t done = sf_writef_float(file_, interleaved, sf_count_t(frames));
+    written_ += done;
+    if (done != sf_count_t(frames)) {
+        error = "cannot write " + output_->path() + ": " + sf_strerror(file_);
+        return false;
+    }
+    return true;
+}
+
+bool AudioFileWriter::finish(std::string& error) {
+    SNDFILE* file = file_;
+    file_ = nullptr;
+    if (sf_close(file) != 0) {
+        error = "cannot write " + output_->path() + ": the disk refused the data";
+        return false;
+    }
+    SF_INFO info{};
+    SNDFILE* check = sf_open(output_->temporaryPath().c_str(), SFM_READ, &info);
+    const bool whole = check != nullptr && info.channels == channels_ && info.samplerate == sampleRate_ &&
+                       info.frames == written_;
+    if (check) sf_close(check);
+    if (!whole) {
+        error = "cannot write " + output_->path() + ": the written file does not read back whole";
+        return false;
+    }
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,22 @@
+#pragma once
+// How much sample data an uncompressed audio file's header promises, and how much the file
+// holds. libsndfile shortens the frame count of a cut file to what is there without a word, so
+// a truncated file would play as a shorter one; this reads the header itself to tell.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct DataExtent {
+    uint64_t declaredBytes;  // what the header says the sample data takes
+    uint64_t availableBytes; // what the file holds from the start of the sample data on
+};
+
+// The extent of the sample data of a RIFF/RIFX/RF64 WAVE or an AIFF/AIFF-C file; none for
+// another container, a header that does not say (a streamed file's placeholder size) or a file
+// that cannot be read.
+std::optional<DataExtent> sampleDataExtent(const std::string& path);
+
+} // namespace host

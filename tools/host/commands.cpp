@@ -1,0 +1,279 @@
+#include "tools/host/commands.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tools/host/audiofile.h"
+#include "tools/host/commandline.h"
+#include "tools/host/demosignal.h"
+#include "tools/host/outputfile.h"
+#include "tools/host/progress.h"
+#include "tools/host/render.h"
+#include "tools/host/session.h"
+
+namespace host {
+namespace {
+
+// The preset the demo plays through, when the plug-in has it.
+constexpr const char* kDemoPreset = "Octaver Support";
+constexpr const char* kDemoOut = "corvane-demo.wav";
+
+// A failure that ends the command with status 1 and one line.
+struct Refused {
+    std::string message;
+};
+
+void check(bool ok, const std::string& error) {
+    if (!ok) throw Refused{error};
+}
+
+// The plug-in library installed beside this program: <bin>/../lib/Corvane.so.
+std::string defaultPlugin() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string program = n > 0 ? std::string(path, size_t(n)) : std::string("./corvane-host");
+    std::string bin = program.substr(0, program.rfind('/'));
+    return bin + "/../lib/Corvane.so";
+}
+
+// An open instance of the library the options name, with the library's entry points.
+struct Plugin {
+    PluginEntryPoints entryPoints;
+    std::unique_ptr<AudioUnitInstance> unit;
+};
+
+Plugin openPlugin(const cli::Invocation& o) {
+    Plugin p;
+    std::string error;
+    const std::string path = o.has("--plugin") ? o.text("--plugin") : defaultPlugin();
+    check(loadPluginLibrary(path.c_str(), p.entryPoints, error), error);
+    EntryPath entry = o.text("--entry") == "cm" ? EntryPath::componentManager : EntryPath::audioComponent;
+    p.unit = std::make_unique<AudioUnitInstance>(p.entryPoints, entry);
+    return p;
+}
+
+// The channel counts the plug-in takes in and out alike.
+std::vector<int> channelCountsTaken(AudioUnitInstance& unit) {
+    UInt32 size = 0;
+    std::vector<int> counts;
+    if (unit.getPropertyInfo(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, &size, nullptr) != 0)
+        return counts;
+    std::vector<AUChannelInfo> ios(size / sizeof(AUChannelInfo));
+    if (unit.getProperty(kAudioUnitProperty_SupportedNumChannels, kAudioUnitScope_Global, 0, ios.data(), &size) != 0)
+        return counts;
+    for (const AUChannelInfo& io : ios)
+        if (io.inChannels == io.outChannels && io.inChannels > 0) counts.push_back(io.inChannels);
+    return counts;
+}
+
+// Why the plug-in cannot take `channels`: the counts it takes, when it says.
+std::string channelRefusal(AudioUnitInstance& unit, int channels, const std::string& error) {
+    std::vector<int> counts = channelCountsTaken(unit);
+    if (counts.empty() || std::find(counts.begin(), counts.end(), channels) != counts.end()) return error;
+    std::string list;
+    for (size_t i = 0; i < counts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == counts.size() ? " or " : ", ") + std::to_string(counts[i]);
+    return "the input has " + std::to_string(channels) + " channels; the plug-in takes " + list;
+}
+
+// Applies the state, the preset and the parameter values, in that order.
+void configure(AudioUnitInstance& unit, const cli::Invocation& o, const std::string& preset) {
+    std::string error;
+    if (o.has("--state-in")) check(loadStateFile(unit, o.text("--state-in"), error), error);
+    if (!preset.empty()) check(selectPreset(unit, preset, error), error);
+    for (const std::string& assignment : o.texts("--set")) {
+        size_t eq = assignment.find('=');
+        check(setParameterText(unit, assignment.substr(0, eq), assignment.substr(eq + 1), error), error);
+    }
+    if (o.has("--bypass"))
+        check(unit.set(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, UInt32(1)) == 0,
+              "the plug-in refused to bypass");
+}
+
+void printReport(const RenderReport& report, int sampleRate, bool compensate, bool bypassed, const std::string& out) {
+    const char* compensation = bypassed      ? ", not trimmed: the plug-in was bypassed"
+                               : compensate ? ", compensated"
+                                            : ", not compensated";
+    std::printf("latency: %d samples (%.2f ms)%s\n", report.latencySamples,
+                1000.0 * report.latencySamples / sampleRate, compensation);
+    const double seconds = double(report.framesWritten) / sampleRate;
+    std::printf("rendered %.2f s of audio in %.3f s (%.1fx real time, %.3f s of CPU) into %s\n", seconds,
+                report.seconds, report.seconds > 0 ? seconds / report.seconds : 0.0, report.cpuSeconds, out.c_str());
+}
+
+std::string demoPreset(AudioUnitInstance& unit) {
+    std::vector<std::string> names = factoryPresetNames(unit);
+    for (const std::string& n : names)
+        if (n == kDemoPreset) return n;
+    return names.size() > 1 ? names[1] : names.empty() ? "" : names[0];
+}
+
+// What to render: the source, the files it comes from, where it goes.
+struct Job {
+    FrameSource& source;
+    std::vector<NamedPath> inputs;
+    std::string out;
+    bool demo;
+};
+
+// Plays the job's source through the plug-in into its output, after checking every file named.
+int renderInto(const cli::Invocation& o, Job job) {
+    FrameSource& source = job.source;
+    const std::string& out = job.out;
+    std::vector<NamedPath>& inputs = job.inputs;
+    std::string error;
+    std::vector<NamedPath> outputs{{"--out", out}};
+    if (o.has("--state-in")) inputs.push_back({"--state-in", o.text("--state-in")});
+    if (o.has("--state-out")) outputs.push_back({"--state-out", o.text("--state-out")});
+    error = checkPaths(inputs, outputs);
+    check(error.empty(), error);
+    const Container* container = containerFor(out);
+    check(container != nullptr, "cannot write " + out + ": its extension names no type corvane-host writes (" +
+                                    writtenExtensions() + ")");
+
+    Plugin plugin = openPlugin(o);
+    AudioUnitInstance& unit = *plugin.unit;
+    const int block = int(o.whole("--block", 512));
+    if (!prepare(unit, source.channels(), source.sampleRate(), block, error))
+        throw Refused{channelRefusal(unit, source.channels(), error)};
+    std::string preset = o.text("--preset");
+    if (job.demo && preset.empty()) preset = demoPreset(unit);
+    if (job.demo && !o.has("--quiet")) std::printf("demo: a sung vowel through the preset \"%s\"\n", preset.c_str());
+    configure(unit, o, preset);
+
+    // Every output is created before rendering, so that none can fail after the audio is done.
+    OutputFile audioFile(out);
+    check(audioFile.create(error), error);
+    std::unique_ptr<OutputFile> stateFile;
+    if (o.has("--state-out")) {
+        stateFile = std::make_unique<OutputFile>(o.text("--state-out"));
+        check(stateFile->create(error), error);
+    }
+    AudioFileWriter writer;
+    check(writer.open(audioFile, *container, source.channels(), source.sampleRate(), error), error);
+
+    RenderSettings settings;
+    settings.block = block;
+    settings.tailSeconds = o.real("--tail", 2.0);
+    settings.compensate = !o.has("--no-compensate");
+    settings.bypassed = o.has("--bypass");
+    RenderReport report;
+    {
+        ProgressLine progress(!o.has("--quiet"), double(source.frames()) / source.sampleRate());
+        settings.progress = [&progress](int64_t done, int64_t total) { progress.update(done, total); };
+        check(renderStream(unit, source, writer, settings, report, error), error);
+    }
+    check(writer.finish(error), error);
+    if (stateFile) check(saveStateFile(unit, *stateFile, error), error);
+    check(audioFile.commit(error), error);
+    if (stateFile) check(stateFile->commit(error), error);
+    if (!o.has("--quiet")) printReport(report, source.sampleRate(), settings.compensate, settings.bypassed, out);
+    return cli::kDone;
+}
+
+// ---- Commands ----------------------------------------------------------------------------------------
+
+int render(const cli::Invocation& o) {
+    AudioFileReader reader;
+    std::string error;
+    check(reader.open(o.text("--in"), o.has("--allow-truncated"), error), error);
+    return renderInto(o, {reader, {{"--in", o.text("--in")}}, o.text("--out"), false});
+}
+
+int demo(const cli::Invocation& o) {
+    const Audio vowel = makeSungVowel();
+    MemorySource source(vowel);
+    return renderInto(o, {source, {}, o.has("--out") ? o.text("--out") : kDemoOut, true});
+}
+
+int presets(const cli::Invocation& o) {
+    Plugin plugin = openPlugin(o);
+    std::vector<std::string> names = factoryPresetNames(*plugin.unit);
+    for (size_t i = 0; i < names.size(); ++i) std::printf("%2zu  %s\n", i, names[i].c_str());
+    return cli::kDone;
+}
+
+int params(const cli::Invocation& o) {
+    Plugin plugin = openPlugin(o);
+    for (const ParameterDescription& p : describeParameters(*plugin.unit)) {
+        std::string fallback = p.defaultText + (p.unit.empty() ? "" : " " + p.unit);
+        std::printf("%-14s %-36s default %s\n", p.name.c_str(), p.range().c_str(), fallback.c_str());
+    }
+    return cli::kDone;
+}
+
+const cli::Table& table() {
+    using cli::Value;
+    static const cli::Table t{
+        "corvane-host",
+        {
+            {"--in", Value::text, "FILE", "the audio file to play: WAV (also extensible), AIFF, FLAC, Ogg or another "
+                                          "type libsndfile reads; mono or stereo"},
+            {"--out", Value::text, "FILE", "where the result goes, replaced only once it is complete; the extension "
+                                           "chooses the type: .wav (32-bit float), .w64, .caf, .aif, .aiff, .flac "
+                                           "(24-bit), .ogg, .oga (Vorbis)"},
+            {"--block", Value::whole, "N", "frames per host block (default 512)", 1, 8192},
+            {"--preset", Value::text, "NAME|INDEX", "a factory preset, by name or number (see corvane-host presets)"},
+            {"--set", Value::assignment, "NAME=VALUE",
+             "a parameter in its own unit: Pitch=7, Wet=50%, Engine=I1 (see corvane-host params)", 0, 0, nullptr, true},
+            {"--state-in", Value::text, "FILE", "a state file to load before the preset and the values"},
+            {"--state-out", Value::text, "FILE", "where to save the plug-in's state after rendering"},
+            {"--bypass", Value::none, nullptr, "bypass the plug-in: the input comes out as it went in"},
+            {"--tail", Value::real, "SECONDS", "seconds rendered after the end of the input (default 2)", 0, 600},
+            {"--no-compensate", Value::none, nullptr, "keep the plug-in's delay at the start instead of trimming it"},
+            {"--allow-truncated", Value::none, nullptr, "render an input that ends before its header says, as far as it goes"},
+            {"--quiet", Value::none, nullptr, "print nothing but errors: no report, no progress line"},
+            {"--entry", Value::choice, "ac|cm", "open the plug-in through its AudioComponent factory (ac, the "
+                                                "default) or its Component Manager entry (cm)", 0, 0, "ac|cm"},
+            {"--plugin", Value::text, "PATH", "the plug-in library (default: lib/Corvane.so beside this program's "
+                                              "folder)"},
+        },
+        {
+            {"render", "plays an audio file through the plug-in and writes the result", {"--in", "--out"},
+             {"--block", "--preset", "--set", "--state-in", "--state-out", "--bypass", "--tail", "--no-compensate",
+              "--allow-truncated", "--quiet", "--entry", "--plugin"},
+             render},
+            {"demo", "renders a built-in sung vowel through a factory preset", {},
+             {"--out", "--block", "--preset", "--set", "--state-in", "--state-out", "--bypass", "--tail",
+              "--no-compensate", "--quiet", "--entry", "--plugin"},
+             demo},
+            {"presets", "lists the factory presets", {}, {"--entry", "--plugin"}, presets},
+            {"params", "lists the parameters with their range, default and unit", {}, {"--entry", "--plugin"}, params},
+        },
+        "'corvane-host COMMAND --help' tells a command's options.\n"
+        "exit status: 0 done, 1 bad input or refused, 2 usage error\n",
+    };
+    return t;
+}
+
+} // namespace
+
+int runCorvaneHost(int argc, const char* const* argv) {
+    removeTemporaryFilesOnSignals();
+    try {
+        cli::Parsed parsed = cli::parse(table(), argc, argv);
+        if (parsed.outcome == cli::Parsed::help) {
+            std::fputs(parsed.message.c_str(), stdout);
+            return cli::kDone;
+        }
+        if (parsed.outcome == cli::Parsed::usageError) {
+            std::fprintf(stderr, "corvane-host: %s\n", parsed.message.c_str());
+            return cli::kUsage;
+        }
+        return parsed.invocation.command->run(parsed.invocation);
+    } catch (const Refused& r) {
+        std::fprintf(stderr, "corvane-host: %s\n", r.message.c_str());
+    } catch (const std::bad_alloc&) {
+        std::fputs("corvane-host: out of memory\n", stderr);
+    }
+    return cli::kRefused;
+}
+
+} // namespace host
