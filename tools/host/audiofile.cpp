@@ -1,7 +1,6 @@
 #include "tools/host/audiofile.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -67,17 +66,7 @@ AudioFileReader::~AudioFileReader() {
 bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::string& error) {
     path_ = path;
     allowTruncated_ = allowTruncated;
-    // Anything but a regular file (a folder, a pipe that may never be written) is refused
-    // before libsndfile would wait on it.
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        error = "cannot read " + path + ": there is no such file";
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + path + ": it is not a regular file";
-        return false;
-    }
+    if (!checkInput(path, error)) return false;
     SF_INFO info{};
     file_ = sf_open(path.c_str(), SFM_READ, &info);
     if (file_ == nullptr) {

@@ -168,7 +168,9 @@ int renderInto(const cli::Invocation& o, Job job) {
     {
         ProgressLine progress(!o.has("--quiet"), double(source.frames()) / source.sampleRate());
         settings.progress = [&progress](int64_t done, int64_t total) { progress.update(done, total); };
-        check(renderStream(unit, source, writer, settings, report, error), error);
+        const bool rendered = renderStream(unit, source, writer, settings, report, error);
+        settings.progress = nullptr;
+        check(rendered, error);
     }
     check(writer.finish(error), error);
     if (stateFile) check(saveStateFile(unit, *stateFile, error), error);

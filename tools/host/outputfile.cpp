@@ -215,6 +215,20 @@ std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<N
     return "";
 }
 
+bool checkInput(const std::string& path, std::string& error, long long* size) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        error = "cannot read " + path + ": there is no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": it is not a regular file";
+        return false;
+    }
+    if (size) *size = (long long)st.st_size;
+    return true;
+}
+
 void removeTemporaryFilesOnSignals() {
     struct sigaction action {};
     action.sa_handler = removeAndRaise;

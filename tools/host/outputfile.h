@@ -9,7 +9,8 @@
 // A target that is a link is written through: the file it points to is replaced, the link kept.
 //
 // `checkPaths` runs before any work: no output may name an input or another output (the same
-// file, also through links), and every output must be a place a file can be written.
+// file, also through links), and every output must be a place a file can be written. Inputs are
+// read only from regular files (`checkInput`).
 
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ struct NamedPath {
 // when it names one of `inputs` or another output, is a folder or another kind of non-regular
 // file, or lies in a folder that does not exist.
 std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<NamedPath>& outputs);
+
+// False with `error` unless `path` is a regular file (a folder, or a pipe that may never be
+// written, is refused before anything waits on it); `size` gets its size in bytes.
+bool checkInput(const std::string& path, std::string& error, long long* size = nullptr);
 
 // Removes the temporary files of unfinished outputs when the program is stopped by a signal
 // (interrupt, termination, hang-up, abort), then lets the signal act; a write beyond the

@@ -1,7 +1,5 @@
 #include "tools/host/session.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +14,7 @@ namespace host {
 namespace {
 
 // A state file is a few kilobytes; anything far larger is not one.
-constexpr off_t kMaxStateFileBytes = 16 << 20;
+constexpr long long kMaxStateFileBytes = 16 << 20;
 
 // Releases a CoreFoundation object when it goes out of scope, also when an exception passes.
 struct Owned {
@@ -192,16 +190,9 @@ bool setParameterText(AudioUnitInstance& unit, const std::string& name, const st
 }
 
 bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string& error) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        error = "cannot read " + path + ": there is no such file";
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + path + ": it is not a regular file";
-        return false;
-    }
-    if (st.st_size > kMaxStateFileBytes) {
+    long long size = 0;
+    if (!checkInput(path, error, &size)) return false;
+    if (size > kMaxStateFileBytes) {
         error = "corrupt state file " + path + ": larger than " + std::to_string(kMaxStateFileBytes >> 20) + " MB";
         return false;
     }

@@ -19,10 +19,8 @@ using testutil::run;
 using testutil::Sound;
 
 // Renders `in` bypassed with no tail: the output must hold exactly what the input holds.
-Outcome passThrough(const std::string& in, const std::string& out, std::vector<std::string> more = {}) {
-    std::vector<std::string> a{"render", "--in", in, "--out", out, "--bypass", "--tail", "0"};
-    a.insert(a.end(), more.begin(), more.end());
-    return run(a);
+Outcome passThrough(const std::string& in, const std::string& out, const std::vector<std::string>& more = {}) {
+    return run(testutil::plus({"render", "--in", in, "--out", out, "--bypass", "--tail", "0"}, more));
 }
 
 void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tolerance, const std::string& why) {

@@ -51,11 +51,7 @@ TEST(CorvaneHostUsage, MistakesInTheCommandLineExitWithTwo) {
     const std::string in = dir / "in.wav", out = dir / "out.wav";
     ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     const std::vector<std::string> render{"render", "--in", in, "--out", out};
-    auto with = [&](std::vector<std::string> more) {
-        std::vector<std::string> a = render;
-        a.insert(a.end(), more.begin(), more.end());
-        return a;
-    };
+    auto with = [&](const std::vector<std::string>& more) { return testutil::plus(render, more); };
     struct Case {
         std::vector<std::string> arguments;
         const char* says;
@@ -106,11 +102,7 @@ TEST(CorvaneHostRefusals, BadInputIsRefusedWithOneLineAndStatusOne) {
     testutil::writeBytes(dir / "bad.plist", "<plist version=\"1.0\"><dict><key>x</key></dict></plist>");
     testutil::writeBytes(dir / "junk.wav", "RIFF....WAVEjunk");
     const std::vector<std::string> render{"render", "--in", in, "--out", out};
-    auto with = [&](std::vector<std::string> more) {
-        std::vector<std::string> a = render;
-        a.insert(a.end(), more.begin(), more.end());
-        return a;
-    };
+    auto with = [&](const std::vector<std::string>& more) { return testutil::plus(render, more); };
     struct Case {
         std::vector<std::string> arguments;
         std::string says;

@@ -94,6 +94,11 @@ Outcome run(const std::vector<std::string>& arguments, const RunOptions& options
     return o;
 }
 
+std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
 pid_t start(const std::vector<std::string>& arguments) {
     const std::vector<std::string> all = commandLine(arguments, true);
     pid_t child = fork();

@@ -24,6 +24,9 @@ struct RunOptions {
 // Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
 Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
+// `arguments` followed by `more`.
+std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more);
+
 // Starts corvane-host and returns at once; standard output and error go to /dev/null.
 pid_t start(const std::vector<std::string>& arguments);
 

@@ -51,11 +51,7 @@ TEST(Render, CompensationTrimsTheReportedLatencyOnTheStream) {
     const Sound in = testutil::makeSound(1, 4000);
     ASSERT_TRUE(testutil::writeSound(dir / "in.wav", in, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     const std::vector<std::string> common{"render", "--in", dir / "in.wav", "--tail", "0.01", "--block", "37"};
-    auto with = [&](std::vector<std::string> more) {
-        std::vector<std::string> a = common;
-        a.insert(a.end(), more.begin(), more.end());
-        return a;
-    };
+    auto with = [&](const std::vector<std::string>& more) { return testutil::plus(common, more); };
     Outcome compensated = run(with({"--out", dir / "c.wav"}));
     Outcome plain = run(with({"--out", dir / "n.wav", "--no-compensate"}));
     ASSERT_EQ(compensated.status, 0) << compensated.err;
