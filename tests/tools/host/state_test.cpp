@@ -86,7 +86,7 @@ TEST(StateFiles, ARefusedStateSaysWhyAndNothingIsWritten) {
              for (uint32_t i = 0; i < count; ++i) std::memcpy(bytes.data() + 24 + 4 * i, nan, 4);
              put(s, "data", CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size())));
          },
-         "a saved value is not a number"},
+         "a value outside 0 to 1"},
         {"the plug-in's code plus 2^32",
          [](CFMutableDictionaryRef s) {
              int64_t wide = integer(s, "subtype") + (int64_t(1) << 32);
