@@ -14,15 +14,18 @@ namespace {
 // Float where the container stores it, so that the output holds exactly what the plug-in made;
 // FLAC stores integers only (24 bits, clipped at full scale); Ogg holds Vorbis.
 constexpr Container kContainers[] = {
-    {"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "WAV"},
-    {"w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "Wave64"},
-    {"caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "Core Audio"},
-    {"aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF"},
-    {"aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF"},
-    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC"},
-    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
-    {"oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+    {"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "WAV", true},
+    {"w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "Wave64", false},
+    {"caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "Core Audio", false},
+    {"aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF", true},
+    {"aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF", true},
+    {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC", false},
+    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", false},
+    {"oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis", false},
 };
+
+// The most sample data a 32-bit size field counts, less room for the header's other chunks.
+constexpr uint64_t kMaxBytesIn32Bits = 0xFFFFFFFFull - 65536;
 
 // Bytes per sample of the uncompressed encodings whose length the header tells; 0 for others.
 int bytesPerSample(int format) {
@@ -133,7 +136,12 @@ AudioFileWriter::~AudioFileWriter() {
 }
 
 bool AudioFileWriter::open(OutputFile& file, const Container& container, int channels, int sampleRate,
-                           std::string& error) {
+                           int64_t frames, std::string& error) {
+    if (container.sizesIn32Bits && uint64_t(frames) * uint64_t(channels) * 4 > kMaxBytesIn32Bits) {
+        error = "cannot write " + file.path() + ": the output would pass the 4 GB that " + container.name +
+                " can hold (.w64 and .caf hold more)";
+        return false;
+    }
     output_ = &file;
     channels_ = channels;
     sampleRate_ = sampleRate;

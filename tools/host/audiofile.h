@@ -46,6 +46,7 @@ struct Container {
     const char* extension; // lower case, without the dot
     int format;            // libsndfile's major format | sample format
     const char* name;
+    bool sizesIn32Bits;    // the header counts the sample data in 32 bits: at most 4 GB of it
 };
 
 // The container for `path`, or null when its extension names none that corvane-host writes.
@@ -62,7 +63,9 @@ public:
     AudioFileWriter(const AudioFileWriter&) = delete;
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
-    bool open(OutputFile& file, const Container& container, int channels, int sampleRate, std::string& error);
+    // Refuses a stream of `frames` that the container cannot count.
+    bool open(OutputFile& file, const Container& container, int channels, int sampleRate, int64_t frames,
+              std::string& error);
     bool write(const float* interleaved, size_t frames, std::string& error) override;
     // Ends the stream and checks the written file: its channels, rate and frame count must be
     // what was written.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -156,12 +157,13 @@ int renderInto(const cli::Invocation& o, Job job) {
         stateFile = std::make_unique<OutputFile>(o.text("--state-out"));
         check(stateFile->create(error), error);
     }
-    AudioFileWriter writer;
-    check(writer.open(audioFile, *container, source.channels(), source.sampleRate(), error), error);
-
     RenderSettings settings;
     settings.block = block;
     settings.tailSeconds = o.real("--tail", 2.0);
+    AudioFileWriter writer;
+    const int64_t frames = source.frames() + std::llround(settings.tailSeconds * source.sampleRate());
+    check(writer.open(audioFile, *container, source.channels(), source.sampleRate(), frames, error), error);
+
     settings.compensate = !o.has("--no-compensate");
     settings.bypassed = o.has("--bypass");
     RenderReport report;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <unistd.h>
 #include <thread>
 
 #include "hostrun.h"
@@ -171,6 +172,28 @@ TEST(OutputFiles, TheExtensionChoosesTheType) {
                              ": its extension names no type corvane-host writes (.wav, .w64, .caf, .aif, .aiff, "
                              ".flac, .ogg, .oga)\n");
     }
+}
+
+// A WAV or AIFF file counts its sample data in 32 bits: a longer output is refused before rendering
+// (the input is a sparse file of 16-bit stereo, so the float output takes twice its size).
+TEST(OutputFiles, AnOutputPastFourGigabytesIsRefusedWhereItsTypeCannotCountIt) {
+    Folder dir;
+    const uint32_t dataBytes = 540000000u * 4; // 540 million frames
+    auto le = [](uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
+        return s;
+    };
+    testutil::writeBytes(dir / "long.wav", "RIFF" + le(36 + dataBytes, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) +
+                                               le(2, 2) + le(48000, 4) + le(48000 * 4, 4) + le(4, 2) + le(16, 2) +
+                                               "data" + le(dataBytes, 4));
+    ASSERT_EQ(truncate((dir / "long.wav").c_str(), off_t(44) + dataBytes), 0);
+    for (const char* name : {"out.wav", "out.aiff"}) {
+        Outcome r = run({"render", "--in", dir / "long.wav", "--out", dir / name});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.err.find(name + std::string(": the output would pass the 4 GB that ")), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir.names().size(), 1u);
 }
 
 // A file's header could carry the time it was written; two renders a second apart must not differ.

@@ -136,8 +136,10 @@ long long renderPeakGrowth(const std::string& in, const std::string& out) {
         OutputFile file(out);
         EXPECT_TRUE(file.create(error)) << error;
         AudioFileWriter writer;
-        EXPECT_TRUE(writer.open(file, *containerFor(out), reader.channels(), reader.sampleRate(), error)) << error;
         RenderSettings settings;
+        EXPECT_TRUE(writer.open(file, *containerFor(out), reader.channels(), reader.sampleRate(),
+                                reader.frames() + 2 * 48000, error))
+            << error;
         RenderReport report;
         EXPECT_TRUE(renderStream(unit, reader, writer, settings, report, error)) << error;
         EXPECT_TRUE(writer.finish(error) && file.commit(error)) << error;
