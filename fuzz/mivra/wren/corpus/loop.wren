@@ -1,0 +1,4 @@
+class Plugin {
+  static createUI() { while (true) {} }
+  static reflow() { Plugin.reflow() }
+}
