@@ -36,9 +36,9 @@ ScriptWrite storeFloating(void* field, T value) {
 // The low bits of the 32-bit truncation, stored as T.
 template <typename T>
 ScriptWrite storeLowBits(void* field, double value) {
-    if (!(value > kInt32Below && value < kInt32Above)) return ScriptWrite::ignored;
-    const uint32_t bits = uint32_t(int32_t(value));
-    return store(field, T(bits)); // narrowing keeps the low bits (modulo 2^N)
+    int32_t truncated;
+    if (!truncateScriptNumber(value, &truncated)) return ScriptWrite::ignored;
+    return store(field, T(uint32_t(truncated))); // narrowing keeps the low bits (modulo 2^N)
 }
 
 template <typename T>
@@ -49,6 +49,12 @@ T load(const void* field) {
 }
 
 } // namespace
+
+bool truncateScriptNumber(double value, int32_t* out) {
+    if (!(value > kInt32Below && value < kInt32Above)) return false;
+    *out = int32_t(value);
+    return true;
+}
 
 const char* scriptPropertyKindName(ScriptPropertyKind kind) {
     static const char* const names[kScriptPropertyKindCount] = {"bool", "byte", "ubyte", "short", "ushort",

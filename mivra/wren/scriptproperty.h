@@ -73,6 +73,10 @@ struct ScriptPropertyDesc {
     std::string_view name;     // as scripts use it; a static text of the declaring class
 };
 
+// The number truncated toward zero to 32 bits, when it has such a truncation: finite and
+// strictly between -2^31 - 1 and 2^31. Not-a-number has none.
+bool truncateScriptNumber(double value, int32_t* out);
+
 // What a write did.
 enum class ScriptWrite {
     ignored,   // not a value of the kind: nothing stored

@@ -19,10 +19,6 @@ namespace mivra {
 
 namespace {
 
-// The integer truncations of a script number: strictly between these bounds.
-constexpr double kInt32Below = -2147483649.0;
-constexpr double kInt32Above = 2147483648.0;
-
 WrenSupport& bridgeOf(WrenVM* vm) { return *static_cast<WrenSupport*>(wrenGetUserData(vm)); }
 
 // Ends the method with a runtime error.
@@ -42,11 +38,7 @@ bool isNumber(WrenVM* vm, int slot) { return wrenGetSlotType(vm, slot) == WREN_T
 
 // The number in `slot` truncated toward zero, when it is a number with a 32-bit truncation.
 bool truncatedInt(WrenVM* vm, int slot, int32_t* out) {
-    if (!isNumber(vm, slot)) return false;
-    const double v = wrenGetSlotDouble(vm, slot);
-    if (!(v > kInt32Below && v < kInt32Above)) return false;
-    *out = int32_t(v);
-    return true;
+    return isNumber(vm, slot) && truncateScriptNumber(wrenGetSlotDouble(vm, slot), out);
 }
 
 // The payload of the Element in slot 0; null (error raised) when there is none.
