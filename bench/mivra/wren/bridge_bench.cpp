@@ -12,6 +12,8 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/ratio.h"
@@ -111,7 +113,7 @@ struct ScriptBench {
         // Four more elements: a tree of 60.
         for (int i = 0; i < 4; ++i) editor.root->attachChild(mallocNew<testutil::stubs::StubWidget>(&editor.context, 0));
         wren.startWrenVM();
-        wrenInterpret(wren.vm(), "bench",
+        const WrenInterpretResult compiled = wrenInterpret(wren.vm(), "bench",
                       "import \"ui\" for UI\n"
                       "import \"widgets\" for UIKnob\n"
                       "class Bench {\n"
@@ -123,22 +125,29 @@ struct ScriptBench {
                       "    var knob = __knob\n"
                       "    for (i in 1..n) knob.knobRadius = 0.5\n"
                       "  }\n"
-                      "  static foreign(n) {\n"
+                      "  static bare(n) {\n"
                       "    var element = __element\n"
                       "    for (i in 1..n) element.setProp_(1, 0, 0.5)\n"
                       "  }\n"
                       "  static lookup() { $\"_pitchm17\" }\n"
                       "}\n"
                       "Bench.setup()\n");
+        if (compiled != WREN_RESULT_SUCCESS) fail();
         method = wrenMakeCallHandle(wren.vm(), signature);
     }
     ~ScriptBench() { wrenReleaseHandle(wren.vm(), method); }
+
+    // The script's error is on standard output, which an abort would not flush.
+    [[noreturn]] static void fail() {
+        std::fflush(stdout);
+        std::abort();
+    }
 
     void call(double argument) {
         wrenEnsureSlots(wren.vm(), 2);
         wrenGetVariable(wren.vm(), "bench", "Bench", 0);
         wrenSetSlotDouble(wren.vm(), 1, argument);
-        if (wrenCall(wren.vm(), method) != WREN_RESULT_SUCCESS) std::abort();
+        if (wrenCall(wren.vm(), method) != WREN_RESULT_SUCCESS) fail();
     }
 };
 
@@ -149,7 +158,7 @@ void writeThroughSetter(benchmark::State& state) {
 BENCHMARK(writeThroughSetter)->Name("property_write/setter")->Unit(benchmark::kMicrosecond);
 
 void writeThroughForeign(benchmark::State& state) {
-    ScriptBench bench("foreign(_)");
+    ScriptBench bench("bare(_)");
     for (auto _ : state) bench.call(kWritesPerIteration);
 }
 BENCHMARK(writeThroughForeign)->Name("property_write/foreign")->Unit(benchmark::kMicrosecond);
