@@ -7,8 +7,9 @@
 // its name plus ".wren". Output goes to standard output, errors to standard error, and the
 // exit status is 65 after a compile error, 70 after a runtime error, 0 otherwise.
 //
-// Environment (for the test harness): WREN_GC_STRESS=1 collects at every allocation;
-// WREN_TINY_HEAP=1 runs with a heap of a few kilobytes.
+// The VM starts with a 100 MB heap, so that timings measure the VM rather than collections
+// forced by a small first heap. Environment (for the test harness): WREN_GC_STRESS=1
+// collects at every allocation; WREN_TINY_HEAP=1 runs with a heap of a few kilobytes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,8 @@ void reportError(WrenVM*, WrenErrorType type, const char* module, int line, cons
   }
 }
 
+constexpr size_t kInitialHeap = 100 * 1024 * 1024;
+
 bool envFlag(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
   config.loadModuleFn = loadModule;
   config.writeFn = write;
   config.errorFn = reportError;
+  config.initialHeapSize = kInitialHeap;
   if (envFlag("WREN_TINY_HEAP")) {
     config.initialHeapSize = 16 * 1024;
     config.minHeapSize = 8 * 1024;

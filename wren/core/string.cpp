@@ -1,0 +1,409 @@
+// String: byte-indexed text, UTF-8 aware where a method speaks of code points.
+//
+// Indexes are byte offsets. A code point that starts at an index is decoded when its bytes
+// form a UTF-8 sequence; otherwise the single byte stands for itself. Substrings taken by
+// range re-encode what starts at each index of the range: a continuation byte contributes
+// nothing, a malformed byte itself.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "wren/core/natives.h"
+#include "wren/runtime/heap.h"
+#include "wren/runtime/lists.h"
+#include "wren/runtime/strings.h"
+#include "wren/syntax/lexer.h"
+
+namespace wren::core {
+
+namespace {
+
+String* self(const Value* args) { return as<String>(args[0]); }
+
+bool isContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
+
+// The code point whose UTF-8 sequence starts at p (with `left` bytes available), or -1.
+int decodeAt(const unsigned char* p, size_t left) {
+  unsigned char lead = p[0];
+  if (lead < 0x80) return lead;
+  int value;
+  size_t more;
+  if ((lead & 0xe0) == 0xc0) {
+    value = lead & 0x1f;
+    more = 1;
+  } else if ((lead & 0xf0) == 0xe0) {
+    value = lead & 0x0f;
+    more = 2;
+  } else if ((lead & 0xf8) == 0xf0) {
+    value = lead & 0x07;
+    more = 3;
+  } else {
+    return -1;
+  }
+  if (more > left - 1) return -1;
+  for (size_t i = 1; i <= more; i++) {
+    if (!isContinuation(p[i])) return -1;
+    value = (value << 6) | (p[i] & 0x3f);
+  }
+  return value;
+}
+
+const unsigned char* bytesOf(const String* s) { return reinterpret_cast<const unsigned char*>(s->bytes()); }
+
+// What index i of s contributes to a substring.
+void appendAt(std::string& out, const String* s, uint32_t i) {
+  const unsigned char* b = bytesOf(s);
+  if (isContinuation(b[i])) return;
+  int cp = decodeAt(b + i, s->length - i);
+  if (cp < 0) {
+    out += static_cast<char>(b[i]);
+  } else {
+    appendUtf8(out, static_cast<uint32_t>(cp));
+  }
+}
+
+Value substring(WrenVM* vm, const String* s, uint32_t start, uint32_t count, int step) {
+  std::string out;
+  for (uint32_t k = 0; k < count; k++) appendAt(out, s, static_cast<uint32_t>(static_cast<int64_t>(start) + int64_t{k} * step));
+  return stringValue(vm, out);
+}
+
+// The code point at an index as a string of its own (a malformed byte stays one byte).
+Value codePointString(WrenVM* vm, const String* s, uint32_t index) {
+  const unsigned char* b = bytesOf(s);
+  int cp = decodeAt(b + index, s->length - index);
+  if (cp < 0) return stringValue(vm, std::string_view(s->bytes() + index, 1));
+  std::string out;
+  appendUtf8(out, static_cast<uint32_t>(cp));
+  return stringValue(vm, out);
+}
+
+// Byte offset of needle in s at or after `from`, or -1.
+int64_t find(const String* s, const String* needle, uint32_t from) {
+  std::string_view hay(s->bytes(), s->length);
+  size_t at = hay.find(std::string_view(needle->bytes(), needle->length), from);
+  return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+}
+
+Outcome fromCodePoint(WrenVM* vm, Value* args) {
+  if (!checkInt(vm, args[1], "Code point")) return Outcome::Error;
+  double cp = args[1].asNum();
+  if (cp < 0) return failText(vm, "Code point cannot be negative.");
+  if (cp > 0x10ffff) return failText(vm, "Code point cannot be greater than 0x10ffff.");
+  std::string out;
+  appendUtf8(out, static_cast<uint32_t>(cp));
+  return done(args, stringValue(vm, out));
+}
+
+Outcome fromByte(WrenVM* vm, Value* args) {
+  if (!checkInt(vm, args[1], "Byte")) return Outcome::Error;
+  double byte = args[1].asNum();
+  if (byte < 0) return failText(vm, "Byte cannot be negative.");
+  if (byte > 0xff) return failText(vm, "Byte cannot be greater than 0xff.");
+  char c = static_cast<char>(static_cast<int>(byte));
+  return done(args, stringValue(vm, std::string_view(&c, 1)));
+}
+
+Outcome plus(WrenVM* vm, Value* args) {
+  if (!checkString(vm, args[1], "Right operand")) return Outcome::Error;
+  String* a = self(args);
+  String* b = as<String>(args[1]);
+  if (size_t{a->length} + b->length > kMaxStringLength) return failText(vm, "String is too long.");
+  String* s = newUninitString(vm, size_t{a->length} + b->length);
+  std::memcpy(s->bytes(), a->bytes(), a->length);
+  std::memcpy(s->bytes() + a->length, b->bytes(), b->length);
+  return done(args, objectValue(s));
+}
+
+Outcome times(WrenVM* vm, Value* args) {
+  Value n = args[1];
+  if (!n.isNum() || n.asNum() < 0 || n.asNum() != static_cast<double>(static_cast<int64_t>(n.asNum()))) {
+    return failText(vm, "Count must be a non-negative integer.");
+  }
+  String* s = self(args);
+  double total = n.asNum() * s->length;
+  if (total > kMaxStringLength) return failText(vm, "String is too long.");
+  auto count = static_cast<size_t>(n.asNum());
+  String* out = newUninitString(vm, static_cast<size_t>(total));
+  for (size_t i = 0; i < count; i++) std::memcpy(out->bytes() + i * s->length, s->bytes(), s->length);
+  return done(args, objectValue(out));
+}
+
+Outcome equals(WrenVM*, Value* args) {
+  return doneBool(args, isKind(args[1], Kind::String) && stringsEqual(self(args), as<String>(args[1])));
+}
+Outcome notEquals(WrenVM*, Value* args) {
+  return doneBool(args, !isKind(args[1], Kind::String) || !stringsEqual(self(args), as<String>(args[1])));
+}
+
+Outcome subscript(WrenVM* vm, Value* args) {
+  String* s = self(args);
+  if (args[1].isNum()) {
+    uint32_t index;
+    if (!checkIndex(vm, args[1], s->length, "Subscript", &index)) return Outcome::Error;
+    return done(args, codePointString(vm, s, index));
+  }
+  if (!isKind(args[1], Kind::Range)) return failText(vm, "Subscript must be a number or a range.");
+  uint32_t start, count;
+  int step;
+  if (!rangeSlice(vm, as<Range>(args[1]), s->length, &start, &count, &step)) return Outcome::Error;
+  return done(args, substring(vm, s, start, count, step));
+}
+
+Outcome contains(WrenVM* vm, Value* args) {
+  if (!checkString(vm, args[1], "Argument")) return Outcome::Error;
+  return doneBool(args, find(self(args), as<String>(args[1]), 0) >= 0);
+}
+
+Outcome startsWith(WrenVM* vm, Value* args) {
+  if (!checkString(vm, args[1], "Argument")) return Outcome::Error;
+  std::string_view s = view(self(args));
+  return doneBool(args, s.substr(0, as<String>(args[1])->length) == view(as<String>(args[1])));
+}
+
+Outcome endsWith(WrenVM* vm, Value* args) {
+  if (!checkString(vm, args[1], "Argument")) return Outcome::Error;
+  std::string_view s = view(self(args));
+  std::string_view tail = view(as<String>(args[1]));
+  return doneBool(args, s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail);
+}
+
+Outcome indexOf(WrenVM* vm, Value* args) {
+  if (!checkString(vm, args[1], "Argument")) return Outcome::Error;
+  return doneNum(args, static_cast<double>(find(self(args), as<String>(args[1]), 0)));
+}
+
+Outcome indexOfFrom(WrenVM* vm, Value* args) {
+  if (!checkString(vm, args[1], "Argument")) return Outcome::Error;
+  uint32_t start;
+  if (!checkIndex(vm, args[2], self(args)->length, "Start", &start)) return Outcome::Error;
+  return doneNum(args, static_cast<double>(find(self(args), as<String>(args[1]), start)));
+}
+
+// The start of the next code point after `index`, or false.
+Outcome iterate(WrenVM* vm, Value* args) {
+  String* s = self(args);
+  if (args[1].isNull()) return s->length == 0 ? doneBool(args, false) : doneNum(args, 0);
+  if (!checkInt(vm, args[1], "Iterator")) return Outcome::Error;
+  double at = args[1].asNum();
+  if (at < 0) return doneBool(args, false);
+  auto i = static_cast<uint64_t>(at);
+  const unsigned char* b = bytesOf(s);
+  do {
+    i++;
+    if (i >= s->length) return doneBool(args, false);
+  } while (isContinuation(b[i]));
+  return doneNum(args, static_cast<double>(i));
+}
+
+Outcome iteratorValue(WrenVM* vm, Value* args) {
+  uint32_t index;
+  if (!checkIndex(vm, args[1], self(args)->length, "Iterator", &index)) return Outcome::Error;
+  return done(args, codePointString(vm, self(args), index));
+}
+
+Outcome iterateByte(WrenVM* vm, Value* args) {
+  String* s = self(args);
+  if (args[1].isNull()) return s->length == 0 ? doneBool(args, false) : doneNum(args, 0);
+  if (!checkInt(vm, args[1], "Iterator")) return Outcome::Error;
+  double at = args[1].asNum();
+  if (at < 0 || at + 1 >= s->length) return doneBool(args, false);
+  return doneNum(args, at + 1);
+}
+
+Outcome byteAt(WrenVM* vm, Value* args) {
+  uint32_t index;
+  if (!checkIndex(vm, args[1], self(args)->length, "Index", &index)) return Outcome::Error;
+  return doneNum(args, bytesOf(self(args))[index]);
+}
+
+Outcome byteCount(WrenVM*, Value* args) { return doneNum(args, self(args)->length); }
+
+Outcome codePointAt(WrenVM* vm, Value* args) {
+  String* s = self(args);
+  uint32_t index;
+  if (!checkIndex(vm, args[1], s->length, "Index", &index)) return Outcome::Error;
+  const unsigned char* b = bytesOf(s);
+  if (isContinuation(b[index])) return doneNum(args, -1);
+  return doneNum(args, decodeAt(b + index, s->length - index));
+}
+
+// Code points, counting each step of iteration (a malformed byte is one).
+Outcome count(WrenVM*, Value* args) {
+  String* s = self(args);
+  const unsigned char* b = bytesOf(s);
+  double n = 0;
+  for (uint32_t i = 0; i < s->length;) {
+    n++;
+    do {
+      i++;
+    } while (i < s->length && isContinuation(b[i]));
+  }
+  return doneNum(args, n);
+}
+
+Outcome toString(WrenVM*, Value* args) { return Outcome::Done; }
+
+Outcome split(WrenVM* vm, Value* args) {
+  if (!isKind(args[1], Kind::String) || as<String>(args[1])->length == 0) {
+    return failText(vm, "Delimiter must be a non-empty string.");
+  }
+  String* s = self(args);
+  String* delimiter = as<String>(args[1]);
+  List* parts = newList(vm, 0);
+  TempRoot keep(vm, parts);
+  uint32_t last = 0;
+  int64_t at;
+  while (last < s->length && (at = find(s, delimiter, last)) >= 0) {
+    listAppend(vm, parts, substring(vm, s, last, static_cast<uint32_t>(at) - last, 1));
+    last = static_cast<uint32_t>(at) + delimiter->length;
+  }
+  listAppend(vm, parts, last < s->length ? substring(vm, s, last, s->length - last, 1) : stringValue(vm, ""));
+  return done(args, objectValue(parts));
+}
+
+Outcome replace(WrenVM* vm, Value* args) {
+  if (!isKind(args[1], Kind::String) || as<String>(args[1])->length == 0) {
+    return failText(vm, "From must be a non-empty string.");
+  }
+  if (!isKind(args[2], Kind::String)) return failText(vm, "To must be a string.");
+  String* s = self(args);
+  String* from = as<String>(args[1]);
+  std::string_view to = view(as<String>(args[2]));
+  std::string out;
+  uint32_t last = 0;
+  int64_t at;
+  while (last < s->length && (at = find(s, from, last)) >= 0) {
+    for (uint32_t i = last; i < static_cast<uint32_t>(at); i++) appendAt(out, s, i);
+    out += to;
+    last = static_cast<uint32_t>(at) + from->length;
+    if (out.size() > kMaxStringLength) return failText(vm, "String is too long.");
+  }
+  for (uint32_t i = last; i < s->length; i++) appendAt(out, s, i);
+  return done(args, stringValue(vm, out));
+}
+
+// Whether a code point is one to trim: among those of `chars` (a malformed byte there or
+// in the string standing for itself), or space, tab, return and newline by default.
+bool trimmable(const String* chars, int cp) {
+  if (chars == nullptr) return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n';
+  const unsigned char* b = bytesOf(chars);
+  for (uint32_t i = 0; i < chars->length;) {
+    int c = decodeAt(b + i, chars->length - i);
+    uint32_t width = 1;
+    if (c < 0) {
+      c = b[i];
+    } else {
+      width = static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(c)));
+    }
+    if (c == cp) return true;
+    i += width;
+  }
+  return false;
+}
+
+Outcome trim(WrenVM* vm, Value* args, bool atStart, bool atEnd, bool hasChars) {
+  const String* chars = nullptr;
+  if (hasChars) {
+    if (!checkString(vm, args[1], "Characters")) return Outcome::Error;
+    chars = as<String>(args[1]);
+  }
+  String* s = self(args);
+  const unsigned char* b = bytesOf(s);
+  uint32_t from = 0;
+  uint32_t to = s->length;
+  if (atStart) {
+    while (from < to) {
+      int cp = decodeAt(b + from, to - from);
+      uint32_t width = 1;
+      if (cp < 0) {
+        cp = b[from];
+      } else {
+        width = static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(cp)));
+      }
+      if (!trimmable(chars, cp)) break;
+      from += width;
+    }
+  }
+  if (atEnd) {
+    while (to > from) {
+      uint32_t i = to - 1;
+      while (i > from && isContinuation(b[i])) i--;
+      int cp = decodeAt(b + i, to - i);
+      if (cp < 0 || static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(cp))) != to - i) {
+        i = to - 1;
+        cp = b[i];
+      }
+      if (!trimmable(chars, cp)) break;
+      to = i;
+    }
+  }
+  return done(args, stringValue(vm, std::string_view(s->bytes() + from, to - from)));
+}
+
+Outcome trimBoth(WrenVM* vm, Value* args) { return trim(vm, args, true, true, false); }
+Outcome trimBothChars(WrenVM* vm, Value* args) { return trim(vm, args, true, true, true); }
+Outcome trimStart(WrenVM* vm, Value* args) { return trim(vm, args, true, false, false); }
+Outcome trimStartChars(WrenVM* vm, Value* args) { return trim(vm, args, true, false, true); }
+Outcome trimEnd(WrenVM* vm, Value* args) { return trim(vm, args, false, true, false); }
+Outcome trimEndChars(WrenVM* vm, Value* args) { return trim(vm, args, false, true, true); }
+
+// The host's prefix operator "$".
+Outcome dollar(WrenVM* vm, Value* args) {
+  if (vm->config.dollarOperatorFn == nullptr) return doneNull(args);
+  Fiber* savedFiber = vm->apiFiber;
+  Value* savedSlots = vm->apiSlots;
+  int savedCount = vm->apiSlotCount;
+  bool savedInForeign = vm->inForeignCall;
+  vm->apiFiber = vm->fiber;
+  vm->apiSlots = args;
+  vm->apiSlotCount = 1;
+  vm->inForeignCall = true;
+  bool ok = vm->config.dollarOperatorFn(vm);
+  vm->apiFiber = savedFiber;
+  vm->apiSlots = savedSlots;
+  vm->apiSlotCount = savedCount;
+  vm->inForeignCall = savedInForeign;
+  // The result is in slot 0 (the interpreter finds it again if the host grew the stack).
+  if (ok) return Outcome::Done;
+  if (vm->fiber->error.isNull()) return failText(vm, "The $ operator failed.");
+  return Outcome::Error;
+}
+
+}  // namespace
+
+void bindStringNatives(WrenVM* vm) {
+  Class* s = vm->stringClass;
+  bindNative(vm, s->cls, "fromCodePoint(_)", fromCodePoint);
+  bindNative(vm, s->cls, "fromByte(_)", fromByte);
+  bindNative(vm, s, "+(_)", plus);
+  bindNative(vm, s, "*(_)", times);
+  bindNative(vm, s, "==(_)", equals);
+  bindNative(vm, s, "!=(_)", notEquals);
+  bindNative(vm, s, "[_]", subscript);
+  bindNative(vm, s, "contains(_)", contains);
+  bindNative(vm, s, "startsWith(_)", startsWith);
+  bindNative(vm, s, "endsWith(_)", endsWith);
+  bindNative(vm, s, "indexOf(_)", indexOf);
+  bindNative(vm, s, "indexOf(_,_)", indexOfFrom);
+  bindNative(vm, s, "iterate(_)", iterate);
+  bindNative(vm, s, "iteratorValue(_)", iteratorValue);
+  bindNative(vm, s, "iterateByte_(_)", iterateByte);
+  bindNative(vm, s, "byteAt_(_)", byteAt);
+  bindNative(vm, s, "byteCount_", byteCount);
+  bindNative(vm, s, "codePointAt_(_)", codePointAt);
+  bindNative(vm, s, "count", count);
+  bindNative(vm, s, "toString", toString);
+  bindNative(vm, s, "split(_)", split);
+  bindNative(vm, s, "replace(_,_)", replace);
+  bindNative(vm, s, "trim()", trimBoth);
+  bindNative(vm, s, "trim(_)", trimBothChars);
+  bindNative(vm, s, "trimStart()", trimStart);
+  bindNative(vm, s, "trimStart(_)", trimStartChars);
+  bindNative(vm, s, "trimEnd()", trimEnd);
+  bindNative(vm, s, "trimEnd(_)", trimEndChars);
+  bindNative(vm, s, "$", dollar);
+}
+
+}  // namespace wren::core

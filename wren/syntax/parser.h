@@ -1,0 +1,164 @@
+// Builds the syntax tree of one module, resolving names as it goes.
+//
+// A recursive descent parser with precedence climbing for operators. It keeps one scope
+// chain per function being parsed, because the grammar depends on it: inside a method a
+// lowercase name that is no variable in scope is a call on `this`, and only a call may take
+// an argument list. Names that reach no local are module variables; one used before its
+// definition is declared on the spot and must be defined by the end of the module.
+//
+// Errors do not stop the parse: `expect` reports, steps over the wrong token (and over the
+// expected one when it comes next), and parsing goes on, so that one mistake usually gives
+// one or a few messages; at the top level the first statement not followed by a newline
+// ends the module ("Expect end of file.").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wren/syntax/ast.h"
+#include "wren/syntax/diagnostics.h"
+#include "wren/syntax/lexer.h"
+
+struct WrenVM;
+
+namespace wren {
+
+struct Module;
+
+class Parser {
+public:
+  Parser(WrenVM* vm, Module* module, const char* source, size_t length, bool semicolons, ast::Arena& arena,
+         Diagnostics& diagnostics);
+
+  // The module's top-level code as a function.
+  ast::Function* parseModule();
+
+private:
+  enum class Prec : uint8_t {
+    None, Lowest, Assignment, Conditional, Or, And, Equality, Is, Comparison,
+    BitOr, BitXor, BitAnd, Shift, Range, Term, Factor, Unary, Call, Primary,
+  };
+
+  struct ClassState;
+
+  struct LocalSlot {
+    ast::Local* local;
+    int depth;
+  };
+
+  struct FnState {
+    ast::Function* fn;
+    FnState* enclosing;
+    std::vector<LocalSlot> locals;
+    int depth;             // -1 at a module's top level: definitions there are module variables
+    int loops = 0;
+    ClassState* classHere = nullptr;  // the class whose body is being parsed in this function
+  };
+
+  struct ClassState {
+    ast::ClassDecl* decl;
+    FnState* owner;
+    bool inStatic = false;
+    const ast::Signature* methodSig = nullptr;
+    std::vector<std::string> instanceSigs;
+    std::vector<std::string> staticSigs;
+  };
+
+  // Tokens.
+  void advance();
+  bool check(Tok kind) const { return current_.kind == kind; }
+  bool match(Tok kind);
+  void expect(Tok kind, const char* message);
+  bool matchLine();
+  void skipLines() { matchLine(); }
+  void expectLine(const char* message);
+  void maybeSemicolon();
+  void allowLineBeforeDot();
+
+  // Errors at the previous token.
+  void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void errorAt(const Token& token, const std::string& message);
+
+  // Scopes and names.
+  void beginFunction(FnState& state, ast::Function* fn, const char* receiverName);
+  void endFunction();
+  void pushScope() { fn_->depth++; }
+  void popScope();
+  ast::Local* addLocal(std::string_view name);
+  ast::VarRef declareVariable(const Token& name);
+  ast::VarRef declareNamed();
+  ast::Local* findLocal(FnState* state, std::string_view name) const;
+  int findCapture(FnState* state, std::string_view name);
+  bool resolveNonModule(std::string_view name, ast::VarRef* ref);
+  ClassState* enclosingClass() const;
+  ast::Expr* thisExpr();
+
+  // Statements.
+  ast::Stmt* definition();
+  ast::Stmt* statement();
+  ast::Stmt* varDefinition();
+  ast::Stmt* importStatement();
+  ast::Stmt* ifStatement();
+  ast::Stmt* whileStatement();
+  ast::Stmt* forStatement();
+  ast::Stmt* returnStatement();
+  ast::Stmt* blockStatement();
+  // Parses the body after "{": statements, or one expression on the same line.
+  bool finishBlock(std::vector<ast::Stmt*>& body, ast::Expr** expr);
+  void finishBody(ast::Function* fn);
+
+  // Classes.
+  ast::Stmt* classDefinition(bool isForeign);
+  bool methodDefinition(ClassState& cls);
+  bool parseSignature(Tok first, ast::Signature& sig);
+  void parameterList(ast::Signature& sig);
+  void finishParameterList(ast::Signature& sig);
+  void setterParameter(ast::Signature& sig);
+  void checkArity(int arity);
+  ast::Signature signatureFromToken(const Token& token, ast::SigKind kind);
+  bool matchAttribute();
+  void disallowAttributes();
+  bool attributeValue(ast::Attribute& attr);
+  void classifyShape(ast::MethodDecl& method, const ClassState& cls);
+
+  // Expressions.
+  ast::Expr* expression() { return parsePrecedence(Prec::Lowest); }
+  ast::Expr* parsePrecedence(Prec prec);
+  ast::Expr* prefix(Tok kind, bool canAssign, bool* handled);
+  ast::Expr* infix(Tok kind, ast::Expr* left, bool canAssign);
+  static Prec infixPrecedence(Tok kind);
+  ast::Expr* nullExpr();
+  ast::Expr* grouping();
+  ast::Expr* listLiteral();
+  ast::Expr* mapLiteral();
+  ast::Expr* unary();
+  ast::Expr* interpolation();
+  ast::Expr* name(bool canAssign);
+  ast::Expr* bareName(const ast::VarRef& ref, bool canAssign);
+  ast::Expr* field(bool canAssign);
+  ast::Expr* staticField(bool canAssign);
+  ast::Expr* superCall(bool canAssign);
+  ast::Expr* namedCall(ast::Expr* receiver, bool canAssign, const Token& nameToken, bool isSuper);
+  ast::Expr* methodCall(ast::Expr* receiver, const ast::Signature& sig, bool isSuper);
+  void finishArguments(std::vector<ast::Expr*>& args, ast::Signature& sig);
+  ast::Expr* blockArgument(const ast::Signature& called);
+  ast::Expr* binary(ast::Expr* left, Tok op, Prec prec);
+  ast::Expr* subscript(ast::Expr* left, bool canAssign);
+
+  WrenVM* vm_;
+  Module* module_;
+  const char* source_;
+  bool semicolons_;
+  ast::Arena& arena_;
+  Diagnostics& diagnostics_;
+  Lexer lexer_;
+  Token previous_;
+  Token current_;
+  Token next_;
+  FnState* fn_ = nullptr;
+  std::vector<ast::Attribute> pendingAttributes_;
+  int pendingAttributeCount_ = 0;  // runtime or not
+};
+
+}  // namespace wren
