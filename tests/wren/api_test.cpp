@@ -17,10 +17,12 @@ TEST(WrenApi, ReportsOutputAndResults) {
   EXPECT_EQ(v.err, "");
 }
 
+// A definition's errors are reported where the definition ends (after its initializer), as
+// Wren reports them.
 TEST(WrenApi, CompileErrorNamesModuleLineAndToken) {
   CapturedVM v;
   EXPECT_EQ(v.run("var a = 1\nvar a = 2", "m"), WREN_RESULT_COMPILE_ERROR);
-  EXPECT_EQ(v.err, "[m line 2] Error at 'a': Module variable is already defined.\n");
+  EXPECT_EQ(v.err, "[m line 2] Error at '2': Module variable is already defined.\n");
 }
 
 // Each source sits in a buffer of exactly its size, so that a read past its end is reported.

@@ -159,6 +159,7 @@ WrenInterpretResult wrenCall(WrenVM* vm, WrenHandle* method) {
   if (fiber == nullptr || !method->isCall || vm->inForeignCall) return WREN_RESULT_RUNTIME_ERROR;
   auto* stub = as<Closure>(method->value);
   growSlots(vm, stub->proto->maxRegs);
+  for (int i = 0; i < kScratchRegs; i++) vm->apiSlots[stub->proto->maxRegs + i] = Value::null();
   // The stub's frame starts at the host's slot 0: receiver and arguments are its registers.
   fiber->frameCount = 0;
   Frame* frame = pushFrame(vm, fiber);

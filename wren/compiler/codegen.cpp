@@ -143,8 +143,9 @@ Proto* CodeGen::finish(FnBuild& build, bool isMethod) {
 
 void CodeGen::emit(int line, Op op, std::initializer_list<int> operands) {
   std::vector<LineMark>& lines = fn_->lines;
-  if (lines.empty() || lines.back().line != line) {
-    lines.push_back({static_cast<uint32_t>(fn_->code.size()), line});
+  auto live = static_cast<uint32_t>(fn_->nextReg);
+  if (lines.empty() || lines.back().line != line || lines.back().live != live) {
+    lines.push_back({static_cast<uint32_t>(fn_->code.size()), line, live});
   }
   fn_->code.push_back(static_cast<uint16_t>(op));
   for (int operand : operands) fn_->code.push_back(static_cast<uint16_t>(operand));

@@ -65,12 +65,21 @@ Fiber* newFiber(WrenVM* vm, Closure* entry) {
   return f;
 }
 
-int lineAt(const Proto* proto, uint32_t pc) {
-  if (proto->lineCount == 0) return 0;
+namespace {
+
+const LineMark* markAt(const Proto* proto, uint32_t pc) {
   const LineMark* begin = proto->lines;
   const LineMark* end = proto->lines + proto->lineCount;
   const LineMark* at = std::upper_bound(begin, end, pc, [](uint32_t p, const LineMark& m) { return p < m.pc; });
-  return at == begin ? begin->line : (at - 1)->line;
+  return at == begin ? begin : at - 1;
+}
+
+}  // namespace
+
+int lineAt(const Proto* proto, uint32_t pc) { return proto->lineCount == 0 ? 0 : markAt(proto, pc)->line; }
+
+uint32_t liveAt(const Proto* proto, uint32_t pc) {
+  return proto->lineCount == 0 ? proto->maxRegs : markAt(proto, pc)->live;
 }
 
 bool ensureStack(WrenVM* vm, Fiber* fiber, Value* from, size_t count, Value** moved) {

@@ -12,6 +12,8 @@ Cell* newCell(WrenVM* vm, Value v);
 Fiber* newFiber(WrenVM* vm, Closure* entry);
 // The source line of the instruction at code offset `pc`.
 int lineAt(const Proto* proto, uint32_t pc);
+// Registers live at code offset `pc` (all of the frame's when the code keeps no table).
+uint32_t liveAt(const Proto* proto, uint32_t pc);
 
 // Makes room for `count` values from `from` on the fiber's stack (moving it if needed, and
 // fixing every pointer into it). Returns false when the stack would exceed its limit.

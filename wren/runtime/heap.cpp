@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "wren/runtime/functions.h"
 #include "wren/runtime/symbols.h"
 
 namespace wren {
@@ -214,8 +215,28 @@ void blacken(WrenVM* vm, GcObject* o) {
     case Kind::Cell: markValue(vm, static_cast<Cell*>(o)->value); break;
     case Kind::Fiber: {
       auto* f = static_cast<Fiber*>(o);
-      markValues(vm, f->stack, static_cast<size_t>(f->stackTop - f->stack));
-      for (uint32_t i = 0; i < f->frameCount; i++) markObject(vm, f->frames[i].closure);
+      // Only live registers are marked: each frame's, at the instruction it is in, and the
+      // running frame's scratch registers (the arguments of a call in progress). Every other
+      // slot below the stack top is cleared, so that none can hold a freed object when its
+      // register is taken again and scanned before the code writes it.
+      Value* cursor = f->stack;
+      for (uint32_t i = 0; i < f->frameCount; i++) {
+        const Frame& frame = f->frames[i];
+        const Proto* proto = frame.closure->proto;
+        auto offset = static_cast<uint32_t>(frame.pc > proto->code ? frame.pc - proto->code - 1 : 0);
+        for (; cursor < frame.base; cursor++) *cursor = Value::null();
+        Value* liveEnd = frame.base + liveAt(proto, offset);
+        markValues(vm, frame.base, static_cast<size_t>(liveEnd - frame.base));
+        if (liveEnd > cursor) cursor = liveEnd;
+        markObject(vm, frame.closure);
+      }
+      if (f->frameCount > 0) {
+        const Frame& top = f->frames[f->frameCount - 1];
+        Value* scratch = top.base + top.closure->proto->maxRegs;
+        for (; cursor < scratch; cursor++) *cursor = Value::null();
+        if (scratch > cursor) cursor = scratch;
+      }
+      if (cursor < f->stackTop) markValues(vm, cursor, static_cast<size_t>(f->stackTop - cursor));
       markObject(vm, f->caller);
       markObject(vm, f->entry);
       markValue(vm, f->error);
@@ -235,6 +256,8 @@ void markRoots(WrenVM* vm) {
   markObject(vm, vm->fiber);
   markObject(vm, vm->apiFiber);
   for (WrenHandle* h = vm->handles; h != nullptr; h = h->next) markValue(vm, h->value);
+  if (vm->apiSlots != nullptr) markValues(vm, vm->apiSlots, static_cast<size_t>(vm->apiSlotCount));
+  markValue(vm, vm->switchValue);
   for (Value v : vm->tempRoots) markValue(vm, v);
   for (GcObject* o : vm->compileRoots) markObject(vm, o);
 }

@@ -909,7 +909,9 @@ push_frame: {
   next->closure = callee;
   next->ret = dst;
   next->flags = callFlags;
-  for (uint32_t i = proto->arity + 1u; i < proto->maxRegs; i++) args[i] = Value::null();
+  // Registers past the arguments, and the scratch ones above, may hold values of frames long
+  // gone (which the collector may have freed since).
+  for (uint32_t i = proto->arity + 1u; i < proto->maxRegs + uint32_t{kScratchRegs}; i++) args[i] = Value::null();
   LOAD_FRAME();
   if (callFlags & kFrameAllocating) {
     Class* target = as<Class>(R[0]);

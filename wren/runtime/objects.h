@@ -190,9 +190,12 @@ struct ClassTemplate {
 
 constexpr uint32_t kNoConstant = UINT32_MAX;
 
+// From code offset `pc` on (until the next mark): the source line, and how many registers
+// hold live values (those above are stale temporaries the collector must not keep alive).
 struct LineMark {
   uint32_t pc;
   int32_t line;
+  uint32_t live;
 };
 
 // A compiled function: code, constants, nested functions and what a closure of it captures.

@@ -57,8 +57,8 @@ private:
   };
 
   struct ClassState {
-    ast::ClassDecl* decl;
-    FnState* owner;
+    ast::ClassDecl* decl = nullptr;
+    FnState* owner = nullptr;
     bool inStatic = false;
     const ast::Signature* methodSig = nullptr;
     std::vector<std::string> instanceSigs;

@@ -70,7 +70,9 @@ ast::Stmt* Parser::classDefinition(bool isForeign) {
 
   // Static fields become variables of this scope.
   pushScope();
-  ClassState cls{decl, fn_};
+  ClassState cls;
+  cls.decl = decl;
+  cls.owner = fn_;
   ClassState* outer = fn_->classHere;
   fn_->classHere = &cls;
   expect(Tok::LBrace, "Expect '{' after class declaration.");
