@@ -27,14 +27,6 @@ constexpr size_t kDefaultInitialHeap = 10 * 1024 * 1024;
 constexpr size_t kDefaultMinHeap = 1024 * 1024;
 constexpr int kDefaultHeapGrowth = 50;
 
-void* defaultReallocate(void* memory, size_t newSize, void*) {
-  if (newSize == 0) {
-    std::free(memory);
-    return nullptr;
-  }
-  return std::realloc(memory, newSize);
-}
-
 Value& slot(WrenVM* vm, int index) { return vm->apiSlots[index]; }
 
 // Stack room for `count` slots from the host's first one, all of them live for the collector.
@@ -50,6 +42,7 @@ void growSlots(WrenVM* vm, int count) {
   for (int i = vm->apiSlotCount; i < count; i++) vm->apiSlots[i] = Value::null();
   vm->apiSlotCount = count;
   if (fiber->stackTop < vm->apiSlots + count) fiber->stackTop = vm->apiSlots + count;
+  if (fiber->highWater < fiber->stackTop) fiber->highWater = fiber->stackTop;
 }
 
 Module* moduleNamed(WrenVM* vm, const char* name) { return findModule(vm, name != nullptr ? name : ""); }
@@ -60,7 +53,7 @@ int wrenGetVersionNumber(void) { return WREN_VERSION_NUMBER; }
 
 void wrenInitConfiguration(WrenConfiguration* config) {
   std::memset(config, 0, sizeof *config);
-  config->reallocateFn = defaultReallocate;
+  config->reallocateFn = systemReallocate;
   config->initialHeapSize = kDefaultInitialHeap;
   config->minHeapSize = kDefaultMinHeap;
   config->heapGrowthPercent = kDefaultHeapGrowth;
@@ -73,7 +66,7 @@ WrenVM* wrenNewVM(WrenConfiguration* configuration) {
   } else {
     wrenInitConfiguration(&config);
   }
-  if (config.reallocateFn == nullptr) config.reallocateFn = defaultReallocate;
+  if (config.reallocateFn == nullptr) config.reallocateFn = systemReallocate;
   if (config.initialHeapSize == 0) config.initialHeapSize = kDefaultInitialHeap;
   if (config.minHeapSize == 0) config.minHeapSize = kDefaultMinHeap;
   if (config.heapGrowthPercent <= 0) config.heapGrowthPercent = kDefaultHeapGrowth;
@@ -138,6 +131,7 @@ WrenHandle* wrenMakeCallHandle(WrenVM* vm, const char* signature) {
   stub->sites = allocateArray<CallSite>(vm, 1);
   stub->sites[0] = CallSite{nullptr, nullptr, methodSymbol(vm, signature), static_cast<uint16_t>(argc), 0};
   stub->maxRegs = static_cast<uint16_t>(argc + 1);
+  stub->frameSize = static_cast<uint16_t>(stub->maxRegs + kScratchRegs);
   stub->name = newString(vm, signature);
   Closure* closure = newClosure(vm, stub, nullptr);
   TempRoot keepClosure(vm, closure);
@@ -159,7 +153,6 @@ WrenInterpretResult wrenCall(WrenVM* vm, WrenHandle* method) {
   if (fiber == nullptr || !method->isCall || vm->inForeignCall) return WREN_RESULT_RUNTIME_ERROR;
   auto* stub = as<Closure>(method->value);
   growSlots(vm, stub->proto->maxRegs);
-  for (int i = 0; i < kScratchRegs; i++) vm->apiSlots[stub->proto->maxRegs + i] = Value::null();
   // The stub's frame starts at the host's slot 0: receiver and arguments are its registers.
   fiber->frameCount = 0;
   Frame* frame = pushFrame(vm, fiber);

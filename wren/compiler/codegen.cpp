@@ -134,6 +134,7 @@ Proto* CodeGen::finish(FnBuild& build, bool isMethod) {
   p->module = module_;
   p->name = newString(vm_, build.ast->name);
   p->maxRegs = static_cast<uint16_t>(build.maxReg < 0xFFF0 ? build.maxReg : 0xFFF0);
+  p->frameSize = static_cast<uint16_t>(p->maxRegs + kScratchRegs);
   p->arity = static_cast<uint8_t>(build.ast->arity);
   p->isMethod = isMethod;
   return p;

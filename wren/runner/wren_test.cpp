@@ -94,7 +94,7 @@ void reportError(WrenVM*, WrenErrorType type, const char* module, int line, cons
   }
 }
 
-constexpr size_t kInitialHeap = 100 * 1024 * 1024;
+const size_t kInitialHeap = (getenv("WREN_HEAP_MB") ? atoi(getenv("WREN_HEAP_MB")) : 100) * size_t{1024 * 1024};
 
 bool envFlag(const char* name) {
   const char* value = std::getenv(name);

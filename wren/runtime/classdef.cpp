@@ -44,6 +44,7 @@ Proto* cloneProto(WrenVM* vm, Proto* from) {
   p->module = from->module;
   p->name = from->name;
   p->maxRegs = from->maxRegs;
+  p->frameSize = from->frameSize;
   p->arity = from->arity;
   p->isMethod = from->isMethod;
   p->constructorLine = from->constructorLine;

@@ -32,7 +32,7 @@ Cell* newCell(WrenVM* vm, Value v) {
 
 Fiber* newFiber(WrenVM* vm, Closure* entry) {
   auto* f = newObject<Fiber>(vm, Kind::Fiber, vm->fiberClass);
-  f->stack = f->stackEnd = f->stackTop = nullptr;
+  f->stack = f->stackEnd = f->stackTop = f->highWater = nullptr;
   f->frames = nullptr;
   f->frameCount = f->frameCapacity = 0;
   f->caller = nullptr;
@@ -62,6 +62,7 @@ Fiber* newFiber(WrenVM* vm, Closure* entry) {
     f->frameCount = 1;
     f->stackTop = f->stack + entry->proto->maxRegs + kScratchRegs;
   }
+  f->highWater = f->stackTop;
   return f;
 }
 
@@ -102,6 +103,7 @@ bool ensureStack(WrenVM* vm, Fiber* fiber, Value* from, size_t count, Value** mo
     if (inOld(f.ret)) f.ret = rebase(f.ret);
   }
   fiber->stackTop = rebase(fiber->stackTop);
+  fiber->highWater = rebase(fiber->highWater);
   if (inOld(fiber->resumeSlot)) fiber->resumeSlot = rebase(fiber->resumeSlot);
   if (vm->apiFiber == fiber && inOld(vm->apiSlots)) vm->apiSlots = rebase(vm->apiSlots);
   fiber->stack = stack;

@@ -9,6 +9,14 @@
 
 namespace wren {
 
+void* systemReallocate(void* memory, size_t newSize, void*) {
+  if (newSize == 0) {
+    std::free(memory);
+    return nullptr;
+  }
+  return std::realloc(memory, newSize);
+}
+
 namespace {
 
 void* hostResize(WrenVM* vm, void* block, size_t size) {
@@ -54,7 +62,13 @@ GcObject* allocateObject(WrenVM* vm, size_t size, Kind kind, Class* cls) {
     vm->objects = resizeArray(vm, vm->objects, vm->objectCapacity, capacity);
     vm->objectCapacity = capacity;
   }
-  auto* o = static_cast<GcObject*>(rawAllocate(vm, size));
+  GcObject* o;
+  if (size <= ObjectPool::kMaxPooled) {
+    o = static_cast<GcObject*>(vm->pool.take(vm, size));
+    vm->bytesAllocated += size;
+  } else {
+    o = static_cast<GcObject*>(rawAllocate(vm, size));
+  }
   o->cls = cls;
   o->kind = kind;
   o->marked = false;
@@ -84,7 +98,8 @@ size_t objectSize(const GcObject* o) {
 
 namespace {
 
-void freeObject(WrenVM* vm, GcObject* o) {
+// Frees the blocks an object owns (not the object itself).
+void freeOwned(WrenVM* vm, GcObject* o) {
   switch (o->kind) {
     case Kind::List: {
       auto* list = static_cast<List*>(o);
@@ -131,7 +146,17 @@ void freeObject(WrenVM* vm, GcObject* o) {
     }
     default: break;
   }
-  rawFree(vm, o, objectSize(o));
+}
+
+void freeObject(WrenVM* vm, GcObject* o) {
+  freeOwned(vm, o);
+  size_t size = objectSize(o);
+  if (size <= ObjectPool::kMaxPooled) {
+    vm->bytesAllocated -= size;
+    vm->pool.give(o, size);
+  } else {
+    rawFree(vm, o, size);
+  }
 }
 
 void finalize(GcObject* o) {
@@ -237,6 +262,9 @@ void blacken(WrenVM* vm, GcObject* o) {
         if (scratch > cursor) cursor = scratch;
       }
       if (cursor < f->stackTop) markValues(vm, cursor, static_cast<size_t>(f->stackTop - cursor));
+      // What lies above the top is dead; cleared, it can never show a freed object later.
+      for (Value* v = f->stackTop; v < f->highWater; v++) *v = Value::null();
+      f->highWater = f->stackTop;
       markObject(vm, f->caller);
       markObject(vm, f->entry);
       markValue(vm, f->error);
@@ -295,7 +323,18 @@ void collectGarbage(WrenVM* vm) {
 
 void freeAllObjects(WrenVM* vm) {
   for (size_t i = 0; i < vm->objectCount; i++) finalize(vm->objects[i]);
-  for (size_t i = 0; i < vm->objectCount; i++) freeObject(vm, vm->objects[i]);
+  // Pooled objects go with their pages.
+  for (size_t i = 0; i < vm->objectCount; i++) {
+    GcObject* o = vm->objects[i];
+    size_t size = objectSize(o);
+    if (size <= ObjectPool::kMaxPooled) {
+      freeOwned(vm, o);
+      vm->bytesAllocated -= size;
+    } else {
+      freeObject(vm, o);
+    }
+  }
+  vm->pool.release(vm);
   freeArray(vm, vm->objects, vm->objectCapacity);
   vm->objects = nullptr;
   vm->objectCount = vm->objectCapacity = 0;

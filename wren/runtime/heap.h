@@ -14,6 +14,9 @@
 
 namespace wren {
 
+// The allocator a host gets when it names none: realloc and free.
+void* systemReallocate(void* memory, size_t newSize, void* userData);
+
 // Raw blocks owned by objects (counted, never trigger a collection themselves).
 void* rawAllocate(WrenVM* vm, size_t size);
 void* rawResize(WrenVM* vm, void* block, size_t oldSize, size_t newSize);

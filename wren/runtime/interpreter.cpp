@@ -166,7 +166,8 @@ bool runFibers(WrenVM* vm) {
     sites = p_->sites;                                                 \
     mvars = p_->module != nullptr ? p_->module->vars : nullptr;        \
     top = R + p_->maxRegs;                                             \
-    fiber->stackTop = top + kScratchRegs;                              \
+    fiber->stackTop = R + p_->frameSize;                               \
+    if (fiber->stackTop > fiber->highWater) fiber->highWater = fiber->stackTop; \
   } while (0)
 #define DISPATCH() goto* kDispatch[*pc++]
 #define SAVE_PC() (frame->pc = pc)
@@ -886,7 +887,9 @@ do_call:
 
 push_frame: {
   Proto* proto = callee->proto;
-  size_t need = (proto->maxRegs > argc + 1 ? proto->maxRegs : static_cast<size_t>(argc + 1)) + kScratchRegs;
+  size_t need = proto->frameSize;
+  // Extra arguments to a function (ignored) still take their registers.
+  if (static_cast<size_t>(argc) + 1 + kScratchRegs > need) need = static_cast<size_t>(argc) + 1 + kScratchRegs;
   SAVE_PC();
   if (args + need > fiber->stackEnd) {
     ptrdiff_t argsAt = args - fiber->stack;
@@ -903,15 +906,14 @@ push_frame: {
     failText(vm, "Step limit exceeded.");
     goto on_error;
   }
-  Frame* next = pushFrame(vm, fiber);
+  // The registers above the arguments need no clearing: the collector clears what lies above
+  // the stack top, so they hold either null or values written since the last collection.
+  Frame* next = fiber->frameCount < fiber->frameCapacity ? &fiber->frames[fiber->frameCount++] : pushFrame(vm, fiber);
   next->pc = proto->code;
   next->base = args;
   next->closure = callee;
   next->ret = dst;
   next->flags = callFlags;
-  // Registers past the arguments, and the scratch ones above, may hold values of frames long
-  // gone (which the collector may have freed since).
-  for (uint32_t i = proto->arity + 1u; i < proto->maxRegs + uint32_t{kScratchRegs}; i++) args[i] = Value::null();
   LOAD_FRAME();
   if (callFlags & kFrameAllocating) {
     Class* target = as<Class>(R[0]);

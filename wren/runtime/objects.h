@@ -221,6 +221,7 @@ struct Proto : GcObject {
   Module* module;           // null for the host's call stubs
   String* name;             // for stack traces
   uint16_t maxRegs;
+  uint16_t frameSize;       // maxRegs and the scratch registers above them
   uint8_t arity;
   bool fieldBaseFixed;      // some class already runs this code with fieldBase
   bool isMethod;            // a method (its field numbers belong to its own class)
@@ -262,6 +263,7 @@ struct Fiber : GcObject {
   Value* stack;
   Value* stackEnd;  // one past the allocation
   Value* stackTop;  // values below are live (the collector scans them)
+  Value* highWater; // the highest stackTop since the last collection (above it all is null)
   Frame* frames;
   uint32_t frameCount;
   uint32_t frameCapacity;

@@ -16,6 +16,7 @@
 
 #include "wren/include/wren.h"
 #include "wren/runtime/objects.h"
+#include "wren/runtime/pool.h"
 #include "wren/runtime/symbols.h"
 
 struct WrenHandle {
@@ -56,6 +57,7 @@ struct WrenVM {
   size_t bytesAllocated = 0;
   size_t nextCollection = 0;
   bool collectAlways = false;
+  wren::ObjectPool pool;
   std::vector<wren::GcObject*> gray;
   std::vector<wren::Value> tempRoots;        // values natives hold across allocations
   std::vector<wren::GcObject*> compileRoots;  // objects of code being compiled
