@@ -23,7 +23,7 @@ Closure* compileModule(WrenVM* vm, Module* module, const char* source) {
   if (diagnostics.any()) {
     if (vm->config.errorFn != nullptr) {
       const char* name = module->name != nullptr ? module->name->bytes() : "core";
-      for (const Diagnostics::Entry& e : diagnostics.sorted()) {
+      for (const Diagnostics::Entry& e : diagnostics.entries()) {
         vm->config.errorFn(vm, WREN_ERROR_COMPILE, name, e.line, e.message.c_str());
       }
     }

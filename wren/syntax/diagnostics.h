@@ -1,5 +1,5 @@
-// Compile errors of one module, gathered while parsing and generating code, then reported in
-// source order (messages found only at the end of the module come last).
+// Compile errors of one module, gathered while parsing (lexer errors as the lexer reaches
+// them, two tokens ahead of the parser) and generating code, then reported in that order.
 #pragma once
 
 #include <algorithm>
@@ -21,11 +21,7 @@ public:
   void addAtEnd(int line, std::string message) { add(LONG_MAX, line, std::move(message)); }
   bool any() const { return !entries_.empty(); }
 
-  std::vector<Entry> sorted() const {
-    std::vector<Entry> result = entries_;
-    std::stable_sort(result.begin(), result.end(), [](const Entry& a, const Entry& b) { return a.position < b.position; });
-    return result;
-  }
+  const std::vector<Entry>& entries() const { return entries_; }
 
 private:
   std::vector<Entry> entries_;

@@ -282,38 +282,35 @@ bool Parser::matchAttribute() {
   if (!match(Tok::Hash)) return false;
   pendingAttributeCount_++;
   bool runtime = match(Tok::Bang);
-  if (match(Tok::Name)) {
-    std::string group(previous_.source());
-    if (check(Tok::Assign) || check(Tok::Line)) {
-      ast::Attribute attr;
-      attr.key = group;
-      if (match(Tok::Assign)) attributeValue(attr);
-      if (runtime) pendingAttributes_.push_back(attr);
-    } else if (match(Tok::LParen)) {
-      skipLines();
-      if (match(Tok::RParen)) {
-        error("Expected attributes in group, group cannot be empty.");
-      } else {
-        while (!check(Tok::RParen)) {
-          expect(Tok::Name, "Expect name for attribute key.");
-          ast::Attribute attr;
-          attr.hasGroup = true;
-          attr.group = group;
-          attr.key = std::string(previous_.source());
-          if (match(Tok::Assign)) attributeValue(attr);
-          if (runtime) pendingAttributes_.push_back(attr);
-          skipLines();
-          if (!match(Tok::Comma)) break;
-          skipLines();
-        }
-        skipLines();
-        expect(Tok::RParen, "Expected ')' after grouped attributes.");
-      }
+  expect(Tok::Name, "Expect an attribute definition after #.");
+  std::string group(previous_.source());
+  if (check(Tok::Assign) || check(Tok::Line)) {
+    ast::Attribute attr;
+    attr.key = group;
+    if (match(Tok::Assign)) attributeValue(attr);
+    if (runtime) pendingAttributes_.push_back(attr);
+  } else if (match(Tok::LParen)) {
+    skipLines();
+    if (match(Tok::RParen)) {
+      error("Expected attributes in group, group cannot be empty.");
     } else {
-      error("Expect an equal, newline or grouping after an attribute key.");
+      while (!check(Tok::RParen)) {
+        expect(Tok::Name, "Expect name for attribute key.");
+        ast::Attribute attr;
+        attr.hasGroup = true;
+        attr.group = group;
+        attr.key = std::string(previous_.source());
+        if (match(Tok::Assign)) attributeValue(attr);
+        if (runtime) pendingAttributes_.push_back(attr);
+        skipLines();
+        if (!match(Tok::Comma)) break;
+        skipLines();
+      }
+      skipLines();
+      expect(Tok::RParen, "Expected ')' after grouped attributes.");
     }
   } else {
-    error("Expect an attribute definition after #.");
+    error("Expect an equal, newline or grouping after an attribute key.");
   }
   expectLine("Expect newline after attribute.");
   return true;
