@@ -1,0 +1,76 @@
+// Behaviours of the language where the first VM of this project differed from Wren 0.4 (found
+// by running generated programs through both), and the deliberate differences we keep.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/wren/wren_fixture.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  const char* source;
+  WrenInterpretResult result;
+  const char* out;  // the whole standard output
+  const char* err;  // the start of the error output
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class WrenLanguage : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WrenLanguage, BehavesAsTheLanguageDoes) {
+  const Case& c = GetParam();
+  CapturedVM v;
+  EXPECT_EQ(v.run(c.source), c.result) << v.err;
+  EXPECT_EQ(v.out, c.out);
+  EXPECT_EQ(v.err.substr(0, std::string(c.err).size()), c.err) << v.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrenLanguage,
+    ::testing::Values(
+        Case{"byte order mark", "\xEF\xBB\xBFSystem.print(1)", WREN_RESULT_SUCCESS, "1\n", ""},
+        Case{"call chain on the next line",
+             "var l = [3, 1, 2]\nvar n = l\n  .count\nSystem.print(l.sort()\n  .count + n)",
+             WREN_RESULT_SUCCESS, "6\n", ""},
+        Case{"a blank line ends the chain", "var x = [1]\n\n  .count", WREN_RESULT_COMPILE_ERROR, "",
+             "[main line 3] Error at '.': Expected expression."},
+        Case{"atan argument", "1.atan(\"x\")", WREN_RESULT_RUNTIME_ERROR, "", "x value must be a number."},
+        Case{"min argument", "1.min(null)", WREN_RESULT_RUNTIME_ERROR, "", "Other value must be a number."},
+        Case{"max argument", "1.max([])", WREN_RESULT_RUNTIME_ERROR, "", "Other value must be a number."},
+        Case{"pow argument", "2.pow(\"2\")", WREN_RESULT_RUNTIME_ERROR, "", "Power value must be a number."},
+        Case{"a class in a block sees module variables",
+             "var X = \"module\"\n{\n  var X = \"local\"\n  class C {\n    static get { X }\n  }\n  System.print(C.get)\n}",
+             WREN_RESULT_SUCCESS, "module\n", ""},
+        Case{"a method sees no local of the block around its class",
+             "{\n  var Y = 1\n  class C {\n    static get { Y }\n  }\n}", WREN_RESULT_COMPILE_ERROR, "",
+             "[main line 4] Error at 'Y': Variable is used but not defined."},
+        Case{"a NaN key keeps its value", "var m = {}\nvar n = 0/0\nm[n] = 1\nSystem.print(m[n])\nSystem.print(m)",
+             WREN_RESULT_SUCCESS, "1\n{nan: 1}\n", ""},
+        Case{"0 and -0 are one key", "var m = {}\nm[0] = 1\nm[-0] = 2\nSystem.print(m.count)\nSystem.print(m[0])",
+             WREN_RESULT_SUCCESS, "1\n2\n", ""},
+        Case{"an error that is no string", "Fiber.abort(42)", WREN_RESULT_RUNTIME_ERROR, "",
+             "[error object]\n[main line 1] in (script)\n"},
+        Case{"a definition's error where it ends", "{\n  var a = 1\n  var a = Fn.new {\n  }\n}", WREN_RESULT_COMPILE_ERROR,
+             "", "[main line 4] Error at '}': Variable is already declared in this scope."},
+        Case{"a static method missing", "class Foo {}\nFoo.bar", WREN_RESULT_RUNTIME_ERROR, "",
+             "Foo metaclass does not implement 'bar'."},
+        // A token longer than 64 characters shows as its first 64 and "...".
+        Case{"a long token in a message", "System.print(abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb)",
+             WREN_RESULT_COMPILE_ERROR, "",
+             "[main line 1] Error at 'abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb...': Variable is used but not defined."},
+        Case{"the value a transfer resumes with",
+             "var main = Fiber.current\nvar f = Fiber.new { main.transfer(\"back\") }\nSystem.print(f.transfer())",
+             WREN_RESULT_SUCCESS, "back\n", ""}));
+
+TEST(WrenLanguage, ALineBreakMayFollowImport) {
+  CapturedVM v;
+  ASSERT_EQ(v.run("var X = 7", "lib"), WREN_RESULT_SUCCESS);
+  EXPECT_EQ(v.run("import\n  \"lib\" for X\nSystem.print(X)"), WREN_RESULT_SUCCESS) << v.err;
+  EXPECT_EQ(v.out, "7\n");
+}
+
+}  // namespace
