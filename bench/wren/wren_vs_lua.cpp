@@ -1,81 +1,94 @@
-// Our Wren VM against Lua 5.4 on the standard interpreter workloads of the shared benchmark
-// folder. Each workload measures itself (CPU seconds between its start and its
-// "elapsed:" line), so neither interpreter's start-up counts. Our VM runs in-process; Lua runs
-// as the lua5.4 program on the twin script. After the Google Benchmark runs, a table gives
-// the median time of each side, their ratio (ours / Lua) and the geometric mean of the ratios.
+// Our Wren VM against Lua 5.4 (and, while it is still built, the project's previous VM) on
+// the standard interpreter workloads of the shared benchmark folder.
+//
+// Every workload runs as a separate process: `wren_test` (the conformance runner, whose VM
+// starts with a 100 MB heap), `wren_test_legacy` when built, and `lua5.4` on the Lua twin.
+// Each measures itself (seconds between its start and its "elapsed:" line), so start-up does
+// not count; the peak resident size of each process is read from the kernel. After the
+// Google Benchmark runs a table gives the median time of each side, the ratios and their
+// geometric means, and the peak memory of binary_trees.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include "wren/include/wren.h"
 
 namespace {
 
 const char* const kWorkloads[] = {"binary_trees", "delta_blue", "fib", "for", "map_numeric",
                                   "map_string", "method_call", "string_equals"};
 
-std::map<std::string, std::vector<double>> gTimes;  // "wren/fib", "lua/fib" -> seconds
+struct Side {
+  const char* label;
+  std::string program;   // empty: not available
+  const char* extension;
+};
 
-std::string path(const std::string& name, const char* extension) {
+std::vector<Side> sides() {
+  std::vector<Side> s = {{"ours", CORVANE_WREN_TEST, ".wren"}};
+#ifdef CORVANE_WREN_TEST_LEGACY
+  s.push_back({"old", CORVANE_WREN_TEST_LEGACY, ".wren"});
+#endif
+  s.push_back({"lua", "lua5.4", ".lua"});
+  return s;
+}
+
+struct Sample {
+  double seconds;
+  long peakKb;
+};
+
+std::map<std::string, std::vector<Sample>> gSamples;  // "ours/fib" -> samples
+
+std::string workloadPath(const std::string& name, const char* extension) {
   return std::string(CORVANE_WREN_BENCHMARKS) + "/" + name + extension;
 }
 
 bool exists(const std::string& file) { return std::ifstream(file).good(); }
 
-// The number after "elapsed:" in a workload's output, or -1.
-double elapsedIn(const std::string& output) {
-  size_t at = output.rfind("elapsed:");
-  if (at == std::string::npos) return -1;
-  return std::atof(output.c_str() + at + 8);
-}
-
-double runWren(const std::string& name) {
-  std::ifstream in(path(name, ".wren"));
-  std::stringstream source;
-  source << in.rdbuf();
-  std::string output;
-  WrenConfiguration config;
-  wrenInitConfiguration(&config);
-  config.writeFn = [](WrenVM* vm, const char* text) { *static_cast<std::string*>(wrenGetUserData(vm)) += text; };
-  config.errorFn = [](WrenVM*, WrenErrorType, const char* module, int line, const char* message) {
-    std::fprintf(stderr, "wren: [%s line %d] %s\n", module != nullptr ? module : "", line, message);
-  };
-  config.userData = &output;
-  WrenVM* vm = wrenNewVM(&config);
-  WrenInterpretResult result = wrenInterpret(vm, name.c_str(), source.str().c_str());
-  wrenFreeVM(vm);
-  return result == WREN_RESULT_SUCCESS ? elapsedIn(output) : -1;
-}
-
-double runLua(const std::string& name) {
-  std::string command = "lua5.4 '" + path(name, ".lua") + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
+// Runs program on file; the seconds its "elapsed:" line reports, or -1.
+Sample runOnce(const std::string& program, const std::string& file) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {-1, 0};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    execlp(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
   std::string output;
   char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  if (pclose(pipe) != 0) return -1;
-  return elapsedIn(output);
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
+  size_t at = output.rfind("elapsed:");
+  if (at == std::string::npos) return {-1, 0};
+  return {std::atof(output.c_str() + at + 8), usage.ru_maxrss};
 }
 
-void measure(benchmark::State& state, const std::string& key, double (*run)(const std::string&),
-             const std::string& name) {
+void measure(benchmark::State& state, const Side& side, const std::string& name) {
   for (auto _ : state) {
-    double seconds = run(name);
-    if (seconds < 0) {
+    Sample s = runOnce(side.program, workloadPath(name, side.extension));
+    if (s.seconds < 0) {
       state.SkipWithError("the workload failed");
       return;
     }
-    state.SetIterationTime(seconds);
-    gTimes[key].push_back(seconds);
+    state.SetIterationTime(s.seconds);
+    gSamples[std::string(side.label) + "/" + name].push_back(s);
   }
 }
 
@@ -85,41 +98,78 @@ double median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void printSummary() {
-  std::printf("\n%-14s %12s %12s %8s\n", "workload", "wren (s)", "lua 5.4 (s)", "ratio");
-  double logSum = 0;
-  int ratios = 0;
-  for (const char* name : kWorkloads) {
-    auto w = gTimes.find(std::string("wren/") + name);
-    if (w == gTimes.end() || w->second.empty()) continue;
-    double ours = median(w->second);
-    auto l = gTimes.find(std::string("lua/") + name);
-    if (l == gTimes.end() || l->second.empty()) {
-      std::printf("%-14s %12.4f %12s %8s\n", name, ours, "-", "-");
-      continue;
-    }
-    double theirs = median(l->second);
-    double ratio = ours / theirs;
-    logSum += std::log(ratio);
-    ratios++;
-    std::printf("%-14s %12.4f %12.4f %8.2f\n", name, ours, theirs, ratio);
+bool medianOf(const std::string& key, double* seconds, long* peakKb) {
+  auto it = gSamples.find(key);
+  if (it == gSamples.end() || it->second.empty()) return false;
+  std::vector<double> t;
+  long peak = 0;
+  for (const Sample& s : it->second) {
+    t.push_back(s.seconds);
+    peak = std::max(peak, s.peakKb);
   }
-  if (ratios > 0) std::printf("geometric mean of the ratios (wren / lua): %.2f\n", std::exp(logSum / ratios));
+  *seconds = median(t);
+  *peakKb = peak;
+  return true;
+}
+
+void printSummary() {
+  bool haveOld = false;
+  for (const Side& s : sides()) haveOld = haveOld || std::string(s.label) == "old";
+  std::printf("\n%-14s %10s %10s %10s %10s %10s\n", "workload", "ours (s)", "old (s)", "lua (s)", "ours/old", "ours/lua");
+  double logOld = 0, logLua = 0;
+  int nOld = 0, nLua = 0;
+  for (const char* name : kWorkloads) {
+    double ours, old, lua;
+    long oursKb, oldKb, luaKb;
+    if (!medianOf(std::string("ours/") + name, &ours, &oursKb)) continue;
+    bool o = haveOld && medianOf(std::string("old/") + name, &old, &oldKb);
+    bool l = medianOf(std::string("lua/") + name, &lua, &luaKb);
+    std::printf("%-14s %10.4f ", name, ours);
+    if (o) {
+      std::printf("%10.4f ", old);
+    } else {
+      std::printf("%10s ", "-");
+    }
+    if (l) {
+      std::printf("%10.4f ", lua);
+    } else {
+      std::printf("%10s ", "-");
+    }
+    if (o) {
+      std::printf("%10.2f ", ours / old);
+      logOld += std::log(ours / old);
+      nOld++;
+    } else {
+      std::printf("%10s ", "-");
+    }
+    if (l) {
+      std::printf("%10.2f\n", ours / lua);
+      logLua += std::log(ours / lua);
+      nLua++;
+    } else {
+      std::printf("%10s\n", "-");
+    }
+  }
+  if (nOld > 0) std::printf("geometric mean ours / old over %d workloads: %.2f\n", nOld, std::exp(logOld / nOld));
+  if (nLua > 0) std::printf("geometric mean ours / lua over %d workloads: %.2f\n", nLua, std::exp(logLua / nLua));
+  for (const Side& s : sides()) {
+    double seconds;
+    long kb;
+    if (medianOf(std::string(s.label) + "/binary_trees", &seconds, &kb)) {
+      std::printf("binary_trees peak resident size, %s: %.1f MiB\n", s.label, kb / 1024.0);
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const char* name : kWorkloads) {
-    std::string n = name;
-    benchmark::RegisterBenchmark(("wren/" + n).c_str(), [n](benchmark::State& s) { measure(s, "wren/" + n, runWren, n); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    if (exists(path(n, ".lua"))) {
-      benchmark::RegisterBenchmark(("lua/" + n).c_str(), [n](benchmark::State& s) { measure(s, "lua/" + n, runLua, n); })
+  for (const char* workload : kWorkloads) {
+    std::string name = workload;
+    for (const Side& side : sides()) {
+      if (!exists(workloadPath(name, side.extension))) continue;
+      std::string label = std::string(side.label) + "/" + name;
+      benchmark::RegisterBenchmark(label.c_str(), [side, name](benchmark::State& s) { measure(s, side, name); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1)

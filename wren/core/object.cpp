@@ -1,5 +1,5 @@
 // Object, Class, Bool, Null and System.
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "wren/core/natives.h"
@@ -43,11 +43,9 @@ Outcome boolToString(WrenVM* vm, Value* args) { return done(args, stringValue(vm
 Outcome nullNot(WrenVM*, Value* args) { return doneBool(args, true); }
 Outcome nullToString(WrenVM* vm, Value* args) { return done(args, stringValue(vm, "null")); }
 
-Outcome systemClock(WrenVM*, Value* args) {
-  static const auto start = std::chrono::steady_clock::now();
-  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return doneNum(args, elapsed.count());
-}
+// Processor time of the process, like the language's own runner (a benchmark measured with
+// it is not slowed down by other processes sharing the machine).
+Outcome systemClock(WrenVM*, Value* args) { return doneNum(args, static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
 
 Outcome systemGc(WrenVM* vm, Value* args) {
   collectGarbage(vm);

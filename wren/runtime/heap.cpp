@@ -109,8 +109,7 @@ void freeOwned(WrenVM* vm, GcObject* o) {
     case Kind::Map: {
       auto* map = static_cast<Map*>(o);
       freeArray(vm, map->dense, map->denseCapacity);
-      freeArray(vm, map->entries, map->entryCapacity);
-      if (map->indexed) freeArray(vm, map->index, size_t{map->indexMask} + 1);
+      freeArray(vm, map->slots, map->slotCapacity);
       break;
     }
     case Kind::Class: {
@@ -192,9 +191,9 @@ void blacken(WrenVM* vm, GcObject* o) {
     case Kind::Map: {
       auto* map = static_cast<Map*>(o);
       markValues(vm, map->dense, map->denseCapacity);
-      for (uint32_t i = 0; i < map->entryCount; i++) {
-        markValue(vm, map->entries[i].key);
-        markValue(vm, map->entries[i].value);
+      for (uint32_t i = 0; i < map->slotCapacity; i++) {
+        markValue(vm, map->slots[i].key);
+        markValue(vm, map->slots[i].value);
       }
       break;
     }

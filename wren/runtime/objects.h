@@ -53,10 +53,10 @@ struct Range : GcObject {
 };
 
 // A map keeps whole-number keys 1..denseCapacity in a plain array (Value::undefined() marks
-// a hole), so counting keys need no hashing; every other key goes to an insertion-ordered
-// entry array found through an open-addressed index of entry numbers. See table.h.
-struct MapEntryRecord {
-  Value key;  // undefined: removed
+// a hole), so counting keys need no hashing; every other key lives in an open-addressed
+// array of slots. See table.h.
+struct MapSlot {
+  Value key;  // undefined: never used; Value::fromBits(kRemovedKey): removed
   Value value;
 };
 
@@ -64,14 +64,10 @@ struct Map : GcObject {
   Value* dense;
   uint32_t denseCapacity;
   uint32_t denseCount;
-  MapEntryRecord* entries;
-  uint32_t entryCount;     // used entries, removed ones included
-  uint32_t entryCapacity;
-  uint64_t* index;         // 0: empty, 1: removed, else hash << 32 | (entry + 2)
-  uint32_t indexMask;      // index slots - 1 (when indexed)
-  uint32_t hashedCount;    // live entries
-  uint32_t numberKeys;     // live entries whose key is a number (they may belong in the dense part)
-  bool indexed;
+  MapSlot* slots;
+  uint32_t slotCapacity;  // 0 or a power of two
+  uint32_t hashedCount;   // live keys in the slots
+  uint32_t usedSlots;     // live and removed
 };
 
 struct Instance : GcObject {

@@ -9,10 +9,10 @@ namespace wren {
 
 namespace {
 
-constexpr uint32_t kMinEntries = 4;
+constexpr uint32_t kMinSlots = 8;
 constexpr uint32_t kMinDense = 4;
-constexpr uint64_t kEmpty = 0;
-constexpr uint64_t kRemoved = 1;
+// Marks a slot whose key was removed: probing goes on past it.
+constexpr uint64_t kRemovedKey = Value::kTagBase | 5;
 
 uint64_t mix(uint64_t x) {
   x ^= x >> 33;
@@ -39,6 +39,10 @@ uint32_t hashKey(Value key) {
   return static_cast<uint32_t>(mix(key.bits()));
 }
 
+bool isFree(const MapSlot& s) { return s.key.isUndefined(); }
+bool isRemoved(const MapSlot& s) { return s.key.bits() == kRemovedKey; }
+bool isLive(const MapSlot& s) { return !isFree(s) && !isRemoved(s); }
+
 // The dense slot of a whole-number key within the dense part.
 bool denseSlot(const Map* map, Value key, uint32_t* slot) {
   if (!key.isNum()) return false;
@@ -61,25 +65,23 @@ bool countingNumber(Value key, uint64_t* n) {
   return true;
 }
 
-// The index slot holding entry `entry`'s key, or -1 when the key is not hashed.
-int64_t findSlot(const Map* map, Value key, uint32_t hash) {
+// The slot holding the key, or -1.
+int64_t findSlot(const Map* map, Value key) {
   if (map->hashedCount == 0) return -1;
-  uint32_t mask = map->indexMask;
-  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
-    uint64_t s = map->index[i];
-    if (s == kEmpty) return -1;
-    if (s != kRemoved && static_cast<uint32_t>(s >> 32) == hash &&
-        keysEqual(map->entries[static_cast<uint32_t>(s) - 2].key, key)) {
-      return i;
-    }
+  uint32_t mask = map->slotCapacity - 1;
+  for (uint32_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
+    const MapSlot& s = map->slots[i];
+    if (s.key.same(key)) return i;
+    if (isFree(s)) return -1;
+    if (!isRemoved(s) && keysEqual(s.key, key)) return i;
   }
 }
 
-void indexEntry(Map* map, uint32_t hash, uint32_t entry) {
-  uint32_t mask = map->indexMask;
-  uint32_t i = hash & mask;
-  while (map->index[i] != kEmpty && map->index[i] != kRemoved) i = (i + 1) & mask;
-  map->index[i] = (static_cast<uint64_t>(hash) << 32) | (entry + 2);
+void place(MapSlot* slots, uint32_t capacity, Value key, Value value) {
+  uint32_t mask = capacity - 1;
+  uint32_t i = hashKey(key) & mask;
+  while (!isFree(slots[i])) i = (i + 1) & mask;
+  slots[i] = {key, value};
 }
 
 uint32_t bitLength(uint64_t n) {
@@ -88,15 +90,16 @@ uint32_t bitLength(uint64_t n) {
   return bits;  // smallest b with 2^b >= n
 }
 
-// Called when the entry array is full. Moves counting-number keys into a larger dense part
-// when more than half of it would be used, then squeezes removed entries out of the rest
-// and sizes the entry array and index for what remains.
+// Called when one more key would fill the slots past three quarters. Moves counting-number
+// keys into a larger dense part when more than half of it would be used, then lays the
+// remaining keys out again in slots sized for them (removed keys vanish).
 void rebuild(WrenVM* vm, Map* map, Value pending) {
   // Counting-number keys above the dense part, by the smallest power of two covering them.
   uint32_t above[33] = {};
   uint64_t n;
-  for (uint32_t i = 0; i < map->entryCount; i++) {
-    if (countingNumber(map->entries[i].key, &n) && n > map->denseCapacity) above[bitLength(n)]++;
+  for (uint32_t i = 0; i < map->slotCapacity; i++) {
+    const MapSlot& s = map->slots[i];
+    if (isLive(s) && countingNumber(s.key, &n) && n > map->denseCapacity) above[bitLength(n)]++;
   }
   if (countingNumber(pending, &n) && n > map->denseCapacity) above[bitLength(n)]++;
   uint64_t total = map->denseCount;
@@ -111,38 +114,30 @@ void rebuild(WrenVM* vm, Map* map, Value pending) {
     map->dense = resizeArray(vm, map->dense, old, best);
     for (uint32_t i = old; i < best; i++) map->dense[i] = Value::undefined();
     map->denseCapacity = best;
-    for (uint32_t i = 0; i < map->entryCount; i++) {
-      MapEntryRecord& e = map->entries[i];
-      uint32_t slot;
-      if (!e.key.isUndefined() && denseSlot(map, e.key, &slot)) {
-        map->dense[slot] = e.value;
+    for (uint32_t i = 0; i < map->slotCapacity; i++) {
+      MapSlot& s = map->slots[i];
+      uint32_t d;
+      if (isLive(s) && denseSlot(map, s.key, &d)) {
+        map->dense[d] = s.value;
         map->denseCount++;
-        e.key = Value::undefined();
+        s.key = Value::fromBits(kRemovedKey);
         map->hashedCount--;
-        map->numberKeys--;
       }
     }
   }
 
   uint32_t need = map->hashedCount + 1;
-  uint32_t capacity = kMinEntries;
-  while (capacity < need + need / 2) capacity *= 2;
-  auto* entries = allocateArray<MapEntryRecord>(vm, capacity);
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < map->entryCount; i++) {
-    if (!map->entries[i].key.isUndefined()) entries[kept++] = map->entries[i];
+  uint32_t capacity = kMinSlots;
+  while (capacity * 3 < need * 8) capacity *= 2;  // at most 3/8 used: room to double before the next rebuild
+  auto* slots = allocateArray<MapSlot>(vm, capacity);
+  for (uint32_t i = 0; i < capacity; i++) slots[i] = {Value::undefined(), Value::null()};
+  for (uint32_t i = 0; i < map->slotCapacity; i++) {
+    if (isLive(map->slots[i])) place(slots, capacity, map->slots[i].key, map->slots[i].value);
   }
-  freeArray(vm, map->entries, map->entryCapacity);
-  if (map->indexed) freeArray(vm, map->index, size_t{map->indexMask} + 1);
-  map->entries = entries;
-  map->entryCapacity = capacity;
-  map->entryCount = kept;
-  uint32_t slots = capacity * 2;
-  map->index = allocateArray<uint64_t>(vm, slots);
-  std::memset(map->index, 0, slots * sizeof(uint64_t));
-  map->indexMask = slots - 1;
-  map->indexed = true;
-  for (uint32_t i = 0; i < kept; i++) indexEntry(map, hashKey(entries[i].key), i);
+  freeArray(vm, map->slots, map->slotCapacity);
+  map->slots = slots;
+  map->slotCapacity = capacity;
+  map->usedSlots = map->hashedCount;
 }
 
 }  // namespace
@@ -152,14 +147,10 @@ Map* newMap(WrenVM* vm) {
   map->dense = nullptr;
   map->denseCapacity = 0;
   map->denseCount = 0;
-  map->entries = nullptr;
-  map->entryCount = 0;
-  map->entryCapacity = 0;
-  map->index = nullptr;
-  map->indexMask = 0;
+  map->slots = nullptr;
+  map->slotCapacity = 0;
   map->hashedCount = 0;
-  map->numberKeys = 0;
-  map->indexed = false;
+  map->usedSlots = 0;
   return map;
 }
 
@@ -189,9 +180,8 @@ bool keysEqual(Value a, Value b) {
 Value mapGet(Map* map, Value key) {
   uint32_t slot;
   if (denseSlot(map, key, &slot)) return map->dense[slot];
-  int64_t i = findSlot(map, key, hashKey(key));
-  if (i < 0) return Value::undefined();
-  return map->entries[static_cast<uint32_t>(map->index[i]) - 2].value;
+  int64_t i = findSlot(map, key);
+  return i < 0 ? Value::undefined() : map->slots[i].value;
 }
 
 void mapSet(WrenVM* vm, Map* map, Value key, Value value) {
@@ -201,13 +191,12 @@ void mapSet(WrenVM* vm, Map* map, Value key, Value value) {
     map->dense[slot] = value;
     return;
   }
-  uint32_t hash = hashKey(key);
-  int64_t found = findSlot(map, key, hash);
+  int64_t found = findSlot(map, key);
   if (found >= 0) {
-    map->entries[static_cast<uint32_t>(map->index[found]) - 2].value = value;
+    map->slots[found].value = value;
     return;
   }
-  if (map->entryCount == map->entryCapacity) {
+  if ((map->usedSlots + 1) * 4 > map->slotCapacity * 3) {
     TempRoot keepKey(vm, key);
     TempRoot keepValue(vm, value);
     rebuild(vm, map, key);
@@ -217,11 +206,12 @@ void mapSet(WrenVM* vm, Map* map, Value key, Value value) {
       return;
     }
   }
-  uint32_t entry = map->entryCount++;
-  map->entries[entry] = {key, value};
-  indexEntry(map, hash, entry);
+  uint32_t mask = map->slotCapacity - 1;
+  uint32_t i = hashKey(key) & mask;
+  while (isLive(map->slots[i])) i = (i + 1) & mask;
+  if (isFree(map->slots[i])) map->usedSlots++;
+  map->slots[i] = {key, value};
   map->hashedCount++;
-  if (key.isNum()) map->numberKeys++;
 }
 
 Value mapRemove(WrenVM* vm, Map* map, Value key) {
@@ -235,35 +225,28 @@ Value mapRemove(WrenVM* vm, Map* map, Value key) {
     }
     return v;
   }
-  int64_t i = findSlot(map, key, hashKey(key));
+  int64_t i = findSlot(map, key);
   if (i < 0) return Value::undefined();
-  MapEntryRecord& e = map->entries[static_cast<uint32_t>(map->index[i]) - 2];
-  Value v = e.value;
-  if (e.key.isNum()) map->numberKeys--;
-  e.key = Value::undefined();
-  e.value = Value::null();
-  map->index[i] = kRemoved;
+  MapSlot& s = map->slots[i];
+  Value v = s.value;
+  s.key = Value::fromBits(kRemovedKey);
+  s.value = Value::null();
   map->hashedCount--;
   return v;
 }
 
 void mapClear(WrenVM* vm, Map* map) {
   freeArray(vm, map->dense, map->denseCapacity);
-  freeArray(vm, map->entries, map->entryCapacity);
-  if (map->indexed) freeArray(vm, map->index, size_t{map->indexMask} + 1);
+  freeArray(vm, map->slots, map->slotCapacity);
   map->dense = nullptr;
   map->denseCapacity = map->denseCount = 0;
-  map->entries = nullptr;
-  map->entryCount = map->entryCapacity = 0;
-  map->index = nullptr;
-  map->indexMask = 0;
-  map->indexed = false;
-  map->hashedCount = map->numberKeys = 0;
+  map->slots = nullptr;
+  map->slotCapacity = map->hashedCount = map->usedSlots = 0;
 }
 
 uint32_t mapCount(const Map* map) { return map->denseCount + map->hashedCount; }
 
-int64_t mapEnd(const Map* map) { return int64_t{map->denseCapacity} + map->entryCount; }
+int64_t mapEnd(const Map* map) { return int64_t{map->denseCapacity} + map->slotCapacity; }
 
 int64_t mapNext(const Map* map, int64_t from) {
   if (from < 0) from = 0;
@@ -271,7 +254,7 @@ int64_t mapNext(const Map* map, int64_t from) {
     if (!map->dense[p].isUndefined()) return p;
   }
   for (int64_t p = from > map->denseCapacity ? from : map->denseCapacity; p < mapEnd(map); p++) {
-    if (!map->entries[p - map->denseCapacity].key.isUndefined()) return p;
+    if (isLive(map->slots[p - map->denseCapacity])) return p;
   }
   return -1;
 }
@@ -282,9 +265,9 @@ void mapAt(const Map* map, int64_t position, Value* key, Value* value) {
     *value = map->dense[position];
     return;
   }
-  const MapEntryRecord& e = map->entries[position - map->denseCapacity];
-  *key = e.key;
-  *value = e.value;
+  const MapSlot& s = map->slots[position - map->denseCapacity];
+  *key = s.key;
+  *value = s.value;
 }
 
 }  // namespace wren

@@ -2,10 +2,10 @@
 //
 // Whole-number keys from 1 up live in the dense array while it stays at least half full,
 // which makes counting keys (the common case for "map as array") as cheap as list slots.
-// All other keys are hashed into an insertion-ordered entry array, found through an index of
-// open-addressed slots (linear probing, at most three quarters full). Removing an entry
-// leaves a hole that the next rebuild squeezes out. Iteration visits the dense part in key
-// order, then the entries in insertion order; an iterator is a position in that sequence.
+// All other keys are hashed into an array of key/value slots (linear probing, at most three
+// quarters used, removed keys included), so a lookup by the same key object touches the key's
+// hash and one slot. Iteration visits the dense part in key order, then the slots in array
+// order; an iterator is a position in that sequence.
 //
 // Keys compare by value: equal numbers (so 0 and -0 are one key, and a NaN is found by its
 // own bits), equal strings, equal ranges, and identical bools, null and classes.
