@@ -66,6 +66,5 @@ void wrenSetFiberError(WrenVM* vm, const char* text, size_t length) {
 void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled) { vm->collectAlways = enabled; }
 
 void wrenSetStepLimit(WrenVM* vm, int64_t steps) {
-  vm->stepLimited = steps > 0;
-  vm->stepsLeft = steps;
+  vm->stepsLeft = steps > 0 ? steps : kNoStepLimit;
 }

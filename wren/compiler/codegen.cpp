@@ -303,7 +303,7 @@ void CodeGen::ifStatement(ast::IfStmt* s) {
 }
 
 void CodeGen::whileStatement(ast::WhileStmt* s) {
-  Loop loop{fn_->code.size(), {}, fn_->loop};
+  Loop loop{fn_->code.size(), {}, {}, false, fn_->loop};
   fn_->loop = &loop;
   int level = fn_->nextReg;
   std::vector<size_t> exits;
@@ -316,6 +316,8 @@ void CodeGen::whileStatement(ast::WhileStmt* s) {
   fn_->loop = loop.outer;
 }
 
+// The loop's step sits after the body: ForStep does the common cases in one instruction;
+// the general protocol (calls of iterate and iteratorValue) follows it.
 void CodeGen::forStatement(ast::ForStmt* s) {
   int seq = allocReg();
   exprTo(s->seqExpr, seq);
@@ -324,17 +326,29 @@ void CodeGen::forStatement(ast::ForStmt* s) {
   int iter = allocReg();
   s->iterator->reg = iter;
   emit(s->headerLine, Op::LoadNull, {iter});
-
-  Loop loop{fn_->code.size(), {}, fn_->loop};
-  fn_->loop = &loop;
-  emit(s->headerLine, Op::IterStep, {seq, iter, site("iterate(_)", 1)});
-  size_t exit = emitJump(s->headerLine, Op::JumpIfFalse, iter);
   int var = allocReg();
-  emit(s->headerLine, Op::IterValue, {var, seq, iter, site("iteratorValue(_)", 1)});
+  size_t toStep = emitJump(s->headerLine, Op::Jump, 0);
+
+  Loop loop{0, {}, {}, true, fn_->loop};
+  fn_->loop = &loop;
+  size_t body = fn_->code.size();
   bindLocal(s->variable, var, s->headerLine);
   statement(s->body);
-  freeTo(var);
-  emitLoop(s->endToken.line, loop.start, s->endToken);
+  freeTo(var + 1);
+
+  patchJump(toStep, s->endToken);
+  for (size_t j : loop.continues) patchJump(j, s->endToken);
+  size_t step = fn_->code.size();
+  size_t back = step + kOpLength[static_cast<int>(Op::ForStep)] - body;
+  if (back > static_cast<size_t>(kMaxJump)) {
+    error(s->endToken, "Loop body too large.");
+    back = 0;
+  }
+  emit(s->endToken.line, Op::ForStep, {seq, iter, var, static_cast<int>(back)});
+  emit(s->headerLine, Op::IterStep, {seq, iter, site("iterate(_)", 1)});
+  size_t exit = emitJump(s->headerLine, Op::JumpIfFalse, iter);
+  emit(s->headerLine, Op::IterValue, {var, seq, iter, site("iteratorValue(_)", 1)});
+  emitLoop(s->endToken.line, body, s->endToken);
   patchJump(exit, s->endToken);
   for (size_t j : loop.breaks) patchJump(j, s->endToken);
   fn_->loop = loop.outer;
@@ -346,6 +360,8 @@ void CodeGen::jumpStatement(ast::Stmt* s) {
   if (fn_->loop == nullptr) return;  // reported by the parser
   if (s->kind == ast::StmtKind::Break) {
     fn_->loop->breaks.push_back(emitJump(s->line, Op::Jump, 0));
+  } else if (fn_->loop->stepsAtEnd) {
+    fn_->loop->continues.push_back(emitJump(s->line, Op::Jump, 0));
   } else {
     emitLoop(s->line, fn_->loop->start, jump->token);
   }

@@ -29,8 +29,10 @@ public:
 
 private:
   struct Loop {
-    size_t start;
+    size_t start;                   // where `continue` jumps back to (while loops)
     std::vector<size_t> breaks;
+    std::vector<size_t> continues;  // forward jumps to the step (for loops)
+    bool stepsAtEnd;
     Loop* outer;
   };
 

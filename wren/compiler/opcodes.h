@@ -12,7 +12,9 @@
 // an ordinary method call through the instruction's call site. A Test* comparison is always
 // followed by JumpIfFalse on its result register: the fast path branches itself and skips it,
 // the slow path leaves the call's result for the JumpIfFalse to test. IterStep is followed
-// the same way by JumpIfFalse on the iterator register.
+// the same way by JumpIfFalse on the iterator register. A for loop ends with ForStep, which
+// steps through a range or list itself (jumping back to the body, or past the loop when it
+// ends) and otherwise falls into the general IterStep, JumpIfFalse, IterValue, JumpBack.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +98,7 @@ namespace wren {
   X(BindForeign, 3, "class template method")                                             \
   X(Import, 2, "dst name")                                                               \
   X(ImportVar, 3, "dst module name")                                                     \
+  X(ForStep, 4, "sequence iterator variable back")                                       \
   X(IterStep, 3, "sequence iterator site")                                               \
   X(IterValue, 4, "dst sequence iterator site")                                          \
   X(ToStr, 3, "dst src site")                                                            \

@@ -155,6 +155,7 @@ bool runFibers(WrenVM* vm) {
 #undef WREN_OP_LABEL
   };
 
+  // Makes the fiber's top frame the current one.
 #define LOAD_FRAME()                                                   \
   do {                                                                 \
     frame = &fiber->frames[fiber->frameCount - 1];                     \
@@ -168,6 +169,20 @@ bool runFibers(WrenVM* vm) {
     top = R + p_->maxRegs;                                             \
     fiber->stackTop = R + p_->frameSize;                               \
     if (fiber->stackTop > fiber->highWater) fiber->highWater = fiber->stackTop; \
+  } while (0)
+  // After a return to a caller in the same fiber (the stack only shrinks).
+#define RESUME_CALLER()                                                \
+  do {                                                                 \
+    frame = &fiber->frames[fiber->frameCount - 1];                     \
+    pc = frame->pc;                                                    \
+    R = frame->base;                                                   \
+    closure = frame->closure;                                          \
+    Proto* p_ = closure->proto;                                        \
+    K = p_->consts;                                                    \
+    sites = p_->sites;                                                 \
+    mvars = p_->module != nullptr ? p_->module->vars : nullptr;        \
+    top = R + p_->maxRegs;                                             \
+    fiber->stackTop = R + p_->frameSize;                               \
   } while (0)
 #define DISPATCH() goto* kDispatch[*pc++]
 #define SAVE_PC() (frame->pc = pc)
@@ -249,7 +264,7 @@ op_Jump:
 op_JumpBack: {
   uint16_t distance = pc[0];
   pc += 1;
-  if (vm->stepLimited && --vm->stepsLeft < 0) {
+  if (--vm->stepsLeft < 0) {
     SAVE_PC();
     failText(vm, "Step limit exceeded.");
     goto on_error;
@@ -661,6 +676,57 @@ op_ImportVar: {
   R[target] = v;
   DISPATCH();
 }
+op_ForStep: {
+  Value seq = R[pc[0]];
+  Value* iter = &R[pc[1]];
+  if (seq.isObject()) {
+    GcObject* o = seq.asObject();
+    Value next;
+    Value item;
+    bool known = false;
+    if (o->kind == Kind::Range) {
+      known = rangeStep(static_cast<Range*>(o), *iter, &next);
+      item = next;
+    } else if (o->kind == Kind::List) {
+      auto* list = static_cast<List*>(o);
+      int64_t i;
+      if (iter->isNull()) {
+        i = -1;
+        known = true;
+      } else if (wholeIndex(*iter, &i)) {
+        known = true;
+        if (i < 0) i = static_cast<int64_t>(list->count);  // ends the loop, as List.iterate does
+      }
+      if (known) {
+        if (i + 1 >= static_cast<int64_t>(list->count)) {
+          next = Value::falseValue();
+        } else {
+          next = Value::num(static_cast<double>(i + 1));
+          item = list->items[i + 1];
+        }
+      }
+    }
+    if (known) {
+      *iter = next;
+      if (next.isFalsy()) {
+        // Past the general step that follows: IterStep, JumpIfFalse, IterValue, JumpBack.
+        pc += 4 + 4 + 3 + 5 + 2;
+        DISPATCH();
+      }
+      if (--vm->stepsLeft < 0) {
+        pc += 4;
+        SAVE_PC();
+        failText(vm, "Step limit exceeded.");
+        goto on_error;
+      }
+      R[pc[2]] = item;
+      pc = pc + 4 - pc[3];
+      DISPATCH();
+    }
+  }
+  pc += 4;
+  DISPATCH();
+}
 op_IterStep: {
   Value seq = R[pc[0]];
   Value* iter = &R[pc[1]];
@@ -783,7 +849,7 @@ op_ReturnNull:
 do_return:
   *frame->ret = result;
   if (--fiber->frameCount > 0) {
-    LOAD_FRAME();
+    RESUME_CALLER();
     DISPATCH();
   }
   {
@@ -902,19 +968,27 @@ push_frame: {
     args = fiber->stack + argsAt;
     dst = fiber->stack + dstAt;
   }
-  if (vm->stepLimited && --vm->stepsLeft < 0) {
+  if (--vm->stepsLeft < 0) {
     failText(vm, "Step limit exceeded.");
     goto on_error;
   }
   // The registers above the arguments need no clearing: the collector clears what lies above
   // the stack top, so they hold either null or values written since the last collection.
-  Frame* next = fiber->frameCount < fiber->frameCapacity ? &fiber->frames[fiber->frameCount++] : pushFrame(vm, fiber);
-  next->pc = proto->code;
-  next->base = args;
-  next->closure = callee;
-  next->ret = dst;
-  next->flags = callFlags;
-  LOAD_FRAME();
+  frame = fiber->frameCount < fiber->frameCapacity ? &fiber->frames[fiber->frameCount++] : pushFrame(vm, fiber);
+  frame->pc = proto->code;
+  frame->base = args;
+  frame->closure = callee;
+  frame->ret = dst;
+  frame->flags = callFlags;
+  pc = proto->code;
+  R = args;
+  closure = callee;
+  K = proto->consts;
+  sites = proto->sites;
+  mvars = proto->module != nullptr ? proto->module->vars : nullptr;
+  top = R + proto->maxRegs;
+  fiber->stackTop = R + proto->frameSize;
+  if (fiber->stackTop > fiber->highWater) fiber->highWater = fiber->stackTop;
   if (callFlags & kFrameAllocating) {
     Class* target = as<Class>(R[0]);
     if (target->allocate == nullptr) {
@@ -971,6 +1045,7 @@ on_error: {
 }
 
 #undef LOAD_FRAME
+#undef RESUME_CALLER
 #undef DISPATCH
 #undef SAVE_PC
 #undef JUMP_OFFSET

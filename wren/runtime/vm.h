@@ -44,6 +44,8 @@ struct CommonSymbols {
 constexpr size_t kMaxStackValues = 4 * 1024 * 1024;
 // Registers beyond a frame that slow paths use to set up a method call.
 constexpr int kScratchRegs = 4;
+// The step count of a VM without a step limit: more than any run can take.
+constexpr int64_t kNoStepLimit = INT64_MAX / 2;
 
 }  // namespace wren
 
@@ -96,8 +98,8 @@ struct WrenVM {
 
   WrenHandle* handles = nullptr;
 
-  int64_t stepsLeft = 0;
-  bool stepLimited = false;
+  // Backward jumps and calls left before "Step limit exceeded." (counted down always).
+  int64_t stepsLeft = wren::kNoStepLimit;
 };
 
 namespace wren {

@@ -6,9 +6,11 @@
       output, standard error and exit status.
   wren_diff.py suite OURS THEIRS --suite DIR
       Does the same for every program of a conformance suite folder (its test/ tree).
-  wren_diff.py corpus OURS --count N --seed S --out DIR
-      Writes N generated programs, each with the output OURS gives as "// expect" comments,
-      as a regression corpus that the suite harness (run-tests --root DIR) runs.
+  wren_diff.py corpus OURS [THEIRS] --count N --seed S --out DIR
+      Writes generated programs on which the two runners agree, or differ only as KNOWN says
+      (all of them without THEIRS),
+      each with its output as "// expect" comments, as a regression corpus in the suite's
+      layout (DIR/test/generated).
 
 A difference that the two runners are known to have on purpose (see KNOWN) is counted apart
 and does not fail the run.
@@ -148,11 +150,15 @@ def annotate(text, result):
     elif status == 65:
         for e in errors:
             m = re.match(r"\[.* line (\d+)\] Error", e)
-            if m:
-                lines.append("// expect error line " + m.group(1))
+            if not m:
+                return None  # a message over several lines (a long token)
+            lines.append("// expect error line " + m.group(1))
     elif status != 0:
         return None
-    for o in out.split("\n")[:-1] if out.endswith("\n") else out.split("\n"):
+    printed = out.split("\n")
+    if printed and printed[-1] == "":
+        printed.pop()
+    for o in printed:
         lines.append("// expect: " + o)
     return "\n".join(lines) + "\n"
 
@@ -179,6 +185,10 @@ def main():
                 with open(os.path.join(tmp, rel)) as f:
                     text = f.read()
                 result = run(ours, tmp, rel)
+                if a.theirs:
+                    other = run(os.path.abspath(a.theirs), tmp, rel)
+                    if other != result and not known_reason(result, other, text):
+                        continue
                 annotated = annotate(text, result)
                 if annotated is None or "// expect" not in annotated:
                     continue

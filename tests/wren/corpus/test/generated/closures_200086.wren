@@ -1,0 +1,31 @@
+var base = 1
+var fns = []
+for (i in 1..2) fns.add(Fn.new { i * i - base })
+for (f in fns) System.print(f.call())
+var counter = Fn.new {
+  var count = 0
+  return Fn.new { count = count + 3 }
+}.call()
+System.print(counter.call())
+System.print(counter.call())
+var adder = Fn.new {|a, b| a + b }
+System.print(adder.call(1e-07, 5))
+System.print(adder.arity)
+var compose = Fn.new {|f, g| Fn.new {|x| f.call(g.call(x)) } }
+System.print(compose.call(Fn.new {|x| x + 1 }, Fn.new {|x| x * 3 }).call(0))
+var i = 0
+while (i < 4) {
+  i = i + 1
+  if (i == 4) continue
+  if (i > 5) break
+  System.write(i)
+}
+System.print()
+// expect: 0
+// expect: 3
+// expect: 3
+// expect: 6
+// expect: 5.0000001
+// expect: 2
+// expect: 1
+// expect: 123

@@ -1,0 +1,34 @@
+var base = 1
+var fns = []
+for (i in 1..5) fns.add(Fn.new { "%(i)!" })
+for (f in fns) System.print(f.call())
+var counter = Fn.new {
+  var count = 0
+  return Fn.new { count = count + 2 }
+}.call()
+System.print(counter.call())
+System.print(counter.call())
+var adder = Fn.new {|a, b| a + b }
+System.print(adder.call(1000000000000000.0, 1))
+System.print(adder.arity)
+var compose = Fn.new {|f, g| Fn.new {|x| f.call(g.call(x)) } }
+System.print(compose.call(Fn.new {|x| x + 1 }, Fn.new {|x| x * 3 }).call(4))
+var i = 0
+while (i < 4) {
+  i = i + 1
+  if (i == 2) continue
+  if (i > 8) break
+  System.write(i)
+}
+System.print()
+// expect: 1!
+// expect: 2!
+// expect: 3!
+// expect: 4!
+// expect: 5!
+// expect: 2
+// expect: 4
+// expect: 1e+15
+// expect: 2
+// expect: 13
+// expect: 134

@@ -1,0 +1,33 @@
+var base = 9
+var fns = []
+for (i in 1..4) fns.add(Fn.new { i * 2 })
+for (f in fns) System.print(f.call())
+var counter = Fn.new {
+  var count = 0
+  return Fn.new { count = count + 1 }
+}.call()
+System.print(counter.call())
+System.print(counter.call())
+var adder = Fn.new {|a, b| a + b }
+System.print(adder.call(0.5, 2.25))
+System.print(adder.arity)
+var compose = Fn.new {|f, g| Fn.new {|x| f.call(g.call(x)) } }
+System.print(compose.call(Fn.new {|x| x + 1 }, Fn.new {|x| x * 3 }).call(2))
+var i = 0
+while (i < 6) {
+  i = i + 1
+  if (i == 4) continue
+  if (i > 2) break
+  System.write(i)
+}
+System.print()
+// expect: 2
+// expect: 4
+// expect: 6
+// expect: 8
+// expect: 1
+// expect: 2
+// expect: 2.75
+// expect: 2
+// expect: 7
+// expect: 12

@@ -1,0 +1,34 @@
+var base = 0
+var fns = []
+for (i in 1..5) fns.add(Fn.new { "%(i)!" })
+for (f in fns) System.print(f.call())
+var counter = Fn.new {
+  var count = 0
+  return Fn.new { count = count + 4 }
+}.call()
+System.print(counter.call())
+System.print(counter.call())
+var adder = Fn.new {|a, b| a + b }
+System.print(adder.call(16, (-1.5)))
+System.print(adder.arity)
+var compose = Fn.new {|f, g| Fn.new {|x| f.call(g.call(x)) } }
+System.print(compose.call(Fn.new {|x| x + 1 }, Fn.new {|x| x * 3 }).call(2))
+var i = 0
+while (i < 1) {
+  i = i + 1
+  if (i == 4) continue
+  if (i > 1) break
+  System.write(i)
+}
+System.print()
+// expect: 1!
+// expect: 2!
+// expect: 3!
+// expect: 4!
+// expect: 5!
+// expect: 4
+// expect: 8
+// expect: 14.5
+// expect: 2
+// expect: 7
+// expect: 1

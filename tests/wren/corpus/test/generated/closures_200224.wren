@@ -1,0 +1,33 @@
+var base = 1
+var fns = []
+for (i in 1..4) fns.add(Fn.new { i * i - base })
+for (f in fns) System.print(f.call())
+var counter = Fn.new {
+  var count = 0
+  return Fn.new { count = count + 2 }
+}.call()
+System.print(counter.call())
+System.print(counter.call())
+var adder = Fn.new {|a, b| a + b }
+System.print(adder.call(255, 1e-07))
+System.print(adder.arity)
+var compose = Fn.new {|f, g| Fn.new {|x| f.call(g.call(x)) } }
+System.print(compose.call(Fn.new {|x| x + 1 }, Fn.new {|x| x * 3 }).call(1))
+var i = 0
+while (i < 0) {
+  i = i + 1
+  if (i == 0) continue
+  if (i > 4) break
+  System.write(i)
+}
+System.print()
+// expect: 0
+// expect: 3
+// expect: 8
+// expect: 15
+// expect: 2
+// expect: 4
+// expect: 255.0000001
+// expect: 2
+// expect: 4
+// expect: 

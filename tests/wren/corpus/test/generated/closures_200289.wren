@@ -1,0 +1,34 @@
+var base = 9
+var fns = []
+for (i in 1..5) fns.add(Fn.new { i + base })
+for (f in fns) System.print(f.call())
+var counter = Fn.new {
+  var count = 0
+  return Fn.new { count = count + 4 }
+}.call()
+System.print(counter.call())
+System.print(counter.call())
+var adder = Fn.new {|a, b| a + b }
+System.print(adder.call(10, 31))
+System.print(adder.arity)
+var compose = Fn.new {|f, g| Fn.new {|x| f.call(g.call(x)) } }
+System.print(compose.call(Fn.new {|x| x + 1 }, Fn.new {|x| x * 3 }).call(9))
+var i = 0
+while (i < 3) {
+  i = i + 1
+  if (i == 5) continue
+  if (i > 3) break
+  System.write(i)
+}
+System.print()
+// expect: 10
+// expect: 11
+// expect: 12
+// expect: 13
+// expect: 14
+// expect: 4
+// expect: 8
+// expect: 41
+// expect: 2
+// expect: 28
+// expect: 123

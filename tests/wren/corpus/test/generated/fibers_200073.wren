@@ -1,0 +1,49 @@
+var gen = Fiber.new {
+  for (i in 1..4) Fiber.yield(i * 1)
+  return "done"
+}
+while (!gen.isDone) System.print(gen.call())
+var echo = Fiber.new {|first|
+  System.print("got %(first)")
+  var second = Fiber.yield(first + 1)
+  System.print("then %(second)")
+  return second * 2
+}
+System.print(echo.call(0))
+System.print(echo.call(5))
+System.print(echo.isDone)
+var failing = Fiber.new {
+  var z = {}[[]]
+}
+System.print(failing.try())
+System.print(failing.error)
+System.print(failing.isDone)
+var main = Fiber.current
+var other = Fiber.new {
+  System.print("in other")
+  main.transfer("back")
+}
+System.print(other.transfer())
+var nested = Fiber.new {
+  var inner = Fiber.new { Fiber.abort("inner failed") }
+  System.print(inner.try())
+  Fiber.yield("outer yield")
+}
+System.print(nested.call())
+// expect: 1
+// expect: 2
+// expect: 3
+// expect: 4
+// expect: done
+// expect: got 0
+// expect: 1
+// expect: then 5
+// expect: 10
+// expect: true
+// expect: Key must be a value type.
+// expect: Key must be a value type.
+// expect: true
+// expect: in other
+// expect: back
+// expect: inner failed
+// expect: outer yield
