@@ -229,6 +229,7 @@ void CodeGen::statements(const std::vector<ast::Stmt*>& body) {
 }
 
 void CodeGen::statement(ast::Stmt* s) {
+  if (s == nullptr) return;  // a statement the parser rejected
   int level = fn_->nextReg;
   int outerBase = fn_->statementBase;
   fn_->statementBase = level;

@@ -300,7 +300,18 @@ ast::Stmt* Parser::importStatement() {
   return stmt;
 }
 
+Parser::Nesting::Nesting(Parser* parser) : parser_(parser), ok_(true) {
+  // Deeper than any program a person writes.
+  constexpr int kMaxNesting = 1000;
+  if (++parser_->nesting_ <= kMaxNesting) return;
+  parser_->nesting_--;
+  ok_ = false;
+  parser_->error("Code is nested too deeply.");
+}
+
 ast::Stmt* Parser::statement() {
+  Nesting nesting(this);
+  if (!nesting.ok()) return nullptr;
   ast::Stmt* stmt = nullptr;
   if (match(Tok::KwBreak) || match(Tok::KwContinue)) {
     bool isBreak = previous_.kind == Tok::KwBreak;

@@ -94,6 +94,24 @@ private:
   ClassState* enclosingClass() const;
   ast::Expr* thisExpr();
 
+  // Counts one level of nesting (an expression or statement inside another) while alive:
+  // past the limit it reports an error and ok() is false. This keeps the parser's (and the
+  // code generator's) recursion off the end of the C++ stack.
+  class Nesting {
+  public:
+    explicit Nesting(Parser* parser);
+    ~Nesting() {
+      if (ok_) parser_->nesting_--;
+    }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    Parser* parser_;
+    bool ok_;
+  };
+
   // Statements.
   ast::Stmt* definition();
   ast::Stmt* statement();
@@ -157,6 +175,7 @@ private:
   Token current_;
   Token next_;
   FnState* fn_ = nullptr;
+  int nesting_ = 0;  // expressions and statements being parsed, one inside the other
   std::vector<ast::Attribute> pendingAttributes_;
   int pendingAttributeCount_ = 0;  // runtime or not
 };

@@ -79,6 +79,8 @@ Parser::Prec Parser::infixPrecedence(Tok kind) {
 ast::Expr* Parser::nullExpr() { return arena_.make<ast::Expr>(ast::ExprKind::Null, previous_.line); }
 
 ast::Expr* Parser::parsePrecedence(Prec prec) {
+  Nesting nesting(this);
+  if (!nesting.ok()) return nullExpr();
   advance();
   bool canAssign = prec <= Prec::Conditional;
   bool handled = false;
