@@ -4,6 +4,7 @@
 // suite's own harness (run-tests) checks them. One process for a whole folder spares the
 // start-up of hundreds of sanitized processes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -227,6 +228,19 @@ TEST(WrenSuiteRunner, ChecksLikeTheSuiteHarness) {
   EXPECT_TRUE(check(c, compile).empty());
   Expectations skipped;
   EXPECT_FALSE(parseExpectations("// nontest\n", &skipped));
+}
+
+// A script named by an absolute path (as the benchmark names its workloads) is read there,
+// and its relative imports resolve beside it.
+TEST(WrenSuiteRunner, RunsAScriptByItsAbsolutePath) {
+  fs::path dir = fs::temp_directory_path() / ("corvane_wren_runner_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "lib");
+  std::ofstream(dir / "main.wren") << "import \"./lib/../lib/value\" for V\nSystem.print(V)\n";
+  std::ofstream(dir / "lib" / "value.wren") << "var V = 42\n";
+  wren_runner::ScriptResult r = wren_runner::runScript((dir / "main.wren").string(), wren_runner::ScriptOptions{});
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "42\n");
 }
 
 }  // namespace

@@ -39,12 +39,18 @@ char* copyString(const std::string& s) {
 
 bool isRelative(const char* name) { return std::strncmp(name, "./", 2) == 0 || std::strncmp(name, "../", 3) == 0; }
 
+// The file of a path: below the root unless the path is absolute.
+std::string fileOf(const ScriptOptions& options, const std::string& path) {
+  return !path.empty() && path[0] == '/' ? path : options.root + "/" + path;
+}
+
 // Joins name to the directory of importer and removes "." and ".." components.
 std::string resolvePath(const std::string& importer, const std::string& name) {
   std::string dir;
   size_t slash = importer.rfind('/');
   if (slash != std::string::npos) dir = importer.substr(0, slash);
   std::string joined = dir.empty() ? name : dir + "/" + name;
+  bool absolute = joined[0] == '/';
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= joined.size()) {
@@ -54,7 +60,7 @@ std::string resolvePath(const std::string& importer, const std::string& name) {
     if (part == "..") {
       if (!parts.empty() && parts.back() != "..") {
         parts.pop_back();
-      } else {
+      } else if (!absolute) {  // above the root directory is the root directory
         parts.push_back(part);
       }
     } else if (!part.empty() && part != ".") {
@@ -62,11 +68,12 @@ std::string resolvePath(const std::string& importer, const std::string& name) {
     }
     start = end + 1;
   }
-  std::string result = parts.empty() || parts[0] != ".." ? "." : "";
+  std::string result = absolute || (!parts.empty() && parts[0] == "..") ? "" : ".";
   for (const std::string& part : parts) {
-    if (!result.empty()) result += "/";
+    if (!result.empty() || absolute) result += "/";
     result += part;
   }
+  if (result.empty()) result.push_back('/');  // the root directory itself
   return result;
 }
 
@@ -81,7 +88,7 @@ void freeSource(WrenVM*, const char*, WrenLoadModuleResult result) { std::free(c
 WrenLoadModuleResult loadModule(WrenVM* vm, const char* name) {
   WrenLoadModuleResult result = {nullptr, nullptr, nullptr};
   std::string source;
-  if (!readFile(session(vm).options->root + "/" + name + ".wren", &source)) return result;
+  if (!readFile(fileOf(*session(vm).options, std::string(name) + ".wren"), &source)) return result;
   result.source = copyString(source);
   result.onComplete = freeSource;
   return result;
@@ -130,7 +137,7 @@ std::string moduleNameOf(const std::string& path) {
 ScriptResult runScript(const std::string& path, const ScriptOptions& options, bool echo) {
   ScriptResult result;
   std::string source;
-  if (!readFile(options.root + "/" + path, &source)) {
+  if (!readFile(fileOf(options, path), &source)) {
     result.err = "cannot read '" + path + "'\n";
     result.exitCode = 66;
     return result;
