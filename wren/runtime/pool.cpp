@@ -58,7 +58,7 @@ void* ObjectPool::take(WrenVM* vm, size_t size) {
     return slot;
   }
 #endif
-  if (c.bump + size > c.end) {
+  if (static_cast<size_t>(c.end - c.bump) < size) {  // (no arithmetic on a null bump pointer)
     // Pages grow with use, so that a VM running little keeps little.
     size_t pageSize = c.nextPage;
     if (pageSize < size) pageSize = size;
@@ -75,7 +75,7 @@ void* ObjectPool::newPage(WrenVM* vm, size_t size) {
   bool arenas = pageBytes_ >= kArenasAfter && size <= kLargestPage && vm->config.reallocateFn == systemReallocate;
   pageBytes_ += size;
   if (arenas) {
-    if (arena_ + size > arenaEnd_) {
+    if (static_cast<size_t>(arenaEnd_ - arena_) < size) {
       void* block = systemReallocate(nullptr, kArenaBytes + kHugePage, nullptr);
       if (block == nullptr) {
         std::fputs("wren: out of memory\n", stderr);

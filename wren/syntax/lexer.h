@@ -56,7 +56,6 @@ private:
   const char* tokenStart_;
   int line_ = 1;
   bool semicolons_;
-  bool failed_ = false;  // the token being read is malformed
   ErrorSink onError_;
   std::vector<int> openParens_;     // per interpolation level: parentheses still open
   std::deque<std::string> strings_;  // decoded literal texts (tokens point into them)
