@@ -1,8 +1,8 @@
-// Our Wren VM against Lua 5.4 (and, while it is still built, the project's previous VM) on
-// the standard interpreter workloads of the shared benchmark folder.
+// Our Wren VM against Lua 5.4 on the standard interpreter workloads of the shared benchmark
+// folder.
 //
 // Every workload runs as a separate process: `wren_test` (the conformance runner, whose VM
-// starts with a 100 MB heap), `wren_test_legacy` when built, and `lua5.4` on the Lua twin.
+// starts with a 100 MB heap) and `lua5.4` on the Lua twin.
 // Each measures itself (seconds between its start and its "elapsed:" line), so start-up does
 // not count; the peak resident size of each process is read from the kernel. After the
 // Google Benchmark runs a table gives the median time of each side, the ratios and their
@@ -32,14 +32,7 @@ struct Side {
   const char* extension;
 };
 
-std::vector<Side> sides() {
-  std::vector<Side> s = {{"ours", CORVANE_WREN_TEST, ".wren"}};
-#ifdef CORVANE_WREN_TEST_LEGACY
-  s.push_back({"old", CORVANE_WREN_TEST_LEGACY, ".wren"});
-#endif
-  s.push_back({"lua", "lua5.4", ".lua"});
-  return s;
-}
+std::vector<Side> sides() { return {{"ours", CORVANE_WREN_TEST, ".wren"}, {"lua", "lua5.4", ".lua"}}; }
 
 struct Sample {
   double seconds;
@@ -113,44 +106,21 @@ bool medianOf(const std::string& key, double* seconds, long* peakKb) {
 }
 
 void printSummary() {
-  bool haveOld = false;
-  for (const Side& s : sides()) haveOld = haveOld || std::string(s.label) == "old";
-  std::printf("\n%-14s %10s %10s %10s %10s %10s\n", "workload", "ours (s)", "old (s)", "lua (s)", "ours/old", "ours/lua");
-  double logOld = 0, logLua = 0;
-  int nOld = 0, nLua = 0;
+  std::printf("\n%-14s %10s %10s %10s\n", "workload", "ours (s)", "lua (s)", "ours/lua");
+  double logLua = 0;
+  int nLua = 0;
   for (const char* name : kWorkloads) {
-    double ours, old, lua;
-    long oursKb, oldKb, luaKb;
+    double ours, lua;
+    long oursKb, luaKb;
     if (!medianOf(std::string("ours/") + name, &ours, &oursKb)) continue;
-    bool o = haveOld && medianOf(std::string("old/") + name, &old, &oldKb);
-    bool l = medianOf(std::string("lua/") + name, &lua, &luaKb);
-    std::printf("%-14s %10.4f ", name, ours);
-    if (o) {
-      std::printf("%10.4f ", old);
-    } else {
-      std::printf("%10s ", "-");
-    }
-    if (l) {
-      std::printf("%10.4f ", lua);
-    } else {
-      std::printf("%10s ", "-");
-    }
-    if (o) {
-      std::printf("%10.2f ", ours / old);
-      logOld += std::log(ours / old);
-      nOld++;
-    } else {
-      std::printf("%10s ", "-");
-    }
-    if (l) {
-      std::printf("%10.2f\n", ours / lua);
+    if (medianOf(std::string("lua/") + name, &lua, &luaKb)) {
+      std::printf("%-14s %10.4f %10.4f %10.2f\n", name, ours, lua, ours / lua);
       logLua += std::log(ours / lua);
       nLua++;
     } else {
-      std::printf("%10s\n", "-");
+      std::printf("%-14s %10.4f %10s %10s\n", name, ours, "-", "-");
     }
   }
-  if (nOld > 0) std::printf("geometric mean ours / old over %d workloads: %.2f\n", nOld, std::exp(logOld / nOld));
   if (nLua > 0) std::printf("geometric mean ours / lua over %d workloads: %.2f\n", nLua, std::exp(logLua / nLua));
   for (const Side& s : sides()) {
     double seconds;

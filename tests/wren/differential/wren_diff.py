@@ -29,16 +29,17 @@ from generate import Gen  # noqa: E402
 # Differences on purpose: the first VM differed from the language in these, ours follows it.
 # Each is (name, pattern of our lines, pattern of the first VM's lines); a difference is
 # known when every line only one side printed matches the patterns of one such entry.
+# (Errors of a variable definition: both runners give them, at different tokens.)
+DEFINITION_ERRORS = re.compile(
+    r"Error at .*: (Module variable is already defined|Variable is already declared in this scope|"
+    r"Variable '.*' referenced before this definition|Cannot declare more than 256 variables|"
+    r"Variable name cannot be longer than 64 characters)")
 KNOWN = [
     ("argument errors of Num methods",
      re.compile(r"^(x value|Other value|Power value) must be a number\.$"),
      re.compile(r"^Right operand must be a number\.$")),
     ("an unhandled error that is not a string", re.compile(r"^\[error object\]$"), re.compile(r".*")),
-    ("errors of a definition at its end",
-     re.compile(r"Error at .*: (Module variable is already defined|Variable is already declared in this scope|"
-                r"Variable '.*' referenced before this definition|Cannot declare more than 256 variables)"),
-     re.compile(r"Error at .*: (Module variable is already defined|Variable is already declared in this scope|"
-                r"Variable '.*' referenced before this definition|Cannot declare more than 256 variables)")),
+    ("errors of a definition at its end", DEFINITION_ERRORS, DEFINITION_ERRORS),
     ("long tokens in error messages", re.compile(r"\.\.\.': "), re.compile(r".*")),
     # The first VM lost the value that a transfer resumed a fiber with, when that fiber had
     # left by a transfer itself: its transfer() answered the fiber object.
