@@ -4,6 +4,7 @@
 #include "wren/core/natives.h"
 #include "wren/runtime/heap.h"
 #include "wren/runtime/strings.h"
+#include "wren/runtime/table.h"
 
 namespace wren::core {
 
@@ -89,19 +90,9 @@ bool rangeSlice(WrenVM* vm, const Range* range, uint32_t count, uint32_t* start,
 }
 
 bool valuesEqual(Value a, Value b) {
+  // Equal values are equal map keys, except a NaN: it is a key of its own, but no value equals it.
   if (a.isNum() && b.isNum()) return a.asNum() == b.asNum();
-  if (a.same(b)) return true;
-  if (!a.isObject() || !b.isObject()) return false;
-  GcObject* x = a.asObject();
-  GcObject* y = b.asObject();
-  if (x->kind != y->kind) return false;
-  if (x->kind == Kind::String) return stringsEqual(static_cast<String*>(x), static_cast<String*>(y));
-  if (x->kind == Kind::Range) {
-    auto* r = static_cast<Range*>(x);
-    auto* s = static_cast<Range*>(y);
-    return r->from == s->from && r->to == s->to && r->inclusive == s->inclusive;
-  }
-  return false;
+  return keysEqual(a, b);
 }
 
 Range* newRange(WrenVM* vm, double from, double to, bool inclusive) {

@@ -155,21 +155,6 @@ bool runFibers(WrenVM* vm) {
 #undef WREN_OP_LABEL
   };
 
-  // Makes the fiber's top frame the current one.
-#define LOAD_FRAME()                                                   \
-  do {                                                                 \
-    frame = &fiber->frames[fiber->frameCount - 1];                     \
-    pc = frame->pc;                                                    \
-    R = frame->base;                                                   \
-    closure = frame->closure;                                          \
-    Proto* p_ = closure->proto;                                        \
-    K = p_->consts;                                                    \
-    sites = p_->sites;                                                 \
-    mvars = p_->module != nullptr ? p_->module->vars : nullptr;        \
-    top = R + p_->maxRegs;                                             \
-    fiber->stackTop = R + p_->frameSize;                               \
-    if (fiber->stackTop > fiber->highWater) fiber->highWater = fiber->stackTop; \
-  } while (0)
   // After a return to a caller in the same fiber (the stack only shrinks).
 #define RESUME_CALLER()                                                \
   do {                                                                 \
@@ -183,6 +168,12 @@ bool runFibers(WrenVM* vm) {
     mvars = p_->module != nullptr ? p_->module->vars : nullptr;        \
     top = R + p_->maxRegs;                                             \
     fiber->stackTop = R + p_->frameSize;                               \
+  } while (0)
+  // Makes the fiber's top frame the current one.
+#define LOAD_FRAME()                                                                \
+  do {                                                                              \
+    RESUME_CALLER();                                                                \
+    if (fiber->stackTop > fiber->highWater) fiber->highWater = fiber->stackTop;     \
   } while (0)
 #define DISPATCH() goto* kDispatch[*pc++]
 #define SAVE_PC() (frame->pc = pc)
