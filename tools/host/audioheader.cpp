@@ -1,4 +1,4 @@
-// The two chunked layouts read here:
+// The chunked layouts read here:
 //
 //   WAVE   "RIFF" (little-endian sizes), "RIFX" (big-endian) or "RF64"/"BW64", size u32, "WAVE",
 //          then chunks: id[4], size u32, data padded to an even length. The sample data is the
@@ -7,10 +7,16 @@
 //   AIFF   "FORM", size u32 big-endian, "AIFF" or "AIFC", then chunks as above (big-endian,
 //          padded). The sample data is in "SSND": offset u32, block size u32, then `offset`
 //          bytes to skip; the data runs to the end of the chunk.
+//   Wave64 16-byte "riff" identifier, size u64 little-endian, 16-byte "wave" identifier, then
+//          chunks: 16-byte identifier, size u64 counting the 24 bytes of this header, data
+//          padded to a multiple of 8. The sample data is the chunk whose identifier is "data"'s.
+//   CAF    "caff", version u16, flags u16, then chunks: type[4], size i64 big-endian of the body,
+//          no padding. The sample data is "data": an edit count u32, then the samples to the end
+//          of the chunk; a size of -1 says the data runs to the end of the file.
 //
 // Chunks are walked until the sample data's chunk; nothing past its header is read. A size
 // field of 0xFFFFFFFF outside RF64 is a writer's placeholder for "unknown" (a stream that was
-// never finished): no extent is claimed then.
+// never finished): no extent is claimed then, nor for a 64-bit size of -1.
 
 #include "tools/host/audioheader.h"
 
@@ -49,15 +55,12 @@ uint64_t fileSize(std::FILE* f) {
     return end < 0 ? 0 : uint64_t(end);
 }
 
-} // namespace
+// The extent of data that starts at `start` and is said to take `declared` bytes.
+DataExtent extentFrom(uint64_t start, uint64_t declared, uint64_t fileSize) {
+    return DataExtent{declared, fileSize > start ? fileSize - start : 0};
+}
 
-std::optional<DataExtent> sampleDataExtent(const std::string& path) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    const uint64_t size = fileSize(f.get());
-    uint8_t head[12];
-    if (!readAt(f.get(), 0, head, sizeof head)) return std::nullopt;
-
+std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const uint8_t* head) {
     bool wave = std::memcmp(head + 8, "WAVE", 4) == 0;
     bool aiff = std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 ||
                                                       std::memcmp(head + 8, "AIFC", 4) == 0);
@@ -71,33 +74,86 @@ std::optional<DataExtent> sampleDataExtent(const std::string& path) {
     uint64_t at = 12;
     for (int n = 0; n < kMaxChunks && at + 8 <= size; ++n) {
         uint8_t chunk[8];
-        if (!readAt(f.get(), at, chunk, sizeof chunk)) return std::nullopt;
+        if (!readAt(f, at, chunk, sizeof chunk)) return std::nullopt;
         const uint64_t chunkSize = readUnsigned(chunk + 4, 4, bigEndian);
         const uint64_t body = at + 8;
         if (rf64 && std::memcmp(chunk, "ds64", 4) == 0) {
             uint8_t sizes[16];
-            if (!readAt(f.get(), body, sizes, sizeof sizes)) return std::nullopt;
+            if (!readAt(f, body, sizes, sizeof sizes)) return std::nullopt;
             rf64DataSize = readUnsigned(sizes + 8, 8, false);
         }
         if (std::memcmp(chunk, dataId, 4) == 0) {
             if (aiff) {
                 uint8_t offsets[8];
-                if (chunkSize < 8 || !readAt(f.get(), body, offsets, sizeof offsets)) return std::nullopt;
+                if (chunkSize < 8 || !readAt(f, body, offsets, sizeof offsets)) return std::nullopt;
                 const uint64_t skip = readUnsigned(offsets, 4, true);
                 if (skip > chunkSize - 8) return std::nullopt;
-                const uint64_t start = body + 8 + skip;
-                return DataExtent{chunkSize - 8 - skip, size > start ? size - start : 0};
+                return extentFrom(body + 8 + skip, chunkSize - 8 - skip, size);
             }
             uint64_t declared = chunkSize;
             if (declared == kUnknownSize) {
                 if (!rf64 || rf64DataSize == kUnknownSize) return std::nullopt;
                 declared = rf64DataSize;
             }
-            return DataExtent{declared, size > body ? size - body : 0};
+            return extentFrom(body, declared, size);
         }
         at = body + chunkSize + (chunkSize & 1);
     }
     return std::nullopt;
+}
+
+// The bytes that follow the four letters of a Wave64 identifier: one tail for "riff", another
+// shared by "wave", "data" and the other chunks.
+constexpr uint8_t kRiffTail[12] = {0x2E, 0x91, 0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+constexpr uint8_t kChunkTail[12] = {0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+
+bool isWave64Id(const uint8_t* id, const char* letters, const uint8_t* tail) {
+    return std::memcmp(id, letters, 4) == 0 && std::memcmp(id + 4, tail, 12) == 0;
+}
+
+std::optional<DataExtent> wave64Extent(std::FILE* f, uint64_t size) {
+    uint64_t at = 40;
+    for (int n = 0; n < kMaxChunks && at + 24 <= size; ++n) {
+        uint8_t chunk[24];
+        if (!readAt(f, at, chunk, sizeof chunk)) return std::nullopt;
+        const uint64_t chunkSize = readUnsigned(chunk + 16, 8, false);
+        if (chunkSize < 24) return std::nullopt;
+        if (isWave64Id(chunk, "data", kChunkTail)) return extentFrom(at + 24, chunkSize - 24, size);
+        if (chunkSize > size) return std::nullopt;
+        at += (chunkSize + 7) / 8 * 8;
+    }
+    return std::nullopt;
+}
+
+std::optional<DataExtent> cafExtent(std::FILE* f, uint64_t size) {
+    uint64_t at = 8;
+    for (int n = 0; n < kMaxChunks && at + 12 <= size; ++n) {
+        uint8_t chunk[12];
+        if (!readAt(f, at, chunk, sizeof chunk)) return std::nullopt;
+        const uint64_t chunkSize = readUnsigned(chunk + 4, 8, true);
+        const uint64_t body = at + 12;
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            if (chunkSize == ~uint64_t(0) || chunkSize < 4) return std::nullopt;
+            return extentFrom(body + 4, chunkSize - 4, size);
+        }
+        if (chunkSize > size) return std::nullopt;
+        at = body + chunkSize;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<DataExtent> sampleDataExtent(const std::string& path) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::nullopt;
+    const uint64_t size = fileSize(f.get());
+    uint8_t head[40];
+    if (!readAt(f.get(), 0, head, 12)) return std::nullopt;
+    if (std::memcmp(head, "caff", 4) == 0) return cafExtent(f.get(), size);
+    if (readAt(f.get(), 0, head, 40) && isWave64Id(head, "riff", kRiffTail) && isWave64Id(head + 24, "wave", kChunkTail))
+        return wave64Extent(f.get(), size);
+    return waveOrAiffExtent(f.get(), size, head);
 }
 
 } // namespace host

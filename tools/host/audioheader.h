@@ -14,7 +14,7 @@ struct DataExtent {
     uint64_t availableBytes; // what the file holds from the start of the sample data on
 };
 
-// The extent of the sample data of a RIFF/RIFX/RF64 WAVE or an AIFF/AIFF-C file; none for
+// The extent of the sample data of a RIFF/RIFX/RF64 WAVE, AIFF/AIFF-C, Wave64 or CAF file; none for
 // another container, a header that does not say (a streamed file's placeholder size) or a file
 // that cannot be read.
 std::optional<DataExtent> sampleDataExtent(const std::string& path);

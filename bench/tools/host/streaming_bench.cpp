@@ -3,9 +3,13 @@
 // the child's resource usage (peak resident memory, processor time).
 //
 //   bench_host_stream [--minutes 10,60] [--rate 48000] [--work DIR] [--host PATH] [--peer PATH]
+//                     [--plugin PATH] [--bypass]
 //
 // With --peer, another corvane-host (an older build) renders the same inputs: the table gets its
-// figures and the ratios, and the two outputs are compared sample for sample.
+// figures and the ratios, and the two outputs are compared sample for sample. Both hosts play
+// through the same plug-in library (by default the one of this tree), so only the hosts differ.
+// --bypass renders with the plug-in bypassed: the hosts' own memory and time, without the
+// shifter's work (hosts that trim the latency of a bypassed render differ by that shift).
 
 #include <sndfile.h>
 #include <sys/resource.h>
@@ -63,12 +67,14 @@ bool writeInput(const std::string& path, int minutes, int rate) {
     return sf_close(f) == 0;
 }
 
-Usage render(const std::string& host, const std::string& in, const std::string& out) {
+Usage render(const std::string& host, const std::string& plugin, bool bypass, const std::string& in,
+             const std::string& out) {
     Usage u;
     const auto started = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
-        execl(host.c_str(), host.c_str(), "render", "--in", in.c_str(), "--out", out.c_str(), (char*)nullptr);
+        execl(host.c_str(), host.c_str(), "render", "--in", in.c_str(), "--out", out.c_str(), "--plugin", plugin.c_str(),
+              bypass ? "--bypass" : (char*)nullptr, (char*)nullptr);
         _exit(127);
     }
     int status = 0;
@@ -106,8 +112,20 @@ int main(int argc, char** argv) {
     std::vector<int> minutes{10, 60};
     int rate = 48000;
     std::string work = "/tmp", host = programFolder() + "/corvane-host", peer;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i], value = argv[i + 1];
+    std::string plugin = programFolder() + "/../lib/Corvane.so";
+    bool bypass = false;
+    for (int i = 1; i < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--bypass") {
+            bypass = true;
+            --i;
+            continue;
+        }
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "%s needs a value\n", option.c_str());
+            return 2;
+        }
+        std::string value = argv[i + 1];
         if (option == "--minutes") {
             minutes.clear();
             for (char* p = argv[i + 1]; *p;) {
@@ -122,11 +140,14 @@ int main(int argc, char** argv) {
             host = value;
         } else if (option == "--peer") {
             peer = value;
+        } else if (option == "--plugin") {
+            plugin = value;
         } else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
         }
     }
+    setvbuf(stdout, nullptr, _IOLBF, 0); // each line as it is measured, also into a file
     std::printf("%-8s %-6s %10s %12s %10s\n", "minutes", "host", "peak MB", "CPU s/s", "wall s");
     for (int m : minutes) {
         const std::string in = work + "/stream-" + std::to_string(m) + ".wav";
@@ -136,12 +157,12 @@ int main(int argc, char** argv) {
         }
         const double seconds = 60.0 * m;
         const std::string out = work + "/stream-" + std::to_string(m) + "-ours.wav";
-        Usage ours = render(host, in, out);
+        Usage ours = render(host, plugin, bypass, in, out);
         std::printf("%-8d %-6s %10.1f %12.4f %10.1f%s\n", m, "ours", ours.peakMB, ours.cpuSeconds / seconds,
                     ours.wallSeconds, ours.ok ? "" : "  FAILED");
         if (!peer.empty()) {
             const std::string peerOut = work + "/stream-" + std::to_string(m) + "-peer.wav";
-            Usage theirs = render(peer, in, peerOut);
+            Usage theirs = render(peer, plugin, bypass, in, peerOut);
             std::printf("%-8d %-6s %10.1f %12.4f %10.1f%s\n", m, "peer", theirs.peakMB, theirs.cpuSeconds / seconds,
                         theirs.wallSeconds, theirs.ok ? "" : "  FAILED");
             std::printf("%-8d ratio  %10.3f %12.3f    samples differing: %lld\n", m, ours.peakMB / theirs.peakMB,

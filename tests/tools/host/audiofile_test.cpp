@@ -78,12 +78,15 @@ TEST(InputFiles, ATruncatedFileIsRefusedUnlessAskedToRenderWhatIsThere) {
         int channels;
         size_t sampleBytes;
         size_t heldFrames; // frames left after the cut; the file is cut inside the next one
+        size_t unread = 0; // frames at the cut that libsndfile does not read (it reads a cut CAF short)
     };
     const Case cases[] = {
         {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 2, 300},
         {"cut-extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 2, 3, 700},
         {"cut-rf64.wav", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 2, 4, 10},
         {"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 2, 999},
+        {"cut.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 2, 2, 500},
+        {"cut.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_24, 1, 3, 250, 3},
         {"header-only.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 2, 0},
     };
     const size_t frames = 1000;
@@ -110,7 +113,7 @@ TEST(InputFiles, ATruncatedFileIsRefusedUnlessAskedToRenderWhatIsThere) {
         Sound original, out;
         ASSERT_TRUE(testutil::readSound(whole, original));
         ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
-        expectSameSound(out, original, c.heldFrames, 0.0f, c.name);
+        expectSameSound(out, original, c.heldFrames - c.unread, 0.0f, c.name);
     }
 }
 

@@ -1,8 +1,10 @@
-// What the header of a WAVE or AIFF file promises, against what the file holds.
+// What the header of a WAVE, AIFF, Wave64 or CAF file promises, against what the file holds.
 
 #include "tools/host/audioheader.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "hostrun.h"
 
@@ -12,6 +14,15 @@ namespace {
 std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string le64(uint64_t v) { return le32(uint32_t(v)) + le32(uint32_t(v >> 32)); }
+std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
+
+// Wave64's 16-byte identifiers: four letters, then a fixed tail.
+std::string w64Id(const char* letters) {
+    const char riff[] = "\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00";
+    const char other[] = "\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A";
+    return std::string(letters, 4) + std::string(std::strcmp(letters, "riff") == 0 ? riff : other, 12);
+}
+std::string w64Head() { return w64Id("riff") + le64(0) + w64Id("wave"); }
 
 std::string fmt16(bool bigEndian) { // 16 bytes of format; only its presence matters here
     return std::string("fmt ") + (bigEndian ? be32(16) : le32(16)) + std::string(16, '\1');
@@ -46,6 +57,19 @@ TEST(SampleDataExtent, IsReadFromTheHeaderItself) {
         {"AIFF-C", "FORM" + be32(0) + "AIFC" + "SSND" + be32(8 + 100) + be32(0) + be32(0) + pcm, true, 100, 100},
         {"an SSND offset past its chunk", "FORM" + be32(0) + "AIFF" + "SSND" + be32(8) + be32(4) + be32(0), false, 0, 0},
         {"no sample data chunk", "RIFF" + le32(28) + "WAVE" + fmt16(false), false, 0, 0},
+        {"Wave64, an odd chunk padded to 8", w64Head() + w64Id("junk") + le64(24 + 3) + "abc" + std::string(5, '\0') +
+                                                 w64Id("data") + le64(24 + 100) + pcm,
+         true, 100, 100},
+        {"a cut Wave64", w64Head() + w64Id("data") + le64(24 + 300) + pcm, true, 300, 100},
+        {"a Wave64 \"data\" with another tail is not the data", w64Head() + "data" + std::string(12, '\0') +
+                                                                 le64(24 + 100) + pcm,
+         false, 0, 0},
+        {"CAF skips the edit count", "caff" + std::string("\0\1\0\0", 4) + "desc" + be64(32) + std::string(32, '\0') +
+                                         "data" + be64(4 + 96) + be32(0) + pcm.substr(0, 96),
+         true, 96, 96},
+        {"a cut CAF", "caff" + std::string("\0\1\0\0", 4) + "data" + be64(4 + 400) + be32(0) + pcm, true, 400, 100},
+        {"CAF data of unknown size", "caff" + std::string("\0\1\0\0", 4) + "data" + be64(~0ull) + be32(0) + pcm, false,
+         0, 0},
         {"another container", "OggS" + std::string(60, '\0'), false, 0, 0},
         {"too short for a header", "RIFF", false, 0, 0},
     };
