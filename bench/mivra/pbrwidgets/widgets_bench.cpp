@@ -1,0 +1,102 @@
+// Full redraws of the lit widgets on one thread, as one worker of the drawing pool runs them:
+// a picture knob (trail and rotated picture, bilinear and bicubic) and a knob with 25 LEDs at
+// 164 px (the pitch knob at scale 1) and 574 px (scale 3.5); the lazy resize of a BADAMA16
+// strip to 102 and 574 px; a switch. No peer library draws these: the figures are medians
+// against targets (picture knob: 1 ms at 164 px, 10 ms at 574 px).
+//
+// The pictures are the test strips: 192-pixel frames for the small knobs, 384-pixel frames for
+// the large ones, as the editor's two embedded pictures.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+#include "mivra/core/nogc.h"
+#include "mivra/pbrwidgets/imageknob.h"
+#include "mivra/pbrwidgets/onoffswitch.h"
+#include "tests/mivra/pbrwidgets/knobstrips.h"
+#include "tests/mivra/pbrwidgets/widgetbench.h"
+
+namespace {
+
+using mivra::box2i;
+using mivra::testutil::WidgetBench;
+
+struct KnobImageFree {
+    void operator()(mivra::KnobImage* k) const { mivra::destroyFree(k); }
+};
+
+// The strip with `side`-pixel frames, decoded once.
+mivra::KnobImage* strip(int side) {
+    static std::map<int, std::unique_ptr<mivra::KnobImage, KnobImageFree>> strips;
+    auto& k = strips[side];
+    if (!k) k.reset(mivra::loadKnobImage(mivra::testutil::badamaQoix(side)));
+    return k.get();
+}
+
+int frameFor(int size) { return size <= 200 ? 192 : 384; }
+
+// Redraws the whole of `widget` over layers of its size.
+void redraw(benchmark::State& state, WidgetBench& bench, mivra::UIElement* widget, int width, int height) {
+    bench.clearLayers(width, height);
+    bench.param(mivra::testutil::kPitch)->setFromHost(0.3);
+    for (auto _ : state) {
+        bench.draw(widget);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_ImageKnobRedraw(benchmark::State& state) {
+    const int size = int(state.range(0));
+    WidgetBench bench;
+    auto* knob = bench.add<mivra::UIImageKnob>(box2i(0, 0, size, size), strip(frameFor(size)),
+                                               bench.param(mivra::testutil::kPitch));
+    const int interpolation = int(state.range(1));
+    knob->diffuseInterpolation = knob->depthInterpolation = knob->materialInterpolation = interpolation;
+    knob->reflow();
+    redraw(state, bench, knob, size, size);
+}
+BENCHMARK(BM_ImageKnobRedraw)->ArgNames({"px", "bicubic"})->ArgsProduct({{164, 574}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_KnobWith25LEDs(benchmark::State& state) {
+    const int size = int(state.range(0));
+    WidgetBench bench;
+    auto* knob = bench.add<mivra::UIKnob>(box2i(0, 0, size, size), bench.param(mivra::testutil::kPitch));
+    knob->numLEDs = 25;
+    redraw(state, bench, knob, size, size);
+}
+BENCHMARK(BM_KnobWith25LEDs)->ArgName("px")->Arg(164)->Arg(574)->Unit(benchmark::kMicrosecond);
+
+// Each iteration resizes the strip to `px` once: between iterations (untimed) the oversampling
+// is set to 0, which empties the resized frames, so the next reflow must resample again.
+void BM_StripResize(benchmark::State& state) {
+    const int size = int(state.range(0));
+    WidgetBench bench;
+    auto* knob = bench.add<mivra::UIImageKnob>(box2i(0, 0, size, size), strip(frameFor(size)),
+                                               bench.param(mivra::testutil::kPitch));
+    for (auto _ : state) {
+        state.PauseTiming();
+        knob->oversampleTexture = 0;
+        knob->reflow();
+        knob->oversampleTexture = 1;
+        state.ResumeTiming();
+        knob->reflow();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StripResize)->ArgName("px")->Arg(102)->Arg(574)->Unit(benchmark::kMicrosecond);
+
+void BM_SwitchRedraw(benchmark::State& state) {
+    const int scale = int(state.range(0));
+    WidgetBench bench;
+    auto* sw = bench.add<mivra::UIOnOffSwitch>(box2i(0, 0, 40 * scale, 20 * scale),
+                                               bench.param(mivra::testutil::kEnabled));
+    sw->onAnimate(0.05, 0); // half way between off and on
+    redraw(state, bench, sw, 40 * scale, 20 * scale);
+}
+BENCHMARK(BM_SwitchRedraw)->ArgName("scale")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
