@@ -25,6 +25,7 @@
 #include "mivra/graphics/mipmap.h"
 #include "mivra/gui/imageresizer.h"
 #include "mivra/pbrwidgets/knob.h"
+#include "mivra/wren/scriptexport.h"
 #include "ravix/image.h"
 
 namespace mivra {
@@ -62,6 +63,25 @@ public:
     // integer parameter, as for UIKnob.
     UIImageKnob(UIContext* context, KnobImage* knobImage, Parameter* param);
     ~UIImageKnob() override;
+
+    // Script-visible fields, in the order scripts list them.
+    struct ScriptExports {
+        using Class = UIImageKnob;
+        using Base = UIKnob;
+        static constexpr std::string_view fullName = "mivra.pbrwidgets.imageknob.UIImageKnob";
+        static void declare(ScriptPropertyList<UIImageKnob>& list) {
+            list.add<&UIImageKnob::drawToDiffuse>("drawToDiffuse");
+            list.add<&UIImageKnob::drawToDepth>("drawToDepth");
+            list.add<&UIImageKnob::drawToMaterial>("drawToMaterial");
+            list.add<&UIImageKnob::emissive>("emissive");
+            list.add<&UIImageKnob::emissiveHovered>("emissiveHovered");
+            list.add<&UIImageKnob::emissiveDragged>("emissiveDragged");
+            list.add<&UIImageKnob::oversampleTexture>("oversampleTexture");
+            list.add<&UIImageKnob::diffuseInterpolation>("diffuseInterpolation");
+            list.add<&UIImageKnob::depthInterpolation>("depthInterpolation");
+            list.add<&UIImageKnob::materialInterpolation>("materialInterpolation");
+        }
+    };
 
     // Script-visible properties of its own, in declaration order. The emission trio hides
     // UIKnob's fields of the same names (which stay, unused by the drawing).

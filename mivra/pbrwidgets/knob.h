@@ -27,6 +27,7 @@
 #include "mivra/gui/element.h"
 #include "mivra/pbrwidgets/parambinding.h"
 #include "mivra/pbrwidgets/pbrlayers.h"
+#include "mivra/wren/scriptexport.h"
 
 namespace mivra {
 
@@ -35,6 +36,45 @@ public:
     // Takes a FloatParameter or an IntegerParameter (any other kind stops).
     UIKnob(UIContext* context, Parameter* param);
     ~UIKnob() override;
+
+    // Script-visible fields, in the order scripts list them.
+    struct ScriptExports {
+        using Class = UIKnob;
+        using Base = UIElement;
+        static constexpr std::string_view fullName = "mivra.pbrwidgets.knob.UIKnob";
+        static void declare(ScriptPropertyList<UIKnob>& list) {
+            list.add<&UIKnob::knobRadius>("knobRadius");
+            list.add<&UIKnob::knobDiffuse>("knobDiffuse");
+            list.add<&UIKnob::knobMaterial>("knobMaterial");
+            list.add<&UIKnob::style>("style");
+            list.add<&UIKnob::emissive>("emissive");
+            list.add<&UIKnob::emissiveHovered>("emissiveHovered");
+            list.add<&UIKnob::emissiveDragged>("emissiveDragged");
+            list.add<&UIKnob::numLEDs>("numLEDs");
+            list.add<&UIKnob::LEDRadiusMin>("LEDRadiusMin");
+            list.add<&UIKnob::LEDRadiusMax>("LEDRadiusMax");
+            list.add<&UIKnob::LEDDiffuseLit>("LEDDiffuseLit");
+            list.add<&UIKnob::LEDDiffuseUnlit>("LEDDiffuseUnlit");
+            list.add<&UIKnob::LEDMaterial>("LEDMaterial");
+            list.add<&UIKnob::LEDDistanceFromCenter>("LEDDistanceFromCenter");
+            list.add<&UIKnob::LEDDistanceFromCenterDragged>("LEDDistanceFromCenterDragged");
+            list.add<&UIKnob::LEDDepth>("LEDDepth");
+            list.add<&UIKnob::hasTrail>("hasTrail");
+            list.add<&UIKnob::litTrailDiffuse>("litTrailDiffuse");
+            list.add<&UIKnob::unlitTrailDiffuse>("unlitTrailDiffuse");
+            list.add<&UIKnob::trailRadiusMin>("trailRadiusMin");
+            list.add<&UIKnob::trailRadiusMax>("trailRadiusMax");
+            list.add<&UIKnob::trailOffsetX>("trailOffsetX");
+            list.add<&UIKnob::trailOffsetY>("trailOffsetY");
+            list.add<&UIKnob::trailMinAngle>("trailMinAngle");
+            list.add<&UIKnob::trailBaseAngle>("trailBaseAngle");
+            list.add<&UIKnob::trailMaxAngle>("trailMaxAngle");
+            list.add<&UIKnob::litTrailDiffuseAlt>("litTrailDiffuseAlt");
+            list.add<&UIKnob::hasAlternateTrail>("hasAlternateTrail");
+            list.add<&UIKnob::animationTimeConstant>("animationTimeConstant");
+            list.add<&UIKnob::sensivity>("sensivity");
+        }
+    };
 
     // Script-visible properties, in declaration order.
     float knobRadius = 0.75f; // body radius R as a fraction of the half side

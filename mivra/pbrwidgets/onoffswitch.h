@@ -18,6 +18,7 @@
 #include "mivra/gui/element.h"
 #include "mivra/pbrwidgets/parambinding.h"
 #include "mivra/pbrwidgets/pbrlayers.h"
+#include "mivra/wren/scriptexport.h"
 
 namespace mivra {
 
@@ -26,6 +27,30 @@ public:
     // Takes a BoolParameter or an IntegerParameter (any other kind stops).
     UIOnOffSwitch(UIContext* context, Parameter* param);
     ~UIOnOffSwitch() override;
+
+    // Script-visible fields, in the order scripts list them.
+    struct ScriptExports {
+        using Class = UIOnOffSwitch;
+        using Base = UIElement;
+        static constexpr std::string_view fullName = "mivra.pbrwidgets.onoffswitch.UIOnOffSwitch";
+        static void declare(ScriptPropertyList<UIOnOffSwitch>& list) {
+            list.add<&UIOnOffSwitch::diffuseOff>("diffuseOff");
+            list.add<&UIOnOffSwitch::diffuseOn>("diffuseOn");
+            list.add<&UIOnOffSwitch::material>("material");
+            list.add<&UIOnOffSwitch::animationTimeConstant>("animationTimeConstant");
+            list.add<&UIOnOffSwitch::depthLow>("depthLow");
+            list.add<&UIOnOffSwitch::depthHigh>("depthHigh");
+            list.add<&UIOnOffSwitch::holeDepth>("holeDepth");
+            list.add<&UIOnOffSwitch::orientation>("orientation");
+            list.add<&UIOnOffSwitch::drawDepth>("drawDepth");
+            list.add<&UIOnOffSwitch::drawDiffuse>("drawDiffuse");
+            list.add<&UIOnOffSwitch::drawMaterial>("drawMaterial");
+            list.add<&UIOnOffSwitch::drawHole>("drawHole");
+            list.add<&UIOnOffSwitch::drawEmissive>("drawEmissive");
+            list.add<&UIOnOffSwitch::borderHorz>("borderHorz");
+            list.add<&UIOnOffSwitch::borderVert>("borderVert");
+        }
+    };
 
     // Script-visible properties, in declaration order.
     RGBA diffuseOff{230, 80, 43, 0}; // base colour, and the emission in alpha

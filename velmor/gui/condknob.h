@@ -11,6 +11,7 @@
 // (the LED material stays as it is).
 
 #include "mivra/pbrwidgets/knob.h"
+#include "mivra/wren/scriptexport.h"
 #include "velmor/gui/condlogic.h"
 
 namespace velmor {
@@ -19,6 +20,23 @@ class UICondKnob : public mivra::UIKnob {
 public:
     UICondKnob(mivra::UIContext* context, Parameter* param);
     ~UICondKnob() override;
+
+    // Script-visible fields, in the order scripts list them.
+    struct ScriptExports {
+        using Class = UICondKnob;
+        using Base = mivra::UIKnob;
+        static constexpr std::string_view fullName = "velmor.gui.condknob.UICondKnob";
+        static void declare(mivra::ScriptPropertyList<UICondKnob>& list) {
+            list.add<&UICondKnob::legacy>("legacy");
+            list.add<&UICondKnob::enableSectionOnUse>("enableSectionOnUse");
+            list.add<&UICondKnob::trailDisabled>("trailDisabled");
+            list.add<&UICondKnob::LEDDiffuseDisabled>("LEDDiffuseDisabled");
+            list.add<&UICondKnob::litTrailDiffuseDisabled>("litTrailDiffuseDisabled");
+            list.add<&UICondKnob::unlitTrailDiffuseDisabled>("unlitTrailDiffuseDisabled");
+            list.add<&UICondKnob::litTrailDiffuseAltDisabled>("litTrailDiffuseAltDisabled");
+            list.add<&UICondKnob::knobDiffuseDisabled>("knobDiffuseDisabled");
+        }
+    };
 
     // Script-visible properties of its own, in declaration order.
     bool legacy = true;

@@ -6,6 +6,7 @@
 // edit gesture of its own (the toggle's gesture stays open until the release).
 
 #include "mivra/pbrwidgets/onoffswitch.h"
+#include "mivra/wren/scriptexport.h"
 #include "velmor/gui/twoslotconditions.h"
 
 namespace velmor {
@@ -14,6 +15,18 @@ class UICondSwitch : public mivra::UIOnOffSwitch {
 public:
     UICondSwitch(mivra::UIContext* context, Parameter* param);
     ~UICondSwitch() override;
+
+    // Script-visible fields, in the order scripts list them.
+    struct ScriptExports {
+        using Class = UICondSwitch;
+        using Base = mivra::UIOnOffSwitch;
+        static constexpr std::string_view fullName = "velmor.gui.condswitch.UICondSwitch";
+        static void declare(mivra::ScriptPropertyList<UICondSwitch>& list) {
+            list.add<&UICondSwitch::enableSectionOnUse>("enableSectionOnUse");
+            list.add<&UICondSwitch::diffuseDisabledOn>("diffuseDisabledOn");
+            list.add<&UICondSwitch::diffuseDisabledOff>("diffuseDisabledOff");
+        }
+    };
 
     // Script-visible properties of its own, in declaration order.
     bool enableSectionOnUse = false;
