@@ -46,8 +46,11 @@ void UIElement::PublishedBox::store(box2i box) {
 
 UIElement::UIElement(UIContext* context, uint32_t flags) : flags_(flags), context_(context) {}
 
-UIElement::~UIElement() {
+UIElement::~UIElement() { destroyChildren(); }
+
+void UIElement::destroyChildren() {
     for (UIElement* child : children_) destroyFree(child);
+    children_.clear();
 }
 
 DirtyRectList* UIElement::dirtyListFor(UILayer layer) const {

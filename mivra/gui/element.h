@@ -157,6 +157,8 @@ public:
 protected:
     // For the root, which creates its context after this base.
     void setContext(UIContext* context) { context_ = context; }
+    // For the root, which destroys the tree before the context its widgets use.
+    void destroyChildren();
     // The list `layer` selects for this element, or null.
     DirtyRectList* dirtyListFor(UILayer layer) const;
 

@@ -17,3 +17,5 @@ PLATFORM_COREGRAPHICS_HOST_FUNCTIONS(STANDIN_DECLARE_FUNCTION)
 STANDIN_EXPORT long StandinCGLiveObjectCount(void);
 // Images drawn by CGContextDrawImage since the process started.
 STANDIN_EXPORT long StandinCGImagesDrawn(void);
+// Of those, the images drawn into a rectangle of another size than their own (scaled).
+STANDIN_EXPORT long StandinCGImagesDrawnScaled(void);

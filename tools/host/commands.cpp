@@ -18,6 +18,7 @@
 #include "tools/host/progress.h"
 #include "tools/host/render.h"
 #include "tools/host/session.h"
+#include "tools/host/snapshot.h"
 
 namespace host {
 namespace {
@@ -213,6 +214,18 @@ int params(const cli::Invocation& o) {
     return cli::kDone;
 }
 
+int snapshot(const cli::Invocation& o) {
+    SnapshotSettings settings;
+    settings.out = o.text("--out");
+    settings.scale = o.real("--scale", 1.0);
+    settings.ticks = int(o.whole("--ticks", 1));
+    settings.script = o.text("--script");
+    Plugin plugin = openPlugin(o);
+    std::string error;
+    check(runSnapshot(*plugin.unit, settings, error), error);
+    return cli::kDone;
+}
+
 const cli::Table& table() {
     using cli::Value;
     static const cli::Table t{
@@ -220,9 +233,9 @@ const cli::Table& table() {
         {
             {"--in", Value::text, "FILE", "the audio file to play: WAV (also extensible), AIFF, FLAC, Ogg or another "
                                           "type libsndfile reads; mono or stereo"},
-            {"--out", Value::text, "FILE", "where the result goes, replaced only once it is complete; the extension "
-                                           "chooses the type: .wav (32-bit float), .w64, .caf, .aif, .aiff, .flac "
-                                           "(24-bit), .ogg, .oga (Vorbis)"},
+            {"--out", Value::text, "FILE", "where the result goes, replaced only once it is complete; for audio the "
+                                           "extension chooses the type: .wav (32-bit float), .w64, .caf, .aif, .aiff, "
+                                           ".flac (24-bit), .ogg, .oga (Vorbis); snapshot writes a PNG picture"},
             {"--block", Value::whole, "N", "frames per host block (default 512)", 1, 8192},
             {"--preset", Value::text, "NAME|INDEX", "a factory preset, by name or number (see corvane-host presets)"},
             {"--set", Value::assignment, "NAME=VALUE",
@@ -238,6 +251,14 @@ const cli::Table& table() {
                                                 "default) or its Component Manager entry (cm)", 0, 0, "ac|cm"},
             {"--plugin", Value::text, "PATH", "the plug-in library (default: lib/Corvane.so beside this program's "
                                               "folder)"},
+            {"--scale", Value::real, "S", "the host's view is S times the editor's default size (default 1); the "
+                                          "editor takes the largest of its sizes that fits, centred",
+             kMinSnapshotScale, kMaxSnapshotScale},
+            {"--ticks", Value::whole, "N", "timer ticks (1/60 s each) before the script (default 1)", 0,
+             kMaxSnapshotTicks},
+            {"--script", Value::text, "FILE", "an interaction script played before the picture is taken: move, down, "
+                                              "drag, up, wheel, key, tick, set, expect-param, resize, close, open, "
+                                              "snapshot (see the README)"},
         },
         {
             {"render", "plays an audio file through the plug-in and writes the result", {"--in", "--out"},
@@ -250,6 +271,8 @@ const cli::Table& table() {
              demo},
             {"presets", "lists the factory presets", {}, {"--entry", "--plugin"}, presets},
             {"params", "lists the parameters with their range, default and unit", {}, {"--entry", "--plugin"}, params},
+            {"snapshot", "opens the plug-in's editor in a host window offscreen and saves what it shows as PNG",
+             {"--out"}, {"--scale", "--ticks", "--script", "--entry", "--plugin"}, snapshot},
         },
         "'corvane-host COMMAND --help' tells a command's options.\n"
         "exit status: 0 done, 1 bad input or refused, 2 usage error\n",

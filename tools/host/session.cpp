@@ -232,4 +232,20 @@ bool saveStateFile(AudioUnitInstance& unit, OutputFile& file, std::string& error
            file.write(text.data(), text.size(), error);
 }
 
+bool parameterText(AudioUnitInstance& unit, const std::string& name, std::string& text, std::string& error) {
+    for (const ParameterDescription& p : describeParameters(unit)) {
+        if (lower(p.name) != lower(name)) continue;
+        AudioUnitParameterValue value = 0;
+        const OSStatus s = unit.getParameter(p.id, &value);
+        if (s != 0) {
+            error = "the plug-in did not answer the value of " + p.name + " (" + status(s) + ")";
+            return false;
+        }
+        text = valueText(unit, p.id, value);
+        return true;
+    }
+    error = "unknown parameter '" + name + "' (see corvane-host params)";
+    return false;
+}
+
 } // namespace host

@@ -32,6 +32,8 @@ bool selectPreset(AudioUnitInstance& unit, const std::string& nameOrIndex, std::
 // converted by the plug-in. A value that is not one of the parameter's, or outside its range,
 // is refused, never clamped.
 bool setParameterText(AudioUnitInstance& unit, const std::string& name, const std::string& text, std::string& error);
+// The parameter's value as the plug-in writes it.
+bool parameterText(AudioUnitInstance& unit, const std::string& name, std::string& text, std::string& error);
 
 bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string& error);
 // Writes the instance's state as a property list into `file` (committed by the caller).

@@ -92,6 +92,21 @@ id windowInitWithContentRect(id self, SEL, NSRect rect, NSUInteger styleMask, NS
     return self;
 }
 
+// A new content size: a new bitmap (cleared), the content view resized to fill it.
+void windowSetContentSize(id self, SEL, NSSize size) {
+    WindowState& w = stateOf<WindowState>(self);
+    w.frame.size = size;
+    CGContextRelease(w.bitmap);
+    w.bitmap = nullptr;
+    auto width = size_t(std::max(size.width, 0.0)), height = size_t(std::max(size.height, 0.0));
+    if (width > 0 && height > 0)
+        w.bitmap = CGBitmapContextCreate(nullptr, width, height, 8, width * 4, sRGBColorSpace(),
+                                         kCGImageAlphaPremultipliedLast);
+    release(w.graphicsContext);
+    w.graphicsContext = makeGraphicsContext(w.bitmap);
+    if (w.contentView != nullptr) send(w.contentView, "setFrame:", NSRect{{0, 0}, size});
+}
+
 id windowContentView(id self, SEL) {
     return stateOf<WindowState>(self).contentView;
 }
@@ -307,6 +322,7 @@ void registerWindowClasses() {
     addMethod(windowClass_, "initWithContentRect:styleMask:backing:defer:", windowInitWithContentRect,
               "@@:{CGRect={CGPoint=dd}{CGSize=dd}}QQc");
     addMethod(windowClass_, "contentView", windowContentView, "@@:");
+    addMethod(windowClass_, "setContentSize:", windowSetContentSize, "v@:{CGSize=dd}");
     addMethod(windowClass_, "setContentView:", windowSetContentView, "v@:@");
     addMethod(windowClass_, "frame", windowFrame, "{CGRect={CGPoint=dd}{CGSize=dd}}@:");
     addMethod(windowClass_, "makeKeyAndOrderFront:", windowOrderFront, "v@:@");

@@ -15,6 +15,7 @@ using namespace standin;
 namespace {
 
 std::atomic<long> imagesDrawn{0};
+std::atomic<long> imagesDrawnScaled{0};
 
 CGContextObject* contextOf(CGContextRef c, const char* caller) {
     return checkedObject<CGContextObject>(c, CGObject::Kind::context, caller);
@@ -149,6 +150,8 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
     auto* source = checkedObject<CGImageObject>(image, CGObject::Kind::image, "CGContextDrawImage");
     if (context == nullptr || source == nullptr || !(rect.size.width > 0 && rect.size.height > 0)) return;
     imagesDrawn.fetch_add(1, std::memory_order_relaxed);
+    if (rect.size.width != double(source->width) || rect.size.height != double(source->height))
+        imagesDrawnScaled.fetch_add(1, std::memory_order_relaxed);
     CGRect target{{rect.origin.x + context->state.tx, rect.origin.y + context->state.ty}, rect.size};
     CGRect area = intersect(target, context->state.clip);
     long x0, x1, y0, y1;
@@ -172,4 +175,8 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
 
 long StandinCGImagesDrawn(void) {
     return imagesDrawn.load(std::memory_order_relaxed);
+}
+
+long StandinCGImagesDrawnScaled(void) {
+    return imagesDrawnScaled.load(std::memory_order_relaxed);
 }

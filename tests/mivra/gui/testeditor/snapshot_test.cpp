@@ -1,0 +1,166 @@
+// The test editor as a DAW shows it: corvane-host opens it through the plug-in library's view
+// factory, embeds its view in a host window, ticks its timer and saves the host window's picture.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ravix/image.h"
+#include "tests/mivra/gui/golden.h"
+
+namespace mivra::testutil {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+class Snapshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = ::testing::TempDir() + "corvane-snapshot-" + std::to_string(getpid()) + "/";
+        ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+    std::string path(const std::string& name) const { return dir_ + name; }
+
+    Outcome host(const std::string& arguments, const char* plugin = TEST_EDITOR_PLUGIN) const {
+        const std::string command = std::string(CORVANE_HOST) + " " + arguments +
+                                    (plugin ? std::string(" --plugin ") + plugin : "") + " >/dev/null 2>" +
+                                    path("err.txt");
+        const int status = std::system(command.c_str());
+        std::ifstream in(path("err.txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+
+    std::string script(const std::string& text) const {
+        std::ofstream(path("script.txt")) << text;
+        return path("script.txt");
+    }
+
+    // The PNG file's pixels (empty when it is missing or unreadable).
+    static ravix::Image load(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ravix::Image image;
+        constexpr int kRGBA8 = 0x80000 | 0x20000 | 0x100000 | 0x2000000 | 0x400 | 0x800;
+        if (bytes.empty() || !image.loadFromMemory(bytes.data(), bytes.size(), kRGBA8)) image.width = image.height = 0;
+        return image;
+    }
+
+    static ImageRef<RGBA> view(ravix::Image& image) {
+        return {image.width, image.height, ptrdiff_t(image.pitch), reinterpret_cast<RGBA*>(image.data)};
+    }
+
+    // The names in the folder (hidden ones too, so a temporary file left over shows).
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(Snapshot, PicturesAtEveryScaleMatchTheReviewedOnes) {
+    struct Row {
+        const char* scale;
+        const char* golden;
+        int width, height;
+    };
+    const Row rows[] = {
+        {"0.75", "snapshot_0.75x", 432, 311},
+        {"1", "snapshot_1x", 576, 414},
+        {"1.1", "snapshot_1.1x", 634, 455}, // the 1x editor centred with black margins
+        {"2", "snapshot_2x", 1152, 828},
+        {"3.5", "snapshot_3.5x", 2016, 1449},
+    };
+    for (const Row& r : rows) {
+        const Outcome o = host(std::string("snapshot --scale ") + r.scale + " --out " + path("s.png"));
+        ASSERT_EQ(o.status, 0) << r.scale << ": " << o.err;
+        ravix::Image picture = load(path("s.png"));
+        ASSERT_EQ(picture.width, r.width) << r.scale;
+        ASSERT_EQ(picture.height, r.height) << r.scale;
+        EXPECT_TRUE(matchesGolden(view(picture), r.golden)) << r.scale;
+    }
+}
+
+TEST_F(Snapshot, TheProductSaysItHasNoEditor) {
+    const Outcome o = host("snapshot --out " + path("s.png"), nullptr);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("corvane-host: the plug-in's view factory made no view: the plug-in has no editor\n"),
+              std::string::npos) << o.err;
+    EXPECT_TRUE(files().size() == 1) << "only the error text is there";
+}
+
+TEST_F(Snapshot, AScriptDragsTheDiscAndTheHostSeesTheValue) {
+    const Outcome o = host("snapshot --out " + path("end.png") + " --script " + script(R"(
+        # the disc's centre is at (84, 84) of the picture
+        expect-param Level 25.0
+        move 84 84
+        down 84 84
+        drag 84 74
+        drag 84 64
+        up 84 64
+        expect-param Level 31.7
+        set Level=70
+        expect-param Level 70.0
+        tick 3
+        snapshot )" + path("after.png") + R"(
+    )"));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(load(path("after.png")).width, 576);
+    EXPECT_EQ(load(path("end.png")).width, 576);
+}
+
+TEST_F(Snapshot, ABadScriptNamesItsLineAndKeepsTheEarlierPictures) {
+    struct Row {
+        const char* lines;
+        const char* message;
+        bool parsed; // refused before anything runs
+    };
+    const Row rows[] = {
+        {"tick\nfrobnicate 3\n", "script.txt:2: unknown command 'frobnicate'", true},
+        {"move 10 ten\n", "script.txt:1: '10 ten' is not a point", true},
+        {"tick 0\n", "script.txt:1: tick count '0'", true},
+        {"snapshot\n", "script.txt:1: 'snapshot' takes a file name", true},
+        {"snapshot first.png\nmove 576 10\n", "script.txt:2: point (576, 10) is outside the 576 x 414 window", false},
+        {"snapshot first.png\nexpect-param Level 30.0\n", "script.txt:2: Level is '25.0', not '30.0'", false},
+        {"snapshot first.png\nset Nope=3\n", "script.txt:2: unknown parameter 'Nope'", false},
+        {"snapshot first.png\nclose\nmove 3 3\n", "script.txt:3: 'move' needs the editor open", false},
+    };
+    for (const Row& r : rows) {
+        std::system(("rm -f " + path("*.png")).c_str());
+        std::string text = r.lines;
+        if (const size_t at = text.find("first.png"); at != std::string::npos) text.replace(at, 9, path("first.png"));
+        const Outcome o = host("snapshot --out " + path("end.png") + " --script " + script(text));
+        EXPECT_EQ(o.status, 1) << r.lines;
+        EXPECT_NE(o.err.find(r.message), std::string::npos) << r.lines << " gave " << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        const std::vector<std::string> expected =
+            r.parsed ? std::vector<std::string>{"err.txt", "script.txt"}
+                     : std::vector<std::string>{"err.txt", "first.png", "script.txt"};
+        EXPECT_EQ(files(), expected) << r.lines << ": no picture after the failing line, no temporary file";
+    }
+}
+
+} // namespace
+} // namespace mivra::testutil

@@ -1,0 +1,88 @@
+#pragma once
+// The plug-in's editor as a DAW shows it: the view the Cocoa-view property's factory makes,
+// embedded in a window of the host, fed with the system's events and timer ticks, and seen as
+// the pixels of that host window.
+//
+// Points are pixels of the host window's picture (top-left origin, y down). Each goes to the
+// view at the pixel's centre in the view's own coordinates (origin bottom-left), as the system
+// reports a pointer over that pixel, so the editor sees it with the offsets it applies under a
+// real host.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cocoa/cocoaapi.h"
+#include "tools/host/auhost.h"
+
+namespace host {
+
+// One picture: RGBA bytes, top row first, rows of width × 4 bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+class EditorSession {
+public:
+    explicit EditorSession(AudioUnitInstance& unit);
+    // Closes the host window; the instance closes the editor.
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    // Asks for the editor's view and shows it in a new host window of the view's size, scaled by
+    // `scale` (the view made that size) unless it is 1. False with the reason when the plug-in
+    // has no editor to show.
+    bool open(double scale, std::string& error);
+    // The host closes its window: the view leaves it; the editor is not told otherwise.
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // The view and the host window become width × height pixels.
+    void resize(int width, int height);
+    // The host gives the view a frame of any size, sense or nonsense (NaN, negative, huge); its
+    // own window keeps its size. The editor takes what it can show and refuses the rest.
+    void setViewFrame(double width, double height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    // Modifier keys held, a sum of these.
+    static constexpr unsigned shift = 1, ctrl = 2, alt = 4;
+    void move(int x, int y);
+    // `button` 0 left, 1 right, 2 middle.
+    void down(int x, int y, int button, unsigned modifiers, bool doubleClick);
+    // A move with the pressed button held.
+    void drag(int x, int y);
+    void up(int x, int y);
+    void wheel(double dx, double dy, int x, int y);
+    // A press and a release of the key, typing `characters` (UTF-8; empty for none).
+    void key(uint16_t keyCode, const std::string& characters, unsigned modifiers);
+    // The run loop runs for `count` periods of the editor's 60 Hz timer on the manual clock.
+    void tick(int count);
+
+    // What the host window shows now.
+    Picture picture() const;
+
+    // The view's size when the editor opens it.
+    int defaultWidth() const { return defaultWidth_; }
+    int defaultHeight() const { return defaultHeight_; }
+
+private:
+    void dispatchMouse(NSUInteger type, int x, int y, NSInteger button, NSInteger clicks, unsigned modifiers);
+
+    AudioUnitInstance& unit_;
+    id window_ = nullptr; // the host window, owned
+    id view_ = nullptr;   // the editor's view, owned by the editor
+    int width_ = 0, height_ = 0;
+    int defaultWidth_ = 0, defaultHeight_ = 0;
+    int heldButton_ = -1;
+    unsigned heldModifiers_ = 0;
+};
+
+// The clock the editor's timer runs on while a session lives: stands still at this time
+// (seconds since 2001; past 2^32 milliseconds, so the editor's clock wraps) unless ticks move it.
+constexpr double kSessionClockStart = 7.6e8;
+
+} // namespace host

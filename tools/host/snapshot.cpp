@@ -1,0 +1,140 @@
+#include "tools/host/snapshot.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "ravix/glue/png_write.h"
+#include "ravix/image.h"
+#include "tools/host/editorsession.h"
+#include "tools/host/outputfile.h"
+#include "tools/host/render.h"
+#include "tools/host/session.h"
+#include "tools/host/uiscript.h"
+
+namespace host {
+namespace {
+
+// The instance as a DAW prepares it before showing its editor.
+constexpr int kChannels = 2;
+constexpr int kSampleRate = 48000;
+constexpr int kBlock = 512;
+
+bool readScript(const std::string& path, std::string& text, std::string& error) {
+    if (!checkInput(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    std::stringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return true;
+}
+
+// Runs one command; on failure says what went wrong (the caller names the line).
+bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCommand& c, std::string& error) {
+    const bool needsEditor = c.verb != ScriptVerb::set && c.verb != ScriptVerb::expectParam &&
+                             c.verb != ScriptVerb::open && c.verb != ScriptVerb::tick;
+    if (needsEditor && !session.isOpen()) {
+        error = std::string("'") + verbName(c.verb) + "' needs the editor open (the script closed it)";
+        return false;
+    }
+    const bool takesPoint = c.verb == ScriptVerb::move || c.verb == ScriptVerb::down || c.verb == ScriptVerb::drag ||
+                            c.verb == ScriptVerb::up || c.verb == ScriptVerb::wheel;
+    if (takesPoint && !session.contains(c.x, c.y)) {
+        error = "point (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is outside the " +
+                std::to_string(session.width()) + " x " + std::to_string(session.height()) + " window";
+        return false;
+    }
+    const unsigned modifiers = (c.shift ? EditorSession::shift : 0) | (c.ctrl ? EditorSession::ctrl : 0) |
+                               (c.alt ? EditorSession::alt : 0);
+    switch (c.verb) {
+    case ScriptVerb::move: session.move(c.x, c.y); return true;
+    case ScriptVerb::down: session.down(c.x, c.y, c.button, modifiers, c.doubleClick); return true;
+    case ScriptVerb::drag: session.drag(c.x, c.y); return true;
+    case ScriptVerb::up: session.up(c.x, c.y); return true;
+    case ScriptVerb::key: session.key(c.keyCode, c.characters, modifiers); return true;
+    case ScriptVerb::wheel: session.wheel(c.dx, c.dy, c.x, c.y); return true;
+    case ScriptVerb::tick: session.tick(c.count); return true;
+    case ScriptVerb::set: return setParameterText(unit, c.name, c.value, error);
+    case ScriptVerb::expectParam: {
+        std::string shown;
+        if (!parameterText(unit, c.name, shown, error)) return false;
+        if (shown == c.value) return true;
+        error = c.name + " is '" + shown + "', not '" + c.value + "'";
+        return false;
+    }
+    case ScriptVerb::resize: session.resize(c.x, c.y); return true;
+    case ScriptVerb::close: session.close(); return true;
+    case ScriptVerb::open: return session.open(1.0, error);
+    case ScriptVerb::snapshot: {
+        const Picture p = session.picture();
+        return writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+bool writePngPicture(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error) {
+    ravix::Image image;
+    image.type = ravix::Rgba8;
+    image.data = const_cast<uint8_t*>(rgba);
+    image.pitch = int32_t(width) * 4;
+    image.width = width;
+    image.height = height;
+    image.layers = 1;
+    image.error = nullptr;
+    OutputFile file(path);
+    if (!file.create(error)) return false;
+    bool written = true;
+    const bool encoded = ravix::writePng(image, 0, [&](const uint8_t* p, size_t n) {
+        written = written && file.write(p, n, error);
+        return written;
+    });
+    image.data = nullptr; // not the image's to free
+    if (!encoded && written) error = "cannot encode the picture for " + path;
+    return encoded && written && file.commit(error);
+}
+
+bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std::string& error) {
+    std::vector<ScriptCommand> commands;
+    std::vector<NamedPath> inputs;
+    if (!settings.script.empty()) {
+        std::string text;
+        if (!readScript(settings.script, text, error)) return false;
+        if (!parseScript(text, commands, error)) {
+            error = settings.script + ":" + error;
+            return false;
+        }
+        inputs.push_back({"--script", settings.script});
+    }
+    // No picture may replace the script; pictures of the script may replace one another.
+    error = checkPaths(inputs, {{"--out", settings.out}});
+    for (const ScriptCommand& c : commands)
+        if (error.empty() && c.verb == ScriptVerb::snapshot)
+            if (std::string why = checkPaths(inputs, {{"snapshot", c.path}}); !why.empty())
+                error = settings.script + ":" + std::to_string(c.line) + ": " + why;
+    if (!error.empty()) return false;
+    if (!prepare(unit, kChannels, kSampleRate, kBlock, error)) return false;
+    EditorSession session(unit);
+    if (!session.open(settings.scale, error)) return false;
+    session.tick(settings.ticks);
+    for (const ScriptCommand& c : commands) {
+        if (!runCommand(unit, session, c, error)) {
+            error = settings.script + ":" + std::to_string(c.line) + ": " + error;
+            return false;
+        }
+    }
+    if (!session.isOpen()) {
+        error = settings.script + ": the script ends with the editor closed: nothing to save in " + settings.out;
+        return false;
+    }
+    const Picture p = session.picture();
+    return writePngPicture(settings.out, p.width, p.height, p.rgba.data(), error);
+}
+
+} // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+// `corvane-host snapshot`: opens the plug-in's editor as a DAW does (EditorSession), lets its
+// timer tick, plays an interaction script (uiscript.h) and saves what the host window shows as
+// PNG pictures. Every picture is written whole or not at all; a failing script leaves the
+// pictures it saved before the failing line.
+
+#include <cstdint>
+#include <string>
+
+#include "tools/host/auhost.h"
+
+namespace host {
+
+struct SnapshotSettings {
+    std::string out;      // the picture after everything else
+    double scale = 1.0;   // the host view's size over the editor's default size
+    int ticks = 1;        // timer ticks before the script
+    std::string script;   // a file of commands, or "" for none
+};
+
+constexpr double kMinSnapshotScale = 0.25;
+constexpr double kMaxSnapshotScale = 8.0;
+constexpr int kMaxSnapshotTicks = 108000;
+
+// False with one line in `error` (naming the script's line where one is at fault).
+bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std::string& error);
+
+// Writes RGBA rows (top first, width × 4 bytes each) as a PNG file that replaces `path` only
+// once complete (OutputFile).
+bool writePngPicture(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
+
+} // namespace host
