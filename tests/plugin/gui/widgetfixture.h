@@ -1,0 +1,77 @@
+#pragma once
+// The editor's widgets without a window: the plug-in's client for its parameters, a host that
+// records every edit gesture, and the stand-in editor root of the GUI core's tests, whose
+// context the widgets live in.
+
+#include <string>
+#include <vector>
+
+#include "mivra/client/client.h"
+#include "mivra/client/params.h"
+#include "plugin/main.h"
+#include "plugin/parameters.h"
+#include "tests/mivra/gui/guifixture.h"
+
+namespace plugin::testutil {
+
+// What the host hears, one line per call: "begin 19", "automate 19", "end 19". The automated
+// values are kept beside the lines.
+class RecordingHost : public mivra::IHostCommand {
+public:
+    std::vector<std::string> lines;
+    std::vector<float> values;
+
+    void beginParamEdit(int index) override { lines.push_back("begin " + std::to_string(index)); }
+    void paramAutomate(int index, float normalized) override {
+        lines.push_back("automate " + std::to_string(index));
+        values.push_back(normalized);
+    }
+    void endParamEdit(int index) override { lines.push_back("end " + std::to_string(index)); }
+    bool requestResize(int, int) override { return false; }
+    bool notifyResized() override { return false; }
+    mivra::DAW getDAW() override { return mivra::DAW::unknown; }
+    mivra::PluginFormat getPluginFormat() override { return mivra::PluginFormat::audioUnit; }
+    void clear() {
+        lines.clear();
+        values.clear();
+    }
+};
+
+// Owns the client; declared before the root so that the widgets go before the parameters they
+// listen to.
+struct OwnedClient {
+    mivra::Client* client = createCorvaneClient();
+    ~OwnedClient() { mivra::destroyClient(client); }
+};
+
+struct EditorBench {
+    EditorBench() { client->setHostCommand(&host); }
+
+    mivra::FloatParameter* floatParam(int index) { return dynamic_cast<mivra::FloatParameter*>(client->param(index)); }
+    mivra::BoolParameter* boolParam(int index) { return dynamic_cast<mivra::BoolParameter*>(client->param(index)); }
+    mivra::IntegerParameter* intParam(int index) {
+        return dynamic_cast<mivra::IntegerParameter*>(client->param(index));
+    }
+
+    // Attaches `widget` to the root at `position`.
+    template <class W>
+    W* add(W* widget, mivra::box2i position) {
+        root.root->attachChild(widget);
+        widget->setPosition(position);
+        return widget;
+    }
+
+    // Dirty rectangles of the raw layer since the last call.
+    mivra::Vec<mivra::box2i> pullRaw() {
+        mivra::Vec<mivra::box2i> raw;
+        root.pullDirty(nullptr, &raw);
+        return raw;
+    }
+
+    RecordingHost host;
+    OwnedClient owned;
+    mivra::Client* client = owned.client;
+    mivra::testutil::FakeRoot root;
+};
+
+} // namespace plugin::testutil
