@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "mivra/gui/context.h"
+#include "plugin/gui/sectionswitch.h"
 #include "plugin/gui/strokes.h"
 
 namespace plugin {
@@ -46,16 +46,7 @@ void UITapTempo::onBeginParameterEdit(Parameter*) { setDirtyAll(); }
 void UITapTempo::onEndParameterEdit(Parameter*) { setDirtyAll(); }
 
 Click UITapTempo::onMouseClick(int, int, MouseButton, bool, MouseState) {
-    bool delayOn;
-    {
-        std::lock_guard<BoolParameter> lock(paramDelay_);
-        delayOn = paramDelay_.value();
-    }
-    if (!delayOn) {
-        paramDelay_.beginParamEdit();
-        paramDelay_.assignFromGUI(true);
-        paramDelay_.endParamEdit();
-    }
+    switchSectionOn(paramDelay_);
     click();
     return Click::handledStartDrag;
 }
@@ -107,11 +98,7 @@ void UITapTempo::onAnimate(double dt, double time) {
 }
 
 void UITapTempo::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
-    bool delayOn;
-    {
-        std::lock_guard<BoolParameter> lock(paramDelay_);
-        delayOn = paramDelay_.value();
-    }
+    const bool delayOn = readLocked(paramDelay_);
     const box2i pos = position();
     const float w = float(pos.width()), h = float(pos.height());
     const float t = borderWidth * h;

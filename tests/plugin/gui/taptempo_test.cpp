@@ -141,16 +141,6 @@ TEST_F(TapTempo, RedrawsEveryFrameUntilTheSeriesTimesOut) {
     EXPECT_EQ(bench.pullRaw().length(), 0u);
 }
 
-// Within 2 of each channel: pixels beside a path's edge get a coverage a step or two short of full.
-::testing::AssertionResult nearColour(RGBA got, RGBA want) {
-    auto close = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
-    if (close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b) && close(got.a, want.a))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                         << ", " << int(got.a) << "), want (" << int(want.r) << ", "
-                                         << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
-}
-
 struct Look {
     const char* what;
     bool dragged, hovered, delayOn;
@@ -186,13 +176,13 @@ TEST_F(TapTempo, DrawsTheFrameAndABarOfTheTimeSinceTheTap) {
         const box2i rects[] = {box2i(0, 0, 60, 20), box2i(60, 0, 100, 20)};
         pad->onDrawRaw(image, rects);
         auto at = [&](int x, int y) { return image.pixel(x, y); };
-        EXPECT_TRUE(nearColour(at(75, 1), row.frame));  // top band, thickness 0.1 of 20 px
-        EXPECT_TRUE(nearColour(at(75, 18), row.frame)); // bottom band
-        EXPECT_TRUE(nearColour(at(99, 10), row.frame)); // right band
-        EXPECT_TRUE(nearColour(at(25, 10), row.bar));   // the bar, over the left band too
-        EXPECT_TRUE(nearColour(at(1, 10), row.bar));
+        EXPECT_TRUE(testutil::nearColour(at(75, 1), row.frame));  // top band, thickness 0.1 of 20 px
+        EXPECT_TRUE(testutil::nearColour(at(75, 18), row.frame)); // bottom band
+        EXPECT_TRUE(testutil::nearColour(at(99, 10), row.frame)); // right band
+        EXPECT_TRUE(testutil::nearColour(at(25, 10), row.bar));   // the bar, over the left band too
+        EXPECT_TRUE(testutil::nearColour(at(1, 10), row.bar));
         EXPECT_EQ(at(75, 10), RGBA{});   // past the bar: untouched
-        EXPECT_TRUE(nearColour(at(40, 10), row.bar));
+        EXPECT_TRUE(testutil::nearColour(at(40, 10), row.bar));
         EXPECT_EQ(at(60, 10), RGBA{});
     }
     bench.root.context.dragged = nullptr;

@@ -3,6 +3,8 @@
 // records every edit gesture, and the stand-in editor root of the GUI core's tests, whose
 // context the widgets live in.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,24 @@ public:
 struct OwnedClient {
     mivra::Client* client = createCorvaneClient();
     ~OwnedClient() { mivra::destroyClient(client); }
+};
+
+// Within 2 of each channel: pixels beside a path's edge get a coverage a step or two short of full.
+inline ::testing::AssertionResult nearColour(mivra::RGBA got, mivra::RGBA want) {
+    auto close = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
+    if (close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b) && close(got.a, want.a))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                         << ", " << int(got.a) << "), want (" << int(want.r) << ", "
+                                         << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
+}
+
+// A raw or diffuse layer of its own for drawing probes, cleared to transparent black.
+struct Layer {
+    Layer(int w, int h) : pixels(size_t(w) * size_t(h)), ref{w, h, ptrdiff_t(w) * 4, pixels.data()} {}
+    std::vector<mivra::RGBA> pixels;
+    mivra::ImageRef<mivra::RGBA> ref;
+    mivra::RGBA at(int x, int y) const { return ref.pixel(x, y); }
 };
 
 struct EditorBench {
