@@ -26,8 +26,6 @@ void setCut(AAX_IString* out, const char* text, int32_t maxLength) {
     out->Set(buffer);
 }
 
-double clampUnit(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
-
 // The current state chunk, serialised anew.
 struct CurrentChunk {
     Vec<uint8_t> bytes{1};
@@ -138,7 +136,7 @@ AAX_Result AAXClient::answerFor(AAX_CParamID id, Out* out, Answer&& answer) cons
 
 // A non-finite value from the host leaves the bypass as it is.
 void AAXClient::setBypass(double normalized) {
-    if (std::isfinite(normalized)) masterBypass_.exchange(normalized >= 0.5);
+    if (std::isfinite(normalized)) masterBypass_.exchange(isOnNormalized(normalized));
 }
 
 AAX_Result AAXClient::GetNumberOfParameters(int32_t* count) const {
@@ -232,7 +230,7 @@ AAX_Result AAXClient::GetParameterStringFromValue(AAX_CParamID id, double value,
                                                   int32_t) const {
     return answerFor(id, text, [&](Parameter* p, AAX_IString& out) {
         if (p == nullptr) {
-            out.Set(value >= 0.5 ? "on" : "off");
+            out.Set(isOnNormalized(value) ? "on" : "off");
             return;
         }
         char buffer[32];
@@ -277,7 +275,8 @@ AAX_Result AAXClient::SetParameterNormalizedRelative(AAX_CParamID id, double del
     }
     Parameter* p = parameterOf(id);
     if (p == nullptr) return kAAXInvalidParameterID;
-    p->setFromHost(clampUnit(p->getNormalized() + delta));
+    const double target = p->getNormalized() + delta;
+    if (!std::isnan(target)) p->setFromHost(clampNormalized(target)); // a non-number delta changes nothing
     return kAAXSuccess;
 }
 

@@ -143,14 +143,9 @@ OSStatus AUClient::DoInitialize() {
     initialized_ = true;
     int inputs = channelTotal(inputBuses_, numInputBuses_, -1);
     int outputs = channelTotal(outputBuses_, numOutputBuses_, -1);
-    for (int i = 0; i < client_->numLegalIOs(); ++i) {
-        const LegalIO& io = client_->legalIOs()[i];
-        if ((inputs < 0 || io.numInputChannels == inputs) && (outputs < 0 || io.numOutputChannels == outputs)) {
-            prepareAudio();
-            return 0;
-        }
-    }
-    return kAudioUnitErr_FailedInitialization;
+    if (client_->findLegalIO(inputs, outputs) == nullptr) return kAudioUnitErr_FailedInitialization;
+    prepareAudio();
+    return 0;
 }
 
 OSStatus AUClient::DoUninitialize() {

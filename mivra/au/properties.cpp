@@ -148,9 +148,6 @@ int AUClient::channelTotal(const BusChannels* buses, int count, int excluded) co
 
 int AUClient::checkLegalIO(AudioUnitScope scope, int element, int numChannels) {
     if (scope != kAudioUnitScope_Input && scope != kAudioUnitScope_Output) return 1;
-    const int n = client_->numLegalIOs();
-    if (n == 0) return 1;
-    const LegalIO* ios = client_->legalIOs();
     const bool input = scope == kAudioUnitScope_Input;
     int others = input ? channelTotal(inputBuses_, numInputBuses_, element)
                        : channelTotal(outputBuses_, numOutputBuses_, element);
@@ -159,18 +156,11 @@ int AUClient::checkLegalIO(AudioUnitScope scope, int element, int numChannels) {
     int otherTotal = initialized_ ? (input ? channelTotal(outputBuses_, numOutputBuses_, -1)
                                            : channelTotal(inputBuses_, numInputBuses_, -1))
                                   : -1;
-    auto mine = [&](const LegalIO& io) { return input ? io.numInputChannels : io.numOutputChannels; };
-    auto theirs = [&](const LegalIO& io) { return input ? io.numOutputChannels : io.numInputChannels; };
-    for (int i = 0; i < n; ++i) {
-        bool fitsMine = proposed < 0 || mine(ios[i]) == proposed;
-        bool fitsTheirs = otherTotal < 0 || theirs(ios[i]) == otherTotal;
-        if (fitsMine && fitsTheirs) return 0;
-    }
+    if (client_->findLegalIO(input ? proposed : otherTotal, input ? otherTotal : proposed) != nullptr) return 0;
     // A mono input goes to any symmetric configuration.
-    if (!input && channelTotal(inputBuses_, numInputBuses_, -1) == 1) {
-        for (int i = 0; i < n; ++i)
-            if (ios[i].numInputChannels == proposed && ios[i].numOutputChannels == proposed) return 0;
-    }
+    if (!input && proposed >= 0 && channelTotal(inputBuses_, numInputBuses_, -1) == 1 &&
+        client_->findLegalIO(proposed, proposed) != nullptr)
+        return 0;
     return 1;
 }
 

@@ -19,13 +19,6 @@ struct PullList {
 };
 static_assert(offsetof(PullList, mBuffers) == offsetof(AudioBufferList, mBuffers));
 
-bool isLegal(const Client& client, int inputs, int outputs) {
-    for (int i = 0; i < client.numLegalIOs(); ++i)
-        if (client.legalIOs()[i].numInputChannels == inputs && client.legalIOs()[i].numOutputChannels == outputs)
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ---- What feeds the inputs ------------------------------------------------------------------------
@@ -168,18 +161,10 @@ int AUClient::processingBus() const {
 // smallest legal configuration that holds it (the rest is filled in by processBlock); false when
 // no configuration does.
 bool AUClient::chooseLayout(int hostInputs, int hostOutputs, int& procInputs, int& procOutputs) const {
-    procInputs = hostInputs;
-    procOutputs = hostOutputs;
-    if (isLegal(*client_, hostInputs, hostOutputs)) return true;
-    for (int i = 0; i < client_->numLegalIOs(); ++i) {
-        const LegalIO& io = client_->legalIOs()[i];
-        if (io.numInputChannels >= hostInputs && io.numOutputChannels >= hostOutputs) {
-            procInputs = io.numInputChannels;
-            procOutputs = io.numOutputChannels;
-            return true;
-        }
-    }
-    return false;
+    const LegalIO* layout = client_->legalIOHolding(hostInputs, hostOutputs);
+    procInputs = layout != nullptr ? layout->numInputChannels : hostInputs;
+    procOutputs = layout != nullptr ? layout->numOutputChannels : hostOutputs;
+    return layout != nullptr;
 }
 
 // Resets the client when the frame limit, the rate or the layout differ from what it runs with.

@@ -30,6 +30,21 @@ void Client::initialize() {
     presetBank_ = mallocNew<PresetBank>(*this, buildPresets());
 }
 
+const LegalIO* Client::findLegalIO(int inputs, int outputs) const {
+    for (const LegalIO& io : legalIOs_)
+        if ((inputs < 0 || io.numInputChannels == inputs) && (outputs < 0 || io.numOutputChannels == outputs))
+            return &io;
+    return nullptr;
+}
+
+const LegalIO* Client::legalIOHolding(int inputs, int outputs) const {
+    for (const LegalIO& io : legalIOs_)
+        if (io.numInputChannels == inputs && io.numOutputChannels == outputs) return &io;
+    for (const LegalIO& io : legalIOs_)
+        if (io.numInputChannels >= inputs && io.numOutputChannels >= outputs) return &io;
+    return nullptr;
+}
+
 void Client::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;

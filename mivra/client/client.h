@@ -184,10 +184,16 @@ public:
     PresetBank& presetBank() { return *presetBank_; }
     const LegalIO* legalIOs() const { return legalIOs_.data(); }
     int numLegalIOs() const { return int(legalIOs_.length()); }
+    // The first legal configuration with these channel counts; a negative count (not known yet)
+    // matches any. Null when there is none.
+    const LegalIO* findLegalIO(int inputs, int outputs) const;
+    // The configuration that runs the channels a host mapped: the one with exactly these counts,
+    // else the first that holds them all (the adapter fills in the rest; any configuration holds
+    // a negative count). Null when none does.
+    const LegalIO* legalIOHolding(int inputs, int outputs) const;
     int maxInputs() const { return maxInputs_; }
     int maxOutputs() const { return maxOutputs_; }
     int cachedMaxFrames() const { return cachedMaxFrames_; }
-    const Vec<uint8_t>& defaultState() const { return defaultState_; }
 
 private:
     void drainMIDIOutput(int frames, uint32_t blockStart);

@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// [0, 1]; not-a-number gives 0 so that no conversion ever hands one on.
-double clampNormalized(double x) {
-    if (!(x >= 0.0)) return 0.0;
-    return x > 1.0 ? 1.0 : x;
-}
-
 // Reads a number from text of `length` bytes: leading white space, a sign, a decimal or "0x"
 // hexadecimal integer part and, with `allowFloat`, a fraction, an exponent or an infinity. The
 // text must start with a number (trailing text such as a unit is ignored); "nan" is refused.
@@ -37,6 +31,11 @@ bool parseNumber(const char* text, size_t length, bool allowFloat, double& out) 
 }
 
 } // namespace
+
+double clampNormalized(double normalized) {
+    if (!(normalized >= 0.0)) return 0.0;
+    return normalized > 1.0 ? 1.0 : normalized;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parameter
@@ -130,7 +129,7 @@ double BoolParameter::getNormalizedDefault() { return defaultValue_ ? 1.0 : 0.0;
 
 void BoolParameter::setNormalized(double normalized) {
     if (std::isnan(normalized)) return;
-    store(normalized >= 0.5);
+    store(isOnNormalized(normalized));
 }
 
 // Read and inverted under one hold of the lock, so two quick toggles from different threads
@@ -144,7 +143,7 @@ void BoolParameter::assignFromGUI(bool value) {
 }
 
 void BoolParameter::stringFromNormalizedValue(double normalized, char* buffer, size_t size) {
-    std::snprintf(buffer, size, "%s", normalized >= 0.5 ? "yes" : "no");
+    std::snprintf(buffer, size, "%s", isOnNormalized(normalized) ? "yes" : "no");
 }
 
 void BoolParameter::toStringN(char* buffer, size_t size) {

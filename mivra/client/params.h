@@ -28,6 +28,12 @@ namespace mivra {
 class Client;
 class Parameter;
 
+// How every host interface reads a normalised value as a switch: on from one half up.
+inline bool isOnNormalized(double normalized) { return normalized >= 0.5; }
+
+// [0, 1]; not-a-number gives 0, so that no mapping ever hands one on.
+double clampNormalized(double normalized);
+
 // Callbacks of a parameter, run on the thread that made the change or the gesture.
 class IParameterListener {
 public:
@@ -90,6 +96,10 @@ public:
     // `normalized` not-a-number.
     virtual bool normalizedValueFromString(const char* text, size_t length, double& normalized) = 0;
     virtual bool isDiscrete() const = 0;
+    // The typed value that a host's normalised value stands for: 0 or 1 for a switch, the
+    // integer (a choice's index), or the float value. Host interfaces that carry typed values
+    // (FL Studio) encode it.
+    virtual double typedFromNormalized(double normalized) const = 0;
     // Stores a normalised value, sanitised. Listeners are not told.
     virtual void setNormalized(double normalized) = 0;
     virtual void toStringN(char* buffer, size_t size) = 0;
@@ -147,6 +157,7 @@ public:
     void stringFromNormalizedValue(double normalized, char* buffer, size_t size) override;
     bool normalizedValueFromString(const char* text, size_t length, double& normalized) override;
     bool isDiscrete() const override { return true; }
+    double typedFromNormalized(double normalized) const override { return isOnNormalized(normalized) ? 1.0 : 0.0; }
     void setNormalized(double normalized) override;
     void toStringN(char* buffer, size_t size) override;
 
@@ -182,6 +193,7 @@ public:
     void stringFromNormalizedValue(double normalized, char* buffer, size_t size) override;
     bool normalizedValueFromString(const char* text, size_t length, double& normalized) override;
     bool isDiscrete() const override { return true; }
+    double typedFromNormalized(double normalized) const override { return fromNormalized(normalized); }
     void setNormalized(double normalized) override;
     void toStringN(char* buffer, size_t size) override;
 
@@ -237,6 +249,9 @@ public:
     void stringFromNormalizedValue(double normalized, char* buffer, size_t size) override;
     bool normalizedValueFromString(const char* text, size_t length, double& normalized) override;
     bool isDiscrete() const override { return false; }
+    double typedFromNormalized(double normalized) const override {
+        return fromNormalized(clampNormalized(normalized));
+    }
     void setNormalized(double normalized) override;
     void toStringN(char* buffer, size_t size) override;
 

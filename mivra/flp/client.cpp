@@ -187,18 +187,9 @@ int32_t FLPCLient::ProcessParam(int32_t index, int32_t value, int32_t flags) {
     float plain = bitsToFloat(value); // the incoming value of a continuous parameter
 
     if (flags & kParamFromMIDI) {
-        double x = double(value) * midiValueScale(host_->version);
-        switch (kind) {
-        case FLValueKind::boolean:
-            result = x >= 0.5 ? 1 : 0;
-            break;
-        case FLValueKind::integer:
-            result = static_cast<IntegerParameter&>(p).fromNormalized(x);
-            break;
-        case FLValueKind::continuous:
-            plain = float(static_cast<FloatParameter&>(p).fromNormalized(x));
-            break;
-        }
+        const double typed = p.typedFromNormalized(double(value) * midiValueScale(host_->version));
+        if (kind == FLValueKind::continuous) plain = float(typed);
+        else result = int32_t(typed);
     }
     if (flags & kParamUpdate) {
         double normalized = 0.0;

@@ -11,16 +11,8 @@ FLValueKind flValueKind(const Parameter& parameter) {
 }
 
 int32_t flValueOfNormalized(Parameter& parameter, double normalized) {
-    switch (flValueKind(parameter)) {
-    case FLValueKind::boolean:
-        return normalized >= 0.5 ? 1 : 0;
-    case FLValueKind::integer:
-        return static_cast<IntegerParameter&>(parameter).fromNormalized(normalized);
-    case FLValueKind::continuous:
-        break;
-    }
-    double n = normalized < 0.0 ? 0.0 : (normalized > 1.0 ? 1.0 : normalized);
-    return floatBits(float(static_cast<FloatParameter&>(parameter).fromNormalized(n)));
+    const double typed = parameter.typedFromNormalized(normalized);
+    return flValueKind(parameter) == FLValueKind::continuous ? floatBits(float(typed)) : int32_t(typed);
 }
 
 int32_t flCurrentValue(Parameter& parameter) {

@@ -70,6 +70,29 @@ struct SliceRow {
     std::vector<int> slices;
 };
 
+// The test client accepts 1 in 1 out and 2 in 2 out, in that order.
+TEST(ClientLegalIO, ExactAndHoldingConfigurations) {
+    struct Row { int inputs, outputs, exact, holding; const char* why; };
+    // -1: no configuration; otherwise the number of channels of the one found (both sides).
+    const Row rows[] = {
+        {1, 1, 1, 1, "an exact configuration"},
+        {2, 2, 2, 2, "the other exact one"},
+        {-1, 2, 2, 2, "a count not known yet matches any"},
+        {-1, -1, 1, 1, "nothing known: the first"},
+        {1, 2, -1, 2, "mono in, stereo out: only the stereo one holds it"},
+        {0, 1, -1, 1, "an unconnected input: the first that holds it"},
+        {2, 1, -1, 2, "stereo in, mono out"},
+        {3, 2, -1, -1, "more channels than any configuration"},
+    };
+    TestClient* client = createClient<TestClient>();
+    auto channels = [](const LegalIO* io) { return io == nullptr ? -1 : io->numInputChannels; };
+    for (const Row& r : rows) {
+        EXPECT_EQ(channels(client->findLegalIO(r.inputs, r.outputs)), r.exact) << r.why;
+        EXPECT_EQ(channels(client->legalIOHolding(r.inputs, r.outputs)), r.holding) << r.why;
+    }
+    destroyClient(client);
+}
+
 TEST(ClientSlicing, BlocksAreCutIntoSlices) {
     const SliceRow rows[] = {
         {"300 frames with a limit of 128", 128, 1024, 300, false, {128, 128, 44}},

@@ -106,6 +106,25 @@ TEST_F(ParamsTest, BoolThresholdIsOneHalf) {
     EXPECT_TRUE(enabled.value());
 }
 
+// The typed value that host interfaces carrying typed values (FL Studio) send and receive.
+TEST_F(ParamsTest, TypedValueOfAHostsNormalizedValue) {
+    struct Row { int param; double normalized; double expected; const char* why; };
+    const Row rows[] = {
+        {kEnabled, 0.49, 0.0, "a switch is off below one half"},
+        {kEnabled, 0.5, 1.0, "and on from one half"},
+        {kEnabled, kNaN, 0.0, "not a number is off"},
+        {kTimeDiv, 0.25, 3.0, "integer 3 of 2..6"},
+        {kTimeDiv, 0.3, 3.0, "rounded to the nearest step"},
+        {kQuality, 1.0, 2.0, "a choice's index"},
+        {kPitch, 0.75, 12.0, "linear"},
+        {kPitch, 1.5, 24.0, "clamped to the top"},
+        {kPitch, -1.0, -24.0, "clamped to the bottom"},
+        {kPitch, kNaN, -24.0, "not a number maps to the bottom, never to not a number"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(client->param(r.param)->typedFromNormalized(r.normalized), r.expected) << r.why;
+}
+
 // ---- Sanitising ----------------------------------------------------------------------------------
 
 TEST_F(ParamsTest, HostValuesOutsideZeroToOneAreClampedAndNonFiniteIgnored) {
