@@ -1,7 +1,7 @@
 // The plug-in library hosts load: the Audio Unit adapter around the plug-in's own client.
 
 #include "mivra/au/pluginclient.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 
 namespace mivra {
 

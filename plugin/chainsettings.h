@@ -1,36 +1,18 @@
 #pragma once
 // The parameter values that one slice of the signal chain works with, read once per slice.
+// plugin/parameterlist.h lists them.
 
 #include <cmath>
 #include <cstdint>
 
 namespace plugin {
 
+// One field per parameter that the processing reads, in index order, with the parameter's default.
 struct ChainSettings {
-    bool enabled = true;
-    float pitch = 0.0f;        // semitones
-    float formant = 0.0f;      // semitones
-    float lrShift = 0.0f;      // cents
-    float stereoLink = 100.0f; // percent
-    float tonalBoost = 0.0f;   // -10 to 10
-    float outGainDb = 0.0f;
-    float wet = 100.0f;        // percent
-    bool rate = false;
-    bool game = false;
-    bool tube = false;
-    float eqLowDb = 0.0f;
-    float eqMidDb = 0.0f;
-    float eqHighDb = 0.0f;
-    float eqCross1Hz = 200.0f;
-    float eqCross2Hz = 2000.0f;
-    bool delay = false;
-    double timeMs = 200.0;
-    float feedbackDb = -9.9f;  // minus infinity means no feedback
-    bool pingPong = false;
-    float delayPan = 0.0f;     // degrees, -90 to 90
-    float diffusion = 0.0f;    // percent
-    bool spectrum = true;
-    int32_t engine = 1;        // 0 "I1", 1 "I2"
+#define CORVANE_PARAMETER(id, kind, name, label, min, max, def, decimals, choices, type, field) \
+    type field = type(def);
+#define CORVANE_SHOWN_PARAMETER(...)
+#include "plugin/parameterlist.h"
 };
 
 // Decibels to a linear gain, as expf(0.115129255 dB); minus infinity and not-a-number give 0.

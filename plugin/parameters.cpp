@@ -1,7 +1,9 @@
 #include "plugin/parameters.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <type_traits>
 
 #include "mivra/core/nogc.h"
 
@@ -11,13 +13,38 @@ namespace {
 
 constexpr double kDbToLn = 0.11512925464970228;   // ln 10 / 20
 constexpr double kLnToDb = 8.685889638065037;     // 20 / ln 10
-constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// One row of the list as its class takes it.
+template <typename Kind>
+mivra::Parameter* make(int index, const char* name, const char* label, double min, double max, double def,
+                       int decimals, const char* const* choices) {
+    using mivra::mallocNew;
+    if constexpr (std::is_same_v<Kind, kind::Bool>) {
+        return mallocNew<Kind>(index, name, label, def != 0.0);
+    } else if constexpr (std::is_same_v<Kind, kind::Enum>) {
+        return mallocNew<Kind>(index, name, choices, int(max) + 1, int(def));
+    } else if constexpr (std::is_same_v<Kind, kind::Integer>) {
+        return mallocNew<Kind>(index, name, label, int(min), int(max), int(def));
+    } else if constexpr (std::is_same_v<Kind, kind::Feedback>) {
+        return mallocNew<Kind>(index, name, label, max, def, decimals); // always from minus infinity
+    } else {
+        return mallocNew<Kind>(index, name, label, min, max, def, decimals);
+    }
+}
+
+// An Enum row's last choice names its last value.
+template <size_t N>
+constexpr bool choicesFit(const char* const (&)[N], double max) {
+    return double(N) == max + 1;
+}
+constexpr bool choicesFit(std::nullptr_t, double) { return true; }
 
 } // namespace
 
 CorvaneFeedbackParameter::CorvaneFeedbackParameter(int index, const char* name, const char* label, double maxDb,
                                                    double defaultDb, int decimals)
-    : FloatParameter(index, name, label, kMinusInfinity, maxDb, defaultDb, decimals), maxDb_(maxDb) {}
+    : FloatParameter(index, name, label, -kInf, maxDb, defaultDb, decimals), maxDb_(maxDb) {}
 
 double CorvaneFeedbackParameter::toNormalized(double dB) const {
     double n = std::pow(std::exp(dB * kDbToLn) / std::exp(maxDb_ * kDbToLn), 1.0 / shape_);
@@ -29,39 +56,12 @@ double CorvaneFeedbackParameter::fromNormalized(double normalized) const {
 }
 
 mivra::Vec<mivra::Parameter*> buildCorvaneParameters() {
-    using namespace mivra;
-    static const char* const kQualities[] = {"SOFT", "STD", "MAX"};
-    static const char* const kEngines[] = {"I1", "I2"};
-
-    Vec<Parameter*> p;
+    mivra::Vec<mivra::Parameter*> p;
     p.reserve(param::count);
-    p.pushBack(mallocNew<BoolParameter>(param::enabled, "Enabled", "", true));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::pitch, "Pitch", "st", -24.0, 24.0, 0.0, 2));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::formant, "Formant", "st", -24.0, 24.0, 0.0, 2));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::lrShift, "L/R Shift", "cents", -50.0, 50.0, 0.0, 2));
-    p.pushBack(mallocNew<EnumParameter>(param::quality, "Quality", kQualities, 3, 1));
-    p.pushBack(mallocNew<IntegerParameter>(param::timeDiv, "Time Div", "", 2, 6, 3));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::stereoLink, "Stereo Link", "%", 0.0, 100.0, 100.0, 0));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::tonalBoost, "Tonal Boost", "", -10.0, 10.0, 0.0, 0));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::outGain, "Out Gain", "dB", -18.0, 18.0, 0.0, 1));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::wet, "Wet", "%", 0.0, 100.0, 100.0, 0));
-    p.pushBack(mallocNew<BoolParameter>(param::rate, "Rate", "", false));
-    p.pushBack(mallocNew<BoolParameter>(param::game, "Game", "", false));
-    p.pushBack(mallocNew<BoolParameter>(param::tube, "Tube", "", false));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::eqLow, "EQ Low", "dB", -24.0, 12.0, 0.0, 1));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::eqMid, "EQ Mid", "dB", -24.0, 12.0, 0.0, 1));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::eqHigh, "EQ High", "dB", -24.0, 12.0, 0.0, 1));
-    p.pushBack(mallocNew<LogFloatParameter>(param::eqCross1, "EQ Cross1", "hz", 20.0, 20000.0, 200.0, 0));
-    p.pushBack(mallocNew<LogFloatParameter>(param::eqCross2, "EQ Cross2", "hz", 20.0, 20000.0, 2000.0, 0));
-    p.pushBack(mallocNew<BoolParameter>(param::delay, "Delay", "", false));
-    p.pushBack(mallocNew<LogFloatParameter>(param::time, "Time", "", 40.0, 1000.0, 200.0, 0));
-    p.pushBack(mallocNew<CorvaneFeedbackParameter>(param::fdbk, "Fdbk", "", -1.0, -9.9, 1));
-    p.pushBack(mallocNew<BoolParameter>(param::pingPong, "Ping-Pong", "", false));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::delayPan, "Delay Pan", "deg", -90.0, 90.0, 0.0, 0));
-    p.pushBack(mallocNew<LinearFloatParameter>(param::diffusion, "Diffusion", "%", 0.0, 100.0, 0.0, 0));
-    p.pushBack(mallocNew<BoolParameter>(param::spectrum, "Spectrum", "", true));
-    p.pushBack(mallocNew<BoolParameter>(param::robot, "Robot", "", false));
-    p.pushBack(mallocNew<EnumParameter>(param::engine, "Engine", kEngines, 2, 1));
+#define CORVANE_PARAMETER(id, k, name, label, min, max, def, decimals, choices, ...)      \
+    static_assert(choicesFit(choices, max), "the choices of " #id " do not match its range"); \
+    p.pushBack(make<kind::k>(param::id, name, label, min, max, def, decimals, choices));
+#include "plugin/parameterlist.h"
     return p;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The plug-in's 27 host parameters. Their index order is part of every saved project and of the
-// factory bank, so it never changes; `param::` names the indices.
+// The plug-in's 27 host parameters. plugin/parameterlist.h lists them; `param::` names their
+// indices, which are part of every saved project and of the factory bank and never change.
 
 #include "mivra/client/params.h"
 #include "mivra/core/vec.h"
@@ -9,33 +9,8 @@ namespace plugin {
 
 namespace param {
 enum : int {
-    enabled = 0,
-    pitch,
-    formant,
-    lrShift,
-    quality,    // shown and saved only: the processing never reads it
-    timeDiv,    // shown and saved only
-    stereoLink,
-    tonalBoost,
-    outGain,
-    wet,
-    rate,
-    game,
-    tube,
-    eqLow,
-    eqMid,
-    eqHigh,
-    eqCross1,
-    eqCross2,
-    delay,
-    time,
-    fdbk,
-    pingPong,
-    delayPan,
-    diffusion,
-    spectrum,
-    robot,      // shown and saved only (the editor's mouth picture listens to it)
-    engine,
+#define CORVANE_PARAMETER(id, ...) id,
+#include "plugin/parameterlist.h"
     count
 };
 } // namespace param
@@ -59,6 +34,20 @@ private:
     double maxDb_;
     double shape_ = 1.5;
 };
+
+// The parameter classes of the list's `kind` column.
+namespace kind {
+using Bool = mivra::BoolParameter;
+using Integer = mivra::IntegerParameter;
+using Enum = mivra::EnumParameter;
+using LinearFloat = mivra::LinearFloatParameter;
+using LogFloat = mivra::LogFloatParameter;
+using Feedback = CorvaneFeedbackParameter;
+} // namespace kind
+
+// The value names of the choice parameters.
+inline constexpr const char* kQualityNames[] = {"SOFT", "STD", "MAX"};
+inline constexpr const char* kEngineNames[] = {"I1", "I2"};
 
 // A new list of the 27 parameters in index order, without a client. The caller owns them.
 mivra::Vec<mivra::Parameter*> buildCorvaneParameters();

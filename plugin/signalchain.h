@@ -23,9 +23,9 @@
 #include "pghit/pitchshift.h"
 #include "plugin/chainsettings.h"
 #include "plugin/colouring.h"
-#include "plugin/delayloop.h"
 #include "plugin/feedback.h"
 #include "plugin/mirroredring.h"
+#include "plugin/pingpongdelay.h"
 #include "plugin/qoa.h"
 #include "plugin/retuner.h"
 #include "velmor/dsp/iir.h"
@@ -63,7 +63,6 @@ public:
     // Whether the last slice was a feedback point whose record is complete and to be handed on.
     bool feedbackReady() const { return feedbackReady_; }
     const FeedbackData& feedback() const { return feedback_; }
-    const FeedbackClock& feedbackClock() const { return clock_; }
 
     int numChannels() const { return numChannels_; }
     int maxFrames() const { return maxFrames_; }
@@ -73,7 +72,6 @@ public:
     int64_t silenceLimit() const { return silenceLimit_; }
     // Whether the last slice skipped the heavy units for silence.
     bool skipped() const { return skipped_; }
-    const PingPongDelay& delayLoop() const { return delayLoop_; }
 
 private:
     // Copies the input, replacing non-finite samples with 0; returns whether there were any.

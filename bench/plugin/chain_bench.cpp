@@ -16,7 +16,7 @@
 #include "bench/plugin/chain_setup.h"
 #include "bench/plugin/signal.h"
 #include "bench/ratio.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 
 namespace {
 

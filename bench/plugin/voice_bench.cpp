@@ -36,7 +36,7 @@
 
 #include "bench/plugin/chain_setup.h"
 #include "bench/ratio.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/parameters.h"
 #include "tests/pghit/voice_signals.h"
 

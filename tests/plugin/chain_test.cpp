@@ -15,9 +15,9 @@
 #include "clientharness.h"
 #include "mivra/client/params.h"
 #include "pghit/pitchshift.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/description.h"
 #include "plugin/factorybank.h"
-#include "plugin/main.h"
 #include "plugin/parameters.h"
 
 namespace plugin {

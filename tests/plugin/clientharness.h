@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mivra/client/client.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 
 namespace plugin::testutil {
 

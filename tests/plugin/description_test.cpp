@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "clientharness.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/description.h"
-#include "plugin/main.h"
 
 namespace plugin {
 namespace {

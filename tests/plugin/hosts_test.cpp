@@ -14,7 +14,7 @@
 #include "mivra/au/pluginclient.h"
 #include "mivra/flp/paramvalue.h"
 #include "platform/standin/corefoundation.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/parameters.h"
 #include "tests/mivra/hosts/aaxhost.h"
 #include "tests/mivra/hosts/flhost.h"

@@ -21,7 +21,7 @@
 #include "clientharness.h"
 #include "mivra/client/preset.h"
 #include "pghit/pitchshift.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/parameters.h"
 #include "plugin/signalchain.h"
 #include "tests/pghit/voice_signals.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "mivra/core/ringbuf.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/feedback.h"
-#include "plugin/main.h"
 #include "tests/mivra/client/testclient.h"
 
 namespace plugin::testutil {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/standin/corefoundation.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 #include "tests/mivra/au/renderharness.h"
 
 namespace mivra::testutil {

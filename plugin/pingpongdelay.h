@@ -67,12 +67,10 @@ public:
     float delaySamples(int c, int j) const { return delayTime_[c][j]; }
     const float* sendBuffer(int c) const { return send_[c]; }
     const float* feedbackGainBuffer(int c) const { return feedbackGain_[c]; }
-    const float* returnGainBuffer() const { return returnGain_; }
     const SendLimiter& limiter() const { return limiter_; }
 
-    // The shortest and longest delay the rings can serve for a slice, in samples.
+    // The shortest delay the rings can serve for a slice, in samples.
     float shortestDelay() const { return float(maxFrames_ + 1); }
-    float longestDelay() const { return longestDelay_; }
 
 private:
     struct FilterState {

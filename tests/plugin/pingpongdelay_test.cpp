@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "plugin/delayloop.h"
+#include "plugin/pingpongdelay.h"
 #include "plugin/description.h"
 
 namespace plugin {

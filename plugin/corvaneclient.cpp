@@ -1,4 +1,4 @@
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,17 +10,6 @@
 #include "plugin/parameters.h"
 
 namespace plugin {
-
-namespace {
-
-// Typed values by index; each parameter's class is fixed by the parameter list.
-bool boolAt(const mivra::Client& c, int i) { return static_cast<const mivra::BoolParameter*>(c.param(i))->value(); }
-int intAt(const mivra::Client& c, int i) { return static_cast<const mivra::IntegerParameter*>(c.param(i))->value(); }
-double floatAt(const mivra::Client& c, int i) {
-    return static_cast<const mivra::FloatParameter*>(c.param(i))->value();
-}
-
-} // namespace
 
 mivra::IGraphics* CorvaneClient::createGraphics() {
     // The editor does not exist yet: no view.
@@ -45,33 +34,14 @@ mivra::PluginInfo CorvaneClient::buildPluginInfo() { return corvanePluginInfo();
 
 mivra::Vec<mivra::LegalIO> CorvaneClient::buildLegalIO() { return corvaneLegalIO(); }
 
+// Each value is read as its class in the list stores it, with one atomic load.
 ChainSettings CorvaneClient::readSettings() const {
     const mivra::Client& c = *this;
     ChainSettings s;
-    s.enabled = boolAt(c, param::enabled);
-    s.pitch = float(floatAt(c, param::pitch));
-    s.formant = float(floatAt(c, param::formant));
-    s.lrShift = float(floatAt(c, param::lrShift));
-    s.stereoLink = float(floatAt(c, param::stereoLink));
-    s.tonalBoost = float(floatAt(c, param::tonalBoost));
-    s.outGainDb = float(floatAt(c, param::outGain));
-    s.wet = float(floatAt(c, param::wet));
-    s.rate = boolAt(c, param::rate);
-    s.game = boolAt(c, param::game);
-    s.tube = boolAt(c, param::tube);
-    s.eqLowDb = float(floatAt(c, param::eqLow));
-    s.eqMidDb = float(floatAt(c, param::eqMid));
-    s.eqHighDb = float(floatAt(c, param::eqHigh));
-    s.eqCross1Hz = float(floatAt(c, param::eqCross1));
-    s.eqCross2Hz = float(floatAt(c, param::eqCross2));
-    s.delay = boolAt(c, param::delay);
-    s.timeMs = floatAt(c, param::time);
-    s.feedbackDb = float(floatAt(c, param::fdbk));
-    s.pingPong = boolAt(c, param::pingPong);
-    s.delayPan = float(floatAt(c, param::delayPan));
-    s.diffusion = float(floatAt(c, param::diffusion));
-    s.spectrum = boolAt(c, param::spectrum);
-    s.engine = intAt(c, param::engine);
+#define CORVANE_PARAMETER(id, k, name, label, min, max, def, decimals, choices, type, field) \
+    s.field = type(static_cast<const kind::k*>(c.param(param::id))->value());
+#define CORVANE_SHOWN_PARAMETER(...)
+#include "plugin/parameterlist.h"
     return s;
 }
 

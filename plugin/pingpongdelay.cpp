@@ -1,4 +1,4 @@
-#include "plugin/delayloop.h"
+#include "plugin/pingpongdelay.h"
 
 #include <algorithm>
 #include <cmath>
