@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "mivra/examples/gainclient.h"
 #include "mivra/flp/client.h"
-#include "tests/mivra/hosts/gainclient.h"
 #include "tests/mivra/hosts/quietflhost.h"
 
 namespace {
 
 using namespace mivra;
 using namespace mivra::testutil;
+using mivra::examples::GainClient;
 
 void FLRender_adapter(benchmark::State& state) {
     const int frames = int(state.range(0));

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "mivra/examples/gainclient.h"
 #include "mivra/flp/client.h"
-#include "tests/mivra/hosts/gainclient.h"
 #include "tests/mivra/hosts/quietflhost.h"
 #include "tests/support/allocationcounter.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 TEST(FLRendering, SteadyStateRenderingAllocatesNothing) {
     QuietFLHost host;
-    TFruityPlug* plug = mallocNew<FLPCLient>(createClient<GainClient>(), &host, 1);
+    TFruityPlug* plug = mallocNew<FLPCLient>(createClient<examples::GainClient>(), &host, 1);
     std::vector<float> in(2 * 700, 0.25f), out(2 * 700);
     auto render = [&](int frames) {
         plug->Eff_Render(reinterpret_cast<const StereoFrame*>(in.data()), reinterpret_cast<StereoFrame*>(out.data()),
