@@ -37,11 +37,15 @@ inline const uint8_t* popBytes(ByteRange& input, size_t count, bool* err) {
 
 inline void skipBytes(ByteRange& input, size_t count, bool* err) { popBytes(input, count, err); }
 
-inline uint32_t popUint32(ByteRange& input, Endian endian, bool* err) {
-    const uint8_t* b = popBytes(input, 4, err);
-    if (b == nullptr) return 0;
+// The four bytes at `b` as an integer stored with the given byte order.
+inline uint32_t loadUint32(const uint8_t* b, Endian endian) {
     if (endian == Endian::little) return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     return uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
+}
+
+inline uint32_t popUint32(ByteRange& input, Endian endian, bool* err) {
+    const uint8_t* b = popBytes(input, 4, err);
+    return b == nullptr ? 0 : loadUint32(b, endian);
 }
 
 inline int32_t popInt32(ByteRange& input, Endian endian, bool* err) {

@@ -65,8 +65,6 @@ public:
         data_[length_++] = copy;
     }
 
-    void popBack() { --length_; }
-
     // Appends `count` elements.
     void append(const T* elements, size_t count) {
         if (count == 0) return;

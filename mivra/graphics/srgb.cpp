@@ -10,8 +10,6 @@ namespace mivra {
 
 namespace {
 
-double srgbToLinear(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); }
-
 // The smallest float not below x.
 float floatAtLeast(double x) {
     float f = float(x);

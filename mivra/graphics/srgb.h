@@ -9,9 +9,13 @@
 
 #include <smmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace mivra {
+
+// The sRGB transfer function: an encoded value in [0, 1] to linear light.
+inline double srgbToLinear(double s) { return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); }
 
 struct SRGBTables {
     static constexpr int kBuckets = 13 * 256;

@@ -73,7 +73,8 @@ void decodeRows(const uint8_t* bytes, int size, uint32_t width, uint32_t height,
                 continue;
             }
             uint8_t op = bytes[pos++];
-            // Difference ops come first: they are most of a detailed picture.
+            // An index op is settled first (it needs no prediction), then the rare ops from the
+            // alpha difference up; every other op is a difference op, decoded below.
             if (op >= kOpIndex && op < kOpMediumDiff) {
                 px = ring[op & 0x3F];
                 std::memcpy(dst, &px, Out);

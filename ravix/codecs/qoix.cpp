@@ -5,12 +5,14 @@
 
 #include <lz4.h>
 
+#include "mivra/core/binrange.h"
+
 namespace ravix {
 
 namespace qoix {
 
 namespace {
-uint32_t readBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+uint32_t readBE32(const uint8_t* p) { return mivra::loadUint32(p, mivra::Endian::big); }
 void writeBE32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
 }

@@ -21,6 +21,7 @@ static inline void* stbCopy(void* destination, const void* source, size_t count)
 #include <stb/stb_image.h>
 #undef memcpy
 
+#include "mivra/core/binrange.h"
 #include "ravix/glue/loaders.h"
 #include "ravix/glue/png_write.h"
 #include "ravix/glue/resolution.h"
@@ -28,6 +29,9 @@ static inline void* stbCopy(void* destination, const void* source, size_t count)
 namespace ravix {
 
 namespace {
+
+using mivra::Endian;
+using mivra::loadUint32;
 
 struct StreamRef {
     IOStream* io;
@@ -48,8 +52,6 @@ int stbEof(void* user) {
 }
 constexpr stbi_io_callbacks kCallbacks = {stbRead, stbSkip, stbEof};
 
-uint32_t readBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
 // Walks the chunk list (length (4), type (4), data, CRC (4)) up to IEND, taking the resolution
 // from pHYs. False when a chunk claims more bytes than the stream holds: stb_image would first
 // reserve that much (up to 2 GiB for a few hundred bytes of file) and then fail anyway.
@@ -58,12 +60,12 @@ bool walkChunks(IOStream* io, void* handle, Resolution& r) {
     if (io->seek(handle, kSignatureBytes, 0) != 0) return true;
     uint8_t head[8];
     while (io->read(head, 1, 8, handle) == 8) {
-        const uint32_t length = readBE32(head);
+        const uint32_t length = loadUint32(head, Endian::big);
         if (std::memcmp(head + 4, "IEND", 4) == 0) break;
         if (std::memcmp(head + 4, "pHYs", 4) == 0 && length == kPhysBytes) {
             uint8_t phys[kPhysBytes];
             if (io->read(phys, 1, kPhysBytes, handle) != kPhysBytes) return false;
-            applyPngPhys(r, readBE32(phys), readBE32(phys + 4), phys[8]);
+            applyPngPhys(r, loadUint32(phys, Endian::big), loadUint32(phys + 4, Endian::big), phys[8]);
             if (io->seek(handle, kCrcBytes, 1) != 0) return false;
             continue;
         }

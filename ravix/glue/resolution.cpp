@@ -9,6 +9,8 @@
 
 #include "ravix/glue/resolution.h"
 
+#include "mivra/core/binrange.h"
+
 namespace ravix {
 
 namespace {
@@ -30,8 +32,7 @@ struct TiffReader {
         return bigEndian ? uint16_t(data[at] << 8 | data[at + 1]) : uint16_t(data[at] | data[at + 1] << 8);
     }
     uint32_t u32(size_t at) const {
-        return bigEndian ? uint32_t(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3]
-                         : uint32_t(data[at + 3]) << 24 | data[at + 2] << 16 | data[at + 1] << 8 | data[at];
+        return mivra::loadUint32(data + at, bigEndian ? mivra::Endian::big : mivra::Endian::little);
     }
     // A rational at `offset`; 0 when it does not fit or its denominator is 0.
     float rational(uint32_t offset) const {

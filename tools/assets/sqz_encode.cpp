@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mivra/graphics/srgb.h"
 #include "ravix/codecs/sqz_colour.h"
 #include "ravix/codecs/sqz_layout.h"
 #include "ravix/codecs/sqz_scan.h"
@@ -39,11 +40,6 @@ struct BitWriter {
 
 // ---- colour modes, forward ----
 
-double srgbToLinear(int c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
 int squaredError(int mode, int p0, int p1, int p2, const uint8_t* rgb) {
     uint8_t got[3];
     colourToRgb(mode, p0, p1, p2, got);
@@ -70,7 +66,8 @@ void refine(int mode, const uint8_t* rgb, int p[3]) {
 }
 
 void oklabEstimate(const uint8_t* rgb, int p[3]) {
-    const double r = srgbToLinear(rgb[0]), g = srgbToLinear(rgb[1]), b = srgbToLinear(rgb[2]);
+    const double r = mivra::srgbToLinear(rgb[0] / 255.0), g = mivra::srgbToLinear(rgb[1] / 255.0),
+                 b = mivra::srgbToLinear(rgb[2] / 255.0);
     const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
     const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
     const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);

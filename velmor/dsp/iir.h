@@ -78,8 +78,6 @@ struct IIRFilter {
     // Filters `frames` samples of the constant `input` (direct form I in double precision).
     void nextBuffer(float input, float* output, int frames);
 
-    void clearState() { state = State{}; }
-
     // Sets the state so that the filter already rests at `target`.
     void prime(float target);
 };

@@ -1,3 +1,6 @@
+// The steps every load function shares: reading the whole stream, checking the decoded size and
+// handing the decoded pixels to the image.
+
 #include <cstdlib>
 
 #include "ravix/glue/loaders.h"
