@@ -10,7 +10,7 @@
 
 #include "mivra/client/client.h"
 #include "mivra/client/params.h"
-#include "plugin/main.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/parameters.h"
 #include "tests/mivra/gui/guifixture.h"
 
