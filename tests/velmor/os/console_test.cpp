@@ -1,0 +1,224 @@
+// The console widget in a context without a window: opening and closing through the focus, keys
+// only while open, the pointer in cell coordinates, settling after close, and the buffer's opacity.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mivra/core/nogc.h"
+#include "mivra/graphics/image.h"
+#include "tests/consolix/testutil.h"
+#include "tests/mivra/gui/guifixture.h"
+#include "tests/velmor/os/consoleclient.h"
+#include "velmor/os/console.h"
+
+namespace velmor {
+namespace {
+
+using mivra::box2i;
+using mivra::Click;
+using mivra::Key;
+using Scene = VelmorOSLogic::Scene;
+
+struct ClientDeleter {
+    void operator()(mivra::Client* c) const { mivra::destroyClient(c); }
+};
+
+// An editor of 576 x 414 holding the console, drawn by hand.
+class Editor {
+public:
+    Editor() : client(mivra::createClient<testutil::ConsoleClient>(testutil::numberedPresets(11))) {
+        root.root->setPosition(box2i(0, 0, 576, 414));
+        widget = mivra::mallocNew<UIVelmorConsole>(&root.context, *client);
+        widget->predefinedPalette = 6;
+        root.root->attachChild(widget);
+        colour.size(576, 414);
+        opacity.size(576, 414);
+    }
+
+    // What the hint does: the focus moves to the console.
+    void open() {
+        root.context.focused = widget;
+        widget->onFocusEnter();
+    }
+    void animate(double seconds) {
+        for (int i = 0; i < int(seconds * 10 + 0.5); ++i) widget->onAnimate(0.1, 0.0);
+    }
+    // A drawing worker's pass over the widget's buffers.
+    void draw() { widget->onDrawBufferedRaw(colour.toRef(), opacity.toRef()); }
+    void openToMenu() {
+        widget->repositionSelf(1.0f);
+        open();
+        animate(2.1);
+        widget->onAnimate(0.0, 0.0);
+        draw();
+    }
+    void click(int x, int y) { lastClick = widget->onMouseClick(x, y, mivra::MouseButton::left, false, {}); }
+    bool focused() const { return root.context.focused == widget; }
+    int current() const { return client->presetBank().currentPreset(); }
+
+    mivra::testutil::FakeRoot root;
+    std::unique_ptr<testutil::ConsoleClient, ClientDeleter> client;
+    UIVelmorConsole* widget; // owned by the root
+    mivra::OwnedImage<mivra::RGBA> colour;
+    mivra::OwnedImage<mivra::L8> opacity;
+    Click lastClick = Click::unhandled;
+};
+
+TEST(ConsoleWidget, OptionsAreTheWidgetsConsoleOptions) {
+    Editor e;
+    EXPECT_EQ(e.widget->console().options(), consolix::testutil::widgetOptions());
+    EXPECT_EQ(e.widget->console().columns(), 32);
+    EXPECT_EQ(e.widget->console().rows(), 20);
+}
+
+TEST(ConsoleWidget, KeepsItsPlaceUntilTheFirstRepositionThenCoversTheParentHidden) {
+    Editor e;
+    e.widget->setPosition(box2i(5, 6, 7, 8));
+    e.widget->repositionSelf(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(e.widget->position(), box2i(5, 6, 7, 8));
+    EXPECT_TRUE(e.widget->visibility());
+    e.widget->repositionSelf(1.0f);
+    EXPECT_EQ(e.widget->position(), box2i(0, 0, 576, 414));
+    EXPECT_FALSE(e.widget->visibility());
+    e.open();
+    EXPECT_TRUE(e.widget->isOpen());
+    EXPECT_TRUE(e.widget->visibility());
+}
+
+TEST(ConsoleWidget, BootRunsOnlyWhileOpen) {
+    Editor e;
+    e.widget->repositionSelf(1.0f);
+    e.animate(3.0);
+    EXPECT_EQ(e.widget->logic().scene(), Scene::boot);
+    e.open();
+    e.animate(2.1);
+    EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
+}
+
+TEST(ConsoleWidget, PointerToCellFollowsTheLayout) {
+    Editor e;
+    e.openToMenu();
+    EXPECT_EQ(e.widget->console().scaleX(), 2);
+    e.click(100, 100);
+    EXPECT_EQ(e.lastClick, Click::handledTakeFocus);
+    EXPECT_EQ(e.widget->pointerColumn(), 4); // (100 - 32) div 16
+    EXPECT_EQ(e.widget->pointerRow(), 3);    // (100 - 47) div 16
+    EXPECT_TRUE(e.widget->isOpen());
+}
+
+TEST(ConsoleWidget, AClickOutsideTheGridCloses) {
+    Editor e;
+    e.openToMenu();
+    e.click(10, 10);
+    EXPECT_EQ(e.lastClick, Click::handledKeepFocus);
+    EXPECT_FALSE(e.focused());
+    EXPECT_FALSE(e.widget->isOpen());
+    EXPECT_FALSE(e.widget->visibility());
+}
+
+TEST(ConsoleWidget, EscapeInTheMenuClosesAndReopeningShowsTheMenu) {
+    Editor e;
+    e.openToMenu();
+    EXPECT_TRUE(e.widget->onKeyDown(Key::escape));
+    EXPECT_EQ(e.widget->logic().scene(), Scene::exit);
+    EXPECT_FALSE(e.focused());
+    EXPECT_FALSE(e.widget->isOpen());
+    e.open();
+    EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
+}
+
+TEST(ConsoleWidget, ClosedConsoleTakesNoKeys) {
+    Editor e;
+    e.openToMenu();
+    EXPECT_TRUE(e.widget->onKeyDown(Key::enter)); // into the preset browser
+    EXPECT_TRUE(e.widget->onKeyDown(Key::downArrow));
+    EXPECT_EQ(e.widget->logic().presetSelection(), 1);
+    e.root.context.looseFocus();
+    ASSERT_FALSE(e.widget->isOpen());
+    for (Key k : {Key::enter, Key::upArrow, Key::downArrow, Key::leftArrow, Key::rightArrow, Key::escape})
+        EXPECT_FALSE(e.widget->onKeyDown(k));
+    EXPECT_EQ(e.current(), 0);
+    EXPECT_EQ(e.widget->logic().scene(), Scene::presets);
+    EXPECT_EQ(e.widget->logic().presetSelection(), 1);
+}
+
+TEST(ConsoleWidget, OnlyTheProgramsKeysAreHandled) {
+    Editor e;
+    e.openToMenu();
+    EXPECT_FALSE(e.widget->onKeyDown(Key::a));
+    EXPECT_FALSE(e.widget->onKeyDown(Key::space));
+    EXPECT_TRUE(e.widget->onKeyDown(Key::leftArrow));
+}
+
+TEST(ConsoleWidget, SettlesForOneSecondAfterClosing) {
+    Editor e;
+    e.openToMenu();
+    e.root.context.looseFocus();
+    const double idleAtClose = e.widget->logic().idleTime();
+    e.animate(0.5);
+    EXPECT_NEAR(e.widget->logic().idleTime(), idleAtClose + 0.5, 1e-9); // still updated
+    e.animate(1.0);
+    EXPECT_NEAR(e.widget->closedTime(), 1.5, 1e-9);
+    const double idle = e.widget->logic().idleTime();
+    e.animate(1.0);
+    EXPECT_EQ(e.widget->logic().idleTime(), idle); // stopped
+    e.open();
+    e.widget->onAnimate(0.1, 0.0);
+    EXPECT_EQ(e.widget->closedTime(), 0.0);
+}
+
+TEST(ConsoleWidget, MovesWithinACellReachTheProgramOnceAndLeavingOnce) {
+    Editor e;
+    e.openToMenu();
+    e.widget->onMouseMove(100, 100, 0, 0, {});
+    EXPECT_EQ(e.widget->logic().idleTime(), 0.0);
+    e.widget->onAnimate(0.1, 0.0);
+    e.widget->onMouseMove(101, 102, 1, 2, {}); // same cell: no program call
+    EXPECT_NEAR(e.widget->logic().idleTime(), 0.1, 1e-9);
+    e.widget->onMouseMove(5, 5, 0, 0, {});
+    EXPECT_EQ(e.widget->pointerColumn(), -1);
+    EXPECT_EQ(e.widget->pointerRow(), -1);
+}
+
+TEST(ConsoleWidget, WheelIsPassedOnOutsideTheGrid) {
+    Editor e;
+    e.openToMenu();
+    e.widget->onKeyDown(Key::enter);
+    EXPECT_TRUE(e.widget->onMouseWheel(2, 2, 0, -3, {}));
+    EXPECT_EQ(e.widget->logic().presetScroll(), 3);
+}
+
+TEST(ConsoleWidget, DrawingCopiesAlphaAndAnIdleFrameWritesNothing) {
+    Editor e;
+    e.openToMenu();
+    // The first draw covered everything: opacity is the colour's alpha everywhere.
+    for (int y = 0; y < 414; ++y)
+        for (int x = 0; x < 576; ++x)
+            ASSERT_EQ(e.opacity.scanline(y)[x].l, e.colour.scanline(y)[x].a) << x << "," << y;
+    EXPECT_TRUE(e.widget->dirtyRect().empty());
+
+    e.colour.scanline(5)[5] = {1, 2, 3, 4};
+    e.widget->onAnimate(0.1, 0.0);
+    e.draw();
+    EXPECT_EQ(e.colour.scanline(5)[5], (mivra::RGBA{1, 2, 3, 4}));
+}
+
+TEST(ConsoleWidget, EventsDirtyTheRawLayerAroundTheChange) {
+    Editor e;
+    e.openToMenu();
+    e.root.pullDirty();
+    e.widget->onKeyDown(Key::downArrow);
+    mivra::Vec<box2i> raw;
+    e.root.pullDirty(nullptr, &raw);
+    ASSERT_GT(raw.length(), 0u);
+    for (const box2i& r : raw) EXPECT_EQ(box2i(0, 0, 576, 414).intersection(r), r);
+    // The menu rows (8 to 12) at scale 2 and offset 47 lie within what was dirtied.
+    box2i all = raw[0];
+    for (const box2i& r : raw) all = all.expand(r);
+    EXPECT_LE(all.minY, 47 + 8 * 16);
+    EXPECT_GE(all.maxY, 47 + 12 * 16);
+}
+
+} // namespace
+} // namespace velmor
