@@ -15,6 +15,7 @@
 #include "consolix/console.h"
 #include "mivra/core/sync.h"
 #include "mivra/gui/bufferedelement.h"
+#include "mivra/wren/scriptexport.h"
 #include "velmor/os/oslogic.h"
 
 namespace mivra {
@@ -25,6 +26,15 @@ namespace velmor {
 
 class UIVelmorConsole : public mivra::UIBufferedElementRaw {
 public:
+    struct ScriptExports {
+        using Class = UIVelmorConsole;
+        using Base = mivra::UIElement;
+        static constexpr std::string_view fullName = "velmor.os.console.UIVelmorConsole";
+        static void declare(mivra::ScriptPropertyList<Class>& list) {
+            list.add<&Class::predefinedPalette>("predefinedPalette");
+        }
+    };
+
     static constexpr int kColumns = 32;
     static constexpr int kRows = 20;
     // Seconds the program keeps running after the console closed, so that it settles.

@@ -20,10 +20,6 @@ using mivra::Click;
 using mivra::Key;
 using Scene = VelmorOSLogic::Scene;
 
-struct ClientDeleter {
-    void operator()(mivra::Client* c) const { mivra::destroyClient(c); }
-};
-
 // An editor of 576 x 414 holding the console, drawn by hand.
 class Editor {
 public:
@@ -58,7 +54,7 @@ public:
     int current() const { return client->presetBank().currentPreset(); }
 
     mivra::testutil::FakeRoot root;
-    std::unique_ptr<testutil::ConsoleClient, ClientDeleter> client;
+    testutil::ClientPtr client;
     UIVelmorConsole* widget; // owned by the root
     mivra::OwnedImage<mivra::RGBA> colour;
     mivra::OwnedImage<mivra::L8> opacity;

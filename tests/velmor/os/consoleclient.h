@@ -2,6 +2,7 @@
 // A plug-in for the console's tests: no parameters, a given list of preset names, a fixed name
 // and version.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ private:
     std::vector<std::string> presetNames_;
     std::string name_;
 };
+
+struct ClientDeleter {
+    void operator()(mivra::Client* c) const { mivra::destroyClient(c); }
+};
+using ClientPtr = std::unique_ptr<ConsoleClient, ClientDeleter>;
 
 // "Preset 1" .. "Preset n".
 std::vector<std::string> numberedPresets(int n);

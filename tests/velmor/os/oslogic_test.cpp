@@ -22,10 +22,6 @@ using consolix::testutil::rowText;
 using mivra::Key;
 using Scene = VelmorOSLogic::Scene;
 
-struct ClientDeleter {
-    void operator()(mivra::Client* c) const { mivra::destroyClient(c); }
-};
-
 class Program {
 public:
     explicit Program(std::vector<std::string> presets, std::string_view name = "Corvane Shifter")
@@ -57,7 +53,7 @@ public:
     int current() const { return client->presetBank().currentPreset(); }
 
     mivra::testutil::FakeRoot root;
-    std::unique_ptr<testutil::ConsoleClient, ClientDeleter> client;
+    testutil::ClientPtr client;
     std::string title;
     int32_t palette = 6;
     consolix::CSX_Console console;
