@@ -19,6 +19,7 @@ namespace {
 // published; the handler unlinks every published path (unlink is safe in a signal handler).
 
 constexpr int kSlots = 8;
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
 struct Slot {
     std::atomic<bool> used{false};
@@ -129,13 +130,20 @@ bool OutputFile::create(std::string& error) {
     }
     folder_ = folderOf(target_);
     temporary_ = folder_ + "/." + baseOf(target_) + ".corvane-XXXXXX";
+    // A stop between creating the file and publishing its name would leave the file behind:
+    // the stopping signals wait until the handler can see it.
+    sigset_t stopping, previous;
+    sigemptyset(&stopping);
+    for (int signal : kStoppingSignals) sigaddset(&stopping, signal);
+    pthread_sigmask(SIG_BLOCK, &stopping, &previous);
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ >= 0) slot_ = claimSlot(temporary_);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd_ < 0) {
         error = failure("cannot create a file in its folder");
         temporary_.clear();
         return false;
     }
-    slot_ = claimSlot(temporary_);
     return true;
 }
 
@@ -234,7 +242,7 @@ void removeTemporaryFilesOnSignals() {
     action.sa_handler = removeAndRaise;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT}) sigaction(signal, &action, nullptr);
+    for (int signal : kStoppingSignals) sigaction(signal, &action, nullptr);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
