@@ -5,7 +5,9 @@ include_guard(GLOBAL)
 add_compile_options(-ffp-contract=off -fno-fast-math -march=x86-64-v2 -mtune=generic
                     -Wall -Wextra -Wno-unused-parameter)
 include_directories(${PROJECT_SOURCE_DIR})
-add_compile_definitions(CORVANE_STANDIN_ROOT="${CORVANE_STANDIN_ROOT}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/frameworkroot.h.in
+               ${CMAKE_BINARY_DIR}/generated/mivra/core/frameworkroot.h @ONLY)
+include_directories(${CMAKE_BINARY_DIR}/generated)
 
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)

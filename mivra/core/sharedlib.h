@@ -19,6 +19,7 @@
 #if defined(__APPLE__)
 #define MIVRA_FRAMEWORK_ROOT ""
 #else
+#include "mivra/core/frameworkroot.h"
 #define MIVRA_FRAMEWORK_ROOT CORVANE_STANDIN_ROOT
 #endif
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "aufixture.h"
+#include "mivra/core/frameworkroot.h"
 #include "platform/standin/corefoundation.h"
 
 namespace mivra::testutil {
