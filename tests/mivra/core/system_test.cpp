@@ -142,7 +142,7 @@ TEST(LaunchDetached, StartsTheProgramWithTheLinkAndLeavesNoZombie) {
     ASSERT_TRUE(launchDetached(script.c_str(), "https://example.org/?q=1&r=2"));
     EXPECT_TRUE(noChildLeft());
     std::string opened;
-    for (int i = 0; i < 500 && opened.empty(); ++i) { // the browser runs on its own; wait up to 5 s
+    for (int i = 0; i < 6000 && opened.empty(); ++i) { // the browser runs on its own; a loaded machine may take a while
         std::ifstream in(out);
         std::getline(in, opened);
         if (opened.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
