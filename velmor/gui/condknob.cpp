@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "velmor/gui/disabledlook.h"
+
 namespace velmor {
 
 using namespace mivra;
 
 namespace {
-
-// The legacy disabled grey: the channels' sum plus one, over 4 (not 3), alpha kept.
-RGBA legacyGrey(RGBA c) {
-    const uint8_t grey = uint8_t((c.r + c.g + c.b + 1) / 4);
-    return RGBA{grey, grey, grey, c.a};
-}
 
 // The legacy disabled body: each colour channel times the single-precision 0.9, truncated.
 uint8_t darken(uint8_t c) { return uint8_t(float(c) * 0.9f); }

@@ -1,0 +1,46 @@
+#pragma once
+// The end locks of the dragged sliders and filmstrip widgets. A drag that carries the value to 0
+// (or 1) records the pointer coordinate where that happened; further moves beyond that
+// coordinate are ignored until the pointer comes back over it, so the value stays at its end
+// while the pointer overshoots and does not move as soon as the pointer turns around.
+//
+// Locks describe one drag: a widget clears them when its drag starts, so a lock left from an
+// earlier drag never holds the pointer of the next one.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace mivra {
+
+struct DragEndLocks {
+    float zeroLock = std::numeric_limits<float>::infinity();  // coordinate where a drag reached 0
+    float oneLock = -std::numeric_limits<float>::infinity();  // coordinate where a drag reached 1
+
+    void clear() { *this = DragEndLocks{}; }
+
+    // The lock test and updates for one move at `coord` from `before` toward `target`. False when
+    // the move is to be ignored (beyond a lock, or a target that is not a number); otherwise
+    // `target` is clamped to [0, 1].
+    bool apply(float coord, double before, double& target) {
+        if (std::isnan(target) || std::isnan(coord)) return false;
+        if (coord > zeroLock || coord < oneLock) return false;
+        if (before > 0 && target <= 0) zeroLock = coord;
+        if (before < 1 && target >= 1) oneLock = coord;
+        target = std::clamp(target, 0.0, 1.0);
+        if (target > 0) zeroLock = std::numeric_limits<float>::infinity();
+        if (target < 1) oneLock = -std::numeric_limits<float>::infinity();
+        return true;
+    }
+};
+
+// The drag step of the sliders: the value moves against the pointer by the fraction of `extent`
+// travelled, ten times slower with Control or Shift held; Alt asks for the default instead.
+inline double dragTarget(double before, double defaultValue, float move, float extent, float sensitivity,
+                         bool alt, bool fine) {
+    if (alt) return defaultValue;
+    const float f = fine ? 0.1f : 1.0f;
+    return before - double((move / extent) * f * sensitivity);
+}
+
+} // namespace mivra
