@@ -55,6 +55,16 @@ public:
         mouseY_ = y;
         root_->root->mouseMove(x, y, dx, dy, state, false);
     }
+    // The pointer moves where no element is: the hovered element is left, as the window's root
+    // does (the stand-in root covers nothing itself).
+    void leave() {
+        UIContext& c = root_->context;
+        if (c.dragged) return;
+        if (UIElement* hovered = c.hovered) {
+            c.hovered = nullptr;
+            hovered->onMouseExit();
+        }
+    }
     void release() {
         UIContext& c = root_->context;
         if (UIElement* dragged = c.dragged) {

@@ -1,0 +1,69 @@
+#include "mivra/flatwidgets/flatslider.h"
+
+#include "mivra/gui/context.h"
+
+namespace mivra {
+
+UIFilmstripSlider::UIFilmstripSlider(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
+                                     float sensivity)
+    : UIElement(context, drawsRaw), param_(param), strip_(filmstrip, frameCount, PictureKind::straightAlphaSRGB),
+      sensivity_(sensivity) {
+    requireParamKind(param, ParamKind::floating, ParamKind::integer, "UIFilmstripSlider");
+    param_->addListener(this);
+}
+
+UIFilmstripSlider::~UIFilmstripSlider() { param_->removeListener(this); }
+
+void UIFilmstripSlider::reflow() {
+    const box2i p = position();
+    strip_.reflow(p.width(), p.height());
+}
+
+void UIFilmstripSlider::cacheImage(int frame) { strip_.cacheImage(*context()->globalImageResizer(), frame); }
+
+void UIFilmstripSlider::onParameterChanged(Parameter*) { setDirtyWhole(UILayer::byFlags); }
+
+void UIFilmstripSlider::onMouseEnter() { param_->beginParamHover(); }
+
+void UIFilmstripSlider::onMouseExit() { param_->endParamHover(); }
+
+Click UIFilmstripSlider::onMouseClick(int, int, MouseButton, bool isDoubleClick, MouseState state) {
+    if (state.altPressed || isDoubleClick) resetParamFromGUI(param_);
+    return Click::handledStartDrag;
+}
+
+void UIFilmstripSlider::onBeginDrag() {
+    // A lock belongs to one drag: one left from the previous drag would hold the pointer here.
+    clearCrosspoints();
+    param_->beginParamEdit();
+    setDirtyWhole(UILayer::byFlags);
+}
+
+void UIFilmstripSlider::onStopDrag() {
+    param_->endParamEdit();
+    setDirtyWhole(UILayer::byFlags);
+    stepRemainder_ = 0;
+}
+
+void UIFilmstripSlider::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
+    if (disabled_) return;
+    const box2i p = position();
+    // Horizontal: moving right raises the value, and the lock coordinate is -x.
+    const float move = horizontal ? float(-dx) : float(dy);
+    const float extent = float(horizontal ? p.width() : p.height());
+    const float lockCoord = horizontal ? -float(x) : float(y);
+    const double before = param_->getNormalized() + double(stepRemainder_);
+    double target = dragTarget(before, param_->getNormalizedDefault(), move, extent, sensivity_, state.altPressed,
+                               state.ctrlPressed || state.shiftPressed);
+    if (!locks_.apply(lockCoord, before, target)) return;
+    if (target != before) setParamFromGUINormalized(param_, target);
+    setDirtyWhole(UILayer::byFlags);
+}
+
+void UIFilmstripSlider::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
+    const int frame = filmstripFrameIndex(strip_.frameCount(), param_->getNormalized());
+    cacheImage(frame);
+    blendPictureOverRaw(*this, strip_.frame(frame), rawMap, dirtyRects);
+}
+
+} // namespace mivra
