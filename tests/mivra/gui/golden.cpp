@@ -14,7 +14,6 @@ namespace mivra::testutil {
 
 namespace {
 
-std::string goldenPath(const std::string& name) { return std::string(CORVANE_GUI_GOLDEN_DIR) + "/" + name + ".png"; }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -47,6 +46,12 @@ bool writePngFile(ImageRef<RGBA> picture, const std::string& path) {
 }
 
 ::testing::AssertionResult matchesGolden(ImageRef<RGBA> picture, const std::string& name) {
+    return matchesGoldenIn(CORVANE_GUI_GOLDEN_DIR, picture, name);
+}
+
+::testing::AssertionResult matchesGoldenIn(const std::string& directory, ImageRef<RGBA> picture,
+                                           const std::string& name) {
+    const auto goldenPath = [&](const std::string& n) { return directory + "/" + n + ".png"; };
     std::vector<uint8_t> bytes;
     ravix::Image golden;
     const bool found = readFile(goldenPath(name), bytes);

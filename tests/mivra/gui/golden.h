@@ -14,6 +14,9 @@
 namespace mivra::testutil {
 
 ::testing::AssertionResult matchesGolden(ImageRef<RGBA> picture, const std::string& name);
+// The same with the references in `directory` (a test's own folder of pictures).
+::testing::AssertionResult matchesGoldenIn(const std::string& directory, ImageRef<RGBA> picture,
+                                           const std::string& name);
 
 // Writes `picture` as a PNG file; false when it cannot.
 bool writePngFile(ImageRef<RGBA> picture, const std::string& path);

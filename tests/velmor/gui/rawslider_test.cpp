@@ -1,0 +1,447 @@
+// The raw slider: the editor's 28 × 58 slider worked by hand (geometry, grab radius, pictures),
+// jump or grab, relative drags with their end memory and fine modes, the enabler's own gesture,
+// the highlight and the export table.
+#include "velmor/gui/rawslider.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mivra/wren/scriptexport.h"
+#include "tests/velmor/gui/rawbench.h"
+
+namespace velmor {
+namespace {
+
+using mivra::box2i;
+using mivra::RGBA;
+using testutil::RawBench;
+namespace tu = mivra::testutil;
+
+// The editor's slider: 28 × 58 at (100, 100), bound to "Pitch" (-24..24, default 0).
+constexpr box2i kRect(100, 100, 128, 158);
+constexpr int kX = 100, kY = 100;
+
+// The editor's look and feel of its two sliders.
+void editorStyle(UIRawSlider* s) {
+    s->type = UIRawSlider::rectangular;
+    s->vertical = true;
+    s->colorOff = RGBA{29, 30, 37, 255};
+    s->colorTrail = RGBA{190, 156, 169, 255};
+    s->colorDragged = RGBA{246, 243, 244, 255};
+    s->colorHovered = RGBA{241, 156, 169, 255};
+    s->colorDisabled = RGBA{108, 110, 119, 255};
+    s->colorPotentialHandle = RGBA{0, 0, 0, 0};
+    s->handleMarkWidth = 0.13f;
+    s->colorHandleMark = s->colorHandleMarkDragged = RGBA{13, 14, 18, 100};
+    s->trailWidth = 0.14f;
+    s->handleRectRatio = 0.62f;
+    s->marginPotentialHandle = 0.6f;
+    s->handleRadius = s->handleRadiusHighlighted = 0.32f;
+    s->animationSpeed = 30;
+}
+
+UIRawSlider* slider(RawBench& b, mivra::BoolParameter* enabler = nullptr, box2i rect = kRect) {
+    auto* s = b.add<UIRawSlider>(rect, b.param(tu::kPitch), enabler);
+    editorStyle(s);
+    return s;
+}
+
+double pitchNormalized(RawBench& b) { return b.client().floatParam(tu::kPitch).getNormalized(); }
+
+// Sets "Pitch" without a trace in the host log.
+void setPitch(RawBench& b, double normalized) {
+    b.client().floatParam(tu::kPitch).setFromHost(normalized);
+    b.hostLog().clear();
+}
+
+TEST(RawSlider, WorkedExampleGeometry) {
+    RawBench b;
+    const UIRawSlider::Geometry g = slider(b)->geometry();
+    EXPECT_EQ(g.thickness, 28.0f);
+    EXPECT_NEAR(g.endMargin, 5.5552, 1e-5);
+    EXPECT_NEAR(g.pointOf(0).y, 52.4448, 1e-4);
+    EXPECT_NEAR(g.pointOf(1).y, 5.5552, 1e-4);
+    EXPECT_EQ(g.pointOf(0).x, 14.0f);
+    EXPECT_EQ(g.pointOf(1).x, 14.0f);
+    EXPECT_NEAR(2 * g.halfTrail.x, 3.92, 1e-5); // track and trail width
+    EXPECT_EQ(g.halfTrail.y, 0.0f);
+}
+
+// Value 0.5 puts the handle's centre at (14, 28.9999...): 17.92 wide (5.04 to 22.96), about
+// 11.11 high (23.44 to 34.56), a mark about 1.444 high (28.28 to 29.72). The track is 3.92 wide
+// (12.04 to 15.96) from y 5.5552 to 52.4448.
+TEST(RawSlider, WorkedExamplePixels) {
+    RawBench b;
+    UIRawSlider* s = slider(b);
+    b.drawRaw(s);
+    const RGBA trail{190, 156, 169, 255}, off{29, 30, 37, 255}, bg = RawBench::kBackground;
+    // Handle: whole pixels inside, background beyond its sides.
+    EXPECT_EQ(b.at(6, 25), trail);
+    EXPECT_EQ(b.at(21, 33), trail);
+    EXPECT_EQ(b.at(4, 25), bg);
+    EXPECT_EQ(b.at(23, 25), bg);
+    EXPECT_EQ(b.at(6, 22), bg);
+    EXPECT_EQ(b.at(6, 35), bg);
+    // The mark row 28 is covered from 28.28 to 29: 72 % of (13, 14, 18) at alpha 100 / 255.
+    const RGBA mark = b.at(10, 28);
+    EXPECT_LT(mark.r, trail.r);
+    EXPECT_EQ(b.at(10, 29).r, mark.r); // 29 to 29.72: the same coverage
+    // The track above the handle, the trail below it (it starts at value 0).
+    EXPECT_EQ(b.at(13, 10), off);
+    EXPECT_EQ(b.at(14, 10), off);
+    EXPECT_EQ(b.at(11, 10), bg);
+    EXPECT_EQ(b.at(16, 10), bg);
+    EXPECT_EQ(b.at(13, 45), trail);
+    EXPECT_EQ(b.at(13, 4), bg); // beyond the end margin
+    EXPECT_EQ(b.at(13, 53), bg);
+}
+
+TEST(RawSlider, ReferencePictures) {
+    struct Case {
+        const char* name;
+        double value;
+        int scale10; // size in tenths of 28 × 58
+        void (*setUp)(RawBench&, UIRawSlider*);
+    };
+    const Case cases[] = {
+        {"rawslider_editor_1x", 0.3, 10, [](RawBench&, UIRawSlider*) {}},
+        {"rawslider_editor_3.5x", 0.3, 35, [](RawBench&, UIRawSlider*) {}},
+        // Default colours, round handle, trail from the middle, the mouse low on the slider
+        // (the potential handle).
+        {"rawslider_round_hovered", 0.75, 20,
+         [](RawBench& b, UIRawSlider* s) {
+             s->type = UIRawSlider::circular;
+             s->trailBase = 0.5f;
+             s->colorPotentialHandle = RGBA{65, 65, 65, 255};
+             s->colorHovered = RGBA{255, 255, 255, 255};
+             b.moveTo(kX + 28, kY + 100);
+         }},
+        {"rawslider_horizontal", 0.6, 20,
+         [](RawBench&, UIRawSlider* s) {
+             s->vertical = false;
+             s->trailBase = 0.5f;
+         }},
+    };
+    for (const Case& c : cases) {
+        RawBench b;
+        int w = 28 * c.scale10 / 10, h = 58 * c.scale10 / 10;
+        if (c.name == std::string("rawslider_horizontal")) std::swap(w, h);
+        UIRawSlider* s = slider(b, nullptr, box2i(kX, kY, kX + w, kY + h));
+        setPitch(b, c.value);
+        c.setUp(b, s);
+        b.drawRaw(s);
+        EXPECT_TRUE(testutil::matchesPicture(b, c.name)) << c.name;
+    }
+}
+
+TEST(RawSlider, OtherTypesDrawTrackAndTrailWithoutHandle) {
+    RawBench b;
+    UIRawSlider* s = slider(b);
+    s->type = 2;
+    b.moveTo(kX + 14, kY + 50); // hovered: no potential handle either
+    b.drawRaw(s);
+    EXPECT_EQ(b.at(6, 25), RawBench::kBackground);
+    EXPECT_EQ(b.at(13, 10), (RGBA{29, 30, 37, 255}));
+    EXPECT_EQ(b.at(13, 45), (RGBA{241, 156, 169, 255})); // the trail, hovered
+}
+
+TEST(RawSlider, PotentialHandleOnlyWhileHoveredAwayFromTheHandle) {
+    RawBench b;
+    UIRawSlider* s = slider(b);
+    s->colorPotentialHandle = RGBA{65, 65, 65, 255};
+    setPitch(b, 1.0); // the handle at the top
+    const RGBA potential{65, 65, 65, 255};
+    // Under the mouse at y 50: a potential handle there, 17.92 wide.
+    b.moveTo(kX + 14, kY + 50);
+    b.drawRaw(s);
+    EXPECT_EQ(b.at(6, 50), potential);
+    // Within the grab radius of the handle: none.
+    b.moveTo(kX + 14, kY + 15);
+    b.drawRaw(s);
+    EXPECT_EQ(b.at(6, 15), RawBench::kBackground);
+    // While dragged (the pointer low again): none.
+    b.moveTo(kX + 14, kY + 50);
+    b.context().dragged = s;
+    b.drawRaw(s);
+    EXPECT_EQ(b.at(6, 50), RawBench::kBackground);
+    b.context().dragged = nullptr;
+    // Gone with the mouse.
+    s->onMouseExit();
+    b.context().hovered = nullptr;
+    b.drawRaw(s);
+    EXPECT_EQ(b.at(6, 50), RawBench::kBackground);
+}
+
+TEST(RawSlider, ClickGrabsWithinTheRadiusAndJumpsBeyond) {
+    // The handle is at y 29 for value 0.5; the grab radius is 28 × 0.6 = 16.8.
+    const struct {
+        int y;
+        bool jumps;
+    } cases[] = {{45, false}, {13, false}, {46, true}, {12, true}, {29, false}};
+    for (const auto& c : cases) {
+        RawBench b;
+        slider(b);
+        setPitch(b, 0.5);
+        ASSERT_TRUE(b.press(kX + 14, kY + c.y));
+        if (c.jumps) {
+            // 1 - (y - m) / (58 - 2m) with m = 5.5552.
+            EXPECT_NEAR(pitchNormalized(b), 1 - (c.y - 5.5552) / 46.8896, 1e-6) << c.y;
+            ASSERT_EQ(b.hostLog().size(), 2u) << c.y;
+        } else {
+            EXPECT_EQ(pitchNormalized(b), 0.5) << c.y;
+            EXPECT_EQ(b.hostLog(), std::vector<std::string>{"begin 1"}) << c.y;
+        }
+        b.release();
+        EXPECT_EQ(b.hostLog().back(), "end 1");
+    }
+}
+
+TEST(RawSlider, ClickBeyondTheEndsJumpsToThem) {
+    RawBench b;
+    slider(b);
+    setPitch(b, 0.5);
+    b.press(kX + 14, kY + 57);
+    b.release();
+    EXPECT_EQ(b.hostLog(), (std::vector<std::string>{"begin 1", "automate 1 0", "end 1"}));
+    b.hostLog().clear();
+    b.press(kX + 3, kY + 1);
+    b.release();
+    EXPECT_EQ(b.hostLog(), (std::vector<std::string>{"begin 1", "automate 1 1", "end 1"}));
+}
+
+TEST(RawSlider, AltClickAndDoubleClickSetTheDefaultAndAltDragsKeepIt) {
+    const struct {
+        const char* name;
+        mivra::MouseState state;
+        bool doubleClick;
+    } cases[] = {{"alt", tu::withAlt(), false}, {"double", {}, true}};
+    for (const auto& c : cases) {
+        RawBench b;
+        slider(b);
+        setPitch(b, 0.9);
+        b.press(kX + 14, kY + 50, c.state, c.doubleClick);
+        EXPECT_EQ(pitchNormalized(b), 0.5) << c.name;
+        b.moveTo(kX + 14, kY + 20, tu::withAlt());
+        b.moveTo(kX + 14, kY + 40, tu::withAlt());
+        b.release();
+        EXPECT_EQ(b.hostLog(), (std::vector<std::string>{"begin 1", "automate 1 0.5", "end 1"})) << c.name;
+    }
+}
+
+TEST(RawSlider, DragPastTheTopStaysUntilThePointerComesBack) {
+    RawBench b;
+    UIRawSlider* s = slider(b);
+    s->sensivity = 1;
+    setPitch(b, 0.5);
+    b.press(kX + 14, kY + 29); // grabs
+    b.moveTo(kX + 14, kY + 15); // up 14 of 58
+    EXPECT_NEAR(pitchNormalized(b), 0.5 + 14.0 / 58, 1e-6);
+    b.moveTo(kX + 14, kY - 10); // up 25 more: past 1, reached at y -10
+    EXPECT_EQ(pitchNormalized(b), 1.0);
+    EXPECT_EQ(s->highCrossPoint(), -10.0f);
+    b.moveTo(kX + 14, kY - 20);
+    b.moveTo(kX + 14, kY - 15); // back down, still above -10: ignored
+    EXPECT_EQ(pitchNormalized(b), 1.0);
+    b.moveTo(kX + 14, kY - 5); // across: this movement of 10 counts
+    EXPECT_NEAR(pitchNormalized(b), 1 - 10.0 / 58, 1e-6);
+    EXPECT_EQ(s->highCrossPoint(), -INFINITY);
+    b.release();
+}
+
+TEST(RawSlider, DragPastTheBottomOfAHorizontalSlider) {
+    RawBench b;
+    auto* s = b.add<UIRawSlider>(box2i(kX, kY, kX + 100, kY + 20), b.param(tu::kPitch), nullptr);
+    s->vertical = false;
+    setPitch(b, 0.5);
+    // Value 0.5 is at x 50; the drag coordinate is 100 - x.
+    b.press(kX + 50, kY + 10);
+    b.moveTo(kX - 10, kY + 10); // left 60 of 100: past 0 at coordinate 110
+    EXPECT_EQ(pitchNormalized(b), 0.0);
+    EXPECT_EQ(s->lowCrossPoint(), 110.0f);
+    b.moveTo(kX - 5, kY + 10); // coordinate 105, back below 110: this movement counts
+    EXPECT_NEAR(pitchNormalized(b), 0.05, 1e-6);
+    b.release();
+}
+
+TEST(RawSlider, CtrlOrShiftDragsATenthAsFar) {
+    const struct {
+        const char* name;
+        mivra::MouseState state;
+        double expected;
+    } cases[] = {{"plain", {}, 0.0}, {"ctrl", tu::withCtrl(), 0.45}, {"shift", tu::withShift(), 0.45}};
+    for (const auto& c : cases) {
+        RawBench b;
+        slider(b)->sensivity = 1;
+        setPitch(b, 0.5);
+        b.press(kX + 14, kY + 29);
+        b.moveTo(kX + 14, kY + 58, c.state); // down half the height
+        EXPECT_NEAR(pitchNormalized(b), c.expected, 1e-7) << c.name;
+        b.release();
+    }
+}
+
+// An earlier drag left a cross point at y 21; after the host moved the value back, a drag above
+// that height must move the slider (it used to be ignored until the pointer recrossed y 21).
+TEST(RawSlider, EachDragStartsWithoutCrossPoints) {
+    RawBench b;
+    UIRawSlider* s = slider(b);
+    s->sensivity = 4;
+    setPitch(b, 0.5);
+    b.press(kX + 14, kY + 29);
+    b.moveTo(kX + 14, kY + 21); // 8 / 58 × 4 > 0.5: 1 at y 21
+    EXPECT_EQ(pitchNormalized(b), 1.0);
+    b.release();
+    setPitch(b, 0.5);
+    b.press(kX + 14, kY + 18); // within the grab radius of y 29
+    EXPECT_EQ(pitchNormalized(b), 0.5);
+    b.moveTo(kX + 14, kY + 14);
+    EXPECT_NEAR(pitchNormalized(b), 0.5 + 4.0 / 58 * 4, 1e-6);
+    b.release();
+}
+
+TEST(RawSlider, EnablerIsSwitchedOnInItsOwnGestureFirst) {
+    RawBench b;
+    mivra::BoolParameter& enabled = b.client().boolParam(tu::kEnabled);
+    enabled.setFromHost(0);
+    UIRawSlider* s = slider(b, &enabled);
+    setPitch(b, 0.5);
+    b.drawRaw(s);
+    const RGBA disabled{108, 110, 119, 255};
+    EXPECT_EQ(b.at(6, 25), disabled);
+    EXPECT_EQ(b.at(13, 45), disabled);
+    b.press(kX + 14, kY + 57);
+    b.release();
+    EXPECT_EQ(b.hostLog(), (std::vector<std::string>{"begin 0", "automate 0 1", "end 0", "begin 1", "automate 1 0",
+                                                     "end 1"}));
+    EXPECT_TRUE(enabled.value());
+    // Already on: no gesture on it.
+    b.hostLog().clear();
+    b.press(kX + 14, kY + 50); // grabs the handle at value 0
+    b.release();
+    EXPECT_EQ(b.hostLog(), (std::vector<std::string>{"begin 1", "end 1"}));
+}
+
+TEST(RawSlider, ListenersAndPointerMarkItDirty) {
+    RawBench b;
+    mivra::BoolParameter& enabled = b.client().boolParam(tu::kEnabled);
+    UIRawSlider* s = slider(b, &enabled);
+    b.pullRawDirty();
+    setPitch(b, 0.2);
+    EXPECT_TRUE(b.pullRawDirty());
+    enabled.setFromHost(0);
+    EXPECT_TRUE(b.pullRawDirty());
+    b.moveTo(kX + 3, kY + 4);
+    EXPECT_TRUE(b.pullRawDirty());
+    EXPECT_EQ(s->mousePosition(), (mivra::vec2i{3, 4}));
+    s->onMouseExit();
+    b.context().hovered = nullptr;
+    EXPECT_TRUE(b.pullRawDirty());
+    EXPECT_EQ(s->mousePosition(), (mivra::vec2i{1000, 1000}));
+}
+
+TEST(RawSlider, HighlightEasesTowardHoverAndBack) {
+    RawBench b;
+    UIRawSlider* s = slider(b);
+    s->animationSpeed = 8;
+    b.pullRawDirty();
+    s->onAnimate(1.0 / 60, 0);
+    EXPECT_EQ(s->highlight(), 0.0f);
+    EXPECT_FALSE(b.pullRawDirty());
+    b.moveTo(kX + 5, kY + 5);
+    b.pullRawDirty();
+    s->onAnimate(1.0 / 60, 0);
+    EXPECT_EQ(s->highlight(), float(1 - std::exp(-8.0 * (1.0 / 60))));
+    EXPECT_TRUE(b.pullRawDirty());
+    for (int i = 0; i < 200; ++i) s->onAnimate(1.0 / 60, 0);
+    EXPECT_GT(s->highlight(), 0.99f);
+    b.pullRawDirty();
+    s->onAnimate(1.0 / 60, 0); // settled: steps of 0.001 or less are dropped
+    EXPECT_FALSE(b.pullRawDirty());
+}
+
+// Each piece is filled by the canvas translated to the piece's corner, so edge coverage may round
+// differently by one step; nothing may be missing or doubled at the seams.
+TEST(RawSlider, PiecesMatchTheWholeDrawing) {
+    RawBench whole, pieces;
+    for (RawBench* b : {&whole, &pieces}) setPitch(*b, 0.4);
+    UIRawSlider* w = slider(whole);
+    UIRawSlider* p = slider(pieces);
+    whole.drawRaw(w);
+    pieces.drawRaw(p, {box2i(100, 100, 128, 127), box2i(100, 127, 111, 158), box2i(111, 127, 128, 158)});
+    for (int y = 0; y < 58; ++y)
+        for (int x = 0; x < 28; ++x) {
+            const RGBA a = whole.at(x, y), b = pieces.at(x, y);
+            for (auto [u, v] : {std::pair{a.r, b.r}, {a.g, b.g}, {a.b, b.b}, {a.a, b.a}})
+                ASSERT_LE(std::abs(int(u) - int(v)), 1) << x << "," << y;
+        }
+}
+
+TEST(RawSlider, ScriptExportTable) {
+    mivra::ScriptExportRegistry registry;
+    registry.registerClass<UIRawSlider>();
+    ASSERT_EQ(registry.size(), 1u);
+    EXPECT_EQ(registry[0].fullClassName(), "velmor.gui.rawslider.UIRawSlider");
+    EXPECT_STREQ(registry[0].wrenClassNameZ(), "UIRawSlider");
+    using K = mivra::ScriptPropertyKind;
+    const struct {
+        const char* name;
+        K kind;
+    } expected[] = {
+        {"type", K::int32},
+        {"vertical", K::boolean},
+        {"colorOff", K::rgba},
+        {"colorTrail", K::rgba},
+        {"colorDragged", K::rgba},
+        {"colorHovered", K::rgba},
+        {"colorDisabled", K::rgba},
+        {"colorPotentialHandle", K::rgba},
+        {"trailBase", K::float32},
+        {"sensivity", K::float32},
+        {"trailWidth", K::float32},
+        {"handleRadius", K::float32},
+        {"handleRectRatio", K::float32},
+        {"handleMarkWidth", K::float32},
+        {"colorHandleMark", K::rgba},
+        {"colorHandleMarkDragged", K::rgba},
+        {"marginPotentialHandle", K::float32},
+        {"handleRadiusHighlighted", K::float32},
+        {"animationSpeed", K::float32},
+    };
+    const auto props = registry[0].properties();
+    ASSERT_EQ(props.size(), std::size(expected));
+    for (size_t i = 0; i < props.size(); ++i) {
+        EXPECT_EQ(props[i].name, expected[i].name) << i;
+        EXPECT_EQ(props[i].kind, expected[i].kind) << i;
+    }
+}
+
+TEST(RawSlider, DefaultsAndFlags) {
+    RawBench b;
+    auto* s = b.add<UIRawSlider>(kRect, b.param(tu::kPitch), nullptr);
+    EXPECT_EQ(s->flags(), mivra::UIElement::drawsRaw | mivra::UIElement::animated);
+    EXPECT_EQ(s->type, 0);
+    EXPECT_TRUE(s->vertical);
+    EXPECT_EQ(s->colorTrail, (RGBA{90, 90, 120, 255}));
+    EXPECT_EQ(s->handleRectRatio, 1.7f);
+    EXPECT_EQ(s->animationSpeed, 8.0f);
+    EXPECT_EQ(s->lowCrossPoint(), INFINITY);
+    EXPECT_EQ(s->highCrossPoint(), -INFINITY);
+    EXPECT_EQ(s->mousePosition(), (mivra::vec2i{1000, 1000}));
+}
+
+TEST(RawSliderDeathTest, OnlyFloatParameters) {
+    EXPECT_DEATH(
+        {
+            RawBench b;
+            b.add<UIRawSlider>(kRect, b.param(tu::kTimeDiv), nullptr);
+        },
+        "UIRawSlider");
+}
+
+} // namespace
+} // namespace velmor
