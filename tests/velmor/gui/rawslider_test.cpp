@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mivra/wren/scriptexport.h"
+#include "tests/velmor/gui/exporttable.h"
 #include "tests/velmor/gui/rawbench.h"
 
 namespace velmor {
@@ -382,16 +383,8 @@ TEST(RawSlider, PiecesMatchTheWholeDrawing) {
 }
 
 TEST(RawSlider, ScriptExportTable) {
-    mivra::ScriptExportRegistry registry;
-    registry.registerClass<UIRawSlider>();
-    ASSERT_EQ(registry.size(), 1u);
-    EXPECT_EQ(registry[0].fullClassName(), "velmor.gui.rawslider.UIRawSlider");
-    EXPECT_STREQ(registry[0].wrenClassNameZ(), "UIRawSlider");
     using K = mivra::ScriptPropertyKind;
-    const struct {
-        const char* name;
-        K kind;
-    } expected[] = {
+    testutil::expectExportTable<UIRawSlider>("velmor.gui.rawslider.UIRawSlider", {
         {"type", K::int32},
         {"vertical", K::boolean},
         {"colorOff", K::rgba},
@@ -411,13 +404,7 @@ TEST(RawSlider, ScriptExportTable) {
         {"marginPotentialHandle", K::float32},
         {"handleRadiusHighlighted", K::float32},
         {"animationSpeed", K::float32},
-    };
-    const auto props = registry[0].properties();
-    ASSERT_EQ(props.size(), std::size(expected));
-    for (size_t i = 0; i < props.size(); ++i) {
-        EXPECT_EQ(props[i].name, expected[i].name) << i;
-        EXPECT_EQ(props[i].kind, expected[i].kind) << i;
-    }
+    });
 }
 
 TEST(RawSlider, DefaultsAndFlags) {
