@@ -7,6 +7,9 @@
 #include "plugin/gui/layoutscript.h"
 #include "tests/mivra/wren/bridgefixture.h"
 #include "tests/plugin/gui/scriptreadback.h"
+#include "tools/assets/editordesign.h"
+
+#include <cmath>
 
 namespace {
 
@@ -105,6 +108,21 @@ TEST_F(LayoutScript, ReflowPlacesEachWidgetByTheWidthWithEdgesRoundedOnTheirOwn)
         resizeAndReflow(p.width, p.height);
         EXPECT_EQ(at(p.id), p.expected) << p.id << " at " << p.width << " x " << p.height;
     }
+}
+
+TEST_F(LayoutScript, AtTheDesignSizeTheScriptPlacesWhatTheDesignSheetDrawsAround) {
+    resizeAndReflow(576, 414);
+    int compared = 0;
+    for (const plugin::design::Widget& w : plugin::design::kWidgets) {
+        const std::string id(w.id);
+        // Placed by the editor itself after the script.
+        if (id.starts_with("_pitch") || id.starts_with("_push")) continue;
+        const box2i want(int(std::lround(w.rect.x0)), int(std::lround(w.rect.y0)), int(std::lround(w.rect.x1)),
+                         int(std::lround(w.rect.y1)));
+        EXPECT_EQ(at(id.c_str()), want) << id;
+        ++compared;
+    }
+    EXPECT_GE(compared, 30);
 }
 
 TEST_F(LayoutScript, SizesInPixelsFollowTheScale) {
