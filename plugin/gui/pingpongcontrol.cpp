@@ -94,15 +94,7 @@ void UIPingPongPictoControl::ScriptExports::declare(ScriptPropertyList<UIPingPon
 }
 
 UIPingPongPictoControl::UIPingPongPictoControl(UIContext* context, BoolParameter* pingPong, BoolParameter* delay)
-    : UIElement(context, drawsRaw), paramPingPong_(*pingPong), paramDelay_(*delay) {
-    paramPingPong_.addListener(this);
-    paramDelay_.addListener(this);
-}
-
-UIPingPongPictoControl::~UIPingPongPictoControl() {
-    paramPingPong_.removeListener(this);
-    paramDelay_.removeListener(this);
-}
+    : BoundElement(context, drawsRaw, {pingPong, delay}), paramPingPong_(*pingPong), paramDelay_(*delay) {}
 
 void UIPingPongPictoControl::onMouseEnter() {
     paramPingPong_.beginParamHover();
@@ -115,9 +107,6 @@ void UIPingPongPictoControl::onMouseExit() {
 }
 
 void UIPingPongPictoControl::onStopDrag() { setDirtyAll(); }
-void UIPingPongPictoControl::onParameterChanged(Parameter*) { setDirtyAll(); }
-void UIPingPongPictoControl::onBeginParameterEdit(Parameter*) { setDirtyAll(); }
-void UIPingPongPictoControl::onEndParameterEdit(Parameter*) { setDirtyAll(); }
 
 Click UIPingPongPictoControl::onMouseClick(int, int, MouseButton, bool, MouseState state) {
     switchSectionOn(paramDelay_);

@@ -6,12 +6,12 @@
 
 #include "mivra/canvas/canvas.h"
 #include "mivra/client/params.h"
-#include "mivra/gui/element.h"
 #include "mivra/wren/scriptexport.h"
+#include "plugin/gui/boundelement.h"
 
 namespace plugin {
 
-class UIPingPongPictoControl : public mivra::UIElement, public mivra::IParameterListener {
+class UIPingPongPictoControl : public BoundElement {
 public:
     struct ScriptExports {
         using Class = UIPingPongPictoControl;
@@ -24,7 +24,6 @@ public:
     static constexpr float kDesignWidth = 960, kDesignHeight = 600;
 
     UIPingPongPictoControl(mivra::UIContext* context, mivra::BoolParameter* pingPong, mivra::BoolParameter* delay);
-    ~UIPingPongPictoControl() override;
 
     void onMouseEnter() override;
     void onMouseExit() override;
@@ -34,12 +33,6 @@ public:
     void onStopDrag() override;
     void onDrawRaw(mivra::ImageRef<mivra::RGBA> rawMap, std::span<const mivra::box2i> dirtyRects) override;
 
-    void onParameterChanged(mivra::Parameter*) override;
-    void onBeginParameterEdit(mivra::Parameter*) override;
-    void onEndParameterEdit(mivra::Parameter*) override;
-    void onBeginParameterHover(mivra::Parameter*) override {}
-    void onEndParameterHover(mivra::Parameter*) override {}
-
     // Styling, set by the layout script.
     mivra::RGBA colorOn{90, 90, 90, 200};
     mivra::RGBA colorOff{65, 65, 65, 200};
@@ -48,8 +41,6 @@ public:
     float animationDuration = 0.8f; // visible to scripts, read by nothing
 
 private:
-    void setDirtyAll() { setDirtyWhole(mivra::UILayer::byFlags); }
-
     mivra::Canvas canvas_;
     mivra::BoolParameter& paramPingPong_;
     mivra::BoolParameter& paramDelay_;

@@ -16,15 +16,7 @@ void UIRevSelector::ScriptExports::declare(ScriptPropertyList<UIRevSelector>& li
 }
 
 UIRevSelector::UIRevSelector(UIContext* context, IntegerParameter* engine, BoolParameter* enabled)
-    : UIElement(context, drawsPBR), paramEngine_(*engine), paramEnabled_(*enabled) {
-    paramEngine_.addListener(this);
-    paramEnabled_.addListener(this);
-}
-
-UIRevSelector::~UIRevSelector() {
-    paramEngine_.removeListener(this);
-    paramEnabled_.removeListener(this);
-}
+    : BoundElement(context, drawsPBR, {engine, enabled}), paramEngine_(*engine), paramEnabled_(*enabled) {}
 
 void UIRevSelector::onMouseEnter() {
     paramEngine_.beginParamHover();
@@ -37,9 +29,6 @@ void UIRevSelector::onMouseExit() {
 }
 
 void UIRevSelector::onStopDrag() { setDirtyAll(); }
-void UIRevSelector::onParameterChanged(Parameter*) { setDirtyAll(); }
-void UIRevSelector::onBeginParameterEdit(Parameter*) { setDirtyAll(); }
-void UIRevSelector::onEndParameterEdit(Parameter*) { setDirtyAll(); }
 
 Click UIRevSelector::onMouseClick(int, int, MouseButton, bool, MouseState state) {
     switchSectionOn(paramEnabled_);

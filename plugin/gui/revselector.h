@@ -13,10 +13,11 @@
 #include "mivra/client/params.h"
 #include "mivra/gui/element.h"
 #include "mivra/wren/scriptexport.h"
+#include "plugin/gui/boundelement.h"
 
 namespace plugin {
 
-class UIRevSelector : public mivra::UIElement, public mivra::IParameterListener {
+class UIRevSelector : public BoundElement {
 public:
     struct ScriptExports {
         using Class = UIRevSelector;
@@ -26,7 +27,6 @@ public:
     };
 
     UIRevSelector(mivra::UIContext* context, mivra::IntegerParameter* engine, mivra::BoolParameter* enabled);
-    ~UIRevSelector() override;
 
     void onMouseEnter() override;
     void onMouseExit() override;
@@ -37,19 +37,11 @@ public:
     void onDrawPBR(mivra::ImageRef<mivra::RGBA> diffuseMap, mivra::ImageRef<mivra::L16> depthMap,
                    mivra::ImageRef<mivra::RGBA> materialMap, std::span<const mivra::box2i> dirtyRects) override;
 
-    void onParameterChanged(mivra::Parameter*) override;
-    void onBeginParameterEdit(mivra::Parameter*) override;
-    void onEndParameterEdit(mivra::Parameter*) override;
-    void onBeginParameterHover(mivra::Parameter*) override {}
-    void onEndParameterHover(mivra::Parameter*) override {}
-
     // Bar colour; the alpha channel is the diffuse layer's emission.
     mivra::RGBA diffuse{128, 128, 128, 0};
     mivra::RGBA diffuseHovered{128, 128, 128, 128};
 
 private:
-    void setDirtyAll() { setDirtyWhole(mivra::UILayer::byFlags); }
-
     mivra::IntegerParameter& paramEngine_;
     mivra::BoolParameter& paramEnabled_;
 };

@@ -23,27 +23,17 @@ void UITapTempo::ScriptExports::declare(ScriptPropertyList<UITapTempo>& list) {
 }
 
 UITapTempo::UITapTempo(UIContext* context, FloatParameter* time, BoolParameter* delay)
-    : UIElement(context, drawsRaw | animated), paramTime_(*time), paramDelay_(*delay) {
+    : BoundElement(context, drawsRaw | animated, {time, delay}), paramTime_(*time), paramDelay_(*delay) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     intervals_.fill(nan);
     now_ = nan;
     lastTapTime_ = nan;
-    paramTime_.addListener(this);
-    paramDelay_.addListener(this);
-}
-
-UITapTempo::~UITapTempo() {
-    paramTime_.removeListener(this);
-    paramDelay_.removeListener(this);
 }
 
 void UITapTempo::onMouseEnter() { setDirtyAll(); }
 void UITapTempo::onMouseExit() { setDirtyAll(); }
 void UITapTempo::onBeginDrag() { setDirtyAll(); }
 void UITapTempo::onStopDrag() { setDirtyAll(); }
-void UITapTempo::onParameterChanged(Parameter*) { setDirtyAll(); }
-void UITapTempo::onBeginParameterEdit(Parameter*) { setDirtyAll(); }
-void UITapTempo::onEndParameterEdit(Parameter*) { setDirtyAll(); }
 
 Click UITapTempo::onMouseClick(int, int, MouseButton, bool, MouseState) {
     switchSectionOn(paramDelay_);

@@ -13,12 +13,12 @@
 
 #include "mivra/canvas/canvas.h"
 #include "mivra/client/params.h"
-#include "mivra/gui/element.h"
 #include "mivra/wren/scriptexport.h"
+#include "plugin/gui/boundelement.h"
 
 namespace plugin {
 
-class UITapTempo : public mivra::UIElement, public mivra::IParameterListener {
+class UITapTempo : public BoundElement {
 public:
     struct ScriptExports {
         using Class = UITapTempo;
@@ -33,7 +33,6 @@ public:
     static constexpr double kFirstTapMs = 200;
 
     UITapTempo(mivra::UIContext* context, mivra::FloatParameter* time, mivra::BoolParameter* delay);
-    ~UITapTempo() override;
 
     // One tap.
     void click();
@@ -47,12 +46,6 @@ public:
     void onDrawRaw(mivra::ImageRef<mivra::RGBA> rawMap, std::span<const mivra::box2i> dirtyRects) override;
     void onAnimate(double dt, double time) override;
 
-    void onParameterChanged(mivra::Parameter*) override;
-    void onBeginParameterEdit(mivra::Parameter*) override;
-    void onEndParameterEdit(mivra::Parameter*) override;
-    void onBeginParameterHover(mivra::Parameter*) override {}
-    void onEndParameterHover(mivra::Parameter*) override {}
-
     double timeSinceTap() const { return timeSinceTap_; }
 
     // Styling, set by the layout script.
@@ -65,8 +58,6 @@ public:
     float borderWidth = 0.1f; // frame thickness as a fraction of the height
 
 private:
-    void setDirtyAll() { setDirtyWhole(mivra::UILayer::byFlags); }
-
     std::array<double, kMaxIntervals> intervals_;
     bool seriesStarted_ = false;
     mivra::Canvas canvas_;
