@@ -106,6 +106,9 @@ extern template class OwnedImage<Lf>;
 // Colour from one picture, alpha from a second one reduced to 8-bit grey.
 OwnedImage<RGBA>* loadImageSeparateAlpha(std::span<const uint8_t> colourBytes, std::span<const uint8_t> alphaBytes);
 
+// 8-bit RGBA with straight alpha (an opaque picture gets alpha 255), the decoded pixels adopted.
+OwnedImage<RGBA>* loadOwnedImageRGBA(std::span<const uint8_t> bytes);
+
 // Colour from one picture, every alpha set to `alpha`.
 OwnedImage<RGBA>* loadImageWithFilledAlpha(std::span<const uint8_t> colourBytes, uint8_t alpha);
 

@@ -54,6 +54,12 @@ OwnedImage<RGBA>* loadImageSeparateAlpha(std::span<const uint8_t> colourBytes, s
     return adopt<RGBA>(colour); // the grey picture frees its pixels on leaving
 }
 
+OwnedImage<RGBA>* loadOwnedImageRGBA(std::span<const uint8_t> bytes) {
+    ravix::Image picture;
+    decodeOrStop(picture, bytes, kColourFlags, ravix::Rgba8);
+    return adopt<RGBA>(picture);
+}
+
 OwnedImage<RGBA>* loadImageWithFilledAlpha(std::span<const uint8_t> colourBytes, uint8_t alpha) {
     ravix::Image colour;
     decodeOrStop(colour, colourBytes, kColourFlags, ravix::Rgba8);
