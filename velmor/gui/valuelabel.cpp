@@ -21,17 +21,16 @@ UIValueLabel::UIValueLabel(UIContext* context, Parameter* param, Font* font, RGB
 UIValueLabel::~UIValueLabel() { param_->removeListener(this); }
 
 void UIValueLabel::rebuildText() {
+    // Read and formatted under the lock: of two threads changing the parameter at once, the one
+    // that stores its text last also read the value last, so the newest value is what stays.
+    std::lock_guard<std::mutex> lock(textMutex_);
     char value[kTextCapacity];
     param_->toDisplayN(value, sizeof value);
     const std::string_view unit = param_->label() ? param_->label() : "";
     const bool withUnit = !unit.empty() && showUnit;
-    char composed[kTextCapacity];
-    const std::string_view text =
-        composeValueText(composed, sizeof composed, std::string_view(value, strnlen(value, sizeof value)),
-                         withUnit && spaceBeforeUnit ? " " : "", withUnit ? unit : "");
-    std::lock_guard<std::mutex> lock(textMutex_);
-    std::memcpy(text_, text.data(), text.size());
-    textLength_ = text.size();
+    textLength_ = composeValueText(text_, sizeof text_, std::string_view(value, strnlen(value, sizeof value)),
+                                   withUnit && spaceBeforeUnit ? " " : "", withUnit ? unit : "")
+                      .size();
 }
 
 std::string UIValueLabel::text() const {

@@ -5,8 +5,8 @@
 // too). With `draggable` set the label is itself dragged like a slider (`SliderLogic`).
 //
 // The text is rebuilt on whatever thread changed the parameter while a pool worker may be
-// drawing it: it is formatted outside any lock, then copied into the shown buffer under a small
-// lock that the drawing also takes to copy it out, so neither ever sees half a text.
+// drawing it: it is read and formatted under a small lock that the drawing also takes to copy it
+// out, so neither ever sees half a text and the newest value is the one that stays.
 
 #include <atomic>
 #include <mutex>

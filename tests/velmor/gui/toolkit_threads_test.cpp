@@ -1,0 +1,104 @@
+// Host threads change, edit and hover the parameter shown by a value label and a parameter hint
+// while the editor thread ticks and three workers draw (the label, the hint and a radio set whose
+// parameter a third host thread automates). ThreadSanitizer must stay quiet, and afterwards the
+// label shows the parameter's final value.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mivra/graphics/image.h"
+#include "mivra/pbrwidgets/paramhint.h"
+#include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tools/assets/editorfont.h"
+#include "velmor/gui/radiobutton.h"
+#include "velmor/gui/valuelabel.h"
+
+namespace velmor {
+namespace {
+
+using mivra::box2i;
+using mivra::testutil::WidgetBench;
+namespace tu = mivra::testutil;
+
+constexpr int kWorkers = 3;
+constexpr int kFrames = 120;
+
+TEST(ToolkitThreads, LabelAndHintFollowHostThreadsWhileWorkersDraw) {
+    mivra::Font font{plugin::editorFont()};
+    WidgetBench bench;
+    auto* label = bench.add<UIValueLabel>(box2i(0, 0, 100, 30), bench.param(tu::kPitch), &font);
+    auto* hint = bench.add<mivra::UIParamHint>(box2i(0, 40, 120, 80), bench.param(tu::kPitch), &font);
+    auto* radio = bench.add<UIRadioButtonSet>(box2i(0, 90, 24, 190), bench.param(tu::kTimeDiv));
+    mivra::UIElement* const drawnBy[kWorkers] = {label, hint, radio};
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> hosts;
+    auto walk = [&stop](mivra::Parameter* p, unsigned seed, bool gestures) {
+        unsigned state = seed;
+        while (!stop.load()) {
+            state = state * 1664525u + 1013904223u;
+            if (gestures) {
+                p->beginParamHover();
+                p->beginParamEdit();
+            }
+            p->setFromHost(double(state >> 8) / double(1u << 24));
+            if (gestures) {
+                p->endParamEdit();
+                p->endParamHover();
+            }
+        }
+    };
+    hosts.emplace_back(walk, bench.param(tu::kPitch), 3u, false);
+    hosts.emplace_back(walk, bench.param(tu::kPitch), 5u, true);
+    hosts.emplace_back(walk, bench.param(tu::kTimeDiv), 7u, false);
+
+    struct Layers {
+        mivra::OwnedImage<mivra::RGBA> diffuse, material;
+        mivra::OwnedImage<mivra::L16> depth;
+    };
+    std::vector<Layers> layers(kWorkers);
+    for (Layers& l : layers) {
+        l.diffuse.size(128, 200);
+        l.material.size(128, 200);
+        l.depth.size(128, 200);
+    }
+    std::atomic<bool> finished{false};
+    std::barrier<> frameStart(kWorkers + 1), frameDone(kWorkers + 1);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([&, w] {
+            for (;;) {
+                frameStart.arrive_and_wait();
+                if (finished.load()) return;
+                Layers& l = layers[size_t(w)];
+                const box2i area = drawnBy[w]->position();
+                drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(),
+                                      std::span<const box2i>(&area, 1));
+                frameDone.arrive_and_wait();
+            }
+        });
+    }
+    for (int frame = 0; frame < kFrames; ++frame) {
+        hint->onAnimate(1.0 / 60, frame / 60.0);
+        radio->onAnimate(1.0 / 60, frame / 60.0);
+        bench.pullDirty();
+        frameStart.arrive_and_wait();
+        frameDone.arrive_and_wait();
+    }
+    finished.store(true);
+    frameStart.arrive_and_wait();
+    for (std::thread& t : workers) t.join();
+    stop.store(true);
+    for (std::thread& t : hosts) t.join();
+
+    char value[64];
+    bench.param(tu::kPitch)->toDisplayN(value, sizeof value);
+    EXPECT_EQ(label->text(), std::string(value) + " st");
+}
+
+} // namespace
+} // namespace velmor
