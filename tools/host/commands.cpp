@@ -220,6 +220,7 @@ int snapshot(const cli::Invocation& o) {
     settings.scale = o.real("--scale", 1.0);
     settings.ticks = int(o.whole("--ticks", 1));
     settings.script = o.text("--script");
+    settings.gestureLog = o.text("--gesture-log");
     Plugin plugin = openPlugin(o);
     std::string error;
     check(runSnapshot(*plugin.unit, settings, error), error);
@@ -259,6 +260,8 @@ const cli::Table& table() {
             {"--script", Value::text, "FILE", "an interaction script played before the picture is taken: move, down, "
                                               "drag, up, wheel, key, tick, set, expect-param, resize, close, open, "
                                               "snapshot (see the README)"},
+            {"--gesture-log", Value::text, "FILE", "where to write the editor's gesture notifications as the host "
+                                                   "received them: begin, change (with the value) and end lines"},
         },
         {
             {"render", "plays an audio file through the plug-in and writes the result", {"--in", "--out"},
@@ -272,7 +275,7 @@ const cli::Table& table() {
             {"presets", "lists the factory presets", {}, {"--entry", "--plugin"}, presets},
             {"params", "lists the parameters with their range, default and unit", {}, {"--entry", "--plugin"}, params},
             {"snapshot", "opens the plug-in's editor in a host window offscreen and saves what it shows as PNG",
-             {"--out"}, {"--scale", "--ticks", "--script", "--entry", "--plugin"}, snapshot},
+             {"--out"}, {"--scale", "--ticks", "--script", "--gesture-log", "--entry", "--plugin"}, snapshot},
         },
         "'corvane-host COMMAND --help' tells a command's options.\n"
         "exit status: 0 done, 1 bad input or refused, 2 usage error\n",

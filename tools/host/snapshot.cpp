@@ -1,12 +1,14 @@
 #include "tools/host/snapshot.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "ravix/glue/png_write.h"
 #include "ravix/image.h"
 #include "tools/host/editorsession.h"
+#include "tools/host/gesturelog.h"
 #include "tools/host/outputfile.h"
 #include "tools/host/render.h"
 #include "tools/host/session.h"
@@ -113,13 +115,17 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
         inputs.push_back({"--script", settings.script});
     }
     // No picture may replace the script; pictures of the script may replace one another.
-    error = checkPaths(inputs, {{"--out", settings.out}});
+    std::vector<NamedPath> outputs{{"--out", settings.out}};
+    if (!settings.gestureLog.empty()) outputs.push_back({"--gesture-log", settings.gestureLog});
+    error = checkPaths(inputs, outputs);
     for (const ScriptCommand& c : commands)
         if (error.empty() && c.verb == ScriptVerb::snapshot)
             if (std::string why = checkPaths(inputs, {{"snapshot", c.path}}); !why.empty())
                 error = settings.script + ":" + std::to_string(c.line) + ": " + why;
     if (!error.empty()) return false;
     if (!prepare(unit, kChannels, kSampleRate, kBlock, error)) return false;
+    std::optional<GestureLog> gestures;
+    if (!settings.gestureLog.empty()) gestures.emplace(unit);
     EditorSession session(unit);
     if (!session.open(settings.scale, error)) return false;
     session.tick(settings.ticks);
@@ -134,7 +140,8 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
         return false;
     }
     const Picture p = session.picture();
-    return writePngPicture(settings.out, p.width, p.height, p.rgba.data(), error);
+    if (!writePngPicture(settings.out, p.width, p.height, p.rgba.data(), error)) return false;
+    return !gestures || gestures->write(settings.gestureLog, error);
 }
 
 } // namespace host

@@ -16,6 +16,7 @@ struct SnapshotSettings {
     double scale = 1.0;   // the host view's size over the editor's default size
     int ticks = 1;        // timer ticks before the script
     std::string script;   // a file of commands, or "" for none
+    std::string gestureLog; // where to write the gesture notifications (gesturelog.h), or ""
 };
 
 constexpr double kMinSnapshotScale = 0.25;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mivra/wren/scriptexport.h"
+#include "tests/velmor/gui/editorstyles.h"
 #include "tests/velmor/gui/exporttable.h"
 #include "tests/velmor/gui/rawbench.h"
 
@@ -27,28 +28,9 @@ namespace tu = mivra::testutil;
 constexpr box2i kRect(100, 100, 128, 158);
 constexpr int kX = 100, kY = 100;
 
-// The editor's look and feel of its two sliders.
-void editorStyle(UIRawSlider* s) {
-    s->type = UIRawSlider::rectangular;
-    s->vertical = true;
-    s->colorOff = RGBA{29, 30, 37, 255};
-    s->colorTrail = RGBA{190, 156, 169, 255};
-    s->colorDragged = RGBA{246, 243, 244, 255};
-    s->colorHovered = RGBA{241, 156, 169, 255};
-    s->colorDisabled = RGBA{108, 110, 119, 255};
-    s->colorPotentialHandle = RGBA{0, 0, 0, 0};
-    s->handleMarkWidth = 0.13f;
-    s->colorHandleMark = s->colorHandleMarkDragged = RGBA{13, 14, 18, 100};
-    s->trailWidth = 0.14f;
-    s->handleRectRatio = 0.62f;
-    s->marginPotentialHandle = 0.6f;
-    s->handleRadius = s->handleRadiusHighlighted = 0.32f;
-    s->animationSpeed = 30;
-}
-
 UIRawSlider* slider(RawBench& b, mivra::BoolParameter* enabler = nullptr, box2i rect = kRect) {
     auto* s = b.add<UIRawSlider>(rect, b.param(tu::kPitch), enabler);
-    editorStyle(s);
+    testutil::editorSliderStyle(s);
     return s;
 }
 

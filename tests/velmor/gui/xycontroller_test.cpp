@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mivra/wren/scriptexport.h"
+#include "tests/velmor/gui/editorstyles.h"
 #include "tests/velmor/gui/exporttable.h"
 #include "tests/velmor/gui/rawbench.h"
 
@@ -221,14 +222,7 @@ TEST(XYController, PreviewPointUnderTheHoveringMouse) {
 TEST(XYController, ReferencePicture) {
     RawBench b;
     UIXYController* p = pad(b, 82);
-    p->pointColor = RGBA{221, 183, 191, 255};
-    p->pointAlpha = 1;
-    p->singleAxisDrag = true;
-    p->singleAxisLineColor = RGBA{242, 166, 177, 10};
-    p->singleAxisLineWidth = 0.015f;
-    p->singleAxisLineMargin = 0.13f;
-    p->pointRadiusPx = 2.7f;
-    p->marginPx = 11;
+    testutil::editorPadStyle(p, 1);
     b.client().floatParam(tu::kPitch).setFromHost(0.7);
     b.client().floatParam(tu::kOutGain).setFromHost(0.6);
     b.moveTo(kX + 20, kY + 60);

@@ -1,0 +1,118 @@
+#include "tests/velmor/gui/inputgallery/inputgallery.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "mivra/core/nogc.h"
+#include "plugin/parameters.h"
+#include "tests/velmor/gui/editorstyles.h"
+
+namespace velmor::testutil {
+
+using namespace mivra;
+namespace param = plugin::param;
+
+namespace {
+
+struct Spot {
+    const char* id;
+    int param;
+    float value;
+};
+// The editor's spots, in its order: the two link ends, the formant's centre, then the pitch
+// intervals.
+constexpr Spot kSpots[] = {
+    {"link0", param::stereoLink, 0},  {"link100", param::stereoLink, 100}, {"formant0", param::formant, 0},
+    {"pitch0", param::pitch, 0},      {"pitch12", param::pitch, 12},       {"pitchm12", param::pitch, -12},
+    {"pitch24", param::pitch, 24},    {"pitchm24", param::pitch, -24},     {"pitch19", param::pitch, 19},
+    {"pitchm19", param::pitch, -19},  {"pitch10", param::pitch, 10},       {"pitchm10", param::pitch, -10},
+    {"pitch7", param::pitch, 7},      {"pitchm7", param::pitch, -7},       {"pitch3", param::pitch, 3},
+    {"pitchm3", param::pitch, -3},    {"pitch4", param::pitch, 4},         {"pitchm4", param::pitch, -4},
+    {"pitch5", param::pitch, 5},      {"pitchm5", param::pitch, -5},       {"pitch17", param::pitch, 17},
+    {"pitchm17", param::pitch, -17},
+};
+constexpr int kSpotSide = 14;
+// Spots in rows of 11, 24 pixels apart, from (24, 40).
+box2i spotBox(int i) {
+    const int x = 24 + (i % 11) * 24, y = 40 + (i / 11) * 24;
+    return box2i(x, y, x + kSpotSide, y + kSpotSide);
+}
+
+struct Placement {
+    const char* id;
+    box2i box; // at the default size
+};
+// Where the editor puts them (the slider's x of 480.5 taken down to whole pixels).
+constexpr Placement kLayout[] = {
+    {"sliderWet", box2i(480, 323, 508, 381)},
+    {"sliderOutGain", box2i(513, 323, 541, 381)},
+    {"xyController", box2i(25, 308, 107, 390)},
+};
+
+box2i placement(const char* id) {
+    for (const Placement& p : kLayout)
+        if (std::strcmp(p.id, id) == 0) return p.box;
+    for (int i = 0; i < int(std::size(kSpots)); ++i)
+        if (std::strcmp(kSpots[i].id, id) == 0) return spotBox(i);
+    return box2i();
+}
+
+int scaled(int v, float scale) { return int(std::floor(float(v) * scale + 0.5f)); }
+
+FloatParameter* floatParam(Client& client, int index) { return static_cast<FloatParameter*>(client.param(index)); }
+
+} // namespace
+
+IGraphics* InputGalleryClient::createGraphics() { return mallocNew<InputGallery>(*this); }
+
+InputGallery::InputGallery(Client& client)
+    : GUIGraphics(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 2.0f}), drawsPBR) {
+    UIContext* context = &uiContext();
+    auto add = [&](UIElement* e, const char* id) {
+        e->setId(id);
+        attachChild(e);
+    };
+    for (auto [id, index] : {std::pair{"sliderWet", param::wet}, {"sliderOutGain", param::outGain}}) {
+        auto* s = mallocNew<UIRawSlider>(context, client.param(index), nullptr);
+        editorSliderStyle(s);
+        s->sensivity = 0.35f;
+        s->trailBase = index == param::wet ? 0.0f : 0.5f;
+        s->setZOrder(1);
+        add(s, id);
+    }
+    pad_ = mallocNew<UIXYController>(context, floatParam(client, param::time), floatParam(client, param::fdbk),
+                                     static_cast<BoolParameter*>(client.param(param::delay)));
+    add(pad_, "xyController");
+    for (const Spot& spot : kSpots) add(mallocNew<UIClickableValue>(context, floatParam(client, spot.param), spot.value), spot.id);
+    setUpdateMargin(25);
+}
+
+// The window first: closing it ends the hover and the drag, which name widgets.
+InputGallery::~InputGallery() {
+    closeUI();
+    destroyChildren();
+}
+
+void InputGallery::reflow() {
+    const float scale = float(position().width()) / float(kDefaultWidth);
+    for (UIElement* child : children()) {
+        const box2i b = placement(child->id());
+        child->setPosition(
+            box2i(scaled(b.minX, scale), scaled(b.minY, scale), scaled(b.maxX, scale), scaled(b.maxY, scale)));
+    }
+    editorPadStyle(pad_, scale);
+}
+
+// A flat panel, slightly raised, with the emission off.
+void InputGallery::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, ImageRef<RGBA> materialMap,
+                             std::span<const box2i> dirtyRects) {
+    for (const box2i& r : dirtyRects)
+        for (int y = r.minY; y < r.maxY; ++y)
+            for (int x = r.minX; x < r.maxX; ++x) {
+                diffuseMap.pixel(x, y) = RGBA{46, 48, 62, 0};
+                depthMap.pixel(x, y) = L16{20000};
+                materialMap.pixel(x, y) = RGBA{160, 40, 100, 255};
+            }
+}
+
+} // namespace velmor::testutil
