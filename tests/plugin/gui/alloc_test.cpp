@@ -1,0 +1,65 @@
+// The editor's own widgets allocate nothing in what they do every frame or on every parameter
+// change: listener callbacks, the spectrum and feedback they receive, their animation steps and
+// the equaliser's hovering. The dirty lists and the canvases grow once, in a first round.
+
+#include <gtest/gtest.h>
+
+#include "plugin/gui/eqview.h"
+#include "plugin/gui/pingpongcontrol.h"
+#include "plugin/gui/revselector.h"
+#include "plugin/gui/taptempo.h"
+#include "tests/plugin/gui/widgetfixture.h"
+#include "tests/support/allocationcounter.h"
+
+namespace plugin {
+namespace {
+
+using mivra::box2i;
+
+TEST(EditorWidgetAllocations, CallbacksSpectraFeedbackAndAnimationAllocateNothing) {
+    mivra::Vec<int> probe;
+    ASSERT_GT(testsupport::allocationsOf([&] { probe.pushBack(1); }), 0u) << "the counter sees our allocations";
+
+    testutil::EditorBench bench;
+    mivra::UIContext* ctx = &bench.root.context;
+    auto* eq =
+        bench.add(mivra::mallocNew<UIEQView>(ctx, bench.boolParam(param::spectrum), bench.floatParam(param::eqLow),
+                                             bench.floatParam(param::eqMid), bench.floatParam(param::eqHigh),
+                                             bench.floatParam(param::eqCross1), bench.floatParam(param::eqCross2)),
+                  box2i(0, 0, 339, 62));
+    bench.add(mivra::mallocNew<UITapTempo>(ctx, bench.floatParam(param::time), bench.boolParam(param::delay)),
+              box2i(0, 70, 60, 90));
+    auto* mouth =
+        bench.add(mivra::mallocNew<UIBirdMouth>(ctx, bench.boolParam(param::robot)), box2i(140, 70, 180, 100));
+    bench.add(mivra::mallocNew<UIRevSelector>(ctx, bench.intParam(param::engine), bench.boolParam(param::enabled)),
+              box2i(70, 70, 130, 100));
+    bench.add(
+        mivra::mallocNew<UIPingPongPictoControl>(ctx, bench.boolParam(param::pingPong), bench.boolParam(param::delay)),
+        box2i(190, 70, 238, 100));
+    const int bound[] = {param::time,  param::delay,    param::engine,   param::enabled,
+                         param::robot, param::pingPong, param::spectrum, param::eqLow,
+                         param::eqMid, param::eqHigh,   param::eqCross1, param::eqCross2};
+
+    float levels[UIEQView::kNumBins];
+    mivra::Vec<box2i> pulled;
+    double time = 1;
+    auto round = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            for (int index : bound) bench.client->param(index)->setFromHost((i % 4) / 3.0);
+            for (float& l : levels) l = float(-20 - i);
+            eq->receiveSpectrum(levels);
+            mouth->receiveFeedback(0.8f, true);
+            eq->onMouseMove(i * 37 % 339, i * 11 % 62, 0, 0, {});
+            time += 1.0 / 60;
+            bench.root.root->animate(1.0 / 60, time);
+            bench.root.context.dirtyListRaw.pullAllRectangles(pulled);
+            bench.root.context.dirtyListPBR.pullAllRectangles(pulled);
+            pulled.clear();
+        }
+    };
+    round(8); // the dirty lists and the output list reach their size
+    EXPECT_EQ(testsupport::allocationsOf([&] { round(60); }), 0u);
+}
+
+} // namespace
+} // namespace plugin
