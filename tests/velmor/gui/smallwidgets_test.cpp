@@ -145,5 +145,42 @@ TEST_F(ChannelMixer, RoundsTruncatesAndClamps) {
     EXPECT_EQ(raw.pixel(15, 12), before);
 }
 
+TEST_F(ChannelMixer, EveryPixelFollowsTheFormulaWhateverItsPlaceInARow) {
+    // Random matrices, offsets (some not numbers) and pictures, in rows of 1 to 11 pixels: the
+    // pixels of whole groups of four and of the row ends must all follow the one-pixel formula.
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto weight = [&] { return float(int(next() % 4001) - 2000) / 1000.0f; };
+    for (int round = 0; round < 40; ++round) {
+        for (float& m : mixer->matrix) m = weight();
+        for (float& o : mixer->offsets) o = weight() * 100;
+        if (round % 10 == 9) mixer->offsets[round % 3] = std::nanf("");
+        const int w = 1 + round % 11;
+        mivra::OwnedImage<RGBA> picture, before;
+        picture.size(w, 3);
+        before.size(w, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x)
+                before.pixel(x, y) = picture.pixel(x, y) =
+                    RGBA{uint8_t(next()), uint8_t(next()), uint8_t(next()), uint8_t(next())};
+        mixer->applyColorMatrix(picture.toRef());
+        const float* m = mixer->matrix;
+        auto expected = [&](int c, RGBA p) {
+            const float v = m[3 * c] * float(p.r) + m[3 * c + 1] * float(p.g) + m[3 * c + 2] * float(p.b) +
+                            mixer->offsets[c] + 0.5f;
+            return uint8_t(!(v > 0) ? 0 : v >= 255 ? 255 : int(v));
+        };
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x) {
+                const RGBA p = before.pixel(x, y);
+                ASSERT_EQ(picture.pixel(x, y), (RGBA{expected(0, p), expected(1, p), expected(2, p), p.a}))
+                    << "round " << round << " pixel " << x << "," << y;
+            }
+    }
+}
+
 } // namespace
 } // namespace velmor
