@@ -56,6 +56,7 @@ bool EditorSession::open(double scale, std::string& error) {
     window_ = embedInWindow(view_);
     width_ = defaultWidth_;
     height_ = defaultHeight_;
+    hostFrame_ = frame.size;
     StandinDisplayWindows();
     if (scale != 1.0)
         resize(int(std::lround(scale * defaultWidth_)), int(std::lround(scale * defaultHeight_)));
@@ -80,6 +81,7 @@ void EditorSession::resize(int width, int height) {
     StandinAutoreleasePoolPop(pool);
     width_ = width;
     height_ = height;
+    hostFrame_ = NSSize{double(width), double(height)};
     StandinDisplayWindows();
 }
 
@@ -87,6 +89,24 @@ void EditorSession::setViewFrame(double width, double height) {
     void* pool = StandinAutoreleasePoolPush();
     send(view_, "setFrameSize:", NSSize{width, height});
     StandinAutoreleasePoolPop(pool);
+    hostFrame_ = NSSize{width, height};
+    StandinDisplayWindows();
+}
+
+void EditorSession::followView() {
+    if (window_ == nullptr) return;
+    const NSSize size = send<NSRect>(view_, "frame").size;
+    if (size.width == hostFrame_.width && size.height == hostFrame_.height) return;
+    hostFrame_ = size;
+    // Only sizes a window can take; the editor keeps within its own limits anyway.
+    constexpr double kMaxSide = 16384;
+    const bool whole = size.width == std::floor(size.width) && size.height == std::floor(size.height);
+    if (!whole || !(size.width >= 1 && size.width <= kMaxSide && size.height >= 1 && size.height <= kMaxSide)) return;
+    void* pool = StandinAutoreleasePoolPush();
+    send(window_, "setContentSize:", size);
+    StandinAutoreleasePoolPop(pool);
+    width_ = int(size.width);
+    height_ = int(size.height);
     StandinDisplayWindows();
 }
 
@@ -100,6 +120,7 @@ void EditorSession::dispatchMouse(NSUInteger type, int x, int y, NSInteger butto
     record.clickCount = clicks;
     record.buttonNumber = button;
     dispatch(record);
+    followView();
 }
 
 void EditorSession::move(int x, int y) {
@@ -139,6 +160,7 @@ void EditorSession::wheel(double dx, double dy, int x, int y) {
     record.deltaX = dx;
     record.deltaY = dy;
     dispatch(record);
+    followView();
 }
 
 void EditorSession::key(uint16_t keyCode, const std::string& characters, unsigned modifiers) {
@@ -151,10 +173,14 @@ void EditorSession::key(uint16_t keyCode, const std::string& characters, unsigne
         record.characters = characters.c_str();
         dispatch(record);
     }
+    followView();
 }
 
 void EditorSession::tick(int count) {
-    for (int i = 0; i < count; ++i) StandinRunLoopRun(kTickSeconds);
+    for (int i = 0; i < count; ++i) {
+        StandinRunLoopRun(kTickSeconds);
+        followView();
+    }
 }
 
 Picture EditorSession::picture() const {

@@ -56,6 +56,8 @@ public:
     // A move with the pressed button held.
     void drag(int x, int y);
     void up(int x, int y);
+    // Whether a button is pressed (down without up yet).
+    bool buttonHeld() const { return heldButton_ >= 0; }
     void wheel(double dx, double dy, int x, int y);
     // A press and a release of the key, typing `characters` (UTF-8; empty for none).
     void key(uint16_t keyCode, const std::string& characters, unsigned modifiers);
@@ -71,11 +73,16 @@ public:
 
 private:
     void dispatchMouse(NSUInteger type, int x, int y, NSInteger button, NSInteger clicks, unsigned modifiers);
+    // After anything the editor may answer by resizing its own view (a resize handle): the host
+    // window takes the view's new size, keeping its top-left corner, as a DAW's window does.
+    // Frames the host gave the view itself are left as they are.
+    void followView();
 
     AudioUnitInstance& unit_;
     id window_ = nullptr; // the host window, owned
     id view_ = nullptr;   // the editor's view, owned by the editor
     int width_ = 0, height_ = 0;
+    NSSize hostFrame_{0, 0}; // the view's size as the host last set it
     int defaultWidth_ = 0, defaultHeight_ = 0;
     int heldButton_ = -1;
     unsigned heldModifiers_ = 0;

@@ -45,7 +45,10 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCom
     }
     const bool takesPoint = c.verb == ScriptVerb::move || c.verb == ScriptVerb::down || c.verb == ScriptVerb::drag ||
                             c.verb == ScriptVerb::up || c.verb == ScriptVerb::wheel;
-    if (takesPoint && !session.contains(c.x, c.y)) {
+    // A held button keeps the pointer captured: the system sends the drag and the release to the
+    // view that took the press wherever the pointer goes, as when a corner handle is pulled out.
+    const bool captured = (c.verb == ScriptVerb::drag || c.verb == ScriptVerb::up) && session.buttonHeld();
+    if (takesPoint && !captured && !session.contains(c.x, c.y)) {
         error = "point (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ") is outside the " +
                 std::to_string(session.width()) + " x " + std::to_string(session.height()) + " window";
         return false;
