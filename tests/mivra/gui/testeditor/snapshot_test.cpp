@@ -1,83 +1,25 @@
 // The test editor as a DAW shows it: corvane-host opens it through the plug-in library's view
 // factory, embeds its view in a host window, ticks its timer and saves the host window's picture.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ravix/image.h"
 #include "tests/mivra/gui/golden.h"
+#include "tests/mivra/gui/snapshothost.h"
 
 namespace mivra::testutil {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string err;
-};
+using Outcome = HostOutcome;
 
-class Snapshot : public ::testing::Test {
+class Snapshot : public SnapshotHost {
 protected:
-    void SetUp() override {
-        dir_ = ::testing::TempDir() + "corvane-snapshot-" + std::to_string(getpid()) + "/";
-        ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
-    std::string path(const std::string& name) const { return dir_ + name; }
-
     Outcome host(const std::string& arguments, const char* plugin = TEST_EDITOR_PLUGIN) const {
-        const std::string command = std::string(CORVANE_HOST) + " " + arguments +
-                                    (plugin ? std::string(" --plugin ") + plugin : "") + " >/dev/null 2>" +
-                                    path("err.txt");
-        const int status = std::system(command.c_str());
-        std::ifstream in(path("err.txt"));
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        return SnapshotHost::host(arguments, plugin);
     }
-
-    std::string script(const std::string& text) const {
-        std::ofstream(path("script.txt")) << text;
-        return path("script.txt");
-    }
-
-    // The PNG file's pixels (empty when it is missing or unreadable).
-    static ravix::Image load(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ravix::Image image;
-        constexpr int kRGBA8 = 0x80000 | 0x20000 | 0x100000 | 0x2000000 | 0x400 | 0x800;
-        if (bytes.empty() || !image.loadFromMemory(bytes.data(), bytes.size(), kRGBA8)) image.width = image.height = 0;
-        return image;
-    }
-
-    static ImageRef<RGBA> view(ravix::Image& image) {
-        return {image.width, image.height, ptrdiff_t(image.pitch), reinterpret_cast<RGBA*>(image.data)};
-    }
-
-    // The names in the folder (hidden ones too, so a temporary file left over shows).
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (dirent* e = readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
 };
 
 TEST_F(Snapshot, PicturesAtEveryScaleMatchTheReviewedOnes) {
@@ -96,10 +38,10 @@ TEST_F(Snapshot, PicturesAtEveryScaleMatchTheReviewedOnes) {
     for (const Row& r : rows) {
         const Outcome o = host(std::string("snapshot --scale ") + r.scale + " --out " + path("s.png"));
         ASSERT_EQ(o.status, 0) << r.scale << ": " << o.err;
-        ravix::Image picture = load(path("s.png"));
+        ravix::Image picture = loadPng(path("s.png"));
         ASSERT_EQ(picture.width, r.width) << r.scale;
         ASSERT_EQ(picture.height, r.height) << r.scale;
-        EXPECT_TRUE(matchesGolden(view(picture), r.golden)) << r.scale;
+        EXPECT_TRUE(matchesGolden(viewOf(picture), r.golden)) << r.scale;
     }
 }
 
@@ -127,8 +69,8 @@ TEST_F(Snapshot, AScriptDragsTheDiscAndTheHostSeesTheValue) {
         snapshot )" + path("after.png") + R"(
     )"));
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(load(path("after.png")).width, 576);
-    EXPECT_EQ(load(path("end.png")).width, 576);
+    EXPECT_EQ(loadPng(path("after.png")).width, 576);
+    EXPECT_EQ(loadPng(path("end.png")).width, 576);
 }
 
 TEST_F(Snapshot, ABadScriptNamesItsLineAndKeepsTheEarlierPictures) {

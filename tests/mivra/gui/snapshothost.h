@@ -1,0 +1,88 @@
+#pragma once
+// Running corvane-host on a plug-in library from a test, as a user would from a shell: each test
+// gets a scratch folder, the host's exit status and error text, script files and the pictures it
+// wrote. Header-only; the test defines CORVANE_HOST.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mivra/graphics/image.h"
+#include "ravix/image.h"
+
+namespace mivra::testutil {
+
+// The PNG file's pixels (0 x 0 when it is missing or unreadable).
+inline ravix::Image loadPng(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ravix::Image image;
+    constexpr int kRGBA8 = 0x80000 | 0x20000 | 0x100000 | 0x2000000 | 0x400 | 0x800;
+    if (bytes.empty() || !image.loadFromMemory(bytes.data(), bytes.size(), kRGBA8)) image.width = image.height = 0;
+    return image;
+}
+
+inline ImageRef<RGBA> viewOf(ravix::Image& image) {
+    return {image.width, image.height, ptrdiff_t(image.pitch), reinterpret_cast<RGBA*>(image.data)};
+}
+
+struct HostOutcome {
+    int status;
+    std::string err;
+};
+
+class SnapshotHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = ::testing::TempDir() + "corvane-snapshot-" + std::to_string(getpid()) + "/";
+        ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+    std::string path(const std::string& name) const { return dir_ + name; }
+
+    // corvane-host with these arguments (and `--plugin plugin` unless null), its output dropped;
+    // `environment` goes before the command ("NAME=value ...").
+    HostOutcome host(const std::string& arguments, const char* plugin, const std::string& environment = "") const {
+        const std::string command = (environment.empty() ? "" : "env " + environment + " ") + CORVANE_HOST + " " +
+                                    arguments + (plugin ? std::string(" --plugin ") + plugin : "") + " >/dev/null 2>" +
+                                    path("err.txt");
+        const int status = std::system(command.c_str());
+        std::ifstream in(path("err.txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+
+    // Writes `text` to a file of the scratch folder and returns its path.
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name)) << text;
+        return path(name);
+    }
+    std::string script(const std::string& text) const { return file("script.txt", text); }
+
+    // The names in the folder (hidden ones too, so a temporary file left over shows).
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir_;
+};
+
+} // namespace mivra::testutil
