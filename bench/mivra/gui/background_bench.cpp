@@ -23,6 +23,7 @@
 #include "mivra/gui/pbrbackgroundgui.h"
 #include "platform/system/sysctl.h"
 #include "tests/mivra/gui/backgroundgallery/gallery.h"
+#include "tests/mivra/gui/backgroundpictures.h"
 #include "tests/mivra/gui/guifixture.h"
 #include "tools/assets/editorpictures.h"
 #include "velmor/gui/rawlayer.h"
@@ -48,21 +49,9 @@ mivra::PBRBackgroundGUI* makeBackground(int workers) {
     return root;
 }
 
-struct Layers {
-    OwnedImage<RGBA> diffuse, material;
-    OwnedImage<L16> depth;
-    Layers(int w, int h) {
-        diffuse.size(w, h);
-        material.size(w, h);
-        depth.size(w, h);
-    }
-};
+using Layers = mivra::testutil::BackgroundLayers;
 
-void drawBackground(mivra::PBRBackgroundGUI& root, Layers& layers, int w, int h) {
-    root.setPosition(box2i(0, 0, w, h));
-    const box2i whole[] = {box2i(0, 0, w, h)};
-    root.onDrawPBR(layers.diffuse.toRef(), layers.depth.toRef(), layers.material.toRef(), whole);
-}
+void drawBackground(mivra::PBRBackgroundGUI& root, Layers& layers, int w, int h) { layers.draw(root, w, h); }
 
 void firstDrawOurs(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));

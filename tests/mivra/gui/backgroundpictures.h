@@ -1,10 +1,12 @@
 #pragma once
-// Small background pictures for the tests of the lit background base: a base colour (RGB PNG), an
+// The three PBR layers of one size, and small background pictures for the tests of the lit
+// background base: a base colour (RGB PNG), an
 // emissive picture (grey PNG), a material with transparent, graded and opaque areas (RGBA PNG),
 // a 16-bit depth map (grey PNG) and a sky box (JPEG), all made here from synthetic pixels. Link
 // ravix_assets.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "mivra/gui/pbrbackgroundgui.h"
@@ -13,6 +15,32 @@
 #include "tools/assets/synth_picture.h"
 
 namespace mivra::testutil {
+
+// Diffuse, material and depth layers of w x h pixels, filled with a poison value so that
+// untouched pixels show.
+struct BackgroundLayers {
+    OwnedImage<RGBA> diffuse, material;
+    OwnedImage<L16> depth;
+    BackgroundLayers(int w, int h) {
+        diffuse.size(w, h);
+        material.size(w, h);
+        depth.size(w, h);
+        poison();
+    }
+    void poison() {
+        for (int y = 0; y < diffuse.height(); ++y) {
+            std::memset(static_cast<void*>(diffuse.scanline(y)), 0xA5, size_t(diffuse.width()) * 4);
+            std::memset(static_cast<void*>(material.scanline(y)), 0xA5, size_t(material.width()) * 4);
+            std::memset(static_cast<void*>(depth.scanline(y)), 0xA5, size_t(depth.width()) * 2);
+        }
+    }
+    // The root drawn at w x h over its whole area.
+    void draw(PBRBackgroundGUI& root, int w, int h) {
+        root.setPosition(box2i(0, 0, w, h));
+        const box2i whole[] = {box2i(0, 0, w, h)};
+        root.onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
+    }
+};
 
 inline constexpr int kPictureWidth = 40;
 inline constexpr int kPictureHeight = 30;

@@ -42,31 +42,9 @@ std::vector<uint8_t> bytesOf(ImageRef<T> image) {
     return bytes;
 }
 
-// The three PBR layers of one size, filled with a poison value so untouched pixels show.
-struct Layers {
-    OwnedImage<RGBA> diffuse, material;
-    OwnedImage<L16> depth;
-    Layers(int w, int h) {
-        diffuse.size(w, h);
-        material.size(w, h);
-        depth.size(w, h);
-        poison();
-    }
-    void poison() {
-        for (int y = 0; y < diffuse.height(); ++y) {
-            std::memset(static_cast<void*>(diffuse.scanline(y)), 0xA5, size_t(diffuse.width()) * 4);
-            std::memset(static_cast<void*>(material.scanline(y)), 0xA5, size_t(material.width()) * 4);
-            std::memset(static_cast<void*>(depth.scanline(y)), 0xA5, size_t(depth.width()) * 2);
-        }
-    }
-};
+using Layers = testutil::BackgroundLayers;
 
-// Draws the root at `w` x `h` over its whole area.
-void drawAt(PBRBackgroundGUI& root, Layers& layers, int w, int h) {
-    root.setPosition(box2i(0, 0, w, h));
-    const box2i whole[] = {box2i(0, 0, w, h)};
-    root.onDrawPBR(layers.diffuse.toRef(), layers.depth.toRef(), layers.material.toRef(), whole);
-}
+void drawAt(PBRBackgroundGUI& root, Layers& layers, int w, int h) { layers.draw(root, w, h); }
 
 // Each layer as the resampler makes it directly from the decoded picture, with the settings a
 // background layer must use.
