@@ -213,6 +213,7 @@ TEST(WrenConformanceUnderStress, LimitsAndRegressions) {
   runFolder(kSuite, "regression", true);
 }
 TEST(WrenCorpus, GeneratedPrograms) { runFolder(kCorpus, "generated", false); }
+TEST(WrenCorpus, WrittenPrograms) { runFolder(kCorpus, "written", false); }
 
 // The harness's own reading of expectations, on a file that exercises each form.
 TEST(WrenSuiteRunner, ChecksLikeTheSuiteHarness) {

@@ -89,7 +89,11 @@ ast::Expr* Parser::parsePrecedence(Prec prec) {
     error("Expected expression.");
     return nullExpr();
   }
-  while (prec <= infixPrecedence(current_.kind)) {
+  while (true) {
+    // A call chain goes on after one line break when the next line starts with '.', whatever
+    // the expression before it: a name, a call, a literal or a parenthesised expression.
+    if (prec <= Prec::Call) allowLineBeforeDot();
+    if (prec > infixPrecedence(current_.kind)) break;
     advance();
     left = infix(previous_.kind, left, canAssign);
   }
@@ -251,9 +255,7 @@ ast::Expr* Parser::bareName(const ast::VarRef& ref, bool canAssign) {
     auto* target = arena_.make<ast::VarExpr>(line, ref);
     return arena_.make<ast::AssignExpr>(previous_.line, target, value);
   }
-  ast::Expr* e = arena_.make<ast::VarExpr>(line, ref);
-  allowLineBeforeDot();
-  return e;
+  return arena_.make<ast::VarExpr>(line, ref);
 }
 
 ast::Expr* Parser::field(bool canAssign) {
@@ -279,7 +281,6 @@ ast::Expr* Parser::field(bool canAssign) {
   ast::Expr* self = cls != nullptr ? thisExpr() : nullExpr();
   ast::Expr* result = arena_.make<ast::FieldExpr>(token.line, index, self, direct);
   if (value != nullptr) result = arena_.make<ast::AssignExpr>(previous_.line, result, value);
-  allowLineBeforeDot();
   return result;
 }
 
@@ -342,9 +343,7 @@ ast::Expr* Parser::namedCall(ast::Expr* receiver, bool canAssign, const Token& n
     call->isSuper = isSuper;
     return call;
   }
-  ast::Expr* call = methodCall(receiver, sig, isSuper);
-  allowLineBeforeDot();
-  return call;
+  return methodCall(receiver, sig, isSuper);
 }
 
 ast::Expr* Parser::methodCall(ast::Expr* receiver, const ast::Signature& sig, bool isSuper) {
@@ -401,7 +400,6 @@ ast::Expr* Parser::subscript(ast::Expr* left, bool canAssign) {
   std::vector<ast::Expr*> args;
   finishArguments(args, sig);
   expect(Tok::RBracket, "Expect ']' after arguments.");
-  allowLineBeforeDot();
   ast::OpHint hint = ast::OpHint::Subscript;
   if (canAssign && match(Tok::Assign)) {
     sig.kind = ast::SigKind::SubscriptSetter;

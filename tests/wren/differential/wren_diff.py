@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Differential testing of two Wren runners (the wren_test contract).
+"""Differential testing of two Wren runners (the wren_test contract): in practice two builds of
+this VM, a change against the commit before it or one build against another.
 
   wren_diff.py generated OURS THEIRS [--count N] [--seed S] [--keep DIR]
       Runs N generated programs (generate.py) through both runners and compares standard
@@ -26,25 +27,14 @@ from concurrent.futures import ThreadPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate import Gen  # noqa: E402
 
-# Differences on purpose: the first VM differed from the language in these, ours follows it.
-# Each is (name, pattern of our lines, pattern of the first VM's lines); a difference is
-# known when every line only one side printed matches the patterns of one such entry.
-# (Errors of a variable definition: both runners give them, at different tokens.)
-DEFINITION_ERRORS = re.compile(
-    r"Error at .*: (Module variable is already defined|Variable is already declared in this scope|"
-    r"Variable '.*' referenced before this definition|Cannot declare more than 256 variables|"
-    r"Variable name cannot be longer than 64 characters)")
-KNOWN = [
-    ("argument errors of Num methods",
-     re.compile(r"^(x value|Other value|Power value) must be a number\.$"),
-     re.compile(r"^Right operand must be a number\.$")),
-    ("an unhandled error that is not a string", re.compile(r"^\[error object\]$"), re.compile(r".*")),
-    ("errors of a definition at its end", DEFINITION_ERRORS, DEFINITION_ERRORS),
-    ("long tokens in error messages", re.compile(r"\.\.\.': "), re.compile(r".*")),
-    # The first VM lost the value that a transfer resumed a fiber with, when that fiber had
-    # left by a transfer itself: its transfer() answered the fiber object.
-    ("the value a transfer resumes with", re.compile(r".*"), re.compile(r"^instance of Fiber$")),
-]
+# Differences on purpose between the two runners compared, which are two builds of this VM
+# (a change against the commit before it, a release build against a sanitized one). Each entry
+# is (name, pattern of our lines, pattern of their lines); a difference is known when the exit
+# statuses agree and every line only one side printed matches the patterns of one entry. Add
+# one while comparing across a deliberate change of behaviour, and remove it once the change
+# has landed. (The first VM's differences from the language, mended in this one, are cases of
+# tests/wren/language_test.cpp now.)
+KNOWN = []
 
 
 def run(binary, root, rel, timeout=20):
@@ -55,25 +45,18 @@ def run(binary, root, rel, timeout=20):
     return (p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace"), p.returncode)
 
 
-# Sources with a line that starts with a method call (".name") continue the line before; the
-# first VM did not allow it.
-CONTINUED_LINE = re.compile(r"\n[ \t]*\.[A-Za-z_]")
-
-
-def known_reason(ours, theirs, source=""):
+def known_reason(ours, theirs):
     """The name of the deliberate difference that explains ours != theirs, or None."""
-    if CONTINUED_LINE.search(source):
-        return "a call chain continued on the next line"
     if ours[2] != theirs[2]:
         return None
-    for name, mine, first in KNOWN:
+    for name, mine, other in KNOWN:
         explained = True
         for a, b in ((ours[0], theirs[0]), (ours[1], theirs[1])):
             al, bl = a.splitlines(), b.splitlines()
             only_ours = [x for x in al if x not in bl]
             only_theirs = [x for x in bl if x not in al]
             if len(al) != len(bl) or not all(mine.search(x) for x in only_ours) or \
-                    not all(first.search(x) for x in only_theirs):
+                    not all(other.search(x) for x in only_theirs):
                 explained = False
         if explained:
             return name
@@ -86,10 +69,6 @@ def compare(ours_bin, theirs_bin, root, rels, jobs):
         b = run(theirs_bin, root, rel)
         return rel, a, b
 
-    def source(rel):
-        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-            return f.read()
-
     same = known = 0
     failures = []
     with ThreadPoolExecutor(max_workers=jobs) as ex:
@@ -97,7 +76,7 @@ def compare(ours_bin, theirs_bin, root, rels, jobs):
             if a == b:
                 same += 1
                 continue
-            reason = known_reason(a, b, source(rel))
+            reason = known_reason(a, b)
             if reason:
                 known += 1
                 continue
@@ -188,7 +167,7 @@ def main():
                 result = run(ours, tmp, rel)
                 if a.theirs:
                     other = run(os.path.abspath(a.theirs), tmp, rel)
-                    if other != result and not known_reason(result, other, text):
+                    if other != result and not known_reason(result, other):
                         continue
                 annotated = annotate(text, result)
                 if annotated is None or "// expect" not in annotated:
