@@ -1,13 +1,15 @@
 // Full redraws of the raw-layer input widgets on one thread, as one worker of the drawing pool
 // runs them: the editor's slider (28 × 58 at scale 1, 98 × 203 at 3.5) and the XY pad with its
 // glow and preview point (82 px at scale 1, 287 px at 3.5), both styled as the editor styles
-// them. No peer library draws these: the figures are medians against targets (0.5 ms at scale
+// them; and a clickable value spot (14 px with radius 3, 49 px with radius 10.5) into the
+// diffuse layer. No peer library draws these: the figures are medians against targets (0.5 ms at scale
 // 1, 5 ms at 3.5).
 
 #include <benchmark/benchmark.h>
 
 #include "mivra/graphics/image.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/rawslider.h"
 #include "velmor/gui/xycontroller.h"
 
@@ -68,6 +70,20 @@ void BM_XYControllerRedraw(benchmark::State& state) {
     redraw(state, pad);
 }
 BENCHMARK(BM_XYControllerRedraw)->ArgName("scale10")->Arg(10)->Arg(35)->Unit(benchmark::kMicrosecond);
+
+void BM_ClickableValueRedraw(benchmark::State& state) {
+    const double scale = double(state.range(0)) / 10;
+    const int side = int(14 * scale);
+    WidgetBench bench;
+    auto* spot = bench.add<velmor::UIClickableValue>(box2i(0, 0, side, side), &bench.client().floatParam(tu::kPitch), 12.0f);
+    spot->pointRadius = float(3 * scale);
+    bench.clearLayers(side, side);
+    for (auto _ : state) {
+        bench.draw(spot);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClickableValueRedraw)->ArgName("scale10")->Arg(10)->Arg(35)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
