@@ -2,19 +2,12 @@
 
 #include <cmath>
 
-#include "mivra/gui/context.h"
-
 namespace mivra {
 
 UIFilmstripKnob::UIFilmstripKnob(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
                                  float sensivity)
-    : UIElement(context, drawsRaw), param_(param), strip_(filmstrip, frameCount, PictureKind::independentLinear),
-      sensivity_(sensivity) {
-    requireParamKind(param, ParamKind::floating, ParamKind::integer, "UIFilmstripKnob");
-    param_->addListener(this);
-}
-
-UIFilmstripKnob::~UIFilmstripKnob() { param_->removeListener(this); }
+    : UIFilmstripWidget(context, param, filmstrip, frameCount, PictureKind::independentLinear, sensivity,
+                        "UIFilmstripKnob") {}
 
 float UIFilmstripKnob::distance(float x1, float x2, float y1, float y2) const {
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
@@ -24,19 +17,6 @@ void UIFilmstripKnob::setCurrentImage() {
     currentFrame_ = filmstripFrameIndex(strip_.frameCount(), param_->getNormalized());
     currentRow_ = currentFrame_ * position().height();
 }
-
-void UIFilmstripKnob::reflow() {
-    const box2i p = position();
-    strip_.reflow(p.width(), p.height());
-}
-
-void UIFilmstripKnob::cacheImage(int frame) { strip_.cacheImage(*context()->globalImageResizer(), frame); }
-
-void UIFilmstripKnob::onParameterChanged(Parameter*) { setDirtyWhole(UILayer::byFlags); }
-
-void UIFilmstripKnob::onMouseEnter() { param_->beginParamHover(); }
-
-void UIFilmstripKnob::onMouseExit() { param_->endParamHover(); }
 
 Click UIFilmstripKnob::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, MouseState state) {
     const box2i p = position();

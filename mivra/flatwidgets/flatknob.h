@@ -4,52 +4,33 @@
 // a vertical drag moves the value with the lit slider's rules. The drag carries its own unrounded
 // value, so an integer parameter moves by whole steps while the pointer's travel accumulates.
 
-#include "mivra/client/params.h"
-#include "mivra/flatwidgets/filmstrip.h"
-#include "mivra/pbrwidgets/draglocks.h"
-#include "mivra/pbrwidgets/parambinding.h"
+#include "mivra/flatwidgets/filmstripwidget.h"
 
 namespace mivra {
 
-class UIFilmstripKnob : public UIElement, public ParameterListenerBase {
+class UIFilmstripKnob : public UIFilmstripWidget {
 public:
     // Takes a FloatParameter or an IntegerParameter (any other kind stops). The filmstrip (frames of
     // four independent channels, `frameCount` frames, at least 1) is not owned.
     UIFilmstripKnob(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
                     float sensivity = 1.0f);
-    ~UIFilmstripKnob() override;
 
-    virtual float sensivity() const { return sensivity_; }
-    virtual void sensivity(float s) { sensivity_ = s; }
-    virtual void disable() { disabled_ = true; }
     virtual float distance(float x1, float x2, float y1, float y2) const;
     // Chooses the frame of the parameter's value.
     virtual void setCurrentImage();
-    virtual void clearCrosspoints() { locks_.clear(); }
-    virtual void cacheImage(int frame);
 
-    const FilmstripCache& strip() const { return strip_; }
     int currentFrame() const { return currentFrame_; }
 
-    void reflow() override;
-    void onMouseEnter() override;
-    void onMouseExit() override;
     Click onMouseClick(int x, int y, MouseButton button, bool isDoubleClick, MouseState state) override;
     void onBeginDrag() override;
     void onStopDrag() override;
     void onMouseDrag(int x, int y, int dx, int dy, MouseState state) override;
     void onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) override;
-    void onParameterChanged(Parameter*) override;
 
 private:
-    Parameter* param_; // not owned
-    FilmstripCache strip_;
     int currentFrame_ = 0;
     int currentRow_ = 0; // first row of the current frame in the resampled strip
-    float sensivity_;
-    DragEndLocks locks_;
     float dragValue_ = 0;
-    bool disabled_ = false;
 };
 
 } // namespace mivra

@@ -1,31 +1,11 @@
 #include "mivra/flatwidgets/flatslider.h"
 
-#include "mivra/gui/context.h"
-
 namespace mivra {
 
 UIFilmstripSlider::UIFilmstripSlider(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
                                      float sensivity)
-    : UIElement(context, drawsRaw), param_(param), strip_(filmstrip, frameCount, PictureKind::straightAlphaSRGB),
-      sensivity_(sensivity) {
-    requireParamKind(param, ParamKind::floating, ParamKind::integer, "UIFilmstripSlider");
-    param_->addListener(this);
-}
-
-UIFilmstripSlider::~UIFilmstripSlider() { param_->removeListener(this); }
-
-void UIFilmstripSlider::reflow() {
-    const box2i p = position();
-    strip_.reflow(p.width(), p.height());
-}
-
-void UIFilmstripSlider::cacheImage(int frame) { strip_.cacheImage(*context()->globalImageResizer(), frame); }
-
-void UIFilmstripSlider::onParameterChanged(Parameter*) { setDirtyWhole(UILayer::byFlags); }
-
-void UIFilmstripSlider::onMouseEnter() { param_->beginParamHover(); }
-
-void UIFilmstripSlider::onMouseExit() { param_->endParamHover(); }
+    : UIFilmstripWidget(context, param, filmstrip, frameCount, PictureKind::straightAlphaSRGB, sensivity,
+                        "UIFilmstripSlider") {}
 
 Click UIFilmstripSlider::onMouseClick(int, int, MouseButton, bool isDoubleClick, MouseState state) {
     if (state.altPressed || isDoubleClick) resetParamFromGUI(param_);
