@@ -1,8 +1,10 @@
 // The toolkit gallery as a DAW shows it: corvane-host opens the gallery plug-in's editor, plays
 // the interaction scripts beside this file (each checks the parameters it changes with
-// expect-param) and the pictures they save must equal the reviewed ones in golden/, pixel for
-// pixel. With CORVANE_UPDATE_GOLDENS=1 a missing or different picture is copied there instead
-// (look at it before committing it); a failure leaves the picture it got in the working folder.
+// expect-param) and records the gesture notifications it receives. The record must equal the
+// script's expected log (NAME.gestures) line for line, and the pictures it saves the reviewed ones
+// in golden/, pixel for pixel. With CORVANE_UPDATE_GOLDENS=1 a missing or different log or picture
+// is copied there instead (look at it before committing it); a failure leaves the picture it got
+// in the working folder.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -57,11 +59,21 @@ protected:
     void play(const char* script, const char* scale) {
         const std::string command = "cd " + dir_ + " && " + CORVANE_HOST + " snapshot --plugin " + GALLERY_PLUGIN +
                                     " --scale " + scale + " --out last.png --script " + GALLERY_DIR + "/" + script +
-                                    " >/dev/null 2>err.txt";
+                                    ".uiscript --gesture-log gestures.txt >/dev/null 2>err.txt";
         const int status = std::system(command.c_str());
         const std::vector<uint8_t> err = readBytes(dir_ + "err.txt");
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << script << ": " << std::string(err.begin(), err.end());
+        const std::string expectedLog = std::string(GALLERY_DIR) + "/" + script + ".gestures";
+        const std::vector<uint8_t> got = readBytes(dir_ + "gestures.txt"), expected = readBytes(expectedLog);
+        if (got == expected) return;
+        const char* update = std::getenv("CORVANE_UPDATE_GOLDENS");
+        if (update && std::strcmp(update, "1") == 0) {
+            std::ofstream(expectedLog, std::ios::binary).write(reinterpret_cast<const char*>(got.data()), got.size());
+            ADD_FAILURE() << "wrote the expected log " << expectedLog << ": read it";
+            return;
+        }
+        EXPECT_EQ(std::string(got.begin(), got.end()), std::string(expected.begin(), expected.end())) << script;
     }
 
     void expectGolden(const std::string& name) {
@@ -82,14 +94,14 @@ protected:
     std::string dir_;
 };
 
-TEST_F(Gallery, ATourAtScaleOneChangesWhatItSaysAndLooksAsReviewed) {
-    play("tour.uiscript", "1");
+TEST_F(Gallery, ATourAtScaleOneGesturesChangesAndLooksAsReviewed) {
+    play("tour", "1");
     for (const char* name : {"tour-slider.png", "tour-dropdown.png", "tour-off.png", "tour-end.png"})
         expectGolden(name);
 }
 
 TEST_F(Gallery, AtScaleTwoTheWidgetsGrowWithTheEditor) {
-    play("still2x.uiscript", "2");
+    play("still2x", "2");
     expectGolden("still-2x.png");
 }
 
