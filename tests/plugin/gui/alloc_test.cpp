@@ -21,21 +21,11 @@ TEST(EditorWidgetAllocations, CallbacksSpectraFeedbackAndAnimationAllocateNothin
     ASSERT_GT(testsupport::allocationsOf([&] { probe.pushBack(1); }), 0u) << "the counter sees our allocations";
 
     testutil::EditorBench bench;
-    mivra::UIContext* ctx = &bench.root.context;
-    auto* eq =
-        bench.add(mivra::mallocNew<UIEQView>(ctx, bench.boolParam(param::spectrum), bench.floatParam(param::eqLow),
-                                             bench.floatParam(param::eqMid), bench.floatParam(param::eqHigh),
-                                             bench.floatParam(param::eqCross1), bench.floatParam(param::eqCross2)),
-                  box2i(0, 0, 339, 62));
-    bench.add(mivra::mallocNew<UITapTempo>(ctx, bench.floatParam(param::time), bench.boolParam(param::delay)),
-              box2i(0, 70, 60, 90));
-    auto* mouth =
-        bench.add(mivra::mallocNew<UIBirdMouth>(ctx, bench.boolParam(param::robot)), box2i(140, 70, 180, 100));
-    bench.add(mivra::mallocNew<UIRevSelector>(ctx, bench.intParam(param::engine), bench.boolParam(param::enabled)),
-              box2i(70, 70, 130, 100));
-    bench.add(
-        mivra::mallocNew<UIPingPongPictoControl>(ctx, bench.boolParam(param::pingPong), bench.boolParam(param::delay)),
-        box2i(190, 70, 238, 100));
+    auto* eq = bench.addEQView(box2i(0, 0, 339, 62));
+    bench.addTapTempo(box2i(0, 70, 60, 90));
+    auto* mouth = bench.addMouth(box2i(140, 70, 180, 100));
+    bench.addSelector(box2i(70, 70, 130, 100));
+    bench.addPictogram(box2i(190, 70, 238, 100));
     const int bound[] = {param::time,  param::delay,    param::engine,   param::enabled,
                          param::robot, param::pingPong, param::spectrum, param::eqLow,
                          param::eqMid, param::eqHigh,   param::eqCross1, param::eqCross2};

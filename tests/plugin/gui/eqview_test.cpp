@@ -39,11 +39,7 @@ protected:
     static constexpr int kW = 256, kH = 360;
 
     EQView() {
-        view = bench.add(mivra::mallocNew<UIEQView>(&bench.root.context, bench.boolParam(param::spectrum),
-                                                    bench.floatParam(param::eqLow), bench.floatParam(param::eqMid),
-                                                    bench.floatParam(param::eqHigh), bench.floatParam(param::eqCross1),
-                                                    bench.floatParam(param::eqCross2)),
-                         box2i(0, 0, kW, kH));
+        view = bench.addEQView(box2i(0, 0, kW, kH));
         for (int i : kEqParams) bench.client->param(i)->addListener(&hovers);
         bench.pullRaw();
         bench.host.clear();

@@ -87,35 +87,28 @@ TEST(WidgetGestures, EachClickIsOneGesturePrecededByOneSwitchingItsSectionOn) {
         SCOPED_TRACE(row.what);
         testutil::EditorBench bench;
         mivra::UIElement* widget = nullptr;
-        mivra::UIContext* ctx = &bench.root.context;
-        box2i box(0, 0, 40, 20);
+        const box2i box(0, 0, 40, 20);
         int x = 10, y = 10;
         switch (row.widget) {
         case Widget::tapTempo: {
-            auto* pad = mivra::mallocNew<UITapTempo>(ctx, bench.floatParam(param::time), bench.boolParam(param::delay));
+            auto* pad = bench.addTapTempo(box);
             pad->onAnimate(1, 1); // past the wait after construction
             widget = pad;
             break;
         }
         case Widget::selector:
-            widget =
-                mivra::mallocNew<UIRevSelector>(ctx, bench.intParam(param::engine), bench.boolParam(param::enabled));
+            widget = bench.addSelector(box);
             break;
         case Widget::pictogram:
-            widget = mivra::mallocNew<UIPingPongPictoControl>(ctx, bench.boolParam(param::pingPong),
-                                                              bench.boolParam(param::delay));
+            widget = bench.addPictogram(box);
             break;
         case Widget::eqView:
-            widget = mivra::mallocNew<UIEQView>(ctx, bench.boolParam(param::spectrum), bench.floatParam(param::eqLow),
-                                                bench.floatParam(param::eqMid), bench.floatParam(param::eqHigh),
-                                                bench.floatParam(param::eqCross1), bench.floatParam(param::eqCross2));
             // 256 x 360: -10 dB at y 220, 63 Hz (the low band's centre) at x 42.7.
-            box = box2i(0, 0, 256, 360);
+            widget = bench.addEQView(box2i(0, 0, 256, 360));
             x = 43;
             y = 220;
             break;
         }
-        bench.add(widget, box);
         for (auto [index, value] : row.before) setPlain(bench.client->param(index), value);
         bench.host.clear();
         mivra::MouseState state;

@@ -39,8 +39,8 @@ int scaled(float v, float scale) { return int(std::lround(v * scale)); }
 // `rows` such rows (or columns) side by side.
 struct Strip {
     Strip(int w, int h, int count, int rows = 1)
-        : w(w), h(h), column(w > 3 * h), layer(column ? extent(w, rows) : extent(w, count),
-                                               column ? extent(h, count) : extent(h, rows)) {
+        : w(w), h(h), column(w > 3 * h),
+          layer(column ? extent(w, rows) : extent(w, count), column ? extent(h, count) : extent(h, rows)) {
         for (RGBA& p : layer.pixels) p = kPlate;
     }
     static int extent(int side, int n) { return (side + kGap) * n - kGap; }
@@ -83,11 +83,7 @@ protected:
 };
 
 TEST_P(Goldens, EqualiserView) {
-    auto* eq = bench.add(mivra::mallocNew<UIEQView>(&bench.root.context, bench.boolParam(param::spectrum),
-                                                    bench.floatParam(param::eqLow), bench.floatParam(param::eqMid),
-                                                    bench.floatParam(param::eqHigh), bench.floatParam(param::eqCross1),
-                                                    bench.floatParam(param::eqCross2)),
-                         box({338.6f, 62.4f}));
+    auto* eq = bench.addEQView(box({338.6f, 62.4f}));
     eq->colorSpectrumPeaks = kAlt;
     eq->colorSpectrumRMS = kPalePink;
     eq->rmsDecayTime = 0.12f;
@@ -152,9 +148,7 @@ TEST_P(Goldens, EqualiserView) {
 }
 
 TEST_P(Goldens, TapTempo) {
-    auto* pad = bench.add(
-        mivra::mallocNew<UITapTempo>(&bench.root.context, bench.floatParam(param::time), bench.boolParam(param::delay)),
-        box({24, 10.5f}));
+    auto* pad = bench.addTapTempo(box({24, 10.5f}));
     pad->linesColor = kPalePink;
     pad->linesColorDragged = {246, 243, 244, 255};
     pad->color = {166, 136, 147, 30};
@@ -187,9 +181,7 @@ TEST_P(Goldens, TapTempo) {
 }
 
 TEST_P(Goldens, PingPongPictogram) {
-    auto* picto = bench.add(mivra::mallocNew<UIPingPongPictoControl>(
-                                &bench.root.context, bench.boolParam(param::pingPong), bench.boolParam(param::delay)),
-                            box({22, 15}));
+    auto* picto = bench.addPictogram(box({22, 15}));
     picto->colorOn = {181, 148, 160, 255};
     picto->colorOff = {114, 93, 101, 255};
     picto->colorDragged = {255, 255, 255, 255};
@@ -208,8 +200,7 @@ TEST_P(Goldens, PingPongPictogram) {
 }
 
 TEST_P(Goldens, Mouth) {
-    auto* mouth =
-        bench.add(mivra::mallocNew<UIBirdMouth>(&bench.root.context, bench.boolParam(param::robot)), box({12, 12}));
+    auto* mouth = bench.addMouth(box({12, 12}));
     auto open = [&](float level) {
         return [=] {
             mouth->receiveFeedback(level, true);
@@ -220,9 +211,7 @@ TEST_P(Goldens, Mouth) {
 }
 
 TEST_P(Goldens, EngineSelector) {
-    auto* selector = bench.add(mivra::mallocNew<UIRevSelector>(&bench.root.context, bench.intParam(param::engine),
-                                                               bench.boolParam(param::enabled)),
-                               box({14, 14}));
+    auto* selector = bench.addSelector(box({14, 14}));
     selector->diffuse = {217, 217, 217, 0};
     selector->diffuseHovered = {217, 217, 217, 150};
     const std::vector<State> states = {

@@ -18,9 +18,7 @@ using mivra::RGBA;
 class PingPong : public ::testing::Test {
 protected:
     PingPong() {
-        control = bench.add(mivra::mallocNew<UIPingPongPictoControl>(&bench.root.context, bench.boolParam(param::pingPong),
-                                                                     bench.boolParam(param::delay)),
-                            box2i(0, 0, 960, 600));
+        control = bench.addPictogram(box2i(0, 0, 960, 600));
         control->colorOn = kOn;
         control->colorOff = kOff;
         control->colorDragged = kDragged;

@@ -17,9 +17,7 @@ using mivra::RGBA;
 class RevSelector : public ::testing::Test {
 protected:
     RevSelector() {
-        selector = bench.add(mivra::mallocNew<UIRevSelector>(&bench.root.context, bench.intParam(param::engine),
-                                                             bench.boolParam(param::enabled)),
-                             box2i(0, 0, 100, 40));
+        selector = bench.addSelector(box2i(0, 0, 100, 40));
         selector->diffuse = kRest;
         selector->diffuseHovered = kLit;
         bench.root.pullDirty();
@@ -86,8 +84,7 @@ TEST_F(RevSelector, HoverIsReportedToEngine) {
 class BirdMouth : public ::testing::Test {
 protected:
     BirdMouth() {
-        mouth = bench.add(mivra::mallocNew<UIBirdMouth>(&bench.root.context, bench.boolParam(param::robot)),
-                          box2i(0, 0, 100, 100));
+        mouth = bench.addMouth(box2i(0, 0, 100, 100));
         bench.pullRaw();
     }
     testutil::EditorBench bench;

@@ -21,9 +21,7 @@ using mivra::RGBA;
 class TapTempo : public ::testing::Test {
 protected:
     TapTempo() {
-        pad = bench.add(mivra::mallocNew<UITapTempo>(&bench.root.context, bench.floatParam(param::time),
-                                                     bench.boolParam(param::delay)),
-                        box2i(0, 0, 100, 20));
+        pad = bench.addTapTempo(box2i(0, 0, 100, 20));
         // Past the wait after construction, well into the window's life.
         frame(kStart);
         bench.pullRaw();
@@ -100,9 +98,7 @@ TEST_F(TapTempo, EachTapIsOneGestureAndSwitchesTheDelayOnFirst) {
 
 TEST(TapTempoStart, TapsInTheFirstHalfSecondOnlyRestartTheWait) {
     testutil::EditorBench bench;
-    auto* pad = bench.add(mivra::mallocNew<UITapTempo>(&bench.root.context, bench.floatParam(param::time),
-                                                       bench.boolParam(param::delay)),
-                          box2i(0, 0, 100, 20));
+    auto* pad = bench.addTapTempo(box2i(0, 0, 100, 20));
     bench.boolParam(param::delay)->assignFromGUI(true);
     bench.floatParam(param::time)->assignFromGUI(321);
     bench.host.clear();

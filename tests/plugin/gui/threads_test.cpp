@@ -37,23 +37,11 @@ void automate(std::vector<mivra::Parameter*> params, const std::atomic<bool>& st
 
 TEST(EditorWidgetThreads, HostAutomationWhileTheEditorAnimatesAndThePoolDraws) {
     testutil::EditorBench bench;
-    mivra::UIContext* ctx = &bench.root.context;
-    auto* eq =
-        bench.add(mivra::mallocNew<UIEQView>(ctx, bench.boolParam(param::spectrum), bench.floatParam(param::eqLow),
-                                             bench.floatParam(param::eqMid), bench.floatParam(param::eqHigh),
-                                             bench.floatParam(param::eqCross1), bench.floatParam(param::eqCross2)),
-                  box2i(0, 0, 339, 62));
-    auto* tap =
-        bench.add(mivra::mallocNew<UITapTempo>(ctx, bench.floatParam(param::time), bench.boolParam(param::delay)),
-                  box2i(0, 70, 60, 90));
-    auto* selector =
-        bench.add(mivra::mallocNew<UIRevSelector>(ctx, bench.intParam(param::engine), bench.boolParam(param::enabled)),
-                  box2i(70, 70, 130, 100));
-    auto* mouth =
-        bench.add(mivra::mallocNew<UIBirdMouth>(ctx, bench.boolParam(param::robot)), box2i(140, 70, 180, 100));
-    auto* pictogram = bench.add(
-        mivra::mallocNew<UIPingPongPictoControl>(ctx, bench.boolParam(param::pingPong), bench.boolParam(param::delay)),
-        box2i(190, 70, 238, 100));
+    auto* eq = bench.addEQView(box2i(0, 0, 339, 62));
+    auto* tap = bench.addTapTempo(box2i(0, 70, 60, 90));
+    auto* selector = bench.addSelector(box2i(70, 70, 130, 100));
+    auto* mouth = bench.addMouth(box2i(140, 70, 180, 100));
+    auto* pictogram = bench.addPictogram(box2i(190, 70, 238, 100));
     mivra::UIElement* const widgets[] = {eq, tap, selector, mouth, pictogram};
     constexpr int kWidgets = 5;
 

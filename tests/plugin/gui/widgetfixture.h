@@ -11,6 +11,10 @@
 #include "mivra/client/client.h"
 #include "mivra/client/params.h"
 #include "plugin/corvaneclient.h"
+#include "plugin/gui/eqview.h"
+#include "plugin/gui/pingpongcontrol.h"
+#include "plugin/gui/revselector.h"
+#include "plugin/gui/taptempo.h"
 #include "plugin/parameters.h"
 #include "tests/mivra/gui/guifixture.h"
 
@@ -79,6 +83,30 @@ struct EditorBench {
         root.root->attachChild(widget);
         widget->setPosition(position);
         return widget;
+    }
+
+    // The editor's own widgets on the parameters the editor binds them to, attached at `position`.
+    UIEQView* addEQView(mivra::box2i position) {
+        return add(mivra::mallocNew<UIEQView>(&root.context, boolParam(param::spectrum), floatParam(param::eqLow),
+                                              floatParam(param::eqMid), floatParam(param::eqHigh),
+                                              floatParam(param::eqCross1), floatParam(param::eqCross2)),
+                   position);
+    }
+    UITapTempo* addTapTempo(mivra::box2i position) {
+        return add(mivra::mallocNew<UITapTempo>(&root.context, floatParam(param::time), boolParam(param::delay)),
+                   position);
+    }
+    UIRevSelector* addSelector(mivra::box2i position) {
+        return add(mivra::mallocNew<UIRevSelector>(&root.context, intParam(param::engine), boolParam(param::enabled)),
+                   position);
+    }
+    UIBirdMouth* addMouth(mivra::box2i position) {
+        return add(mivra::mallocNew<UIBirdMouth>(&root.context, boolParam(param::robot)), position);
+    }
+    UIPingPongPictoControl* addPictogram(mivra::box2i position) {
+        return add(mivra::mallocNew<UIPingPongPictoControl>(&root.context, boolParam(param::pingPong),
+                                                            boolParam(param::delay)),
+                   position);
     }
 
     // Dirty rectangles of the raw layer since the last call.
