@@ -127,6 +127,17 @@ TEST_F(EQDisplay, ABrokenSpectrumDoesNotStickInTheCurves) {
     }
 }
 
+TEST_F(EQDisplay, TimeConstantsThatAreNotPositiveFollowAtOnce) {
+    view->rmsDecayTime = -0.3f; // a script's slip: growing without bound would stick at infinity
+    view->peakDecayTime = 0;
+    receive(-40);
+    view->rateLimiteAnimation(0.03, true);
+    receive(-50);
+    view->rateLimiteAnimation(0.03, true);
+    EXPECT_EQ(view->rmsLevels()[9], -50);
+    EXPECT_EQ(view->peakLevels()[9], -50);
+}
+
 TEST_F(EQDisplay, TheSpectrumFillsUnderTheCurve) {
     const RGBA peaks{0, 0, 255, 255}, average{0, 255, 0, 255};
     view->colorSpectrumPeaks = peaks;
