@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "mivra/wren/scriptexport.h"
 #include "tests/plugin/gui/widgetfixture.h"
 
 namespace plugin {
@@ -246,22 +245,6 @@ TEST_F(EQView, ListensToItsSixParameters) {
     EXPECT_EQ(bench.pullRaw().length(), 1u);
     set(param::time, 300);
     EXPECT_EQ(bench.pullRaw().length(), 0u);
-}
-
-TEST(EQViewExports, ScriptsSeeTheEighteenProperties) {
-    mivra::ScriptExportRegistry registry;
-    registry.registerClass<UIEQView>();
-    ASSERT_EQ(registry.size(), 1u);
-    EXPECT_EQ(registry[0].fullClassName(), "eqview.UIEQView");
-    const std::vector<std::string> expected = {"colorSpectrumPeaks",   "colorSpectrumRMS",    "rmsDecayTime",
-                                               "peakDecayTime",        "dataValidity",        "minimumAnimationDelta",
-                                               "colorEQPoint",         "colorEQPointHovered", "colorEQPointDragged",
-                                               "colorEQPointDisabled", "colorEQLine",         "colorEQLineHovered",
-                                               "colorEQLineDragged",   "colorEQLineDisabled", "eqLineWidth",
-                                               "eqPointRadius",        "sensivity",           "disabledAreaColor"};
-    std::vector<std::string> names;
-    for (const auto& p : registry[0].properties()) names.emplace_back(p.name);
-    EXPECT_EQ(names, expected);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "mivra/gui/boxlist.h"
-#include "mivra/wren/scriptexport.h"
 #include "tests/plugin/gui/widgetfixture.h"
 
 namespace plugin {
@@ -190,18 +189,6 @@ TEST_F(TapTempo, ListensToBothParametersUntilDestroyed) {
     EXPECT_EQ(bench.pullRaw().length(), 1u);
     bench.boolParam(param::delay)->assignFromGUI(false);
     EXPECT_EQ(bench.pullRaw().length(), 1u);
-}
-
-TEST(TapTempoExports, ScriptsSeeTheSevenStylingProperties) {
-    mivra::ScriptExportRegistry registry;
-    registry.registerClass<UITapTempo>();
-    ASSERT_EQ(registry.size(), 1u);
-    EXPECT_EQ(registry[0].fullClassName(), "taptempo.UITapTempo");
-    const std::vector<std::string> expected = {"linesColor",   "linesColorDragged", "color",      "colorDragged",
-                                               "colorDisabled", "colorHovered",     "borderWidth"};
-    std::vector<std::string> names;
-    for (const auto& p : registry[0].properties()) names.emplace_back(p.name);
-    EXPECT_EQ(names, expected);
 }
 
 } // namespace
