@@ -6,6 +6,7 @@
 #include "mivra/core/nogc.h"
 #include "plugin/parameters.h"
 #include "tests/velmor/gui/editorstyles.h"
+#include "tools/assets/editorfont.h"
 
 namespace velmor::testutil {
 
@@ -47,7 +48,26 @@ constexpr Placement kLayout[] = {
     {"sliderWet", box2i(480, 323, 508, 381)},
     {"sliderOutGain", box2i(513, 323, 541, 381)},
     {"xyController", box2i(25, 308, 107, 390)},
+    {"pushOverlap", box2i(469, 31, 543, 45)},
+    {"pushDetails", box2i(514, 199, 543, 311)},
+    {"globalHint", box2i(223, 233, 383, 293)},
 };
+
+// The buttons of the two push-button rows, relative to the row: "Time Div" 2 to 6 from left to
+// right, "Quality" SOFT, STD, MAX from bottom to top.
+constexpr box2i kOverlapButtons[] = {box2i(0, 0, 14, 14), box2i(15, 0, 29, 14), box2i(30, 0, 44, 14),
+                                     box2i(45, 0, 59, 14), box2i(60, 0, 74, 14)};
+constexpr box2i kDetailsButtons[] = {box2i(0, 38, 29, 56), box2i(0, 19, 29, 37), box2i(0, 0, 29, 18)};
+
+// What the editor's code sets on both rows.
+void editorPushStyle(UIPushRadio* r) {
+    r->emissiveMouseOver = 80;
+    r->emissiveSelected = 185;
+    r->depthOffset = -20000;
+    r->animationTimeConstant = 30.0;
+    r->enableSectionOnUse = true;
+    r->emissiveSelectedDisabled = 80;
+}
 
 box2i placement(const char* id) {
     for (const Placement& p : kLayout)
@@ -66,7 +86,8 @@ FloatParameter* floatParam(Client& client, int index) { return static_cast<Float
 IGraphics* InputGalleryClient::createGraphics() { return mallocNew<InputGallery>(*this); }
 
 InputGallery::InputGallery(Client& client)
-    : GUIGraphics(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 2.0f}), drawsPBR) {
+    : GUIGraphics(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 2.0f}), drawsPBR),
+      font_(plugin::editorFont()) {
     UIContext* context = &uiContext();
     auto add = [&](UIElement* e, const char* id) {
         e->setId(id);
@@ -84,6 +105,17 @@ InputGallery::InputGallery(Client& client)
                                      static_cast<BoolParameter*>(client.param(param::delay)));
     add(pad_, "xyController");
     for (const Spot& spot : kSpots) add(mallocNew<UIClickableValue>(context, floatParam(client, spot.param), spot.value), spot.id);
+    auto* enabled = static_cast<BoolParameter*>(client.param(param::enabled));
+    for (auto [id, index] : {std::pair{"pushOverlap", param::timeDiv}, {"pushDetails", param::quality}}) {
+        auto* r = mallocNew<UIPushRadio>(context, client.param(index), enabled);
+        editorPushStyle(r);
+        add(r, id);
+    }
+    hint_ = mallocNew<UIGlobalHint>(context, std::span<Parameter* const>(client.params(), size_t(param::count)), font_);
+    hint_->showHovered = true;
+    hint_->textColor = RGBA{255, 250, 255, 255};
+    hint_->textColorError = RGBA{255, 200, 220, 255};
+    add(hint_, "globalHint");
     setUpdateMargin(25);
 }
 
@@ -101,6 +133,18 @@ void InputGallery::reflow() {
             box2i(scaled(b.minX, scale), scaled(b.minY, scale), scaled(b.maxX, scale), scaled(b.maxY, scale)));
     }
     editorPadStyle(pad_, scale);
+    // The rows' buttons follow on every reflow, changed or not.
+    for (auto [id, boxes] : {std::pair{"pushOverlap", std::span<const box2i>(kOverlapButtons)},
+                             {"pushDetails", std::span<const box2i>(kDetailsButtons)}}) {
+        box2i scaledBoxes[5];
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const box2i b = boxes[i];
+            scaledBoxes[i] = box2i(scaled(b.minX, scale), scaled(b.minY, scale), scaled(b.maxX, scale), scaled(b.maxY, scale));
+        }
+        static_cast<UIPushRadio*>(getElementById(id))->setButtonsPositions({scaledBoxes, boxes.size()});
+    }
+    hint_->letterSpacingPx = -0.2f * scale;
+    hint_->textSizePx = 12 * scale;
 }
 
 // A flat panel, slightly raised, with the emission off.

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, InputGallery,
                          ::testing::Values(Scenario{"slider_jump_and_drag", "1"},
                                            Scenario{"slider_double_click_default", "1"},
                                            Scenario{"pad_enables_delay", "1"}, Scenario{"pad_single_axis", "1"},
-                                           Scenario{"spots", "1"}, Scenario{"pad_2x", "2"}),
+                                           Scenario{"spots", "1"}, Scenario{"pad_2x", "2"},
+                                           Scenario{"radio_enables_section", "1"}, Scenario{"radio_quality_2x", "2"}),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 } // namespace
