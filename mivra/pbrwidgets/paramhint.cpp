@@ -40,8 +40,9 @@ void UIParamHint::onEndParameterEdit(Parameter*) { editing_.store(false); }
 std::string_view UIParamHint::paramString() {
     char value[kValueCapacity];
     param_->toDisplayN(value, sizeof value);
+    const char* unit = param_->label();
     return composeValueText(text_, sizeof text_, std::string_view(value, strnlen(value, sizeof value)), " ",
-                            param_->label());
+                            unit ? unit : "");
 }
 
 void UIParamHint::onAnimate(double dt, double) {

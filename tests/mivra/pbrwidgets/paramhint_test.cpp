@@ -91,6 +91,14 @@ TEST_F(ParamHint, ALongUnitIsCutToTheBuffer) {
     EXPECT_EQ(text.substr(0, 6), "0.50 u");
 }
 
+TEST_F(ParamHint, AParameterWithoutUnitKeepsTheTrailingSpace) {
+    LinearFloatParameter none(0, "None", nullptr, 0, 1, 0.5);
+    LinearFloatParameter empty(1, "Empty", "", 0, 1, 0.5);
+    UIParamHint a(&bench.context(), &none, &font), b(&bench.context(), &empty, &font);
+    EXPECT_EQ(a.paramString(), "0.50 ");
+    EXPECT_EQ(b.paramString(), "0.50 ");
+}
+
 TEST(ValueText, CutsOnCharacterBoundaries) {
     char buffer[8];
     EXPECT_EQ(composeValueText(buffer, sizeof buffer, "12", " ", "dB"), "12 dB");
