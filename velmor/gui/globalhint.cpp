@@ -1,10 +1,8 @@
 #include "velmor/gui/globalhint.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
-
-#include "mivra/core/nogc.h"
 
 namespace velmor {
 

@@ -17,6 +17,7 @@
 // editor's thread waits for; listener callbacks run on whatever thread changed a parameter and
 // only dirty the widget (conditions recompute there, see twoslotconditions.h).
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
