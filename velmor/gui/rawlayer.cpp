@@ -1,5 +1,7 @@
 #include "velmor/gui/rawlayer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,18 +41,59 @@ bool prepare(const OwnedImage<RGBA>& source, OwnedImage<RGBA>& resized, box2i po
     return true;
 }
 
-// Calls blend(source pixel, map pixel) over the dirty rectangles, clipped to both pictures.
-template <typename Blend>
-void blendRects(ImageRef<RGBA> picture, ImageRef<RGBA> map, std::span<const box2i> dirtyRects, Blend blend) {
+// x / 255 rounded down, exactly, for 0 <= x <= 255 x 255: a multiply and a shift.
+constexpr uint32_t divideBy255(uint32_t x) { return (x * 32897u) >> 23; }
+static_assert(divideBy255(255u * 255u) == 255 && divideBy255(254) == 0 && divideBy255(255) == 1);
+
+enum class Blend { straight, premultiplied, straightWithoutEmission };
+
+// The same division in each 16-bit lane: (x × 32897) >> 16, then >> 7.
+inline __m128i divideBy255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(int16_t(32897))), 7);
+}
+
+// Two pixels widened to 16-bit lanes. Products stay within 255 × 255, so 16 bits hold them; the
+// premultiplied sum reaches 510 at most and the pack that follows saturates it at 255.
+template <Blend mode>
+inline __m128i blendTwo(__m128i s, __m128i d) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i kept = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+    if constexpr (mode == Blend::premultiplied) return _mm_add_epi16(s, divideBy255(kept));
+    return divideBy255(_mm_add_epi16(_mm_mullo_epi16(s, alpha), kept));
+}
+
+RGBA blendOne(Blend mode, RGBA s, RGBA d) {
+    if (mode == Blend::premultiplied) return blendPremultiplied(s, d);
+    const RGBA lit = blendStraight(s, d);
+    return mode == Blend::straight ? lit : RGBA{lit.r, lit.g, lit.b, 0};
+}
+
+// One row of n pixels, four at a time with SSE2; every pixel equals blendOne's.
+template <Blend mode>
+void blendRow(const RGBA* s, RGBA* d, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i low = blendTwo<mode>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i high = blendTwo<mode>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        __m128i out = _mm_packus_epi16(low, high);
+        if constexpr (mode == Blend::straightWithoutEmission) out = _mm_and_si128(out, _mm_set1_epi32(0x00FFFFFF));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+    for (; x < n; ++x) d[x] = blendOne(mode, s[x], d[x]);
+}
+
+// The picture over the map in the dirty rectangles, clipped to both.
+template <Blend mode>
+void blendRects(ImageRef<RGBA> picture, ImageRef<RGBA> map, std::span<const box2i> dirtyRects) {
     const box2i both(0, 0, std::min(picture.w, map.w), std::min(picture.h, map.h));
     for (const box2i& dirty : dirtyRects) {
         const box2i area = both.intersection(dirty);
         if (area.width() <= 0 || area.height() <= 0) continue;
-        for (int y = area.minY; y < area.maxY; ++y) {
-            const RGBA* s = picture.scanline(y);
-            RGBA* d = map.scanline(y);
-            for (int x = area.minX; x < area.maxX; ++x) blend(s[x], d[x]);
-        }
+        for (int y = area.minY; y < area.maxY; ++y)
+            blendRow<mode>(picture.scanline(y) + area.minX, map.scanline(y) + area.minX, area.width());
     }
 }
 
@@ -76,14 +119,14 @@ void applySaturation(ImageRef<RGBA> picture, float saturation) {
 }
 
 RGBA blendPremultiplied(RGBA s, RGBA d) {
-    const int keep = 255 - s.a;
-    auto channel = [keep](int sc, int dc) { return uint8_t(std::min(sc + dc * keep / 255, 255)); };
+    const uint32_t keep = 255u - s.a;
+    auto channel = [keep](uint32_t sc, uint32_t dc) { return uint8_t(std::min(sc + divideBy255(dc * keep), 255u)); };
     return RGBA{channel(s.r, d.r), channel(s.g, d.g), channel(s.b, d.b), channel(s.a, d.a)};
 }
 
 RGBA blendStraight(RGBA s, RGBA d) {
-    const int a = s.a, keep = 255 - s.a;
-    auto channel = [a, keep](int sc, int dc) { return uint8_t((sc * a + dc * keep) / 255); };
+    const uint32_t a = s.a, keep = 255u - s.a;
+    auto channel = [a, keep](uint32_t sc, uint32_t dc) { return uint8_t(divideBy255(sc * a + dc * keep)); };
     return RGBA{channel(s.r, d.r), channel(s.g, d.g), channel(s.b, d.b), channel(s.a, d.a)};
 }
 
@@ -100,9 +143,9 @@ void UIRawLayer::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRe
         if (saturation != 1.0f) applySaturation(resized_.toRef(), saturation);
     }
     if (premul) {
-        blendRects(resized_.toRef(), rawMap, dirtyRects, [](RGBA s, RGBA& d) { d = blendPremultiplied(s, d); });
+        blendRects<Blend::premultiplied>(resized_.toRef(), rawMap, dirtyRects);
     } else {
-        blendRects(resized_.toRef(), rawMap, dirtyRects, [](RGBA s, RGBA& d) { d = blendStraight(s, d); });
+        blendRects<Blend::straight>(resized_.toRef(), rawMap, dirtyRects);
     }
 }
 
@@ -116,10 +159,8 @@ void UIDiffuseLayer::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16>, ImageRe
     // Linear codes, channels independent: the diffuse map is not sRGB-blended.
     if (prepare(source_, resized_, position(), ResizeLayout::fourChannels, ResizeSampleType::uint8))
         preparations_.fetch_add(1, std::memory_order_relaxed);
-    blendRects(resized_.toRef(), diffuseMap, dirtyRects, [](RGBA s, RGBA& d) {
-        const RGBA lit = blendStraight(s, d);
-        d = RGBA{lit.r, lit.g, lit.b, 0}; // no emission under the picture, even where it is transparent
-    });
+    // No emission under the picture, even where it is transparent.
+    blendRects<Blend::straightWithoutEmission>(resized_.toRef(), diffuseMap, dirtyRects);
 }
 
 } // namespace velmor

@@ -111,6 +111,54 @@ TEST(RawLayerBlend, PixelTable) {
     }
 }
 
+// Pixels of every alpha over pixels of every kind, in rows whose length is no multiple of four:
+// the widgets' blends give each pixel exactly what the one-pixel formulas give.
+TEST(RawLayerBlend, WholeRowsEqualTheOnePixelFormulas) {
+    constexpr int w = 67, h = 9;
+    OwnedImage<RGBA> picture, start;
+    picture.size(w, h);
+    start.size(w, h);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return uint8_t((seed = seed * 1664525u + 1013904223u) >> 24); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Colour may exceed alpha: the premultiplied blend must saturate there too.
+            picture.pixel(x, y) = RGBA{next(), next(), next(), uint8_t((y * w + x) % 256)};
+            start.pixel(x, y) = RGBA{next(), next(), next(), next()};
+        }
+    const box2i whole[] = {box2i(0, 0, w, h)};
+    for (bool premul : {false, true}) {
+        Bench<UIRawLayer> b(picture, w, h);
+        b.layer->premul = premul;
+        OwnedImage<RGBA> map;
+        fill(map, w, h, RGBA{0, 0, 0, 0});
+        for (int y = 0; y < h; ++y) std::memcpy(map.scanline(y), start.scanline(y), size_t(w) * 4);
+        b.layer->onDrawRaw(map.toRef(), whole);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const RGBA s = picture.pixel(x, y), d = start.pixel(x, y);
+                const RGBA want = premul ? blendPremultiplied(s, d) : blendStraight(s, d);
+                ASSERT_EQ(channels(map.pixel(x, y)), channels(want)) << x << "," << y << " premul " << premul;
+            }
+    }
+    FakeRoot root;
+    auto* layer = mivra::mallocNew<UIDiffuseLayer>(&root.context, picture);
+    root.root->attachChild(layer);
+    layer->setPosition(box2i(0, 0, w, h));
+    OwnedImage<RGBA> diffuse, material;
+    OwnedImage<L16> depth;
+    fill(diffuse, w, h, RGBA{0, 0, 0, 0});
+    for (int y = 0; y < h; ++y) std::memcpy(diffuse.scanline(y), start.scanline(y), size_t(w) * 4);
+    fill(material, w, h, RGBA{0, 0, 0, 0});
+    depth.size(w, h);
+    layer->onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const RGBA lit = blendStraight(picture.pixel(x, y), start.pixel(x, y));
+            ASSERT_EQ(channels(diffuse.pixel(x, y)), (std::vector<int>{lit.r, lit.g, lit.b, 0})) << x << "," << y;
+        }
+}
+
 // A valid premultiplied picture with a hard edge, enlarged: the resampler's sRGB round trip
 // leaves edge pixels with more colour than alpha. Laid over white it must stay white, not show
 // a dark seam of wrapped values.
