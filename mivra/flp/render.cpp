@@ -122,8 +122,6 @@ void FLPCLient::Eff_Render(const StereoFrame* source, StereoFrame* dest, int32_t
     } else {
         renderInPieces(length, [&](int32_t offset, int32_t n) {
             splitFrames(source + offset, n, inputLeft_.data(), inputRight_.data());
-            std::memcpy(outputLeft_.data(), inputLeft_.data(), size_t(n) * sizeof(float));
-            std::memcpy(outputRight_.data(), inputRight_.data(), size_t(n) * sizeof(float));
             // The client advances the pointer arrays it is given: fresh ones for every call.
             float* inputs[2] = {inputLeft_.data(), inputRight_.data()};
             float* outputs[2] = {outputLeft_.data(), outputRight_.data()};
