@@ -123,6 +123,7 @@ std::vector<float> signal(int channel) {
 void setUp(Client& client) {
     client.param(plugin::param::pitch)->setFromHost(client.param(plugin::param::pitch)->getNormalized() + 7.0 / 48.0);
     client.param(plugin::param::wet)->setFromHost(0.8);
+    client.param(plugin::param::delay)->setFromHost(1.0);
 }
 
 using Stereo = std::array<std::vector<float>, 2>;
