@@ -187,9 +187,9 @@ int32_t FLPCLient::ProcessParam(int32_t index, int32_t value, int32_t flags) {
     float plain = bitsToFloat(value); // the incoming value of a continuous parameter
 
     if (flags & kParamFromMIDI) {
-        const double typed = p.typedFromNormalized(double(value) * midiValueScale(host_->version));
-        if (kind == FLValueKind::continuous) plain = float(typed);
-        else result = int32_t(typed);
+        const int32_t encoded = flValueOfNormalized(p, double(value) * midiValueScale(host_->version));
+        if (kind == FLValueKind::continuous) plain = bitsToFloat(encoded);
+        else result = encoded;
     }
     if (flags & kParamUpdate) {
         double normalized = 0.0;
