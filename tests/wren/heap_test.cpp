@@ -69,6 +69,41 @@ TEST(WrenHeap, TinyHeapCollectsGarbageAndKeepsLiveObjects) {
   EXPECT_EQ(gAccounting.live, 0);
 }
 
+void largeFirstHeap(WrenConfiguration* config) {
+  config->reallocateFn = countingReallocate;
+  config->initialHeapSize = 100 * 1024 * 1024;
+}
+
+// With a first heap as large as wren_test's, a program whose objects die young still runs in
+// little memory: about 20 MB of trees are made, one at a time.
+TEST(WrenHeap, GarbageDiesYoungUnderALargeFirstHeap) {
+  gAccounting = Accounting{};
+  CapturedVM v(largeFirstHeap);
+  long long afterStart = gAccounting.live;
+  const char* source =
+      "class Node {\n"
+      "  construct new(d) {\n"
+      "    if (d > 0) {\n"
+      "      _l = Node.new(d - 1)\n"
+      "      _r = Node.new(d - 1)\n"
+      "    }\n"
+      "  }\n"
+      "  count { _l == null ? 1 : 1 + _l.count + _r.count }\n"
+      "}\n"
+      "var keep = []\n"
+      "var total = 0\n"
+      "for (i in 1..250) {\n"
+      "  var t = Node.new(10)\n"
+      "  total = total + t.count\n"
+      "  if (i % 50 == 0) keep.add(t)\n"
+      "}\n"
+      "System.print(total)\n"
+      "System.print(keep.reduce(0) {|sum, t| sum + t.count })\n";
+  ASSERT_EQ(v.run(source), WREN_RESULT_SUCCESS) << v.err;
+  EXPECT_EQ(v.out, "511750\n10235\n");
+  EXPECT_LT(gAccounting.peak - afterStart, 10 * 1024 * 1024);
+}
+
 TEST(WrenHeap, StressModeCollectsAtEveryAllocation) {
   CapturedVM v;
   wrenSetCollectOnEveryAllocation(v.vm, true);

@@ -73,7 +73,8 @@ WrenVM* wrenNewVM(WrenConfiguration* configuration) {
   void* memory = config.reallocateFn(nullptr, sizeof(WrenVM), config.userData);
   auto* vm = new (memory) WrenVM();
   vm->config = config;
-  vm->nextCollection = config.initialHeapSize;
+  vm->heapLimit = config.initialHeapSize;
+  vm->nextCollection = firstCollection(vm);
   core::loadCore(vm);
   return vm;
 }

@@ -51,8 +51,22 @@ void rawFree(WrenVM* vm, void* block, size_t size) {
   vm->config.reallocateFn(block, 0, vm->config.userData);
 }
 
+namespace {
+
+// The least a program allocates between two young collections.
+constexpr size_t kYoungBudget = 4 * 1024 * 1024;
+
+size_t youngLimit(size_t live) { return live + std::max(kYoungBudget, live); }
+
+void collect(WrenVM* vm, bool young);
+
+}  // namespace
+
+size_t firstCollection(const WrenVM* vm) { return std::min(vm->heapLimit, youngLimit(vm->bytesAllocated)); }
+
 void mayCollect(WrenVM* vm, size_t bytes) {
-  if (vm->collectAlways || vm->bytesAllocated + bytes > vm->nextCollection) collectGarbage(vm);
+  size_t after = vm->bytesAllocated + bytes;
+  if (vm->collectAlways || after > vm->nextCollection) collect(vm, after <= vm->heapLimit);
 }
 
 GcObject* allocateObject(WrenVM* vm, size_t size, Kind kind, Class* cls) {
@@ -289,11 +303,8 @@ void markRoots(WrenVM* vm) {
   for (GcObject* o : vm->compileRoots) markObject(vm, o);
 }
 
-}  // namespace
-
-void collectGarbage(WrenVM* vm) {
-  // Only the live bytes count toward the next threshold; owned blocks are recounted as the
-  // sweep frees the dead ones.
+void collect(WrenVM* vm, bool young) {
+  size_t before = vm->bytesAllocated;
   markRoots(vm);
   while (!vm->gray.empty()) {
     GcObject* o = vm->gray.back();
@@ -315,10 +326,20 @@ void collectGarbage(WrenVM* vm) {
   }
   vm->objectCount = kept;
 
+  // Only the live bytes count toward the next threshold; owned blocks were recounted as the
+  // sweep freed the dead ones.
   size_t live = vm->bytesAllocated;
-  size_t next = live + live / 100 * static_cast<size_t>(vm->config.heapGrowthPercent);
-  vm->nextCollection = std::max(next, vm->config.minHeapSize);
+  if (!young) {
+    size_t next = live + live / 100 * static_cast<size_t>(vm->config.heapGrowthPercent);
+    vm->heapLimit = std::max(next, vm->config.minHeapSize);
+  }
+  bool mostlyGarbage = live <= before / 2;
+  vm->nextCollection = mostlyGarbage ? std::min(vm->heapLimit, youngLimit(live)) : vm->heapLimit;
 }
+
+}  // namespace
+
+void collectGarbage(WrenVM* vm) { collect(vm, false); }
 
 void freeAllObjects(WrenVM* vm) {
   for (size_t i = 0; i < vm->objectCount; i++) finalize(vm->objects[i]);

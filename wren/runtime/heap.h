@@ -6,6 +6,13 @@
 // stack (no recursion on deep structures); sweeping first runs the finalizers of every dead
 // foreign object and only then frees, so a finalizer never sees freed memory. In stress mode
 // a collection runs before every allocation, which finds missing roots at once.
+//
+// Young collections: a program whose objects mostly die young would otherwise fill fresh
+// memory up to the settings' threshold (100 MB for wren_test) and pay a page fault and cache
+// misses for every object, which costs more than the interpreting. So a collection also runs
+// once a young budget has been allocated since the last one (at least as much as is live), as
+// long as collections free most of what was allocated in between; while most survives, only
+// the settings' threshold counts. Young collections leave that threshold as it was.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +54,8 @@ T* newObject(WrenVM* vm, Kind kind, Class* cls, size_t extra = 0) {
 }
 
 void collectGarbage(WrenVM* vm);
+// Where a new VM's first collection runs.
+size_t firstCollection(const WrenVM* vm);
 // Frees every object (finalizers first), for wrenFreeVM.
 void freeAllObjects(WrenVM* vm);
 

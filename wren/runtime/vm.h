@@ -57,7 +57,8 @@ struct WrenVM {
   size_t objectCount = 0;
   size_t objectCapacity = 0;
   size_t bytesAllocated = 0;
-  size_t nextCollection = 0;
+  size_t nextCollection = 0;  // the collection runs past this: the heap limit or a young one
+  size_t heapLimit = 0;       // what the heap settings give
   bool collectAlways = false;
   wren::ObjectPool pool;
   std::vector<wren::GcObject*> gray;
