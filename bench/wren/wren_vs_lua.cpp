@@ -5,8 +5,8 @@
 // starts with a 100 MB heap) and `lua5.4` on the Lua twin.
 // Each measures itself (seconds between its start and its "elapsed:" line), so start-up does
 // not count; the peak resident size of each process is read from the kernel. After the
-// Google Benchmark runs a table gives the median time of each side, the ratios and their
-// geometric means, and the peak memory of binary_trees.
+// Google Benchmark runs come the ratios of the medians (bench/ratio.h), their geometric mean
+// and the peak memory of binary_trees.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +20,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench/ratio.h"
 
 namespace {
 
@@ -105,23 +107,19 @@ bool medianOf(const std::string& key, double* seconds, long* peakKb) {
   return true;
 }
 
+// After the ratio lines: their geometric mean and the peak memory of binary_trees.
 void printSummary() {
-  std::printf("\n%-14s %10s %10s %10s\n", "workload", "ours (s)", "lua (s)", "ours/lua");
-  double logLua = 0;
-  int nLua = 0;
+  double logRatio = 0;
+  int twins = 0;
   for (const char* name : kWorkloads) {
     double ours, lua;
     long oursKb, luaKb;
     if (!medianOf(std::string("ours/") + name, &ours, &oursKb)) continue;
-    if (medianOf(std::string("lua/") + name, &lua, &luaKb)) {
-      std::printf("%-14s %10.4f %10.4f %10.2f\n", name, ours, lua, ours / lua);
-      logLua += std::log(ours / lua);
-      nLua++;
-    } else {
-      std::printf("%-14s %10.4f %10s %10s\n", name, ours, "-", "-");
-    }
+    if (!medianOf(std::string("lua/") + name, &lua, &luaKb)) continue;
+    logRatio += std::log(ours / lua);
+    twins++;
   }
-  if (nLua > 0) std::printf("geometric mean ours / lua over %d workloads: %.2f\n", nLua, std::exp(logLua / nLua));
+  if (twins > 0) std::printf("geometric mean ours / lua over %d workloads: %.2f\n", twins, std::exp(logRatio / twins));
   for (const Side& s : sides()) {
     double seconds;
     long kb;
@@ -138,18 +136,12 @@ int main(int argc, char** argv) {
     std::string name = workload;
     for (const Side& side : sides()) {
       if (!exists(workloadPath(name, side.extension))) continue;
-      std::string label = std::string(side.label) + "/" + name;
+      std::string label = std::string("wren/") + side.label + "/" + name;
       benchmark::RegisterBenchmark(label.c_str(), [side, name](benchmark::State& s) { measure(s, side, name); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(1)
-          ->Repetitions(5)
-          ->ReportAggregatesOnly(true);
+          ->Iterations(1);
     }
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printSummary();
-  return 0;
+  return corvane_bench::run(argc, argv, "ours", "lua", [](const corvane_bench::RatioReporter&) { printSummary(); });
 }
