@@ -23,21 +23,23 @@
 
 namespace mivra::pbr {
 
-// Carves working arrays out of one block, 16-byte aligned. Run once over a null block to
-// measure, then over the real one.
+// Carves working arrays out of one block, 16-byte aligned. Run once without a block to measure
+// (every array is then null: offsets are counted, never added to a null pointer), then over the
+// real one.
 class Arena {
 public:
-    explicit Arena(uint8_t* base) : at_(base) {}
+    explicit Arena(uint8_t* base) : base_(base) {}
     template <typename T>
     T* take(size_t count) {
-        T* p = reinterpret_cast<T*>(at_);
-        at_ += (count * sizeof(T) + 15) / 16 * 16;
+        T* p = base_ != nullptr ? reinterpret_cast<T*>(base_ + used_) : nullptr;
+        used_ += (count * sizeof(T) + 15) / 16 * 16;
         return p;
     }
-    size_t used(const uint8_t* base) const { return size_t(at_ - base); }
+    size_t used() const { return used_; }
 
 private:
-    uint8_t* at_;
+    uint8_t* base_;
+    size_t used_ = 0;
 };
 
 // Per-thread working blocks of a pass, `stride` bytes apart in `bytes`: each starts with a
@@ -50,7 +52,7 @@ size_t makePerThreadSamplers(Vec<uint8_t>& bytes, int threads, int maxWidth) {
     Samplers measure;
     Arena sizing(nullptr);
     measure.carve(sizing, maxWidth);
-    const size_t stride = (kHeader + sizing.used(nullptr) + 63) / 64 * 64;
+    const size_t stride = (kHeader + sizing.used() + 63) / 64 * 64;
     bytes.resize(size_t(threads) * stride);
     for (int t = 0; t < threads; ++t) {
         uint8_t* block = bytes.data() + size_t(t) * stride;
