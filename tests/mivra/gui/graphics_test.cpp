@@ -8,12 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/mivra/gui/pixelbytes.h"
 #include "tests/mivra/gui/rootfixture.h"
 
 namespace mivra {
 namespace {
 
+using testutil::bytesOf;
 using testutil::FlatElement;
+using testutil::pixelWord;
 using testutil::TestRoot;
 
 constexpr WindowPixelFormat kARGB = WindowPixelFormat::ARGB8;
@@ -22,35 +25,6 @@ box2i unionOf(const Vec<box2i>& list) {
     box2i u;
     for (const box2i& b : list) u = u.expand(b);
     return u;
-}
-
-// The pixels of an image as bytes, row by row.
-std::vector<uint8_t> bytesOf(ImageRef<RGBA> image) {
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < image.h; ++y) {
-        const auto* row = reinterpret_cast<const uint8_t*>(image.scanline(y));
-        bytes.insert(bytes.end(), row, row + size_t(image.w) * 4);
-    }
-    return bytes;
-}
-
-template <typename T>
-std::vector<uint8_t> levelsOf(const Mipmap<T>& mipmap) {
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < mipmap.numLevels(); ++i) {
-        const OwnedImage<T>& level = mipmap.level(i);
-        for (int y = 0; y < level.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint8_t*>(level.scanline(y));
-            bytes.insert(bytes.end(), row, row + size_t(level.width()) * sizeof(T));
-        }
-    }
-    return bytes;
-}
-
-uint32_t pixelWord(ImageRef<RGBA> image, int x, int y) {
-    uint32_t word;
-    std::memcpy(&word, &image.pixel(x, y), 4);
-    return word;
 }
 
 // ---- Sizing -----------------------------------------------------------------------------------------
@@ -189,7 +163,7 @@ TEST(RootPipeline, ARawOnlyChangeRecompositesNothing) {
     root.doResize(576, 414);
     root.frame();
     const std::vector<uint8_t> composited = bytesOf(root.compositedPicture().toRef());
-    const std::vector<uint8_t> diffuse = levelsOf(root.diffuseMipmap()), depth = levelsOf(root.depthMipmap());
+    const std::vector<uint8_t> diffuse = bytesOf(root.diffuseMipmap()), depth = bytesOf(root.depthMipmap());
     const int pbrDraws = e->pbrDraws;
     e->rawColour = RGBA{0, 255, 0, 255};
     e->setDirtyWhole(UILayer::raw);
@@ -197,8 +171,8 @@ TEST(RootPipeline, ARawOnlyChangeRecompositesNothing) {
     EXPECT_TRUE(root.tiles().empty());
     EXPECT_EQ(e->pbrDraws, pbrDraws);
     EXPECT_EQ(bytesOf(root.compositedPicture().toRef()), composited);
-    EXPECT_EQ(levelsOf(root.diffuseMipmap()), diffuse);
-    EXPECT_EQ(levelsOf(root.depthMipmap()), depth);
+    EXPECT_EQ(bytesOf(root.diffuseMipmap()), diffuse);
+    EXPECT_EQ(bytesOf(root.depthMipmap()), depth);
     // The raw layer was laid once on the restored composited picture, as a fresh editor lays it.
     TestRoot fresh;
     FlatElement* f = fresh.add("e", box2i(50, 50, 150, 120), UIElement::drawsPBR | UIElement::drawsRaw);

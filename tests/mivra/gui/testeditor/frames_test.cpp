@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/mivra/gui/pixelbytes.h"
 #include "tests/mivra/gui/testeditor/editorhost.h"
 
 namespace mivra::testutil {
@@ -17,28 +18,6 @@ namespace {
 
 constexpr uint8_t kPoison = 0xA5;
 constexpr double kTick = 1.0 / 60.0;
-
-std::vector<uint8_t> bytesOf(ImageRef<RGBA> image) {
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < image.h; ++y) {
-        const auto* row = reinterpret_cast<const uint8_t*>(image.scanline(y));
-        bytes.insert(bytes.end(), row, row + size_t(image.w) * 4);
-    }
-    return bytes;
-}
-
-template <typename T>
-std::vector<uint8_t> bytesOf(const Mipmap<T>& mipmap) {
-    std::vector<uint8_t> bytes;
-    for (int level = 0; level < mipmap.numLevels(); ++level) {
-        const OwnedImage<T>& image = mipmap.level(level);
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint8_t*>(image.scanline(y));
-            bytes.insert(bytes.end(), row, row + size_t(image.width()) * sizeof(T));
-        }
-    }
-    return bytes;
-}
 
 std::vector<box2i> copyOf(const Vec<box2i>& areas) { return {areas.data(), areas.data() + areas.length()}; }
 
