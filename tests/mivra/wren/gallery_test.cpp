@@ -78,14 +78,8 @@ TEST(Gallery, ThePaintedLayerShowsTheScriptedColours) {
 }
 
 TEST(Gallery, AScriptThatMovesTheRootOpensWithoutACrash) {
-    const std::string script = std::string(galleryLayoutScript()) +
-                               "class Mover {\n"
-                               "  static move() { UI.root.position = Rectangle.new(0, 0, UI.width, UI.height + 2) }\n"
-                               "}\n";
     // The script's reflow moves the root, which lays the editor out again inside the script.
-    std::string moving = script;
-    const std::string call = "    var s = UI.width / UI.defaultWidth\n";
-    moving.replace(moving.find(call), call.size(), call + "    Mover.move()\n");
+    const std::string moving = galleryMovingRootScript();
     const std::string out = printedBy([&] {
         Gallery g(moving.c_str());
         g.resize(720, 518);

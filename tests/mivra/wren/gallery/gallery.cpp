@@ -11,9 +11,7 @@ extern const unsigned char layoutScript[];
 
 namespace {
 
-constexpr RGBA kBackground{16, 16, 24, 255};
-
-// The editor root: laying it out is the gallery's layout.
+// The headless root: laying it out is the gallery's layout.
 class GalleryRoot : public UIElement {
 public:
     GalleryRoot(UIContext* context, Gallery* gallery) : UIElement(context, 0), gallery_(gallery) {}
@@ -46,6 +44,16 @@ void paintSwatch(const UIGallerySwatch& s, RGBA fill, ImageRef<RGBA> map, std::s
 
 const char* galleryLayoutScript() { return reinterpret_cast<const char*>(layoutScript); }
 
+std::string galleryMovingRootScript() {
+    std::string script = std::string(galleryLayoutScript()) +
+                         "class Mover {\n"
+                         "  static move() { UI.root.position = Rectangle.new(0, 0, UI.width, UI.height + 2) }\n"
+                         "}\n";
+    const std::string call = "    var s = UI.width / UI.defaultWidth\n";
+    script.replace(script.find(call), call.size(), call + "    Mover.move()\n");
+    return script;
+}
+
 UIGallerySwatch::UIGallerySwatch(UIContext* context, const char* id) : UIElement(context, drawsRaw) { setId(id); }
 
 void UIGallerySwatch::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
@@ -77,12 +85,11 @@ void UIGalleryBadge::ScriptExports::declare(ScriptPropertyList<UIGalleryBadge>& 
     list.add<&UIGalleryBadge::blink>("blink");
 }
 
-Gallery::Gallery(const char* script, int64_t stepLimit)
-    : constraints_(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 1.25f})), context_(this) {
-    root_ = mallocNew<GalleryRoot>(&context_, this);
+GalleryContent::GalleryContent(UIContext& context, UIElement& root, const char* script, int64_t stepLimit)
+    : context_(context), root_(root) {
     const char* swatches[] = {"_swatchRed", "_swatchTeal", "_swatchKinds", "_hollow", "_compiled"};
-    for (const char* id : swatches) root_->attachChild(mallocNew<UIGallerySwatch>(&context_, id));
-    root_->attachChild(mallocNew<UIGalleryBadge>(&context_, "_badge"));
+    for (const char* id : swatches) root_.attachChild(mallocNew<UIGallerySwatch>(&context_, id));
+    root_.attachChild(mallocNew<UIGalleryBadge>(&context_, "_badge"));
 
     wren_ = mallocNew<WrenSupport>(&context_);
     context_.setUserPointer(0, wren_);
@@ -96,10 +103,32 @@ Gallery::Gallery(const char* script, int64_t stepLimit)
     wren_->runPluginMethod("createUI");
 }
 
-Gallery::~Gallery() {
-    auto* wren = static_cast<WrenSupport*>(context_.getUserPointer(0));
+GalleryContent::~GalleryContent() {
     context_.setUserPointer(0, nullptr);
-    destroyFree(wren);
+    destroyFree(wren_);
+}
+
+void GalleryContent::layout(int width) {
+    ++layouts_;
+    wren_->runPluginMethod("reflow");
+    // The compiled placement: a strip along the bottom, 8 design pixels high.
+    const float scale = float(width) / float(kDefaultWidth);
+    swatch("_compiled")->setPosition(box2i(int(std::lround(10 * scale)), int(std::lround(392 * scale)),
+                                           int(std::lround(566 * scale)), int(std::lround(400 * scale))));
+}
+
+UIGallerySwatch* GalleryContent::swatch(const char* id) {
+    return dynamic_cast<UIGallerySwatch*>(root_.getElementById(id));
+}
+
+Gallery::Gallery(const char* script, int64_t stepLimit)
+    : constraints_(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 1.25f})), context_(this) {
+    root_ = mallocNew<GalleryRoot>(&context_, this);
+    content_ = mallocNew<GalleryContent>(context_, *root_, script, stepLimit);
+}
+
+Gallery::~Gallery() {
+    destroyFree(content_);
     destroyFree(root_);
 }
 
@@ -113,21 +142,12 @@ bool Gallery::uiRequestResize(int width, int height) {
     return true;
 }
 
-void Gallery::layout() {
-    ++layouts_;
-    wren_->runPluginMethod("reflow");
-    // The compiled placement: a strip along the bottom, 8 design pixels high.
-    const float scale = float(size_.x) / float(kDefaultWidth);
-    swatch("_compiled")->setPosition(box2i(int(std::lround(10 * scale)), int(std::lround(392 * scale)),
-                                           int(std::lround(566 * scale)), int(std::lround(400 * scale))));
-}
-
-UIGallerySwatch* Gallery::swatch(const char* id) { return dynamic_cast<UIGallerySwatch*>(root_->getElementById(id)); }
+void Gallery::layout() { content_->layout(size_.x); }
 
 Vec<RGBA> Gallery::paint() const {
     Vec<RGBA> pixels;
     pixels.resize(size_t(size_.x) * size_t(size_.y));
-    for (RGBA& p : pixels) p = kBackground;
+    for (RGBA& p : pixels) p = kGalleryBackground;
     ImageRef<RGBA> image{};
     image.w = size_.x;
     image.h = size_.y;
