@@ -55,43 +55,71 @@ uint8_t linearToSrgb(int64_t v) {
 
 int64_t cube(int64_t v) { return (v * v * v) >> 32; }
 
-} // namespace
+// linearToSrgb of every value it distinguishes (0 .. 65535), made once from it: a picture's
+// three conversions a pixel become one load each.
+struct SrgbTable {
+    uint8_t bytes[65536];
+    SrgbTable() {
+        for (int64_t v = 0; v < 65536; ++v) bytes[v] = linearToSrgb(v);
+    }
+    uint8_t operator()(int64_t v) const { return v <= 0 ? 0 : v > 65535 ? 255 : bytes[v]; }
+};
 
-void colourToRgb(int mode, int p0, int p1, int p2, uint8_t rgb[3]) {
-    switch (mode) {
-    case ModeYCoCgR: {
+const SrgbTable& srgbTable() {
+    static const SrgbTable table;
+    return table;
+}
+
+// One pixel in a colour mode known at compile time, so that the loop over a picture holds no
+// switch and inlines the conversion.
+template <int Mode>
+inline void toRgb(int p0, int p1, int p2, uint8_t rgb[3], const SrgbTable& toSrgb) {
+    if constexpr (Mode == ModeYCoCgR) {
         const int t = p0 + 128 - (p2 >> 1);
         const int g = p2 + t, b = t - (p1 >> 1), r = b + p1;
         rgb[0] = clampByte(r), rgb[1] = clampByte(g), rgb[2] = clampByte(b);
-        break;
-    }
-    case ModeOklab: {
+    } else if constexpr (Mode == ModeOklab) {
         // L in 1/4096 offset by -2048, a and b in 1/4096; LMS in 1/65536 before cubing.
         const int64_t L = int64_t(p0 + 2048) * 16, a = p1, bb = p2;
         const int64_t l = cube(L + ((25974 * a + 14143 * bb) >> 12));
         const int64_t m = cube(L + ((-6918 * a - 4185 * bb) >> 12));
         const int64_t s = cube(L + ((-5864 * a - 84638 * bb) >> 12));
-        rgb[0] = linearToSrgb((267169 * l - 216771 * m + 15137 * s) >> 16);
-        rgb[1] = linearToSrgb((-83127 * l + 171030 * m - 22368 * s) >> 16);
-        rgb[2] = linearToSrgb((-275 * l - 46099 * m + 111909 * s) >> 16);
-        break;
-    }
-    default: { // fixed matrix
+        rgb[0] = toSrgb((267169 * l - 216771 * m + 15137 * s) >> 16);
+        rgb[1] = toSrgb((-83127 * l + 171030 * m - 22368 * s) >> 16);
+        rgb[2] = toSrgb((-275 * l - 46099 * m + 111909 * s) >> 16);
+    } else { // fixed matrix
         const int64_t h = p0 + 221;
         rgb[0] = clampByte((33779 * h + 19051 * int64_t(p2) - 52830 * int64_t(p1)) >> 16);
         rgb[1] = clampByte((41184 * h + 8188 * int64_t(p1) - 50317 * int64_t(p2)) >> 16);
         rgb[2] = clampByte((38182 * h + 37906 * int64_t(p1) + 37420 * int64_t(p2)) >> 16);
-        break;
     }
+}
+
+template <int Mode>
+void picturePixels(const int16_t* const planes[3], uint32_t count, uint8_t* out) {
+    const SrgbTable& table = srgbTable();
+    for (uint32_t i = 0; i < count; ++i, out += 3) toRgb<Mode>(planes[0][i], planes[1][i], planes[2][i], out, table);
+}
+
+} // namespace
+
+void colourToRgb(int mode, int p0, int p1, int p2, uint8_t rgb[3]) {
+    switch (mode) {
+    case ModeYCoCgR: toRgb<ModeYCoCgR>(p0, p1, p2, rgb, srgbTable()); break;
+    case ModeOklab: toRgb<ModeOklab>(p0, p1, p2, rgb, srgbTable()); break;
+    default: toRgb<ModeFixedMatrix>(p0, p1, p2, rgb, srgbTable()); break;
     }
 }
 
 void planesToPixels(int mode, const int16_t* const planes[3], uint32_t count, uint8_t* out) {
-    if (mode == ModeGrey) {
+    switch (mode) {
+    case ModeGrey:
         for (uint32_t i = 0; i < count; ++i) out[i] = clampByte(planes[0][i] + 128);
-        return;
+        break;
+    case ModeYCoCgR: picturePixels<ModeYCoCgR>(planes, count, out); break;
+    case ModeOklab: picturePixels<ModeOklab>(planes, count, out); break;
+    default: picturePixels<ModeFixedMatrix>(planes, count, out); break;
     }
-    for (uint32_t i = 0; i < count; ++i, out += 3) colourToRgb(mode, planes[0][i], planes[1][i], planes[2][i], out);
 }
 
 } // namespace ravix::sqz

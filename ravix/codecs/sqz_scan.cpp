@@ -40,7 +40,13 @@ void snake(uint32_t w, uint32_t h, Emitter& emit) {
             for (uint32_t r = 0; r < tileH; ++r) {
                 const uint32_t row = (c & 1) ? tileH - 1 - r : r;
                 const bool rightToLeft = ((row ^ i) & 1) != 0;
-                for (uint32_t k = 0; k < tileW; ++k) emit(left + (rightToLeft ? tileW - 1 - k : k), top + row);
+                // The tile's row as one run of consecutive elements, written directly.
+                const uint32_t first = emit.origin + (top + row) * emit.stride + left;
+                if (rightToLeft)
+                    for (uint32_t k = 0; k < tileW; ++k) emit.out[k] = first + (tileW - 1 - k);
+                else
+                    for (uint32_t k = 0; k < tileW; ++k) emit.out[k] = first + k;
+                emit.out += tileW;
             }
         }
     }
