@@ -29,8 +29,9 @@ vec4f toVec4(__m128 v) {
     return r;
 }
 
-// 2^-level, the factor from level-0 coordinates to the level's.
-float levelScale(int level) { return std::ldexp(1.0f, -level); }
+// 2^-level, the factor from level-0 coordinates to the level's: exact for every level a mipmap
+// has (at most 31), without a call into the maths library on each sample.
+float levelScale(int level) { return 1.0f / float(uint32_t(1) << level); }
 
 // trunc(v) for any float, with v first brought into [low, high] (NaN to low): the samplers clamp
 // every index afterwards, so pulling far-away coordinates in changes no result.

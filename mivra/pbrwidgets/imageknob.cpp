@@ -65,21 +65,33 @@ struct Rotation {
     float limitX, limitY;
 };
 
+// The widget is walked in tiles of this many pixels a side. A row of the widget crosses the
+// rotated frames at a slant, so that a whole row would read from hundreds of frame rows, each
+// on its own memory page; a tile reads from a few dozen, which stay in the caches and the TLB.
+// Each pixel is computed from its own position only, so the order changes no result.
+constexpr int kRotatedTile = 32;
+
 // Calls f(sx, sy, diffuse, depth, material) for every pixel of `part` whose frame position lies
 // within the limits.
 template <typename F>
 void forEachRotatedPixel(const PBRLayers& part, const Rotation& r, F&& f) {
-    for (int y = 0; y < part.diffuse.h; ++y) {
-        const float dy = float(y + part.originY) - r.geometry.centerY;
-        RGBA* diffuseRow = part.diffuse.scanline(y);
-        L16* depthRow = part.depth.scanline(y);
-        RGBA* materialRow = part.material.scanline(y);
-        for (int x = 0; x < part.diffuse.w; ++x) {
-            const float dx = float(x + part.originX) - r.geometry.centerX;
-            const float sx = (r.cosTheta * dx + r.sinTheta * dy) * r.scale + r.originX;
-            const float sy = (r.cosTheta * dy - r.sinTheta * dx) * r.scale + r.originY;
-            if (!(0.5f <= sx && sx < r.limitX && 0.5f <= sy && sy < r.limitY)) continue;
-            f(sx, sy, diffuseRow[x], depthRow[x], materialRow[x]);
+    for (int ty = 0; ty < part.diffuse.h; ty += kRotatedTile) {
+        const int yEnd = std::min(part.diffuse.h, ty + kRotatedTile);
+        for (int tx = 0; tx < part.diffuse.w; tx += kRotatedTile) {
+            const int xEnd = std::min(part.diffuse.w, tx + kRotatedTile);
+            for (int y = ty; y < yEnd; ++y) {
+                const float dy = float(y + part.originY) - r.geometry.centerY;
+                RGBA* diffuseRow = part.diffuse.scanline(y);
+                L16* depthRow = part.depth.scanline(y);
+                RGBA* materialRow = part.material.scanline(y);
+                for (int x = tx; x < xEnd; ++x) {
+                    const float dx = float(x + part.originX) - r.geometry.centerX;
+                    const float sx = (r.cosTheta * dx + r.sinTheta * dy) * r.scale + r.originX;
+                    const float sy = (r.cosTheta * dy - r.sinTheta * dx) * r.scale + r.originY;
+                    if (!(0.5f <= sx && sx < r.limitX && 0.5f <= sy && sy < r.limitY)) continue;
+                    f(sx, sy, diffuseRow[x], depthRow[x], materialRow[x]);
+                }
+            }
         }
     }
 }
