@@ -30,7 +30,10 @@ struct EditorHost {
         unit->get(kAdapterPointerProperty, kAudioUnitScope_Global, 0, adapter);
         return *adapter;
     }
-    TestEditor& editor() { return *static_cast<TestEditor*>(adapter().client().graphics()); }
+    TestEditor& editor() { return editorAs<TestEditor>(); }
+    // The editor of another test plug-in linked in place of the test editor's.
+    template <typename Editor>
+    Editor& editorAs() { return *static_cast<Editor*>(adapter().client().graphics()); }
     Client& client() { return adapter().client(); }
 
     // The host automates a parameter; false (the reason in `error`) when refused.
