@@ -4,17 +4,16 @@
 #include <limits>
 
 #include "mivra/client/params.h"
+#include "mivra/core/nogc.h"
 #include "plugin/description.h"
 #include "plugin/factorybank.h"
 #include "plugin/feedback.h"
+#include "plugin/gui/corvanegui.h"
 #include "plugin/parameters.h"
 
 namespace plugin {
 
-mivra::IGraphics* CorvaneClient::createGraphics() {
-    // The editor does not exist yet: no view.
-    return nullptr;
-}
+mivra::IGraphics* CorvaneClient::createGraphics() { return mivra::mallocNew<CorvaneGUI>(*this); }
 
 void CorvaneClient::reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) {
     chain_.reset(sampleRate, maxFrames, numInputs, readSettings());

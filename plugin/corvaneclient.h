@@ -7,7 +7,7 @@
 //
 // Feedback to the editor: after each slice that completed a feedback record, the client hands a
 // copy to the editor if it can take the editor flag at once and the editor is an `IFeedbackSink`.
-// Until an editor exists `createGraphics` returns null, and nothing is sent.
+// The editor (`CorvaneGUI`) is made on the first view request; until then nothing is sent.
 
 #include "mivra/client/client.h"
 #include "plugin/chainsettings.h"

@@ -69,6 +69,8 @@ public:
 
     bool shownOpen() const { return shownOpen_; }
     float shownAmount() const { return shownAmount_; }
+    // The level of the last record received.
+    float receivedLevel() const { return level_; }
 
 private:
     mivra::RGBA color_{186, 83, 102, 255};

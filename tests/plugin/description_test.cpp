@@ -7,6 +7,7 @@
 #include "clientharness.h"
 #include "plugin/corvaneclient.h"
 #include "plugin/description.h"
+#include "plugin/gui/corvanegui.h"
 
 namespace plugin {
 namespace {
@@ -58,11 +59,14 @@ TEST(Description, LatencyIsComputedInSinglePrecision) {
     for (const Row& r : rows) EXPECT_EQ(client->latencySamples(r.sampleRate), r.latency) << r.sampleRate;
 }
 
-TEST(Description, NoEditorYetAndCallersCopeWithThat) {
+TEST(Description, OneEditorPerInstanceReachableByTheAudioThread) {
     testutil::ClientHandle client(createCorvaneClient());
-    EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
-    EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
-    EXPECT_EQ(client->tryAcquireGraphics(), nullptr);
+    EXPECT_EQ(client->tryAcquireGraphics(), nullptr) << "none before a host asks for a view";
+    mivra::IGraphics* editor = client->getOrCreateGraphics();
+    ASSERT_NE(dynamic_cast<CorvaneGUI*>(editor), nullptr);
+    EXPECT_EQ(client->getOrCreateGraphics(), editor);
+    EXPECT_EQ(client->tryAcquireGraphics(), editor);
+    client->releaseGraphics();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/host/snapshot.h"
 
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -35,10 +36,43 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
+// The audio a host plays through the instance while the editor is open.
+class DiscardingSink : public FrameSink {
+public:
+    bool write(const float*, size_t, std::string&) override { return true; }
+};
+
+// Plays a sine through the instance in host blocks while the editor's timer keeps ticking at
+// 60 Hz of the audio's time, as when a DAW plays a track with the editor shown.
+bool playSine(AudioUnitInstance& unit, EditorSession& session, double hz, double seconds, std::string& error) {
+    constexpr double kTwoPi = 6.283185307179586;
+    Audio audio;
+    audio.sampleRate = kSampleRate;
+    const size_t frames = size_t(seconds * kSampleRate);
+    audio.channels.assign(kChannels, std::vector<float>(frames));
+    for (size_t i = 0; i < frames; ++i) {
+        const float v = float(0.5 * std::sin(kTwoPi * hz * double(i) / kSampleRate));
+        for (std::vector<float>& channel : audio.channels) channel[i] = v;
+    }
+    MemorySource source(audio);
+    DiscardingSink sink;
+    RenderSettings settings;
+    settings.block = kBlock;
+    settings.tailSeconds = 0;
+    settings.compensate = false;
+    constexpr int64_t kFramesPerTick = kSampleRate / 60;
+    int64_t ticked = 0;
+    settings.progress = [&](int64_t done, int64_t) {
+        for (; ticked + kFramesPerTick <= done; ticked += kFramesPerTick) session.tick(1);
+    };
+    RenderReport report;
+    return renderStream(unit, source, sink, settings, report, error);
+}
+
 // Runs one command; on failure says what went wrong (the caller names the line).
 bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCommand& c, std::string& error) {
     const bool needsEditor = c.verb != ScriptVerb::set && c.verb != ScriptVerb::expectParam &&
-                             c.verb != ScriptVerb::open && c.verb != ScriptVerb::tick;
+                             c.verb != ScriptVerb::open && c.verb != ScriptVerb::tick && c.verb != ScriptVerb::play;
     if (needsEditor && !session.isOpen()) {
         error = std::string("'") + verbName(c.verb) + "' needs the editor open (the script closed it)";
         return false;
@@ -78,6 +112,7 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCom
         const Picture p = session.picture();
         return writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
     }
+    case ScriptVerb::play: return playSine(unit, session, c.hz, c.seconds, error);
     }
     return false;
 }

@@ -16,7 +16,7 @@ constexpr VerbName kVerbs[] = {
     {"up", ScriptVerb::up},       {"key", ScriptVerb::key},         {"wheel", ScriptVerb::wheel},
     {"tick", ScriptVerb::tick},   {"set", ScriptVerb::set},         {"expect-param", ScriptVerb::expectParam},
     {"resize", ScriptVerb::resize}, {"close", ScriptVerb::close},   {"open", ScriptVerb::open},
-    {"snapshot", ScriptVerb::snapshot},
+    {"snapshot", ScriptVerb::snapshot}, {"play", ScriptVerb::play},
 };
 
 // Splits a line into words: blanks separate, double quotes keep blanks inside a word, '#' outside
@@ -219,6 +219,17 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     case ScriptVerb::snapshot:
         if (!arguments(1, 1, "a file name")) return false;
         c.path = w[1];
+        return true;
+    case ScriptVerb::play:
+        if (!arguments(2, 2, "HZ SECONDS")) return false;
+        if (!anyNumber(w[1], c.hz) || !(c.hz > 0 && c.hz <= 20000)) {
+            error = "frequency '" + w[1] + "' is not a number of hertz above 0 and up to 20000";
+            return false;
+        }
+        if (!anyNumber(w[2], c.seconds) || !(c.seconds > 0 && c.seconds <= kMaxScriptPlaySeconds)) {
+            error = "duration '" + w[2] + "' is not a number of seconds above 0 and up to 60";
+            return false;
+        }
         return true;
     }
     return false;

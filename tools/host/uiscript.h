@@ -31,7 +31,7 @@
 
 namespace host {
 
-enum class ScriptVerb { move, down, drag, up, key, wheel, tick, set, expectParam, resize, close, open, snapshot };
+enum class ScriptVerb { move, down, drag, up, key, wheel, tick, set, expectParam, resize, close, open, snapshot, play };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::tick;
@@ -45,10 +45,13 @@ struct ScriptCommand {
     std::string characters; // key: what the key types (UTF-8), possibly nothing
     std::string name, value; // set and expect-param
     std::string path;        // snapshot
+    double hz = 0, seconds = 0; // play: a sine of that frequency for that long
 };
 
 // The most ticks one command may ask for (half an hour of the 60 Hz timer).
 constexpr int kMaxScriptTicks = 108000;
+// The longest sound one `play` may ask for, in seconds.
+constexpr double kMaxScriptPlaySeconds = 60;
 // The largest side of a view a script may ask for.
 constexpr int kMaxScriptViewSide = 16384;
 

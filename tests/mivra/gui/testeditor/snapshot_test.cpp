@@ -45,12 +45,10 @@ TEST_F(Snapshot, PicturesAtEveryScaleMatchTheReviewedOnes) {
     }
 }
 
-TEST_F(Snapshot, TheProductSaysItHasNoEditor) {
+TEST_F(Snapshot, WithoutAPlugInNamedTheProductsEditorIsShown) {
     const Outcome o = host("snapshot --out " + path("s.png"), nullptr);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("corvane-host: the plug-in's view factory made no view: the plug-in has no editor\n"),
-              std::string::npos) << o.err;
-    EXPECT_TRUE(files().size() == 1) << "only the error text is there";
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(loadPng(path("s.png")).width, 576);
 }
 
 TEST_F(Snapshot, AScriptDragsTheDiscAndTheHostSeesTheValue) {

@@ -1,0 +1,255 @@
+// The plug-in's editor without a window: construction (sizes, lights, widgets, ids, script
+// settings, nothing printed), layout at the editor's sizes, the feedback tick and teardown.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "mivra/client/params.h"
+#include "mivra/core/nogc.h"
+#include "mivra/flatwidgets/colorcorrection.h"
+#include "mivra/gui/legacypbr.h"
+#include "mivra/core/thread.h"
+#include "mivra/wren/wrensupport.h"
+#include "plugin/corvaneclient.h"
+#include "plugin/gui/corvanegui.h"
+#include "plugin/gui/eqview.h"
+#include "plugin/gui/revselector.h"
+#include "tests/plugin/gui/scriptreadback.h"
+#include "velmor/gui/clickablevalue.h"
+#include "velmor/gui/pushradio.h"
+
+namespace {
+
+using mivra::box2i;
+using plugin::CorvaneGUI;
+using plugin::FeedbackData;
+
+// The client and its editor, made and destroyed as the client does (editor first).
+struct EditorFixture {
+    EditorFixture() {
+        std::fflush(stdout);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        editor = mivra::mallocNew<CorvaneGUI>(*client);
+        std::fflush(stdout);
+        printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    }
+    ~EditorFixture() {
+        mivra::destroyFree(editor);
+        mivra::destroyClient(client);
+    }
+    box2i at(const char* id) { return editor->getElementById(id)->position(); }
+    size_t pullDirty() {
+        mivra::Vec<box2i> pbr, raw;
+        editor->uiContext().dirtyListPBR.pullAllRectangles(pbr);
+        editor->uiContext().dirtyListRaw.pullAllRectangles(raw);
+        return pbr.length() + raw.length();
+    }
+
+    mivra::Client* client = plugin::createCorvaneClient();
+    CorvaneGUI* editor = nullptr;
+    std::string printed;
+};
+
+class Editor : public ::testing::Test, public EditorFixture {};
+
+TEST_F(Editor, ConstructionPrintsNothing) { EXPECT_EQ(printed, ""); }
+
+TEST_F(Editor, TwentyThreeScaleFactorsFromThreeQuartersToThreeAndAHalf) {
+    const mivra::SizeConstraints& c = editor->sizeConstraints();
+    ASSERT_EQ(c.xScaleCount, 23);
+    EXPECT_EQ(c.xScales[9], 1.825f);
+    EXPECT_EQ(c.xScales[17], 2.825f);
+    int w = 100, h = 100;
+    c.getMaxSmallerValidSize(&w, &h);
+    EXPECT_EQ(w, 432);
+    w = 5000, h = 5000;
+    c.getMaxSmallerValidSize(&w, &h);
+    EXPECT_EQ(w, 2016);
+    EXPECT_EQ(h, 1449);
+    int dw = 0, dh = 0;
+    editor->getDesiredGUISize(&dw, &dh);
+    EXPECT_EQ(dw, 576);
+    EXPECT_EQ(dh, 414);
+}
+
+TEST_F(Editor, FiftyFiveWidgetsWithTheirIdsInOrderAndTheColourCorrectionLast) {
+    const auto& children = editor->children();
+    ASSERT_EQ(children.length(), 55u);
+    const char* const ids[] = {
+        "_resizer", "_switchEnabled", "_switchEnabled2", "_switchOutput", "_switchGame", "_switchRate", "_switchTube",
+        "_switchRobot", "_revSelector", "_knobPitch", "_knobFormant", "_knobTransient", "_knobStereoLink",
+        "_knobLRShift", "_knobRotate", "_knobDiffusion", "_sliderDryWet", "_sliderOutGain", "_pushOverlap",
+        "_pushDetails", "_globalHint", "_eqView", "_xyController", "_switchDelay", "_switchDisplay",
+        "_pingpongControl", "_link0", "_link100", "_formant0", "_pitch0", "_pitch12", "_pitchm12", "_pitch24",
+        "_pitchm24", "_pitch19", "_pitchm19", "_pitch10", "_pitchm10", "_pitch7", "_pitchm7", "_pitch3", "_pitchm3",
+        "_pitch4", "_pitchm4", "_pitch5", "_pitchm5", "_pitch17", "_pitchm17", "_tapTempo", "_rawLayer",
+        "_birdMouth", "_logo", "_console", "_consoleHint"};
+    for (size_t i = 0; i < 54; ++i) EXPECT_STREQ(children[i]->id(), ids[i]) << i;
+    EXPECT_STREQ(children[54]->id(), "");
+    EXPECT_EQ(children[54], &static_cast<mivra::UIElement&>(editor->colorCorrection()));
+    const std::pair<const char*, int> zOrders[] = {{"_rawLayer", 9}, {"_birdMouth", 9}, {"_console", 10},
+                                                   {"_consoleHint", 11}, {"_resizer", 1}, {"_knobRotate", 2}};
+    for (const auto& [id, z] : zOrders) EXPECT_EQ(editor->getElementById(id)->zOrder(), z) << id;
+    EXPECT_EQ(children[54]->zOrder(), 12);
+    EXPECT_EQ(editor->updateMargin(), 25);
+}
+
+TEST_F(Editor, EverySettingOfTheLayoutScriptReadsBackAsStored) {
+    plugin::testutil::expectLayoutScriptSettings(editor->scripting()->exports(), *editor);
+}
+
+TEST_F(Editor, PushRowsCarryTheEditorsSettings) {
+    for (const char* id : {"_pushOverlap", "_pushDetails"}) {
+        auto* radio = dynamic_cast<velmor::UIPushRadio*>(editor->getElementById(id));
+        ASSERT_NE(radio, nullptr);
+        EXPECT_EQ(radio->emissiveMouseOver, 80);
+        EXPECT_EQ(radio->emissiveSelected, 185);
+        EXPECT_EQ(radio->depthOffset, -20000);
+        EXPECT_EQ(radio->animationTimeConstant, 30.0);
+        EXPECT_TRUE(radio->enableSectionOnUse);
+        EXPECT_EQ(radio->emissiveSelectedDisabled, 80);
+    }
+}
+
+// The lights as set, through a compositor that records its setters.
+class RecordingCompositor : public mivra::PBRCompositor {
+public:
+    using PBRCompositor::PBRCompositor;
+    void light1Color(mivra::vec3f c) override { log << "light1Color " << c.x << " " << c.y << " " << c.z << "\n"; }
+    void light2Dir(mivra::vec3f d) override { log << "light2Dir " << d.x << " " << d.y << " " << d.z << "\n"; }
+    void light2Color(mivra::vec3f c) override { log << "light2Color " << c.x << " " << c.y << " " << c.z << "\n"; }
+    void light3Dir(mivra::vec3f d) override { log << "light3Dir " << d.x << " " << d.y << " " << d.z << "\n"; }
+    void light3Color(mivra::vec3f c) override { log << "light3Color " << c.x << " " << c.y << " " << c.z << "\n"; }
+    void ambientLight(float a) override { log << "ambientLight " << a << "\n"; }
+    void skyboxAmount(float a) override { log << "skyboxAmount " << a << "\n"; }
+    std::ostringstream log;
+};
+
+TEST(EditorLighting, ColoursScaledByOnePointTwoSixInOrder) {
+    mivra::ThreadPool pool(1);
+    mivra::CompositorCreationContext context{&pool};
+    RecordingCompositor compositor(&context);
+    compositor.log.precision(7);
+    plugin::corvaneV2LightingInitializeCompositor(compositor, 1.0f);
+    const float k = 1.26f;
+    std::ostringstream want;
+    want.precision(7);
+    want << "light1Color " << 0.241171f * k << " " << 0.2273635f * k << " " << 0.241171f * k << "\n"
+         << "light2Dir -0.1452699 0.9684663 0.2024095\n"
+         << "light2Color " << 0.2952564f * k << " " << 0.2822364f * k << " " << 0.3116244f * k << "\n"
+         << "light3Dir 0 0.9950371 0.09950372\n"
+         << "light3Color " << 0.16074f * k << " " << 0.14478f * k << " " << 0.1368f * k << "\n"
+         << "ambientLight 0\n"
+         << "skyboxAmount " << float(double(k) * 0.6) << "\n";
+    EXPECT_EQ(compositor.log.str(), want.str());
+}
+
+// ---- Layout --------------------------------------------------------------------------------------
+
+// Every widget's rectangle at the six sizes, one line per widget and size, compared with the
+// reviewed table beside this test; a difference writes the new table into the build tree.
+TEST_F(Editor, RectanglesOfAllWidgetsAtSixSizesMatchTheReviewedTable) {
+    std::ostringstream table;
+    for (const auto& [w, h] : {std::pair{432, 311}, {576, 414}, {720, 518}, {1051, 756}, {1152, 828}, {2016, 1449}}) {
+        editor->doResize(w, h);
+        ASSERT_EQ(editor->position(), box2i(0, 0, w, h));
+        int i = 0;
+        for (mivra::UIElement* child : editor->children()) {
+            const box2i p = child->position();
+            table << w << "x" << h << " " << (child->id()[0] ? child->id() : "(colour correction)") << " " << p.minX
+                  << " " << p.minY << " " << p.maxX << " " << p.maxY << "\n";
+            ++i;
+        }
+    }
+    const std::string golden = std::string(EDITOR_GOLDEN_DIR) + "/layout.txt";
+    std::ifstream in(golden);
+    std::stringstream want;
+    want << in.rdbuf();
+    if (want.str() != table.str()) {
+        std::ofstream(std::string(EDITOR_OUTPUT_DIR) + "/layout.actual.txt") << table.str();
+        ADD_FAILURE() << "layout differs from " << golden << "; the actual table is in " << EDITOR_OUTPUT_DIR
+                      << "/layout.actual.txt";
+    }
+}
+
+TEST_F(Editor, GoldenRectanglesAtTheDesignSizeAndBeyond) {
+    editor->doResize(576, 414);
+    EXPECT_EQ(at("_knobPitch"), box2i(67, 71, 231, 235));
+    EXPECT_EQ(at("_resizer"), box2i(536, 374, 576, 414));
+    EXPECT_EQ(at("_rawLayer"), box2i(0, 0, 576, 414));
+    EXPECT_EQ(editor->colorCorrection().position(), box2i(0, 0, 576, 414));
+    editor->doResize(432, 311);
+    EXPECT_EQ(at("_pushOverlap"), box2i(352, 23, 407, 34));
+    editor->doResize(720, 518);
+    EXPECT_EQ(at("_switchRate").minX, 407);
+    EXPECT_EQ(at("_switchRate").maxX, 454);
+    editor->doResize(1051, 756);
+    EXPECT_EQ(at("_pitch0"), box2i(261, 82, 283, 104));
+    EXPECT_NEAR(dynamic_cast<velmor::UIClickableValue*>(editor->getElementById("_pitch0"))->pointRadius, 5.2915, 1e-4);
+    editor->doResize(2016, 1449);
+    EXPECT_EQ(at("_pitch0"), box2i(501, 158, 543, 200));
+    EXPECT_FLOAT_EQ(dynamic_cast<velmor::UIClickableValue*>(editor->getElementById("_pitch0"))->pointRadius, 10.15f);
+    EXPECT_FLOAT_EQ(dynamic_cast<velmor::UIClickableValue*>(editor->getElementById("_formant0"))->pointRadius, 14.0f);
+    EXPECT_EQ(at("_resizer"), box2i(1976, 1409, 2016, 1449));
+}
+
+TEST_F(Editor, ASecondReflowAtTheSameSizeDirtiesNothing) {
+    editor->doResize(1051, 756);
+    pullDirty();
+    editor->reflow();
+    EXPECT_EQ(pullDirty(), 0u);
+}
+
+// ---- Feedback --------------------------------------------------------------------------------------
+
+FeedbackData record(bool spectrumOn, float confidence) {
+    FeedbackData r;
+    r.spectrumOn = spectrumOn;
+    r.confidence = confidence;
+    for (float& l : r.levelsDb) l = -60.0f;
+    return r;
+}
+
+TEST_F(Editor, WithSpectrumOffTheMouthStillGetsEveryNewerRecordAndTheViewNone) {
+    editor->sendFeedback(record(false, 0.25f));
+    editor->onAnimate(1.0 / 40, 0);
+    EXPECT_EQ(editor->birdMouth().receivedLevel(), 0.25f);
+    EXPECT_EQ(editor->eqView().timeSinceData(), 1000.0f);
+    editor->sendFeedback(record(true, 0.5f));
+    editor->onAnimate(1.0 / 40, 0);
+    EXPECT_EQ(editor->birdMouth().receivedLevel(), 0.5f);
+    EXPECT_EQ(editor->eqView().timeSinceData(), 0.0f);
+}
+
+// ---- Teardown --------------------------------------------------------------------------------------
+
+// A host thread automates every parameter and loads presets while the editor is made, laid out,
+// ticked and destroyed: the widgets must be off their parameters before anything they reach goes.
+TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
+    mivra::Client* client = plugin::createCorvaneClient();
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        for (unsigned i = 0; !stop.load(); ++i) {
+            const int index = int(i % 27);
+            client->param(index)->setFromHost(float(i % 7) / 6.0f);
+            if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        auto* editor = mivra::mallocNew<CorvaneGUI>(*client);
+        if (round > 0) editor->doResize(576, 414);
+        editor->onAnimate(1.0 / 60, 0);
+        mivra::destroyFree(editor);
+    }
+    stop = true;
+    host.join();
+    mivra::destroyClient(client);
+}
+
+} // namespace
