@@ -13,6 +13,15 @@ namespace {
 constexpr int64_t kMaxImageBytes = 0x800000000;
 constexpr int kMaxRowAlignment = 4096;
 
+// The first visible pixel of every row is aligned: the pitch is a multiple of the alignment, so
+// it is enough to align row 0's.
+template <typename T>
+T* firstVisiblePixel(void* buffer, int border, int64_t pitch, int64_t align) {
+    uintptr_t firstVisible = reinterpret_cast<uintptr_t>(buffer) + uintptr_t(int64_t(border) * int64_t(sizeof(T)));
+    firstVisible = (firstVisible + uintptr_t(align - 1)) & ~uintptr_t(align - 1);
+    return reinterpret_cast<T*>(firstVisible + uintptr_t(int64_t(border) * pitch));
+}
+
 } // namespace
 
 template <typename T>
@@ -34,6 +43,12 @@ void OwnedImage<T>::size(int width, int height, int border, int borderRight, int
     fatalUnless(pitch <= INT32_MAX && rows * pitch <= kMaxImageBytes, "OwnedImage: picture too large");
     int64_t bytes = rows * pitch;
 
+    // The same geometry keeps the buffer and its pixels: a widget that sizes its scratch at every
+    // redraw must not allocate on a steady frame.
+    if (buffer_ != nullptr && bytes != 0 && width == w_ && height == h_ && border == border_ &&
+        borderRight == borderRight_ && pitch == pitch_ && data_ == firstVisiblePixel<T>(buffer_, border, pitch, align))
+        return;
+
     w_ = width;
     h_ = height;
     border_ = border;
@@ -48,11 +63,7 @@ void OwnedImage<T>::size(int width, int height, int border, int borderRight, int
     void* grown = std::realloc(buffer_, size_t(bytes + align - 1));
     if (grown == nullptr) fatalStop("out of memory");
     buffer_ = grown;
-    // The first visible pixel of every row is aligned: the pitch is a multiple of the alignment,
-    // so it is enough to align row 0's.
-    uintptr_t firstVisible = reinterpret_cast<uintptr_t>(buffer_) + uintptr_t(border * bpp);
-    firstVisible = (firstVisible + uintptr_t(align - 1)) & ~uintptr_t(align - 1);
-    data_ = reinterpret_cast<T*>(firstVisible + uintptr_t(int64_t(border) * pitch));
+    data_ = firstVisiblePixel<T>(buffer_, border, pitch, align);
 }
 
 template <typename T>

@@ -54,6 +54,27 @@ TEST(OwnedImage, RowAlignmentPadsThePitchAndAlignsEveryRow) {
     }
 }
 
+TEST(OwnedImage, TheSameGeometryKeepsTheBufferAndADifferentAlignmentIsHonoured) {
+    OwnedImage<RGBA> image;
+    image.size(16, 4, 1, 0, 16);
+    image.pixel(3, 2) = RGBA{1, 2, 3, 4};
+    RGBA* const data = image.data();
+    image.size(16, 4, 1, 0, 16);
+    EXPECT_EQ(image.data(), data);
+    EXPECT_EQ(image.pixel(3, 2), (RGBA{1, 2, 3, 4}));
+    // (16 + 1) × 4 = 68 bytes: padded to 80 at 16, to 128 at 64; the rows follow the alignment.
+    image.size(16, 4, 1, 0, 64);
+    EXPECT_EQ(image.pitch(), 128);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(reinterpret_cast<uintptr_t>(image.scanline(y)) % 64u, 0u);
+    // Without a margin, 16 × 4 = 64 bytes at both alignments: the pitch stays, the rows are
+    // aligned all the same, and the last row lies inside the buffer (ASan checks the write).
+    image.size(16, 4, 0, 0, 16);
+    image.size(16, 4, 0, 0, 64);
+    EXPECT_EQ(image.pitch(), 64);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(reinterpret_cast<uintptr_t>(image.scanline(y)) % 64u, 0u);
+    std::memset(static_cast<void*>(image.scanline(3)), 1, 64);
+}
+
 TEST(OwnedImage, ResizingToNothingFreesTheBuffer) {
     OwnedImage<RGBA> image;
     image.size(8, 8);

@@ -27,11 +27,13 @@ TEST(EditorAllocations, SteadyFramesAllocateNothing) {
         listener.onDraw(WindowPixelFormat::ARGB8);
     };
     // Changes as the host's automation makes them: the disc (PBR) and the label (raw) every
-    // frame, the buffered star (raw, repainted whole) every other; the pulse bar moves on by itself.
+    // frame, the buffered star (raw, repainted whole) and tile (PBR) every other; the pulse bar
+    // moves on by itself.
     auto change = [&](int i) {
         e.level().setDirtyWhole(UILayer::pbrAndRaw);
         e.label().setDirtyWhole(UILayer::raw);
         if (i % 2 == 0) e.shape().setDirtyWhole(UILayer::raw);
+        if (i % 2 == 0) e.tint().setDirtyWhole(UILayer::byFlags);
     };
     for (int i = 0; i < 40; ++i) { // every kind of frame once, the pulse bar around its track
         change(i);
