@@ -22,10 +22,13 @@ void storeRect(const ImageRef<RGBA>& image, box2i r, RGBA colour) {
 
 } // namespace
 
-UIOnOffSwitch::UIOnOffSwitch(UIContext* context, Parameter* param)
+UIOnOffSwitch::UIOnOffSwitch(UIContext* context, Parameter* param) : UIOnOffSwitch(context, param, DeferListening{}) {
+    param_->addListener(this);
+}
+
+UIOnOffSwitch::UIOnOffSwitch(UIContext* context, Parameter* param, DeferListening)
     : UIElement(context, drawsPBR | animated), param_(param) {
     requireParamKind(param, ParamKind::boolean, ParamKind::integer, "UIOnOffSwitch");
-    param_->addListener(this);
     onAnimation_ = 0;
 }
 

@@ -84,6 +84,11 @@ public:
     void onAnimate(double dt, double time) override;
 
 protected:
+    // For a subclass whose change handling uses its own members: it registers itself with the
+    // parameter once it is whole, since a host thread may call in at once.
+    struct DeferListening {};
+    UIOnOffSwitch(UIContext* context, Parameter* param, DeferListening);
+
     // The drawing with the given off and on colours in place of the properties.
     void drawWith(RGBA off, RGBA on, const PBRLayers& layers, std::span<const box2i> dirtyRects);
 

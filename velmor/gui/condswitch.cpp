@@ -4,10 +4,14 @@ namespace velmor {
 
 using namespace mivra;
 
-UICondSwitch::UICondSwitch(UIContext* context, Parameter* param) : UIOnOffSwitch(context, param) {}
+UICondSwitch::UICondSwitch(UIContext* context, Parameter* param) : UIOnOffSwitch(context, param, DeferListening{}) {
+    param->addListener(this);
+}
 
-// The conditions unregister as the member goes, before the switch's own destructor runs.
-UICondSwitch::~UICondSwitch() = default;
+// Listens only while whole: a host thread's change reaching onParameterChanged before the
+// conditions member exists, or after it has gone, would lock a mutex that is not there. The
+// base's second removal finds nothing.
+UICondSwitch::~UICondSwitch() { param()->removeListener(this); }
 
 bool UICondSwitch::contains(int x, int y) {
     if (conditions_.blocksClicks()) return false;
