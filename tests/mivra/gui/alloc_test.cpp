@@ -15,11 +15,13 @@ namespace {
 
 // A worker thread allocates once when it first runs (the C library and the sanitizer set it up),
 // which may happen at any time after the pool is made. Holding every worker in one task each
-// until all have arrived makes sure that is over before anything is counted.
+// until all have arrived makes sure that is over before anything is counted. One iteration more
+// than there are workers: a loop of one iteration runs on the caller, and would leave a single
+// worker unstarted.
 void startEveryWorker(ThreadPool& pool, int workers) {
     std::atomic<int> arrived{0};
-    pool.parallelFor(workers, [&](int, int) {
-        arrived.fetch_add(1);
+    pool.parallelFor(workers + 1, [&](int, int) {
+        if (arrived.fetch_add(1) >= workers) return;
         while (arrived.load() < workers) {
         }
     });
