@@ -29,7 +29,10 @@ bool readHeader(const uint8_t* bytes, int size, qoi_desc* desc, int bitDepth, in
     if (bytes == nullptr || size < minSize || size < kHeaderSize || std::memcmp(bytes, "qoix", 4) != 0) return false;
     const uint32_t width = readBE32(bytes + 4), height = readBE32(bytes + 8);
     const uint8_t version = bytes[12], channels = bytes[13], depth = bytes[14], colourspace = bytes[15];
-    if (width == 0 || height == 0 || height >= kMaxPixels / width || version > 1) return false;
+    // Wider samples take fewer pixels: no decoded picture is larger than the largest 8-bit one
+    // (a forged header would otherwise ask for 3.2 GB of 10-bit RGBA before any data is read).
+    const uint32_t maxPixels = kMaxPixels / uint32_t(bytesPerSample);
+    if (width == 0 || height == 0 || height >= maxPixels / width || version > 1) return false;
     if (depth != bitDepth || channels < minChannels || channels > maxChannels || colourspace > maxColourspace ||
         bytes[16] != kCompressionNone)
         return false;

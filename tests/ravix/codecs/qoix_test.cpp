@@ -138,6 +138,23 @@ TEST(QoixContainer, HeightMustStayBelowTheLimitOverWidth) {
     EXPECT_EQ(decode(bytes).pixels, nullptr);
 }
 
+TEST(QoixContainer, TenBitPicturesHoldHalfThePixels) {
+    // Two bytes a sample: 20000 × 10000 (200,000,000 pixels, 1.6 GB as RGBA) is refused, one row
+    // less passes; at 8 bits the same header passes.
+    struct Case {
+        uint32_t height;
+        int depth, bytesPerSample;
+        bool accepted;
+    };
+    for (const Case c : {Case{10000, 10, 2, false}, Case{9999, 10, 2, true}, Case{10000, 8, 1, true}}) {
+        const auto bytes = withHeader(20000, c.height, 4, c.depth, 0, {0xFF, 0xFF, 0, 0});
+        qoi_desc desc{};
+        EXPECT_EQ(qoix::readHeader(bytes.data(), int(bytes.size()), &desc, c.depth, 1, 4, 1, 0, c.bytesPerSample),
+                  c.accepted)
+            << c.height << " rows at " << c.depth << " bits";
+    }
+}
+
 TEST(QoixContainer, SizeFieldWithTopBitSetFails) {
     auto bytes = withHeader(8, 8, 3, 8, 0, {0x80, 0, 0, 0, 0x10, 0}, 1);
     EXPECT_EQ(decode(bytes).pixels, nullptr);
