@@ -43,6 +43,11 @@ GlyphCache::~GlyphCache() { freeBitmaps(tree_.root); }
 
 ImageRef<L8> GlyphCache::requestGlyph(GlyphKey key, int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxGlyphSide || height > kMaxGlyphSide) return ImageRef<L8>{};
+    // A scale that is not a sensible positive number (a negative or vanishing font size) or a
+    // shift that is not a small sub-pixel offset turns the rasteriser's edges into NaN.
+    if (!(key.scale >= 1e-6f && key.scale < 1e6f) || !(std::fabs(key.xShift) <= 2.0f) ||
+        !(std::fabs(key.yShift) <= 2.0f))
+        return ImageRef<L8>{};
     Entry entry;
     if (auto* found = tree_.findKeyValue(key)) {
         entry = found->value;
