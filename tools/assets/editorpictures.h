@@ -1,50 +1,18 @@
 #pragma once
-// The editor's pictures, compiled in: made at build time by corvane_make_art (tools/assets/art,
-// file formats in art/editorfiles.h) from the design sheet editordesign.h. Link
-// `corvane_editor_pictures`.
-//
-// | accessor              | file            | loaded by                                          |
-// |-----------------------|-----------------|----------------------------------------------------|
-// | `backgroundDiffuse()` | diffuse.sqz     | `loadImageWithFilledAlpha` (alpha 0)               |
-// | `backgroundMaterial()`| material.sqz    | `Image.loadFromMemory`, flags 0x21A0C00            |
-// | `backgroundDepth()`   | depth.qoix      | `loadOwnedImageDepth`                              |
-// | `skybox()`            | skybox.jpg      | `Image.loadFromMemory`, flags 0x21A0C00            |
-// | `rawLayerPicture()`   | rawlayer.qoix   | `Image.loadFromMemory`, flags 0x21A0C00            |
-// | `logoPicture()`       | logo.png        | `Image.loadFromMemory`, flags 0x21A0C00            |
-// | `knobPictureA()`      | knob_small.qoix | `loadKnobImage`: BADAMA16, frames of 192           |
-// | `knobPictureB()`      | knob_pitch.qoix | `loadKnobImage`: BADAMA16, frames of 384           |
+// The editor's pictures under the names programs, tests and benchmarks use; declared once, with
+// what each file is, in plugin/gui/editorart.h. Link `corvane_editor_pictures`.
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "plugin/gui/editorart.h"
 
 namespace plugin {
 
-extern const unsigned char kEditorDiffuse[];
-extern const std::size_t kEditorDiffuseSize;
-extern const unsigned char kEditorMaterial[];
-extern const std::size_t kEditorMaterialSize;
-extern const unsigned char kEditorDepth[];
-extern const std::size_t kEditorDepthSize;
-extern const unsigned char kEditorSkybox[];
-extern const std::size_t kEditorSkyboxSize;
-extern const unsigned char kEditorRawLayer[];
-extern const std::size_t kEditorRawLayerSize;
-extern const unsigned char kEditorLogo[];
-extern const std::size_t kEditorLogoSize;
-extern const unsigned char kEditorKnobSmall[];
-extern const std::size_t kEditorKnobSmallSize;
-extern const unsigned char kEditorKnobPitch[];
-extern const std::size_t kEditorKnobPitchSize;
-
-inline std::span<const uint8_t> backgroundDiffuse() { return {kEditorDiffuse, kEditorDiffuseSize}; }
-inline std::span<const uint8_t> backgroundMaterial() { return {kEditorMaterial, kEditorMaterialSize}; }
-inline std::span<const uint8_t> backgroundDepth() { return {kEditorDepth, kEditorDepthSize}; }
-inline std::span<const uint8_t> skybox() { return {kEditorSkybox, kEditorSkyboxSize}; }
-inline std::span<const uint8_t> rawLayerPicture() { return {kEditorRawLayer, kEditorRawLayerSize}; }
-inline std::span<const uint8_t> logoPicture() { return {kEditorLogo, kEditorLogoSize}; }
-// Knob picture A (Formant, Tonal Boost, Stereo Link) and B (Pitch).
-inline std::span<const uint8_t> knobPictureA() { return {kEditorKnobSmall, kEditorKnobSmallSize}; }
-inline std::span<const uint8_t> knobPictureB() { return {kEditorKnobPitch, kEditorKnobPitchSize}; }
+using art::backgroundDepth;
+using art::backgroundDiffuse;
+using art::backgroundMaterial;
+using art::knobPictureA;
+using art::knobPictureB;
+using art::logoPicture;
+using art::rawLayerPicture;
+using art::skybox;
 
 } // namespace plugin
