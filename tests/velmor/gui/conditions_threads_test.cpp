@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <thread>
 #include <vector>
 
 #include "mivra/graphics/image.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tests/velmor/gui/threadharness.h"
 #include "velmor/gui/condknob.h"
 #include "velmor/gui/condswitch.h"
 
@@ -25,15 +25,6 @@ namespace tu = mivra::testutil;
 
 constexpr int kWorkers = 3;
 constexpr int kFrames = 150;
-
-// Each host thread automates one parameter through a fixed walk of normalised values.
-void automate(mivra::Parameter* p, const std::atomic<bool>& stop, unsigned seed) {
-    unsigned state = seed;
-    while (!stop.load()) {
-        state = state * 1664525u + 1013904223u;
-        p->setFromHost(double(state >> 8) / double(1u << 24));
-    }
-}
 
 TEST(ConditionThreads, ResultsMatchTheirParametersAfterConcurrentAutomation) {
     WidgetBench bench;
@@ -51,10 +42,9 @@ TEST(ConditionThreads, ResultsMatchTheirParametersAfterConcurrentAutomation) {
     gain->addCondition(bench.param(tu::kEnabled), 1);
     mivra::UIElement* const drawnBy[kWorkers] = {knob, sw, gain};
 
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> hosts;
+    testutil::HostThreads hosts;
     const int automated[] = {tu::kEnabled, tu::kQuality, tu::kTimeDiv, tu::kPitch};
-    for (int i = 0; i < 4; ++i) hosts.emplace_back(automate, bench.param(automated[i]), std::cref(stop), 17u + unsigned(i));
+    for (int i = 0; i < 4; ++i) hosts.automate(bench.param(automated[i]), 17u + unsigned(i));
 
     // Each worker draws its widget into layers of its own.
     struct Layers {
@@ -67,22 +57,11 @@ TEST(ConditionThreads, ResultsMatchTheirParametersAfterConcurrentAutomation) {
         l.material.size(128, 140);
         l.depth.size(128, 140);
     }
-    std::atomic<bool> finished{false};
-    std::barrier<> frameStart(kWorkers + 1), frameDone(kWorkers + 1);
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (;;) {
-                frameStart.arrive_and_wait();
-                if (finished.load()) return;
-                Layers& l = layers[size_t(w)];
-                const box2i area = drawnBy[w]->position();
-                drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(),
-                                      std::span<const box2i>(&area, 1));
-                frameDone.arrive_and_wait();
-            }
-        });
-    }
+    testutil::FrameWorkers workers(kWorkers, [&](int w) {
+        Layers& l = layers[size_t(w)];
+        const box2i area = drawnBy[w]->position();
+        drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(), std::span<const box2i>(&area, 1));
+    });
 
     for (int frame = 0; frame < kFrames; ++frame) {
         // The editor thread: drag the knob up and down, release every 30 frames, animate.
@@ -95,15 +74,11 @@ TEST(ConditionThreads, ResultsMatchTheirParametersAfterConcurrentAutomation) {
         sw->onAnimate(1.0 / 60, frame / 60.0);
         gain->onAnimate(1.0 / 60, frame / 60.0);
         bench.pullDirty();
-        frameStart.arrive_and_wait();
-        frameDone.arrive_and_wait();
+        workers.frame();
     }
     bench.release();
-    finished.store(true);
-    frameStart.arrive_and_wait();
-    for (std::thread& t : workers) t.join();
-    stop.store(true);
-    for (std::thread& t : hosts) t.join();
+    workers.finish();
+    hosts.stop();
 
     tu::TestClient& c = bench.client();
     const bool knobHolds = c.boolParam(tu::kEnabled).value() && c.intParam(tu::kQuality).value() == 1;

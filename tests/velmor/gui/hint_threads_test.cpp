@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mivra/graphics/image.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tests/velmor/gui/threadharness.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/globalhint.h"
 #include "velmor/gui/pushradio.h"
@@ -27,18 +27,13 @@ namespace tu = mivra::testutil;
 constexpr int kWorkers = 3;
 constexpr int kFrames = 120;
 
-unsigned nextRandom(unsigned& state) { return state = state * 1664525u + 1013904223u; }
-double unit(unsigned& state) { return double(nextRandom(state) >> 8) / double(1u << 24); }
-
-void automate(mivra::Parameter* p, const std::atomic<bool>& stop, unsigned seed) {
-    while (!stop.load()) p->setFromHost(unit(seed));
-}
+using testutil::nextUnit;
 
 // Gestures of a few values each, as a control surface sends them.
 void surfaceGestures(mivra::Parameter* p, const std::atomic<bool>& stop, unsigned seed) {
     while (!stop.load()) {
         p->beginParamEdit();
-        for (int i = 0; i < 4; ++i) mivra::setParamFromGUINormalized(p, unit(seed));
+        for (int i = 0; i < 4; ++i) mivra::setParamFromGUINormalized(p, nextUnit(seed));
         p->endParamEdit();
     }
 }
@@ -59,11 +54,10 @@ TEST(HintThreads, TextsAreRebuiltAndDrawnOnManyThreadsWithoutRaces) {
                                         box2i(45, 0, 59, 14), box2i(60, 0, 74, 14)};
     radio->setButtonsPositions(buttons);
 
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> hosts;
+    testutil::HostThreads hosts;
     const int automated[] = {tu::kPitch, tu::kOutGain, tu::kTimeDiv, tu::kEnabled};
-    for (int i = 0; i < 4; ++i) hosts.emplace_back(automate, bench.param(automated[i]), std::cref(stop), 5u + unsigned(i));
-    hosts.emplace_back(surfaceGestures, bench.param(tu::kDrive), std::cref(stop), 99u);
+    for (int i = 0; i < 4; ++i) hosts.automate(bench.param(automated[i]), 5u + unsigned(i));
+    hosts.run([p = bench.param(tu::kDrive)](const std::atomic<bool>& stop) { surfaceGestures(p, stop, 99u); });
 
     std::vector<mivra::OwnedImage<mivra::RGBA>> raw(kWorkers);
     mivra::OwnedImage<mivra::RGBA> diffuse, material;
@@ -73,25 +67,15 @@ TEST(HintThreads, TextsAreRebuiltAndDrawnOnManyThreadsWithoutRaces) {
     material.size(300, 80);
     depth.size(300, 80);
 
-    std::atomic<bool> finished{false};
-    std::barrier<> frameStart(kWorkers + 1), frameDone(kWorkers + 1);
-    std::vector<std::thread> workers;
     mivra::UIElement* const drawnBy[kWorkers] = {hint, second, radio};
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (;;) {
-                frameStart.arrive_and_wait();
-                if (finished.load()) return;
-                mivra::UIElement* e = drawnBy[w];
-                const box2i area = e->position();
-                if (e == radio)
-                    e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), std::span<const box2i>(&area, 1));
-                else
-                    e->renderRaw(raw[size_t(w)].toRef(), std::span<const box2i>(&area, 1));
-                frameDone.arrive_and_wait();
-            }
-        });
-    }
+    testutil::FrameWorkers workers(kWorkers, [&](int w) {
+        mivra::UIElement* e = drawnBy[w];
+        const box2i area = e->position();
+        if (e == radio)
+            e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), std::span<const box2i>(&area, 1));
+        else
+            e->renderRaw(raw[size_t(w)].toRef(), std::span<const box2i>(&area, 1));
+    });
 
     // The editor thread: two parameters in one gesture, as the XY pad drags them.
     mivra::Parameter* x = bench.param(tu::kPitch);
@@ -107,19 +91,15 @@ TEST(HintThreads, TextsAreRebuiltAndDrawnOnManyThreadsWithoutRaces) {
             y->beginParamEdit();
             x->beginParamHover();
         }
-        mivra::setParamFromGUINormalized(y, unit(seed));
-        mivra::setParamFromGUINormalized(x, unit(seed));
+        mivra::setParamFromGUINormalized(y, nextUnit(seed));
+        mivra::setParamFromGUINormalized(x, nextUnit(seed));
         if (frame == kFrames / 2) hint->displayErrorMessage("Preset could not be read", 200);
         for (mivra::UIElement* e : drawnBy) e->onAnimate(1.0 / 60, frame / 60.0);
         bench.pullDirty();
-        frameStart.arrive_and_wait();
-        frameDone.arrive_and_wait();
+        workers.frame();
     }
-    finished.store(true);
-    frameStart.arrive_and_wait();
-    for (std::thread& t : workers) t.join();
-    stop.store(true);
-    for (std::thread& t : hosts) t.join();
+    workers.finish();
+    hosts.stop();
 
     // Afterwards the drag's pair shows again, the last changed first.
     mivra::setParamFromGUINormalized(y, 0.5);

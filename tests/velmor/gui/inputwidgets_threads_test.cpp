@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <thread>
 #include <vector>
 
 #include "mivra/graphics/image.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tests/velmor/gui/threadharness.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/globalhint.h"
 #include "velmor/gui/rawslider.h"
@@ -27,12 +27,7 @@ namespace tu = mivra::testutil;
 constexpr int kWorkers = 3;
 constexpr int kFrames = 120;
 
-unsigned nextRandom(unsigned& state) { return state = state * 1664525u + 1013904223u; }
-double unit(unsigned& state) { return double(nextRandom(state) >> 8) / double(1u << 24); }
-
-void automate(mivra::Parameter* p, const std::atomic<bool>& stop, unsigned seed) {
-    while (!stop.load()) p->setFromHost(unit(seed));
-}
+using testutil::nextUnit;
 
 TEST(InputWidgetThreads, PadDraggedWhileHostsAutomateAndWorkersDraw) {
     mivra::Font font{plugin::editorFont()};
@@ -50,36 +45,25 @@ TEST(InputWidgetThreads, PadDraggedWhileHostsAutomateAndWorkersDraw) {
     auto* slider2 = bench.add<UIRawSlider>(box2i(140, 30, 168, 88), bench.param(tu::kCross),
                                            &bench.client().boolParam(tu::kEnabled));
 
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> hosts;
+    testutil::HostThreads hosts;
     const int automated[] = {tu::kPitch, tu::kOutGain, tu::kEnabled, tu::kDrive, tu::kCross};
-    for (int i = 0; i < 5; ++i) hosts.emplace_back(automate, bench.param(automated[i]), std::cref(stop), 11u + unsigned(i));
+    for (int i = 0; i < 5; ++i) hosts.automate(bench.param(automated[i]), 11u + unsigned(i));
 
     std::vector<mivra::OwnedImage<mivra::RGBA>> raw(kWorkers);
     for (auto& r : raw) r.size(300, 120);
-    std::atomic<bool> finished{false};
-    std::barrier<> frameStart(kWorkers + 1), frameDone(kWorkers + 1);
     const std::vector<mivra::UIElement*> drawnBy[kWorkers] = {{hint}, {slider1, slider2}, {pad}};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (;;) {
-                frameStart.arrive_and_wait();
-                if (finished.load()) return;
-                for (mivra::UIElement* e : drawnBy[w]) {
-                    const box2i area = e->position();
-                    e->renderRaw(raw[size_t(w)].toRef(), std::span<const box2i>(&area, 1));
-                }
-                frameDone.arrive_and_wait();
-            }
-        });
-    }
+    testutil::FrameWorkers workers(kWorkers, [&](int w) {
+        for (mivra::UIElement* e : drawnBy[w]) {
+            const box2i area = e->position();
+            e->renderRaw(raw[size_t(w)].toRef(), std::span<const box2i>(&area, 1));
+        }
+    });
 
     // The editor thread: drags of the pad, left and right button, and the pointer over a slider.
     unsigned seed = 3;
     for (int frame = 0; frame < kFrames; ++frame) {
         const int phase = frame % 30;
-        const int x = int(unit(seed) * 82), y = 30 + int(unit(seed) * 82);
+        const int x = int(nextUnit(seed) * 82), y = 30 + int(nextUnit(seed) * 82);
         if (phase == 0) {
             bench.press(x, y, {}, false, frame % 60 == 0 ? mivra::MouseButton::left : mivra::MouseButton::right);
         } else if (phase < 25) {
@@ -92,14 +76,10 @@ TEST(InputWidgetThreads, PadDraggedWhileHostsAutomateAndWorkersDraw) {
         for (mivra::UIElement* e : std::initializer_list<mivra::UIElement*>{hint, slider1, slider2})
             e->onAnimate(1.0 / 60, frame / 60.0);
         bench.pullDirty();
-        frameStart.arrive_and_wait();
-        frameDone.arrive_and_wait();
+        workers.frame();
     }
-    finished.store(true);
-    frameStart.arrive_and_wait();
-    for (std::thread& t : workers) t.join();
-    stop.store(true);
-    for (std::thread& t : hosts) t.join();
+    workers.finish();
+    hosts.stop();
     bench.release();
     // The slider under the pointer took the highlight.
     EXPECT_GT(slider1->highlight(), 0.0f);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "mivra/graphics/image.h"
 #include "mivra/pbrwidgets/paramhint.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tests/velmor/gui/threadharness.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/radiobutton.h"
 #include "velmor/gui/valuelabel.h"
@@ -35,26 +35,10 @@ TEST(ToolkitThreads, LabelAndHintFollowHostThreadsWhileWorkersDraw) {
     auto* radio = bench.add<UIRadioButtonSet>(box2i(0, 90, 24, 190), bench.param(tu::kTimeDiv));
     mivra::UIElement* const drawnBy[kWorkers] = {label, hint, radio};
 
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> hosts;
-    auto walk = [&stop](mivra::Parameter* p, unsigned seed, bool gestures) {
-        unsigned state = seed;
-        while (!stop.load()) {
-            state = state * 1664525u + 1013904223u;
-            if (gestures) {
-                p->beginParamHover();
-                p->beginParamEdit();
-            }
-            p->setFromHost(double(state >> 8) / double(1u << 24));
-            if (gestures) {
-                p->endParamEdit();
-                p->endParamHover();
-            }
-        }
-    };
-    hosts.emplace_back(walk, bench.param(tu::kPitch), 3u, false);
-    hosts.emplace_back(walk, bench.param(tu::kPitch), 5u, true);
-    hosts.emplace_back(walk, bench.param(tu::kTimeDiv), 7u, false);
+    testutil::HostThreads hosts;
+    hosts.automate(bench.param(tu::kPitch), 3u);
+    hosts.automate(bench.param(tu::kPitch), 5u, true);
+    hosts.automate(bench.param(tu::kTimeDiv), 7u);
 
     struct Layers {
         mivra::OwnedImage<mivra::RGBA> diffuse, material;
@@ -66,34 +50,19 @@ TEST(ToolkitThreads, LabelAndHintFollowHostThreadsWhileWorkersDraw) {
         l.material.size(128, 200);
         l.depth.size(128, 200);
     }
-    std::atomic<bool> finished{false};
-    std::barrier<> frameStart(kWorkers + 1), frameDone(kWorkers + 1);
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([&, w] {
-            for (;;) {
-                frameStart.arrive_and_wait();
-                if (finished.load()) return;
-                Layers& l = layers[size_t(w)];
-                const box2i area = drawnBy[w]->position();
-                drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(),
-                                      std::span<const box2i>(&area, 1));
-                frameDone.arrive_and_wait();
-            }
-        });
-    }
+    testutil::FrameWorkers workers(kWorkers, [&](int w) {
+        Layers& l = layers[size_t(w)];
+        const box2i area = drawnBy[w]->position();
+        drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(), std::span<const box2i>(&area, 1));
+    });
     for (int frame = 0; frame < kFrames; ++frame) {
         hint->onAnimate(1.0 / 60, frame / 60.0);
         radio->onAnimate(1.0 / 60, frame / 60.0);
         bench.pullDirty();
-        frameStart.arrive_and_wait();
-        frameDone.arrive_and_wait();
+        workers.frame();
     }
-    finished.store(true);
-    frameStart.arrive_and_wait();
-    for (std::thread& t : workers) t.join();
-    stop.store(true);
-    for (std::thread& t : hosts) t.join();
+    workers.finish();
+    hosts.stop();
 
     char value[64];
     bench.param(tu::kPitch)->toDisplayN(value, sizeof value);
