@@ -183,8 +183,7 @@ void ShapeCanvas::onDrawBufferedRaw(ImageRef<RGBA> rawMap, ImageRef<L8> opacity)
     canvas_.rect(0, 0, float(rawMap.w), float(rawMap.h));
     canvas_.fill();
     // Coverage: the shapes in white over nothing.
-    // Sized again only when the element's size changes: sizing reallocates.
-    if (coverage_.width() != rawMap.w || coverage_.height() != rawMap.h) coverage_.size(rawMap.w, rawMap.h);
+    coverage_.size(rawMap.w, rawMap.h); // keeps its buffer while the size stays
     for (int y = 0; y < rawMap.h; ++y) std::fill_n(coverage_.scanline(y), rawMap.w, RGBA{0, 0, 0, 0});
     canvas_.initialize(coverage_.toRef());
     canvas_.fillStyle(RGBA{255, 255, 255, 255});
