@@ -259,7 +259,7 @@ const cli::Table& table() {
              kMaxSnapshotTicks},
             {"--script", Value::text, "FILE", "an interaction script played before the picture is taken: move, down, "
                                               "drag, up, wheel, key, tick, set, expect-param, resize, close, open, "
-                                              "snapshot (see the README)"},
+                                              "snapshot, play, mark (see the README)"},
             {"--gesture-log", Value::text, "FILE", "where to write the editor's gesture notifications as the host "
                                                    "received them: begin, change (with the value) and end lines"},
         },

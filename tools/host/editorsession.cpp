@@ -65,7 +65,8 @@ bool EditorSession::open(double scale, std::string& error) {
 
 void EditorSession::close() {
     if (window_ == nullptr) return;
-    if (heldButton_ >= 0) up(0, 0); // what the system does when the window goes under a held button
+    heldButton_ = -1;
+    heldModifiers_ = 0;
     void* pool = StandinAutoreleasePoolPush();
     send(view_, "removeFromSuperview");
     send(window_, "release");

@@ -35,7 +35,8 @@ public:
     // `scale` (the view made that size) unless it is 1. False with the reason when the plug-in
     // has no editor to show.
     bool open(double scale, std::string& error);
-    // The host closes its window: the view leaves it; the editor is not told otherwise.
+    // The host closes its window: the view leaves it; the editor is not told otherwise. A button
+    // held then is let go without a release event: the view is out of the window by then.
     void close();
     bool isOpen() const { return window_ != nullptr; }
 
@@ -55,6 +56,8 @@ public:
     void down(int x, int y, int button, unsigned modifiers, bool doubleClick);
     // A move with the pressed button held.
     void drag(int x, int y);
+    // The modifier keys held from now until the release (pressed or let go during a drag).
+    void holdKeys(unsigned modifiers) { heldModifiers_ = modifiers; }
     void up(int x, int y);
     // Whether a button is pressed (down without up yet).
     bool buttonHeld() const { return heldButton_ >= 0; }

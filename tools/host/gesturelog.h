@@ -5,6 +5,7 @@
 //     begin Wet              a begin-gesture notification
 //     change Wet 35.0 %      a value-change notification, with the value read back at once
 //     end Wet                an end-gesture notification
+//     -- released            a script's mark
 //
 // naming the parameter as the plug-in does and writing the value as the plug-in writes it.
 // Events of other instances, and other kinds of events, are left out.
@@ -25,6 +26,8 @@ public:
     GestureLog& operator=(const GestureLog&) = delete;
 
     const std::vector<std::string>& lines() const { return lines_; }
+    // A line "-- text" among the notifications (a script's `mark`).
+    void mark(const std::string& text) { lines_.push_back("-- " + text); }
     // Writes the lines, each ended by a newline, as a file that replaces `path` only once
     // complete (OutputFile).
     bool write(const std::string& path, std::string& error) const;

@@ -70,9 +70,11 @@ bool playSine(AudioUnitInstance& unit, EditorSession& session, double hz, double
 }
 
 // Runs one command; on failure says what went wrong (the caller names the line).
-bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCommand& c, std::string& error) {
+bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* gestures, const ScriptCommand& c,
+                std::string& error) {
     const bool needsEditor = c.verb != ScriptVerb::set && c.verb != ScriptVerb::expectParam &&
-                             c.verb != ScriptVerb::open && c.verb != ScriptVerb::tick && c.verb != ScriptVerb::play;
+                             c.verb != ScriptVerb::open && c.verb != ScriptVerb::tick && c.verb != ScriptVerb::play &&
+                             c.verb != ScriptVerb::mark;
     if (needsEditor && !session.isOpen()) {
         error = std::string("'") + verbName(c.verb) + "' needs the editor open (the script closed it)";
         return false;
@@ -92,7 +94,10 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCom
     switch (c.verb) {
     case ScriptVerb::move: session.move(c.x, c.y); return true;
     case ScriptVerb::down: session.down(c.x, c.y, c.button, modifiers, c.doubleClick); return true;
-    case ScriptVerb::drag: session.drag(c.x, c.y); return true;
+    case ScriptVerb::drag:
+        if (c.keysChange) session.holdKeys(modifiers);
+        session.drag(c.x, c.y);
+        return true;
     case ScriptVerb::up: session.up(c.x, c.y); return true;
     case ScriptVerb::key: session.key(c.keyCode, c.characters, modifiers); return true;
     case ScriptVerb::wheel: session.wheel(c.dx, c.dy, c.x, c.y); return true;
@@ -113,6 +118,9 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, const ScriptCom
         return writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
     }
     case ScriptVerb::play: return playSine(unit, session, c.hz, c.seconds, error);
+    case ScriptVerb::mark:
+        if (gestures != nullptr) gestures->mark(c.text);
+        return true;
     }
     return false;
 }
@@ -168,7 +176,7 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     if (!session.open(settings.scale, error)) return false;
     session.tick(settings.ticks);
     for (const ScriptCommand& c : commands) {
-        if (!runCommand(unit, session, c, error)) {
+        if (!runCommand(unit, session, gestures ? &*gestures : nullptr, c, error)) {
             error = settings.script + ":" + std::to_string(c.line) + ": " + error;
             return false;
         }

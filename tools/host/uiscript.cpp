@@ -16,7 +16,7 @@ constexpr VerbName kVerbs[] = {
     {"up", ScriptVerb::up},       {"key", ScriptVerb::key},         {"wheel", ScriptVerb::wheel},
     {"tick", ScriptVerb::tick},   {"set", ScriptVerb::set},         {"expect-param", ScriptVerb::expectParam},
     {"resize", ScriptVerb::resize}, {"close", ScriptVerb::close},   {"open", ScriptVerb::open},
-    {"snapshot", ScriptVerb::snapshot}, {"play", ScriptVerb::play},
+    {"snapshot", ScriptVerb::snapshot}, {"play", ScriptVerb::play}, {"mark", ScriptVerb::mark},
 };
 
 // Splits a line into words: blanks separate, double quotes keep blanks inside a word, '#' outside
@@ -126,9 +126,28 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
 
     switch (c.verb) {
     case ScriptVerb::move:
-    case ScriptVerb::drag:
     case ScriptVerb::up:
         return arguments(2, 2, "X Y") && point(1, c.x, c.y);
+    case ScriptVerb::drag: {
+        if (!arguments(2, 6, "X Y [shift] [ctrl] [alt] [none]") || !point(1, c.x, c.y)) return false;
+        bool none = false;
+        for (size_t i = 3; i < w.size(); ++i) {
+            const std::string& f = w[i];
+            bool* flag = f == "shift" ? &c.shift : f == "ctrl" ? &c.ctrl : f == "alt" ? &c.alt
+                       : f == "none" ? &none : nullptr;
+            if (flag == nullptr || *flag) {
+                error = "'" + f + "' is not a key here (shift, ctrl, alt, or none)";
+                return false;
+            }
+            *flag = true;
+        }
+        if (none && (c.shift || c.ctrl || c.alt)) {
+            error = "'none' lets every key go: it takes no other key";
+            return false;
+        }
+        c.keysChange = n > 2;
+        return true;
+    }
     case ScriptVerb::down: {
         if (!arguments(2, 7, "X Y [left|right|middle] [shift] [ctrl] [alt] [double]") || !point(1, c.x, c.y))
             return false;
@@ -219,6 +238,10 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     case ScriptVerb::snapshot:
         if (!arguments(1, 1, "a file name")) return false;
         c.path = w[1];
+        return true;
+    case ScriptVerb::mark:
+        if (!arguments(1, 1, "one word (quoted when it has blanks)")) return false;
+        c.text = w[1];
         return true;
     case ScriptVerb::play:
         if (!arguments(2, 2, "HZ SECONDS")) return false;

@@ -5,7 +5,10 @@
 //     move X Y                     the pointer moves to picture pixel (X, Y)
 //     down X Y [left|right|middle] [shift] [ctrl] [alt] [double]
 //                                  a button goes down there (left unless named)
-//     drag X Y                     the pointer moves with the button held
+//     drag X Y [shift] [ctrl] [alt] [none]
+//                                  the pointer moves with the button held; naming keys changes
+//                                  the keys held from this move on (none: all let go), else
+//                                  those of the press stay held
 //     up X Y                       the button goes up
 //     key NAME                     a key is pressed and released: a letter, a digit, space, enter,
 //                                  backspace, escape, delete, up, down, left, right, keypad0-9
@@ -18,6 +21,8 @@
 //     close                        the host closes its window
 //     open                         the host asks for the editor again and shows it
 //     snapshot F.png               the host window's picture is saved
+//     mark TEXT                    the gesture log gets the line "-- TEXT" here, so a log shows
+//                                  where a script step fell among the notifications
 //
 // Points are pixels of the picture, top-left origin, y down; the host puts each at the pixel's
 // centre in view coordinates. '#' starts a comment; a word with spaces goes in double quotes
@@ -31,7 +36,8 @@
 
 namespace host {
 
-enum class ScriptVerb { move, down, drag, up, key, wheel, tick, set, expectParam, resize, close, open, snapshot, play };
+enum class ScriptVerb { move, down, drag, up, key, wheel, tick, set, expectParam, resize, close, open, snapshot, play,
+                        mark };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::tick;
@@ -39,12 +45,14 @@ struct ScriptCommand {
     int x = 0, y = 0;    // the point of move, down, drag, up and wheel; the size of resize
     int button = 0;      // down: 0 left, 1 right, 2 middle
     bool shift = false, ctrl = false, alt = false, doubleClick = false;
+    bool keysChange = false; // drag: the keys above are held from this move on
     double dx = 0, dy = 0; // wheel
     int count = 1;         // tick
     uint16_t keyCode = 0;  // key
     std::string characters; // key: what the key types (UTF-8), possibly nothing
     std::string name, value; // set and expect-param
     std::string path;        // snapshot
+    std::string text;        // mark
     double hz = 0, seconds = 0; // play: a sine of that frequency for that long
 };
 

@@ -33,6 +33,21 @@ TEST(UIScript, PointerCommandsTakeAPointAndPressesTheirButtonAndModifiers) {
     EXPECT_EQ(c.button, 2);
     EXPECT_TRUE(c.ctrl);
     EXPECT_EQ(one("drag -5 7").x, -5) << "outside the window is found when it runs";
+    struct Keys {
+        const char* line;
+        bool change, shift, ctrl, alt;
+    };
+    const Keys drags[] = {
+        {"drag 1 2", false, false, false, false},     {"drag 1 2 alt", true, false, false, true},
+        {"drag 1 2 ctrl shift", true, true, true, false}, {"drag 1 2 none", true, false, false, false},
+    };
+    for (const Keys& k : drags) {
+        c = one(k.line);
+        EXPECT_EQ(c.keysChange, k.change) << k.line;
+        EXPECT_EQ(c.shift, k.shift) << k.line;
+        EXPECT_EQ(c.ctrl, k.ctrl) << k.line;
+        EXPECT_EQ(c.alt, k.alt) << k.line;
+    }
     c = one("wheel 0.3 -4 8 9");
     EXPECT_EQ(c.dx, 0.3);
     EXPECT_EQ(c.dy, -4);
@@ -80,6 +95,7 @@ TEST(UIScript, HostCommands) {
     EXPECT_EQ(one("close").verb, ScriptVerb::close);
     EXPECT_EQ(one("open").verb, ScriptVerb::open);
     EXPECT_EQ(one("snapshot \"my pictures/a.png\"").path, "my pictures/a.png");
+    EXPECT_EQ(one("mark \"button up\"").text, "button up");
 }
 
 TEST(UIScript, CommentsAndBlankLinesAreSkippedAndLinesCounted) {
@@ -122,6 +138,11 @@ TEST(UIScript, ABadLineIsNamedWithItsNumber) {
         {"resize 0 10", "1: '0 10' is not a size (whole numbers from 1 to 16384)"},
         {"resize 16385 10", "1: '16385 10' is not a size"},
         {"close now", "1: 'close' takes nothing"},
+        {"drag 1 2 double", "1: 'double' is not a key here (shift, ctrl, alt, or none)"},
+        {"drag 1 2 alt alt", "1: 'alt' is not a key here"},
+        {"drag 1 2 alt none", "1: 'none' lets every key go: it takes no other key"},
+        {"mark", "1: 'mark' takes one word"},
+        {"mark up now", "1: 'mark' takes one word"},
         {"snapshot", "1: 'snapshot' takes a file name"},
         {"snapshot \"a.png", "1: a quote is left open"},
     };
