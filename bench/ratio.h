@@ -58,6 +58,17 @@ public:
         return &it->second.counters;
     }
 
+    // The median real and CPU times in seconds and the counters of the run named `name`, or of
+    // the first whose name continues it after a '/' (the suffixes the library adds, such as
+    // "/real_time"); null when there is none.
+    const benchmark::UserCounters* medians(const std::string& name, double& real, double& cpu) const {
+        auto it = medians_.lower_bound(name);
+        if (it == medians_.end() || (it->first != name && it->first.rfind(name + "/", 0) != 0)) return nullptr;
+        real = it->second.time * it->second.seconds();
+        cpu = it->second.cpuTime * it->second.seconds();
+        return &it->second.counters;
+    }
+
 private:
     struct Median {
         double time;

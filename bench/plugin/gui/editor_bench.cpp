@@ -1,0 +1,385 @@
+// The plug-in's editor through the path a DAW takes (the instance through the Audio Unit entry
+// points, the view through the Cocoa-view factory in a host window, the window's timer on the
+// manual clock, the draw on the pool at its normal size) at 576 x 414 and 2016 x 1449:
+//   startup  - `createGraphics`, then the first frame of a window of that size (the background
+//              resampled, everything composited); target 300 ms together at 576 x 414;
+//   reopen   - a window closed and opened again at the same size (nothing resampled);
+//   steady   - one tick while a sine plays, 1/60 s of it rendered between ticks (the spectrum and
+//              the mouth animating); target 16.7 ms at 2016 x 1449;
+//   drag     - one move of the pitch knob under a held button and the tick that shows it;
+//              target 16.7 ms at both sizes;
+//   audio    - the audio thread's render CPU (its thread CPU time) with the window open and
+//              ticking at 60 Hz beside it, against closed, alternating on the same input, both
+//              threads paced in real time; target a difference under 1 % of render CPU. Also the
+//              longest render call (real time and CPU time) while the editor draws.
+// Times are medians: real time (what a frame costs the user) and the process's CPU time (every
+// thread, the pool's workers included). The summary prints each against its target.
+//
+// As the editor runs on a 2-core machine, pinned:
+//   taskset -c 6,7 nice -n 19 build/release/bin/bench_plugin_editor
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/plugin/gui/editorinstance.h"
+#include "bench/ratio.h"
+#include "mivra/core/thread.h"
+#include "platform/standin/cocoa.h"
+#include "plugin/corvaneclient.h"
+#include "plugin/parameters.h"
+#include "tools/host/cocoaview.h"
+
+namespace mivra {
+Client* createPluginClient() { return plugin::createCorvaneClient(); }
+} // namespace mivra
+
+namespace {
+
+using editorbench::Instance;
+using editorbench::kBlock;
+using editorbench::kFrameBudgetMs;
+using editorbench::kSampleRate;
+
+constexpr int kDefaultWidth = 576, kDefaultHeight = 414;
+constexpr double kStartupTargetMs = 300;
+constexpr double kAudioShareTargetPercent = 1;
+
+template <typename R = void, typename Receiver, typename... Args>
+R send(Receiver receiver, const char* selector, Args... args) {
+    return platform::sendThrough<R>(objc_msgSend, objc_msgSend_stret, receiver, sel_registerName(selector), args...);
+}
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A host window showing a new view of the editor, sized by the host before its first display
+// (as a host restoring its window's size does), then displayed once.
+class SizedWindow {
+public:
+    SizedWindow(Instance& instance, int width, int height) {
+        host::CocoaView view;
+        if (!host::requestCocoaView(instance.unit, CGSize{0, 0}, view, instance.error) || view.view == nullptr) return;
+        view_ = view.view;
+        window_ = host::embedInWindow(view_);
+        if (width != kDefaultWidth || height != kDefaultHeight) {
+            send(view_, "setFrameSize:", NSSize{double(width), double(height)});
+            send(window_, "setContentSize:", NSSize{double(width), double(height)});
+        }
+        StandinDisplayWindows();
+    }
+    ~SizedWindow() {
+        if (window_ == nullptr) return;
+        void* pool = StandinAutoreleasePoolPush();
+        send(view_, "removeFromSuperview");
+        send(window_, "release");
+        StandinAutoreleasePoolPop(pool);
+    }
+    SizedWindow(const SizedWindow&) = delete;
+    SizedWindow& operator=(const SizedWindow&) = delete;
+    bool shown() const { return window_ != nullptr; }
+
+private:
+    id view_ = nullptr, window_ = nullptr;
+};
+
+// Opens the editor's window at `scale`; false, the benchmark skipped, when it does not open.
+bool opened(benchmark::State& state, Instance& instance, double scale) {
+    if (instance.open(scale)) return true;
+    state.SkipWithError(instance.error.c_str());
+    return false;
+}
+
+// ---- Startup ------------------------------------------------------------------------------------
+
+void startup(benchmark::State& state, int width, int height) {
+    double constructing = 0, showing = 0;
+    int pool = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto instance = std::make_unique<Instance>();
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            instance->client->getOrCreateGraphics(); // createGraphics, once per instance
+            const auto t1 = std::chrono::steady_clock::now();
+            SizedWindow window(*instance, width, height);
+            const auto t2 = std::chrono::steady_clock::now();
+            state.PauseTiming();
+            if (!window.shown()) {
+                state.SkipWithError(("no editor window: " + instance->error).c_str());
+                break;
+            }
+            constructing += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            showing += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            pool = instance->editor().threadPool().numThreads();
+            // The window and the instance go untimed.
+        }
+        state.ResumeTiming();
+    }
+    state.counters["construct_ms"] = benchmark::Counter(constructing, benchmark::Counter::kAvgIterations);
+    state.counters["first_frame_ms"] = benchmark::Counter(showing, benchmark::Counter::kAvgIterations);
+    state.counters["pool"] = pool;
+}
+
+void reopen(benchmark::State& state, double scale) {
+    Instance instance;
+    if (!opened(state, instance, scale)) return;
+    instance.session->tick(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        instance.session->close();
+        state.ResumeTiming();
+        instance.open(1.0); // at the editor's last size
+    }
+}
+
+// ---- Frames ----------------------------------------------------------------------------------------
+
+// Ticks while the sine plays, 1/60 s of it rendered untimed before each tick. Counts the ticks
+// that changed the window's picture, so that a settled spectrum is not taken for a steady frame.
+void steady(benchmark::State& state, double scale) {
+    Instance instance;
+    if (!opened(state, instance, scale)) return;
+    constexpr int kFramesPerTick = int(kSampleRate / 60);
+    for (int i = 0; i < 60; ++i) { // the ring filled and drained, the view past its first records
+        instance.play(kFramesPerTick);
+        instance.session->tick(1);
+    }
+    int changed = 0;
+    host::Picture before = instance.session->picture();
+    for (int i = 0; i < 30; ++i) {
+        instance.play(kFramesPerTick);
+        instance.session->tick(1);
+        host::Picture after = instance.session->picture();
+        changed += after.rgba != before.rgba;
+        before = std::move(after);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        instance.play(kFramesPerTick);
+        state.ResumeTiming();
+        instance.session->tick(1);
+    }
+    state.counters["changed_of_30"] = changed;
+}
+
+// One move of the pitch knob under the held left button, alternately half its height up and
+// back, and the tick that shows it.
+void drag(benchmark::State& state, double scale) {
+    Instance instance;
+    if (!opened(state, instance, scale)) return;
+    instance.session->tick(4);
+    plugin::CorvaneGUI& editor = instance.editor();
+    const mivra::box2i knob = editor.getElementById("_knobPitch")->position();
+    const int x = editor.uiArea().minX + (knob.minX + knob.maxX) / 2;
+    const int y = editor.uiArea().minY + (knob.minY + knob.maxY) / 2;
+    const int reach = knob.height() / 2;
+    mivra::Parameter* pitch = instance.client->param(plugin::param::pitch);
+    instance.session->move(x, y);
+    instance.session->down(x, y, 0, 0, false);
+    instance.session->drag(x, y); // the window measures moves from here on
+    instance.session->tick(30);   // the hover and press animations settled
+    const double start = pitch->getNormalized();
+    instance.session->drag(x, y - reach);
+    instance.session->tick(1);
+    if (pitch->getNormalized() == start) {
+        state.SkipWithError("the drag does not turn the pitch knob");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        instance.session->drag(x, (++i % 2) != 0 ? y : y - reach);
+        instance.session->tick(1);
+    }
+    instance.session->up(x, y);
+}
+
+// ---- The audio thread ------------------------------------------------------------------------------
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Alternates phases of 1 s of audio with the window open (ticking at 60 Hz) and closed, in the
+// order open, closed, closed, open, ... so that a slow drift weighs on both alike. Every phase
+// renders the same samples, so block b of one phase does the work of block b of any other: each
+// block's CPU time is taken as its median over the phases of a kind, which a preemption or a
+// neighbour's burst in one phase does not move; the sums of those medians are compared.
+void audioThread(benchmark::State& state, double scale) {
+    constexpr int kPhases = 16;
+    constexpr int kBlocksPerPhase = int(kSampleRate / kBlock);
+    const auto blockPeriod = std::chrono::duration<double>(kBlock / kSampleRate);
+    const auto tickPeriod = std::chrono::duration<double>(1.0 / 60);
+    auto isOpen = [](int phase) { return phase % 4 == 0 || phase % 4 == 3; };
+
+    Instance instance;
+    std::vector<float> input(size_t(kBlocksPerPhase) * kBlock);
+    editorbench::Sine sine;
+    sine.fill(input.data(), int(input.size()));
+    if (!opened(state, instance, scale)) return;
+    instance.session->tick(4);
+    instance.session->close();
+
+    // Per phase and block: the audio thread's CPU time and the call's real time, in seconds.
+    std::vector<double> cpu(size_t(kPhases) * kBlocksPerPhase), wall(cpu.size());
+    int ticks = 0;
+    for (auto _ : state) {
+        std::atomic<int> requested{-1}, done{-1};
+        std::thread audio([&] {
+            for (int p = 0; p < kPhases; ++p) {
+                while (requested.load() < p) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                auto deadline = std::chrono::steady_clock::now();
+                for (int b = 0; b < kBlocksPerPhase; ++b) {
+                    const double c0 = seconds(CLOCK_THREAD_CPUTIME_ID), w0 = seconds(CLOCK_MONOTONIC);
+                    instance.render(input.data() + size_t(b) * kBlock, kBlock);
+                    const size_t at = size_t(p) * kBlocksPerPhase + size_t(b);
+                    cpu[at] = seconds(CLOCK_THREAD_CPUTIME_ID) - c0;
+                    wall[at] = seconds(CLOCK_MONOTONIC) - w0;
+                    deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockPeriod);
+                    std::this_thread::sleep_until(deadline);
+                }
+                done.store(p);
+            }
+        });
+        for (int p = 0; p < kPhases; ++p) {
+            if (isOpen(p)) {
+                instance.open(1.0); // at the editor's last size
+                instance.session->tick(2);
+            } else {
+                instance.session->close();
+            }
+            requested.store(p);
+            auto next = std::chrono::steady_clock::now();
+            while (done.load() < p) {
+                if (!isOpen(p)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    continue;
+                }
+                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(tickPeriod);
+                std::this_thread::sleep_until(next);
+                instance.session->tick(1);
+                ++ticks;
+            }
+        }
+        audio.join();
+        instance.session->close();
+    }
+
+    struct Kind {
+        double sum = 0, longestWall = 0, longestCpu = 0, lowestPhase = 1e9, highestPhase = 0;
+    } open, closed;
+    for (int b = 0; b < kBlocksPerPhase; ++b) {
+        std::vector<double> openBlock, closedBlock;
+        for (int p = 0; p < kPhases; ++p)
+            (isOpen(p) ? openBlock : closedBlock).push_back(cpu[size_t(p) * kBlocksPerPhase + size_t(b)]);
+        open.sum += median(openBlock);
+        closed.sum += median(closedBlock);
+    }
+    for (int p = 0; p < kPhases; ++p) {
+        Kind& k = isOpen(p) ? open : closed;
+        double phase = 0;
+        for (int b = 0; b < kBlocksPerPhase; ++b) {
+            const size_t at = size_t(p) * kBlocksPerPhase + size_t(b);
+            phase += cpu[at];
+            k.longestCpu = std::max(k.longestCpu, cpu[at]);
+            k.longestWall = std::max(k.longestWall, wall[at]);
+        }
+        k.lowestPhase = std::min(k.lowestPhase, phase / kBlocksPerPhase);
+        k.highestPhase = std::max(k.highestPhase, phase / kBlocksPerPhase);
+    }
+    state.counters["closed_us"] = closed.sum / kBlocksPerPhase * 1e6;
+    state.counters["open_us"] = open.sum / kBlocksPerPhase * 1e6;
+    state.counters["share_pct"] = 100 * (open.sum - closed.sum) / closed.sum;
+    state.counters["closed_low_us"] = closed.lowestPhase * 1e6;
+    state.counters["closed_high_us"] = closed.highestPhase * 1e6;
+    state.counters["longest_open_ms"] = open.longestWall * 1e3;
+    state.counters["longest_open_cpu_ms"] = open.longestCpu * 1e3;
+    state.counters["longest_closed_ms"] = closed.longestWall * 1e3;
+    state.counters["longest_closed_cpu_ms"] = closed.longestCpu * 1e3;
+    state.counters["ticks"] = ticks;
+}
+
+// ---- Registration and summary ------------------------------------------------------------------
+
+struct Size {
+    double scale;
+    int width, height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const Size kSizes[] = {{1.0, 576, 414}, {3.5, 2016, 1449}};
+
+void registerAll() {
+    for (const Size& s : kSizes) {
+        const std::string size = s.name();
+        const Size at = s;
+        benchmark::RegisterBenchmark(("startup/" + size).c_str(),
+                                     [=](benchmark::State& st) { startup(st, at.width, at.height); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(("reopen/" + size).c_str(), [=](benchmark::State& st) { reopen(st, at.scale); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(("steady/" + size).c_str(), [=](benchmark::State& st) { steady(st, at.scale); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(("drag/" + size).c_str(), [=](benchmark::State& st) { drag(st, at.scale); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    }
+    for (const Size& s : kSizes) {
+        const double scale = s.scale;
+        benchmark::RegisterBenchmark(("audio/" + s.name()).c_str(),
+                                     [=](benchmark::State& st) { audioThread(st, scale); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
+    }
+}
+
+void summary(const corvane_bench::RatioReporter& reporter) {
+    std::printf("\nmedians against the targets (real time; CPU of all threads in brackets):\n");
+    for (const Size& s : kSizes) {
+        const std::string size = s.name();
+        double real = 0, cpu = 0;
+        if (const auto* c = reporter.medians("startup/" + size, real, cpu))
+            std::printf("  startup %-10s %8.1f ms [%7.1f]  createGraphics %.1f + first frame %.1f; %.2f x the %g ms "
+                        "target, pool of %g\n",
+                        size.c_str(), real * 1e3, cpu * 1e3, c->at("construct_ms").value,
+                        c->at("first_frame_ms").value, real * 1e3 / kStartupTargetMs, kStartupTargetMs,
+                        c->at("pool").value);
+        if (reporter.medians("reopen/" + size, real, cpu))
+            std::printf("  reopen  %-10s %8.2f ms [%7.2f]  %.2f x the frame budget\n", size.c_str(), real * 1e3,
+                        cpu * 1e3, real * 1e3 / kFrameBudgetMs);
+        if (const auto* c = reporter.medians("steady/" + size, real, cpu))
+            std::printf("  steady  %-10s %8.2f ms [%7.2f]  %.2f x the frame budget (%g of 30 ticks changed the "
+                        "picture)\n",
+                        size.c_str(), real * 1e3, cpu * 1e3, real * 1e3 / kFrameBudgetMs, c->at("changed_of_30").value);
+        if (reporter.medians("drag/" + size, real, cpu))
+            std::printf("  drag    %-10s %8.2f ms [%7.2f]  %.2f x the frame budget\n", size.c_str(), real * 1e3,
+                        cpu * 1e3, real * 1e3 / kFrameBudgetMs);
+    }
+    for (const Size& s : kSizes) {
+        double real = 0, cpu = 0;
+        if (const auto* c = reporter.medians("audio/" + s.name(), real, cpu))
+            std::printf("  audio, window %-10s render CPU a block %.2f us open, %.2f closed: %+.2f %% (target under "
+                        "%g %%; closed phases alone spread %.2f..%.2f); longest render call open %.3f ms (%.3f ms "
+                        "CPU), closed %.3f ms (%.3f ms CPU), %g ticks\n",
+                        s.name().c_str(), c->at("open_us").value, c->at("closed_us").value, c->at("share_pct").value,
+                        kAudioShareTargetPercent, c->at("closed_low_us").value, c->at("closed_high_us").value,
+                        c->at("longest_open_ms").value, c->at("longest_open_cpu_ms").value,
+                        c->at("longest_closed_ms").value, c->at("longest_closed_cpu_ms").value, c->at("ticks").value);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    return corvane_bench::run(argc, argv, nullptr, nullptr, summary);
+}
