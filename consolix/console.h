@@ -210,7 +210,8 @@ private:
     Emissive* blurTemp_ = nullptr;     // transposed: pixel (x, y) at x * height + y
     mivra::RGBAf* blurLine_ = nullptr; // a row or column of the blur as floats, and its sums
     // Per-column tables of the effects stage (output width).
-    std::unique_ptr<CrtPosition[]> columnCrt_;
+    std::unique_ptr<uint32_t[]> columnDither_; // dither bits of Cb << 8 | those of Cr << 16
+    std::unique_ptr<uint32_t[]> columnStripe_;
     std::unique_ptr<float[]> columnDistance2_;
 
     bool glowIsZero_ = true; // glow and blur temporary hold only zeros (spares zeroing them again)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "consolix/console.h"
+#include "consolix/effectsrow.h"
 
 namespace consolix {
 
@@ -63,6 +64,48 @@ inline mivra::RGBA toPixel(__m128 c) {
 
 } // namespace
 
+void effectsRowPixels(const EffectsRow& row, int from, int to) {
+    const __m128 blurAmount = _mm_set1_ps(row.blurAmount);
+    const __m128 vignetteColor = toFloats(row.vignetteColor);
+    CrtChroma block{};
+    for (int x = from; x < to; ++x) {
+        mivra::RGBA f = row.post[x];
+        if (row.colorDiff) {
+            if (x == from || !(x & 1)) block = blockChroma(row.colorDiff, row.width, x, row.y); // shared by a pair
+            const uint32_t dither = row.columnDither[x];
+            const CrtPosition at{row.ditherRow, uint8_t(dither >> 8), uint8_t(dither >> 16),
+                                 row.stripeRow ? row.columnStripe[x] : 0};
+            f = reconstructCrt(row.colorDiff[size_t(row.y) * row.width + x], block, at);
+        }
+        __m128 c = toFloats(f);
+        if (row.glow) c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&row.glow[x].r), blurAmount), c);
+        if (row.columnDistance2) {
+            const float t =
+                std::min(1.0f, std::sqrt(row.columnDistance2[x] + row.dy2) / row.vignetteRadius) * row.vignetteAmount;
+            c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(t), _mm_sub_ps(vignetteColor, c)));
+        }
+        if (row.tonemapping) {
+            alignas(16) float v[4];
+            _mm_store_ps(v, c);
+            tonemap(v, row.tonemappingRatio);
+            c = _mm_load_ps(v);
+        }
+        row.effects[x] = toPixel(c);
+    }
+}
+
+void effectsRow(const EffectsRow& row, int from, int to) {
+    if (haveWideEffects())
+        effectsRowWide(row, from, to);
+    else
+        effectsRowPixels(row, from, to);
+}
+
+void colorDifferenceRow(const mivra::RGBA* post, mivra::RGBA* out, int n) {
+    if (haveWideEffects()) return colorDifferenceRowWide(post, out, n);
+    for (int i = 0; i < n; ++i) out[i] = toColorDifference(post[i]);
+}
+
 void CSX_Console::applyEffects(const rect_t& changed) {
     rect_t r = changed;
     if (effectsAllDirty_) {
@@ -75,49 +118,48 @@ void CSX_Console::applyEffects(const rect_t& changed) {
     const int W = postWidth_, H = postHeight_;
     const CSX_Options& o = options_;
 
+    EffectsRow row;
+    row.width = W;
     if (o.crtEmulation) {
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                colorDiff_[size_t(y) * W + x] = toColorDifference(post_[size_t(y) * W + x]);
+            colorDifferenceRow(post_ + size_t(y) * W + r.left, colorDiff_ + size_t(y) * W + r.left, r.width());
         if (r.bottom == H) std::copy_n(colorDiff_ + size_t(H - 1) * W, W, colorDiff_ + size_t(H) * W);
-        for (int x = r.left; x < r.right; ++x) columnCrt_[x] = crtPosition(x, 1, scaleX_, 1);
+        for (int x = r.left; x < r.right; ++x) {
+            const CrtPosition at = crtPosition(x, 1, scaleX_, 1);
+            columnDither_[x] = uint32_t(at.cb) << 8 | uint32_t(at.cr) << 16;
+            columnStripe_[x] = at.stripe;
+        }
+        row.colorDiff = colorDiff_;
+        row.columnDither = columnDither_.get();
+        row.columnStripe = columnStripe_.get();
     }
 
     // Vignette: distance to the centre over half the diagonal times the size.
     const float cx = o.vignetteCenterX * float(W - 1), cy = o.vignetteCenterY * float(H - 1);
-    const float radius = std::sqrt(float(W) * float(W) + float(H) * float(H)) * o.vignetteSize * 0.5f;
-    if (o.vignette)
+    if (o.vignette) {
         for (int x = r.left; x < r.right; ++x) columnDistance2_[x] = (cx - float(x)) * (cx - float(x));
-    const __m128 blurAmount = _mm_set1_ps(o.blurAmount);
-    const __m128 vignetteColor = toFloats(o.vignetteColor);
+        row.columnDistance2 = columnDistance2_.get();
+        row.vignetteRadius = std::sqrt(float(W) * float(W) + float(H) * float(H)) * o.vignetteSize * 0.5f;
+        row.vignetteAmount = o.vignetteAmount;
+        row.vignetteColor = o.vignetteColor;
+    }
+    // A glow of zeros adds +0 or -0 to each channel, which changes nothing unless the weight is
+    // infinite or NaN.
+    const bool glowAddsNothing = glowIsZero_ && std::isfinite(o.blurAmount);
+    row.blurAmount = o.blurAmount;
+    row.tonemapping = o.tonemapping;
+    row.tonemappingRatio = o.tonemappingRatio;
 
     for (int y = r.top; y < r.bottom; ++y) {
-        const float dy2 = (cy - float(y)) * (cy - float(y));
-        const bool ditherRow = (y / scaleY_ & 3) != 0, stripeRow = y % 3 != 0;
-        CrtChroma block{};
-        for (int x = r.left; x < r.right; ++x) {
-            const size_t i = size_t(y) * W + x;
-            mivra::RGBA f = post_[i];
-            if (o.crtEmulation) {
-                if (x == r.left || !(x & 1)) block = blockChroma(colorDiff_, W, x, y); // shared by a pair
-                CrtPosition at = columnCrt_[x];
-                at.dither = ditherRow;
-                if (!stripeRow) at.stripe = 0;
-                f = reconstructCrt(colorDiff_[i], block, at);
-            }
-            __m128 c = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&glow_[i].r), blurAmount), toFloats(f));
-            if (o.vignette) {
-                const float t = std::min(1.0f, std::sqrt(columnDistance2_[x] + dy2) / radius) * o.vignetteAmount;
-                c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(t), _mm_sub_ps(vignetteColor, c)));
-            }
-            if (o.tonemapping) {
-                alignas(16) float v[4];
-                _mm_store_ps(v, c);
-                tonemap(v, o.tonemappingRatio);
-                c = _mm_load_ps(v);
-            }
-            effects_[i] = toPixel(c);
-        }
+        const size_t at = size_t(y) * W;
+        row.y = y;
+        row.post = post_ + at;
+        row.glow = glowAddsNothing ? nullptr : glow_ + at;
+        row.effects = effects_ + at;
+        row.dy2 = (cy - float(y)) * (cy - float(y));
+        row.ditherRow = (y / scaleY_ & 3) != 0;
+        row.stripeRow = y % 3 != 0;
+        effectsRow(row, r.left, r.right);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "consolix/console.h"
 #include "consolix/noise.h"
@@ -50,9 +51,9 @@ namespace {
 
 // The taps of `kernel` over `line` around each position p of [from, to), taps outside
 // [0, length) skipped, into sums[p]. Each sum adds its taps in kernel order, whichever variant
-// runs, so both give the same floats.
-void convolveLineSse(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
-                     mivra::RGBAf* sums) {
+// runs, so every variant gives the same floats.
+void convolveEdges(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                   mivra::RGBAf* sums) {
     const int radius = size / 2;
     for (int p = from; p < to; ++p) {
         const int k0 = std::max(0, radius - p), k1 = std::min(size, length - p + radius);
@@ -63,53 +64,84 @@ void convolveLineSse(const mivra::RGBAf* line, int length, int from, int to, con
     }
 }
 
-// Two neighbouring positions per register where all their taps are inside the line.
-__attribute__((target("avx2"))) void convolveLineAvx(const mivra::RGBAf* line, int length, int from, int to,
-                                                     const float* kernel, int size, mivra::RGBAf* sums) {
-    const int radius = size / 2;
-    const int inFrom = std::max(from, radius), inTo = std::min(to, length - radius);
-    if (inTo - inFrom < 2) return convolveLineSse(line, length, from, to, kernel, size, sums);
-    convolveLineSse(line, length, from, inFrom, kernel, size, sums);
-    int p = inFrom;
-    for (; p + 2 <= inTo; p += 2) {
-        const float* src = &line[p - radius].r;
-        __m256 s = _mm256_setzero_ps();
-        for (int k = 0; k < size; ++k, src += 4)
-            s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_broadcast_ss(&kernel[k]), _mm256_loadu_ps(src)));
-        _mm256_storeu_ps(&sums[p].r, s);
+// A register of N floats: N / 4 neighbouring positions. Generic vectors, so that one template
+// serves every register width and each width is compiled for its own instruction set by the
+// variant that inlines it.
+template <int N>
+struct Lanes {
+    typedef float type __attribute__((vector_size(N * sizeof(float))));
+};
+
+// kRegs registers of positions whose taps all lie inside the line, `src` at tap 0 of the first.
+// Separate sums per register: the adds of one sum wait for each other, those of several overlap.
+template <int N, int kRegs>
+[[gnu::always_inline]] inline void convolveInside(const float* src, const float* kernel, int size, float* out) {
+    using V = typename Lanes<N>::type;
+    V s[kRegs] = {};
+    for (int k = 0; k < size; ++k, src += 4) {
+        const float w = kernel[k];
+        for (int j = 0; j < kRegs; ++j) {
+            V x;
+            std::memcpy(&x, src + j * N, sizeof x);
+            s[j] = s[j] + w * x;
+        }
     }
-    convolveLineSse(line, length, p, to, kernel, size, sums);
+    for (int j = 0; j < kRegs; ++j) std::memcpy(out + j * N, &s[j], sizeof s[j]);
 }
 
-// Four neighbouring positions per register, the rest as above.
-__attribute__((target("avx512f"))) void convolveLineAvx512(const mivra::RGBAf* line, int length, int from,
-                                                           int to, const float* kernel, int size,
-                                                           mivra::RGBAf* sums) {
+template <int N>
+[[gnu::always_inline]] inline void convolveLineWide(const mivra::RGBAf* line, int length, int from, int to,
+                                                    const float* kernel, int size, mivra::RGBAf* sums) {
+    constexpr int kRegs = 4, perReg = N / 4;
     const int radius = size / 2;
     const int inFrom = std::max(from, radius), inTo = std::min(to, length - radius);
-    if (inTo - inFrom < 4) return convolveLineAvx(line, length, from, to, kernel, size, sums);
-    convolveLineSse(line, length, from, inFrom, kernel, size, sums);
+    if (inTo - inFrom < perReg) return convolveEdges(line, length, from, to, kernel, size, sums);
+    convolveEdges(line, length, from, inFrom, kernel, size, sums);
     int p = inFrom;
-    for (; p + 4 <= inTo; p += 4) {
-        const float* src = &line[p - radius].r;
-        __m512 s = _mm512_setzero_ps();
-        for (int k = 0; k < size; ++k, src += 4)
-            s = _mm512_add_ps(s, _mm512_mul_ps(_mm512_set1_ps(kernel[k]), _mm512_loadu_ps(src)));
-        _mm512_storeu_ps(&sums[p].r, s);
-    }
-    convolveLineAvx(line, length, p, to, kernel, size, sums);
+    for (; p + kRegs * perReg <= inTo; p += kRegs * perReg)
+        convolveInside<N, kRegs>(&line[p - radius].r, kernel, size, &sums[p].r);
+    for (; p + perReg <= inTo; p += perReg) convolveInside<N, 1>(&line[p - radius].r, kernel, size, &sums[p].r);
+    convolveEdges(line, length, p, to, kernel, size, sums);
 }
 
-void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
-                  mivra::RGBAf* sums) {
-    using Variant = void (*)(const mivra::RGBAf*, int, int, int, const float*, int, mivra::RGBAf*);
-    static const Variant variant = __builtin_cpu_supports("avx512f") ? convolveLineAvx512
-                                   : __builtin_cpu_supports("avx2")  ? convolveLineAvx
-                                                                     : convolveLineSse;
-    variant(line, length, from, to, kernel, size, sums);
+void convolveLineSse(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                     mivra::RGBAf* sums) {
+    convolveLineWide<4>(line, length, from, to, kernel, size, sums);
+}
+
+[[gnu::target("avx2")]] void convolveLineAvx(const mivra::RGBAf* line, int length, int from, int to,
+                                              const float* kernel, int size, mivra::RGBAf* sums) {
+    convolveLineWide<8>(line, length, from, to, kernel, size, sums);
+}
+
+[[gnu::target("avx512f")]] void convolveLineAvx512(const mivra::RGBAf* line, int length, int from, int to,
+                                                    const float* kernel, int size, mivra::RGBAf* sums) {
+    convolveLineWide<16>(line, length, from, to, kernel, size, sums);
 }
 
 } // namespace
+
+bool canConvolveWith(int registerFloats) {
+    switch (registerFloats) {
+    case 4: return true;
+    case 8: return __builtin_cpu_supports("avx2");
+    case 16: return __builtin_cpu_supports("avx512f");
+    default: return false;
+    }
+}
+
+void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                  mivra::RGBAf* sums, int registerFloats) {
+    using Variant = void (*)(const mivra::RGBAf*, int, int, int, const float*, int, mivra::RGBAf*);
+    static const Variant widest = canConvolveWith(16) ? convolveLineAvx512
+                                  : canConvolveWith(8) ? convolveLineAvx
+                                                       : convolveLineSse;
+    const Variant variant = registerFloats == 16 ? convolveLineAvx512
+                            : registerFloats == 8 ? convolveLineAvx
+                            : registerFloats == 4 ? convolveLineSse
+                                                  : widest;
+    variant(line, length, from, to, kernel, size, sums);
+}
 
 void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size) {
     if (r.empty()) return;
@@ -117,10 +149,15 @@ void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, 
     const int from = std::max(0, r.left - radius), to = std::min(b.width, r.right + radius);
     const __m128 maxValue = _mm_set1_ps(65535.0f);
     mivra::RGBAf* sums = b.scratch + std::max(b.width, b.height);
+    const mivra::RGBA16* previous = nullptr;
     for (int y = r.top; y < r.bottom; ++y) {
         const mivra::RGBA16* row = b.emissive + size_t(y) * b.width;
-        for (int x = from; x < to; ++x) _mm_storeu_ps(&b.scratch[x].r, loadEmissive(row + x));
-        convolveLine(b.scratch, b.width, r.left, r.right, kernel, size, sums);
+        // A scaled picture repeats each row: a row equal to the one above has its sums already.
+        if (!previous || std::memcmp(row + from, previous + from, size_t(to - from) * sizeof *row) != 0) {
+            for (int x = from; x < to; ++x) _mm_storeu_ps(&b.scratch[x].r, loadEmissive(row + x));
+            convolveLine(b.scratch, b.width, r.left, r.right, kernel, size, sums);
+        }
+        previous = row;
         for (int x = r.left; x < r.right; ++x) {
             // Truncate, then clamp: a sum above 65535 saturates instead of wrapping.
             const __m128i v = _mm_cvttps_epi32(_mm_min_ps(_mm_loadu_ps(&sums[x].r), maxValue));

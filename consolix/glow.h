@@ -27,6 +27,14 @@ struct GlowBuffers {
     mivra::RGBAf* scratch = nullptr;
 };
 
+// The taps of `kernel` over `line` around each position p of [from, to), taps outside
+// [0, length) skipped, each sum adding its taps in kernel order, into sums[p]. `registerFloats`
+// picks the variant: 4 (SSE), 8 (AVX2), 16 (AVX-512) or 0, the widest this processor runs; all
+// give the same floats.
+void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
+                  mivra::RGBAf* sums, int registerFloats = 0);
+bool canConvolveWith(int registerFloats);
+
 // Horizontal pass over `r` (already clipped): temporary = clamp(trunc(sum of kernel x emissive)),
 // taps outside the picture skipped.
 void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size);

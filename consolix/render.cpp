@@ -143,7 +143,8 @@ void CSX_Console::resizePost(int width, int height) {
     colorDiff_ = reinterpret_cast<mivra::RGBA*>(p);
     p += diffBytes;
     blurLine_ = reinterpret_cast<Glow*>(p);
-    columnCrt_ = std::make_unique<CrtPosition[]>(size_t(width));
+    columnDither_ = std::make_unique<uint32_t[]>(size_t(width));
+    columnStripe_ = std::make_unique<uint32_t[]>(size_t(width));
     columnDistance2_ = std::make_unique<float[]>(size_t(width));
     postWidth_ = width;
     postHeight_ = height;
