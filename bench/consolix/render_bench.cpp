@@ -4,10 +4,13 @@
 //   idle/incremental   a frame in which the program rewrites the same cells: getUpdateRect only
 //   cell/incremental   one cell changed: getUpdateRect and the render of its rectangle
 //   */whole            the first render of a new console at that size (every buffer, all cells)
-// The ratios say what the incremental renderer saves over drawing the whole screen each frame.
+// The ratios say what the incremental renderer saves over drawing the whole screen each frame;
+// after them each median CPU time is set beside its target (idle 20 us, one cell 0.5 ms, whole
+// screen 8 ms at 576 x 414; whole screen 40 ms at 2016 x 1449).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,4 +119,25 @@ const int registered = [] {
 
 } // namespace
 
-CORVANE_BENCH_MAIN("incremental", "whole")
+int main(int argc, char** argv) {
+    return corvane_bench::run(argc, argv, "incremental", "whole", [](const corvane_bench::RatioReporter& r) {
+        struct Target {
+            const char* run;
+            double seconds;
+        };
+        const Target targets[] = {
+            {"idle/incremental/576x414", 20e-6}, {"cell/incremental/576x414", 0.5e-3},
+            {"cell/whole/576x414", 8e-3},        {"cell/whole/2016x1449", 40e-3},
+        };
+        std::printf("\nmedian CPU time against the targets:\n");
+        for (const Target& t : targets) {
+            for (const char* shiny : {"/no-shiny", "/all-shiny"}) {
+                const std::string name = std::string(t.run) + shiny;
+                double seconds = 0;
+                if (!r.medianCpu(name, seconds)) continue;
+                std::printf("  %-36s %9.3f ms  target %7.3f ms  ratio %.2f\n", name.c_str(), seconds * 1e3,
+                            t.seconds * 1e3, seconds / t.seconds);
+            }
+        }
+    });
+}

@@ -7,7 +7,6 @@
 
 #include "mivra/core/nogc.h"
 #include "mivra/graphics/image.h"
-#include "tests/consolix/testutil.h"
 #include "tests/mivra/gui/guifixture.h"
 #include "tests/velmor/os/consoleclient.h"
 #include "velmor/os/console.h"
@@ -61,11 +60,32 @@ public:
     Click lastClick = Click::unhandled;
 };
 
-TEST(ConsoleWidget, OptionsAreTheWidgetsConsoleOptions) {
+// What the widget's console options show on the program's border (0, 0, 0, 245): a vignette
+// towards (0, 0, 20, 255) of amount 0.35 over 1.05 half-diagonals (372.4 pixels from the centre
+// (287.5, 206.5)), and sub-pixel stripes (8 more of red, green or blue by column on two rows of
+// three). Rows 0 and 1 lie outside the chroma dither (rows 2 to 7 of every 8 at scale 2).
+TEST(ConsoleWidget, ShowsTheVignetteAndTheTelevisionStripes) {
     Editor e;
-    EXPECT_EQ(e.widget->console().options(), consolix::testutil::widgetOptions());
     EXPECT_EQ(e.widget->console().columns(), 32);
     EXPECT_EQ(e.widget->console().rows(), 20);
+    e.openToMenu();
+    const auto at = [&](int x, int y) { return e.colour.scanline(y)[x]; };
+    // Corner: 354.0 / 372.4 of the way, blend 0.333: blue 6.65, alpha 248.3. Middle of the top:
+    // 206.5 / 372.4, blend 0.194: blue 3.9, alpha 246.9.
+    EXPECT_EQ(at(0, 0), (mivra::RGBA{0, 0, 6, 248}));
+    EXPECT_EQ(at(288, 0), (mivra::RGBA{0, 0, 3, 246}));
+    // The stripe of row 1 is blended as well: 8 x (1 - 0.194) = 6.4 more of the lit channel,
+    // 6 or 7 after truncation; the others as on row 0.
+    for (int x = 285; x < 291; ++x) {
+        const mivra::RGBA plain = at(x, 0), striped = at(x, 1);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int difference = int((&striped.r)[ch]) - int((&plain.r)[ch]);
+            if (ch == x % 3)
+                EXPECT_TRUE(difference == 6 || difference == 7) << x << ", channel " << ch << ": " << difference;
+            else
+                EXPECT_EQ(difference, 0) << x << ", channel " << ch;
+        }
+    }
 }
 
 TEST(ConsoleWidget, KeepsItsPlaceUntilTheFirstRepositionThenCoversTheParentHidden) {
