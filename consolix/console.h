@@ -162,7 +162,6 @@ private:
     void resizePost(int width, int height);
     void resetGlow();
     void blurReset();
-    void fillEmissive(Emissive value);
     size_t postPixels() const; // 0 until the first output
 
     // Grid (text output).

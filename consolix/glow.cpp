@@ -72,21 +72,40 @@ struct Lanes {
     typedef float type __attribute__((vector_size(N * sizeof(float))));
 };
 
-// kRegs registers of positions whose taps all lie inside the line, `src` at tap 0 of the first.
-// Separate sums per register: the adds of one sum wait for each other, those of several overlap.
-template <int N, int kRegs>
-[[gnu::always_inline]] inline void convolveInside(const float* src, const float* kernel, int size, float* out) {
+// s += w x (the N floats at p). (By reference: a vector returned by value from a function
+// without the register width's instruction set would change the calling convention.)
+template <class V>
+[[gnu::always_inline]] inline void addTap(V& s, float w, const float* p) {
+    V x;
+    std::memcpy(&x, p, sizeof x);
+    s = s + w * x;
+}
+
+// Four registers of positions whose taps all lie inside the line, `src` at tap 0 of the first.
+// Four sums: the adds of one sum wait for each other, those of several overlap. (Named
+// variables, not an array, so that they stay in registers.)
+template <int N>
+[[gnu::always_inline]] inline void convolveInside4(const float* src, const float* kernel, int size, float* out) {
     using V = typename Lanes<N>::type;
-    V s[kRegs] = {};
+    V s0 = {}, s1 = {}, s2 = {}, s3 = {};
     for (int k = 0; k < size; ++k, src += 4) {
         const float w = kernel[k];
-        for (int j = 0; j < kRegs; ++j) {
-            V x;
-            std::memcpy(&x, src + j * N, sizeof x);
-            s[j] = s[j] + w * x;
-        }
+        addTap(s0, w, src);
+        addTap(s1, w, src + N);
+        addTap(s2, w, src + 2 * N);
+        addTap(s3, w, src + 3 * N);
     }
-    for (int j = 0; j < kRegs; ++j) std::memcpy(out + j * N, &s[j], sizeof s[j]);
+    std::memcpy(out, &s0, sizeof s0);
+    std::memcpy(out + N, &s1, sizeof s1);
+    std::memcpy(out + 2 * N, &s2, sizeof s2);
+    std::memcpy(out + 3 * N, &s3, sizeof s3);
+}
+
+template <int N>
+[[gnu::always_inline]] inline void convolveInside1(const float* src, const float* kernel, int size, float* out) {
+    typename Lanes<N>::type s = {};
+    for (int k = 0; k < size; ++k, src += 4) addTap(s, kernel[k], src);
+    std::memcpy(out, &s, sizeof s);
 }
 
 template <int N>
@@ -99,8 +118,8 @@ template <int N>
     convolveEdges(line, length, from, inFrom, kernel, size, sums);
     int p = inFrom;
     for (; p + kRegs * perReg <= inTo; p += kRegs * perReg)
-        convolveInside<N, kRegs>(&line[p - radius].r, kernel, size, &sums[p].r);
-    for (; p + perReg <= inTo; p += perReg) convolveInside<N, 1>(&line[p - radius].r, kernel, size, &sums[p].r);
+        convolveInside4<N>(&line[p - radius].r, kernel, size, &sums[p].r);
+    for (; p + perReg <= inTo; p += perReg) convolveInside1<N>(&line[p - radius].r, kernel, size, &sums[p].r);
     convolveEdges(line, length, p, to, kernel, size, sums);
 }
 

@@ -299,7 +299,25 @@ size_t CSX_Console::postPixels() const {
     return postBlock_ ? size_t(postWidth_) * size_t(postHeight_) : 0;
 }
 
-void CSX_Console::fillEmissive(Emissive value) { std::fill_n(emissive_, postPixels(), value); }
+namespace {
+
+// Fills the pixels of a width x height buffer outside `inner` (already clipped).
+template <class T>
+void fillAround(T* buffer, int width, int height, const rect_t& inner, T value) {
+    if (inner.empty()) {
+        std::fill_n(buffer, size_t(width) * size_t(height), value);
+        return;
+    }
+    std::fill_n(buffer, size_t(inner.top) * width, value);
+    for (int y = inner.top; y < inner.bottom; ++y) {
+        T* row = buffer + size_t(y) * width;
+        std::fill(row, row + inner.left, value);
+        std::fill(row + inner.right, row + width, value);
+    }
+    std::fill(buffer + size_t(inner.bottom) * width, buffer + size_t(height) * width, value);
+}
+
+} // namespace
 
 CSX_Console::Damage CSX_Console::backToPost(const Damage& cells) {
     Damage px;
@@ -317,14 +335,14 @@ CSX_Console::Damage CSX_Console::backToPost(const Damage& cells) {
         px.changed = transformRectToOutputCoord(cells.changed);
         copyCells(cells.changed, true);
     } else {
+        // Every cell is copied below: the border colour goes only around the grid.
         const mivra::RGBA border = palette_[options_.borderColor];
-        std::fill_n(post_, postPixels(), border);
-        if (options_.borderShiny) {
-            fillEmissive(emissiveOf(border));
-            px.glow = whole;
-        } else {
-            fillEmissive({});
+        const rect_t grid = transformRectToOutputCoord({0, 0, columns_, rows_});
+        if (postBlock_) {
+            fillAround(post_, postWidth_, postHeight_, grid, border);
+            fillAround(emissive_, postWidth_, postHeight_, grid, options_.borderShiny ? emissiveOf(border) : Emissive{});
         }
+        if (options_.borderShiny) px.glow = whole;
         px.changed = whole;
         copyCells({0, 0, columns_, rows_}, false);
     }
