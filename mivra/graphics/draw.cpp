@@ -208,8 +208,75 @@ void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius,
 template void aaSoftDisc<10>(const ImageRef<L16>&, float, float, float, float, L16, float);
 template void aaSoftDisc<12>(const ImageRef<L16>&, float, float, float, float, L16, float);
 
-void aaFillSector(const ImageRef<RGBA>& image, float x, float y, float innerRadius, float outerRadius,
-                  float angleStart, float angleStop, RGBA colour) {
+namespace {
+
+// A sector pixel's angle decides only whether it is drawn and whether an angular edge cuts its
+// coverage; away from the edges a cheap angle settles that, and atan2 is needed only near them.
+// The cheap angle is within 0.0016 of atan2's (the drawing tests compare every pixel with the
+// formula); decisions are taken from it only when each compared value is further than
+// kClearance from it. Four pixels go at once, in the scalar formula's operations, so the
+// distances, weights and coverages are the scalar ones bit for bit.
+constexpr float kCheapAngleError = 0.002f;
+constexpr float kClearance = 2 * kCheapAngleError;
+// The cheap decisions add the angle to w = 1 / distance and to the sector's ends; within these
+// bounds those sums round far below the clearance.
+constexpr float kCheapMaxWeight = 16.0f;
+constexpr float kCheapMaxAngle = 64.0f;
+
+__m128 splat(float v) { return _mm_set1_ps(v); }
+
+// atan2(dy, dx) within kCheapAngleError, with the same cut at +-pi (NaN at the origin).
+__m128 cheapAtan2(float dy, __m128 dx) {
+    const __m128 sign = splat(-0.0f);
+    const __m128 ax = _mm_andnot_ps(sign, dx), ay = splat(std::fabs(dy));
+    const __m128 z = _mm_div_ps(_mm_min_ps(ax, ay), _mm_max_ps(ax, ay));
+    const __m128 bend =
+        _mm_mul_ps(_mm_mul_ps(z, _mm_sub_ps(z, splat(1))), _mm_add_ps(splat(0.2447f), _mm_mul_ps(splat(0.0663f), z)));
+    __m128 t = _mm_sub_ps(_mm_mul_ps(splat(kPi / 4), z), bend);
+    t = _mm_blendv_ps(t, _mm_sub_ps(splat(kPi / 2), t), _mm_cmpgt_ps(ay, ax));
+    t = _mm_blendv_ps(t, _mm_sub_ps(splat(kPi), t), _mm_cmplt_ps(dx, _mm_setzero_ps()));
+    return dy < 0 ? _mm_xor_ps(t, sign) : t;
+}
+
+// Lanes surely on the same side of `v` as the exact angle is of it (false for NaN).
+__m128 apart(__m128 u, __m128 v) {
+    return _mm_cmpgt_ps(_mm_andnot_ps(splat(-0.0f), _mm_sub_ps(u, v)), splat(kClearance));
+}
+
+struct SectorLanes {
+    int whole; // inside, clear of both angular edges: the radial coverage alone
+    int needsAngle; // too close to call: the exact angle decides
+};
+
+// The exact test's outcome for the cheap angles `a`, as lane masks (the other lanes are outside).
+SectorLanes classifySectorLanes(__m128 a, float start, float stop, __m128 w) {
+    const __m128 s = splat(start), e = splat(stop);
+    const __m128 in1 = _mm_and_ps(_mm_cmple_ps(s, a), _mm_cmple_ps(a, e));
+    const __m128 near1 = _mm_andnot_ps(_mm_and_ps(apart(a, s), apart(a, e)), _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    // The exact test tries a turn later only outside the first range.
+    const __m128 later = _mm_add_ps(a, splat(kTwoPi));
+    const __m128 in2 = _mm_andnot_ps(in1, _mm_and_ps(_mm_cmple_ps(s, later), _mm_cmple_ps(later, e)));
+    const __m128 near2 = _mm_andnot_ps(_mm_or_ps(in1, _mm_and_ps(apart(later, s), apart(later, e))),
+                                       _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    const __m128 angle = _mm_blendv_ps(later, a, in1);
+    const __m128 afterStart = _mm_add_ps(s, w), beforeStop = _mm_add_ps(angle, w);
+    const __m128 startEdge =
+        _mm_or_ps(_mm_cmplt_ps(angle, afterStart),
+                  _mm_cmpge_ps(splat(kClearance), _mm_andnot_ps(splat(-0.0f), _mm_sub_ps(angle, afterStart))));
+    const __m128 stopEdge =
+        _mm_or_ps(_mm_cmplt_ps(e, beforeStop),
+                  _mm_cmpge_ps(splat(kClearance), _mm_andnot_ps(splat(-0.0f), _mm_sub_ps(e, beforeStop))));
+    const __m128 inside = _mm_or_ps(in1, in2);
+    const int near = _mm_movemask_ps(_mm_or_ps(near1, near2));
+    const int edge = _mm_movemask_ps(_mm_and_ps(inside, _mm_or_ps(startEdge, stopEdge)));
+    const int needs = near | edge;
+    return {_mm_movemask_ps(inside) & ~needs, needs};
+}
+
+} // namespace
+
+void aaFillSector(const ImageRef<RGBA>& image, float x, float y, float innerRadius, float outerRadius, float angleStart,
+                  float angleStop, RGBA colour) {
     if (!allFinite({x, y, innerRadius, outerRadius, angleStart, angleStop})) return;
     if (angleStart == angleStop) return;
     float start = angleStart;
@@ -219,6 +286,7 @@ void aaFillSector(const ImageRef<RGBA>& image, float x, float y, float innerRadi
         start += kTwoPi;
         stop += kTwoPi;
     }
+    const bool cheapAngles = std::fabs(start) <= kCheapMaxAngle && std::fabs(stop) <= kCheapMaxAngle;
     const int x0 = std::max(0, saturatingFloor(x - outerRadius - 1));
     const int x1 = std::min(image.w, saturatingCeil(x + outerRadius + 1) + 1);
     const int y0 = std::max(0, saturatingFloor(y - outerRadius - 1));
@@ -226,32 +294,71 @@ void aaFillSector(const ImageRef<RGBA>& image, float x, float y, float innerRadi
     const float innerTest = std::max(innerRadius - 1, 0.0f);
     const float inner2 = innerTest * innerTest;
     const float outer2 = (outerRadius + 1) * (outerRadius + 1);
+    const __m128 lane = _mm_setr_ps(0, 1, 2, 3);
     for (int row = y0; row < y1; ++row) {
         RGBA* pixels = image.scanline(row);
         const float dy = float(row) - y;
-        for (int column = x0; column < x1; ++column) {
-            const float dx = float(column) - x;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 < inner2 || d2 > outer2) continue;
-            const float dist = std::sqrt(d2);
-            if (dist < innerRadius || dist >= outerRadius) continue;
-            float coverage = 1;
-            if (outerRadius < dist + 1)
-                coverage = outerRadius - dist;
-            else if (dist < innerRadius + 1)
-                coverage = dist - innerRadius;
-            const float w = 1 / dist;
-            float a = std::atan2(dy, dx);
-            if (!(start <= a && a <= stop)) {
-                a += kTwoPi;
-                if (!(start <= a && a <= stop)) continue;
+        const __m128 dy2 = splat(dy * dy);
+        for (int column = x0; column < x1; column += 4) {
+            const int lanes = std::min(4, x1 - column);
+            // float(column + i) - x, as the scalar formula converts each column.
+            const __m128 dx = _mm_sub_ps(
+                _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(column), _mm_setr_epi32(0, 1, 2, 3))), splat(x));
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), dy2);
+            const __m128 ring =
+                _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(d2, splat(inner2)), _mm_cmpgt_ps(d2, splat(outer2))),
+                              _mm_cmplt_ps(lane, splat(float(lanes))));
+            if (_mm_movemask_ps(ring) == 0) continue;
+            const __m128 dist = _mm_sqrt_ps(d2);
+            const int covered =
+                _mm_movemask_ps(ring) & _mm_movemask_ps(_mm_andnot_ps(_mm_cmplt_ps(dist, splat(innerRadius)),
+                                                                      _mm_cmplt_ps(dist, splat(outerRadius))));
+            if (covered == 0) continue;
+            const __m128 coverage = _mm_blendv_ps(_mm_blendv_ps(splat(1), _mm_sub_ps(dist, splat(innerRadius)),
+                                                                _mm_cmplt_ps(dist, splat(innerRadius + 1))),
+                                                  _mm_sub_ps(splat(outerRadius), dist),
+                                                  _mm_cmplt_ps(splat(outerRadius), _mm_add_ps(dist, splat(1))));
+            const __m128 w = _mm_div_ps(splat(1), dist);
+            SectorLanes kind{0, covered};
+            if (cheapAngles) {
+                kind = classifySectorLanes(cheapAtan2(dy, dx), start, stop, w);
+                kind.needsAngle |= _mm_movemask_ps(_mm_cmpgt_ps(w, splat(kCheapMaxWeight)));
+                kind.whole &= ~kind.needsAngle;
             }
-            if (a < start + w)
-                coverage *= (a - start) / w;
-            else if (stop < a + w)
-                coverage *= (stop - a) / w;
-            int a8 = std::clamp(coverageTo8(coverage), 0, 255);
-            pixels[column] = blendRGBA(colour, pixels[column], uint32_t(a8));
+            kind.whole &= covered;
+            kind.needsAngle &= covered;
+            if ((kind.whole | kind.needsAngle) == 0) continue;
+            // Four whole pixels of full coverage, the inside of most shapes: the colour itself.
+            if (kind.whole == 0xF && _mm_movemask_ps(_mm_cmpeq_ps(coverage, splat(1))) == 0xF) {
+                uint32_t packed;
+                std::memcpy(&packed, &colour, 4);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + column), _mm_set1_epi32(int32_t(packed)));
+                continue;
+            }
+            alignas(16) float dxs[4], ws[4], coverages[4];
+            _mm_store_ps(dxs, dx);
+            _mm_store_ps(ws, w);
+            _mm_store_ps(coverages, coverage);
+            for (int i = 0; i < lanes; ++i) {
+                float c = coverages[i];
+                if (kind.needsAngle & (1 << i)) {
+                    float a = std::atan2(dy, dxs[i]);
+                    if (!(start <= a && a <= stop)) {
+                        a += kTwoPi;
+                        if (!(start <= a && a <= stop)) continue;
+                    }
+                    if (a < start + ws[i])
+                        c *= (a - start) / ws[i];
+                    else if (stop < a + ws[i])
+                        c *= (stop - a) / ws[i];
+                } else if (!(kind.whole & (1 << i))) {
+                    continue;
+                }
+                const int a8 = std::clamp(coverageTo8(c), 0, 255);
+                // A full weight blends to the colour itself.
+                RGBA& p = pixels[column + i];
+                p = a8 == 255 ? colour : blendRGBA(colour, p, uint32_t(a8));
+            }
         }
     }
 }

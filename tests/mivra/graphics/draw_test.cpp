@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "mivra/graphics/blend.h"
 #include "tests/mivra/graphics/guarded_image.h"
 
 namespace mivra {
@@ -138,6 +140,68 @@ TEST(DrawSector, StopBelowStartTakesTheShortArcThroughPi) {
     EXPECT_EQ(img.at(30, 20).a, 0);   // angle 0
     EXPECT_EQ(img.at(20, 10).a, 0);   // angle -pi/2
     EXPECT_EQ(img.at(20, 30).a, 0);   // angle pi/2
+}
+
+// The sector as documented, pixel by pixel with atan2 everywhere: the drawn one must match it
+// bit for bit, however it finds the angles.
+void referenceSector(const ImageRef<RGBA>& image, float x, float y, float innerRadius, float outerRadius, float start,
+                     float stop, RGBA colour) {
+    constexpr float pi = 3.14159265358979f, twoPi = 6.28318530717959f;
+    if (stop < start) stop += twoPi;
+    if (start < -pi || stop < -pi) {
+        start += twoPi;
+        stop += twoPi;
+    }
+    for (int row = 0; row < image.h; ++row)
+        for (int column = 0; column < image.w; ++column) {
+            const float dx = float(column) - x, dy = float(row) - y;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist < innerRadius || dist >= outerRadius) continue;
+            float coverage = outerRadius < dist + 1   ? outerRadius - dist
+                             : dist < innerRadius + 1 ? dist - innerRadius
+                                                      : 1;
+            const float w = 1 / dist;
+            float a = std::atan2(dy, dx);
+            if (!(start <= a && a <= stop)) a += twoPi;
+            if (!(start <= a && a <= stop)) continue;
+            if (a < start + w)
+                coverage *= (a - start) / w;
+            else if (stop < a + w)
+                coverage *= (stop - a) / w;
+            RGBA& p = image.scanline(row)[column];
+            p = blendRGBA(colour, p, uint32_t(std::clamp(coverageTo8(coverage), 0, 255)));
+        }
+}
+
+TEST(DrawSector, EveryPixelEqualsTheFormulaWithTheExactAngle) {
+    struct Case {
+        float x, y, inner, outer, start, stop;
+    };
+    constexpr float pi = 3.14159265358979f;
+    const Case cases[] = {
+        {60, 60, 0, 55, -pi, pi}, // a whole turn: the seam at -pi
+        {60.5f, 59.25f, 0, 55, pi - 0.3f, 0.3f - pi}, // the narrow sector across the seam
+        {61.3f, 60.7f, 30, 50, -2.4f, 2.4f}, // a knob's travel
+        {60, 60, 30, 50, -2.4f, 0.2f}, // its lit part
+        {59.9f, 60.1f, 5, 36, 0.9f, 1.06f}, // a pointer
+        {60, 60, 10, 58, 3.0f, -3.0f}, // stop below start
+        {60, 60, 2, 40, -7.0f, -6.5f}, // both ends below -pi
+        {60, 60, 0, 40, 0.5f, 0.5001f}, // thinner than a pixel
+        {0.4f, 119.6f, 0, 80, -1.0f, 0.25f}, // clipped by the image
+        {60, 60, 0.3f, 12, -0.01f, 6.2f}, // close round the centre
+        {60, 60, 4, 50, -50.0f, 40.0f}, // many turns
+        {60, 60, 4, 50, -100.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        GuardedImage<RGBA> drawn(120, 120, kBackground, kGuard8), expected(120, 120, kBackground, kGuard8);
+        aaFillSector(drawn.ref(), c.x, c.y, c.inner, c.outer, c.start, c.stop, kColour);
+        referenceSector(expected.ref(), c.x, c.y, c.inner, c.outer, c.start, c.stop, kColour);
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) differing += drawn.at(x, y) == expected.at(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << c.start << " to " << c.stop << " radii " << c.inner << ", " << c.outer;
+        EXPECT_TRUE(drawn.guardIntact());
+    }
 }
 
 TEST(DrawSlope, RampMeasuredOnTheUnclippedRectangle) {
