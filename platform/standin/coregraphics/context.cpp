@@ -5,6 +5,8 @@
 // top: device row y is memory row height - 1 - y. A device pixel is covered when its centre lies
 // inside the destination rectangle, and takes the source pixel under that centre.
 
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,55 @@ CGRect intersect(const CGRect& a, const CGRect& b) {
 void coveredPixels(double from, double to, long limit, long& first, long& end) {
     first = std::max(0L, long(std::ceil(from - 0.5)));
     end = std::min(limit, long(std::ceil(to - 0.5)));
+}
+
+// An opaque image at its own size on whole pixels, the window's blit: each device pixel takes
+// the source pixel (x - left, top - 1 - y), which is what the scaled lookup below picks there, and
+// an opaque source covers what was under it, so the destination is written without being read.
+void drawOpaqueUnscaled(CGContextObject& context, const CGImageObject& source, const uint8_t* pixels, long left,
+                        long top, long x0, long x1, long y0, long y1) {
+    // Within the image: the clip and the image rectangle are already intersected, this only guards.
+    x0 = std::max(x0, left);
+    x1 = std::min(x1, left + long(source.width));
+    y0 = std::max(y0, top - long(source.height));
+    y1 = std::min(y1, top);
+    // Byte positions as locals: the byte stores below could otherwise alias the formats.
+    const int step = source.format.bytesPerPixel;
+    const int fromRed = source.format.red, fromGreen = source.format.green, fromBlue = source.format.blue;
+    const int toRed = context.format.red, toGreen = context.format.green, toBlue = context.format.blue;
+    const int toAlpha = context.format.alphaIndex;
+    // Four-byte pixels into a destination with alpha: every destination byte is written, so four
+    // pixels at a time are one byte shuffle and the opaque alpha.
+    const bool shuffled = step == 4 && toAlpha >= 0;
+    alignas(16) int8_t order[16];
+    alignas(16) uint8_t opaque[16] = {};
+    std::fill(order, order + 16, int8_t(-1)); // a lane of -1 takes nothing
+    for (int p = 0; shuffled && p < 4; ++p) {
+        order[p * 4 + toRed] = int8_t(p * 4 + fromRed);
+        order[p * 4 + toGreen] = int8_t(p * 4 + fromGreen);
+        order[p * 4 + toBlue] = int8_t(p * 4 + fromBlue);
+        opaque[p * 4 + toAlpha] = 255;
+    }
+    const __m128i orderMask = _mm_load_si128(reinterpret_cast<const __m128i*>(order));
+    const __m128i alphaMask = _mm_load_si128(reinterpret_cast<const __m128i*>(opaque));
+    for (long y = y0; y < y1; ++y) {
+        const uint8_t* s = pixels + size_t(top - 1 - y) * source.bytesPerRow + size_t(x0 - left) * size_t(step);
+        uint8_t* d = context.data + (context.height - 1 - size_t(y)) * context.bytesPerRow + size_t(x0) * 4;
+        long x = x0;
+        if (shuffled) {
+            for (; x + 4 <= x1; x += 4, s += 16, d += 16) {
+                const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                                 _mm_or_si128(_mm_shuffle_epi8(four, orderMask), alphaMask));
+            }
+        }
+        for (; x < x1; ++x, s += step, d += 4) {
+            d[toRed] = s[fromRed];
+            d[toGreen] = s[fromGreen];
+            d[toBlue] = s[fromBlue];
+            if (toAlpha >= 0) d[toAlpha] = 255;
+        }
+    }
 }
 
 } // namespace
@@ -159,6 +210,13 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
     coveredPixels(area.origin.y, area.origin.y + area.size.height, long(context->height), y0, y1);
     auto* pixels = static_cast<const uint8_t*>(source->provider->data);
     double top = target.origin.y + target.size.height;
+    if (x0 >= x1 || y0 >= y1) return; // nothing covered (the origin may be anywhere)
+    if (source->format.alpha == PixelFormat::Alpha::none && rect.size.width == double(source->width) &&
+        rect.size.height == double(source->height) && target.origin.x == std::floor(target.origin.x) &&
+        target.origin.y == std::floor(target.origin.y)) {
+        drawOpaqueUnscaled(*context, *source, pixels, long(target.origin.x), long(top), x0, x1, y0, y1);
+        return;
+    }
     for (long y = y0; y < y1; ++y) {
         auto sy = size_t(std::clamp((top - (double(y) + 0.5)) / target.size.height * double(source->height), 0.0,
                                     double(source->height - 1)));

@@ -142,6 +142,26 @@ TEST(CGDrawing, TranslationAndClipLimitWhatIsDrawnUntilRestored) {
     EXPECT_EQ(f.at(5, 7), (Pixel{0, 0, 0, 0}));
 }
 
+TEST(CGDrawing, AnOpaqueImageAtItsOwnSizeIsCopiedWithinTheClip) {
+    Fixture f(6, 6);
+    CGContextTranslateCTM(f.context, 1, 0);
+    CGContextClipToRect(f.context, {{0, 1}, {2, 5}}); // device columns 1 and 2
+    // Three by two, red only: 10, 20, 30 on top, 40, 50, 60 below; drawn at device (2, 1).
+    f.draw({0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0, 40, 0, 0, 0, 50, 0, 0, 0, 60, 0, 0}, 3, 2, 32,
+           kCGImageAlphaNoneSkipFirst, {{1, 1}, {3, 2}});
+    EXPECT_EQ(f.at(2, 2), (Pixel{10, 0, 0, 255}));
+    EXPECT_EQ(f.at(2, 1), (Pixel{40, 0, 0, 255}));
+    EXPECT_EQ(f.at(3, 2), (Pixel{0, 0, 0, 0})); // clipped
+    EXPECT_EQ(f.at(1, 2), (Pixel{0, 0, 0, 0})); // left of the image
+    EXPECT_EQ(f.at(2, 3), (Pixel{0, 0, 0, 0})); // above it
+    // A row long enough to go four pixels at a time, and one left over.
+    Fixture wide(9, 1);
+    std::vector<uint8_t> row;
+    for (int i = 0; i < 9; ++i) row.insert(row.end(), {0, uint8_t(i), uint8_t(10 + i), uint8_t(20 + i)});
+    wide.draw(row, 9, 1, 32, kCGImageAlphaNoneSkipFirst, {{0, 0}, {9, 1}});
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(wide.at(size_t(i), 0), (Pixel{i, 10 + i, 20 + i, 255})) << i;
+}
+
 TEST(CGDrawing, ADifferentSizeTakesTheNearestSourcePixel) {
     Fixture f(4, 1);
     f.draw({0, 10, 0, 0, 0, 20, 0, 0}, 2, 1, 32, kCGImageAlphaNoneSkipFirst, {{0, 0}, {4, 1}});
