@@ -8,6 +8,7 @@
 // Targets: knob at most 0.1 x the full redraw at 576 x 414 and within 16.7 ms at 2016 x 1449;
 // idle under 50 us.
 
+#include <cstdio>
 #include <string>
 
 #include "bench/ratio.h"
@@ -68,9 +69,29 @@ void registerAll() {
     }
 }
 
+// The targets above against the medians just measured (real time: a frame waits for the
+// workers).
+void printTargets(const corvane_bench::RatioReporter& reporter) {
+    auto median = [&](const std::string& kind, const char* size, double& seconds) {
+        double cpu = 0;
+        return reporter.medians(kind + "/" + size, seconds, cpu) != nullptr;
+    };
+    std::printf("\ntargets:\n");
+    double knob = 0, full = 0;
+    if (median("knob/incremental", "576x414", knob) && median("knob/full", "576x414", full))
+        std::printf("  knob at 576x414: %.2f x the full redraw (target at most 0.10)\n", knob / full);
+    if (median("knob/incremental", "2016x1449", knob))
+        std::printf("  knob at 2016x1449: %.1f ms (target at most 16.7 ms)\n", knob * 1e3);
+    for (const char* size : {"576x414", "2016x1449"}) {
+        double idle = 0;
+        if (median("idle/incremental", size, idle))
+            std::printf("  idle at %s: %.1f us (target under 50 us)\n", size, idle * 1e6);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     registerAll();
-    return corvane_bench::run(argc, argv, "incremental", "full");
+    return corvane_bench::run(argc, argv, "incremental", "full", printTargets);
 }
