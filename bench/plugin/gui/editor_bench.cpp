@@ -102,32 +102,38 @@ bool opened(benchmark::State& state, Instance& instance, double scale) {
 // ---- Startup ------------------------------------------------------------------------------------
 
 void startup(benchmark::State& state, int width, int height) {
-    double constructing = 0, showing = 0;
+    // Real and process CPU time (milliseconds) of each part, summed over the iterations.
+    double constructing = 0, showing = 0, constructingCpu = 0, showingCpu = 0;
     int pool = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             auto instance = std::make_unique<Instance>();
             state.ResumeTiming();
-            const auto t0 = std::chrono::steady_clock::now();
+            const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
             instance->client->getOrCreateGraphics(); // createGraphics, once per instance
-            const auto t1 = std::chrono::steady_clock::now();
+            const double w1 = seconds(CLOCK_MONOTONIC), c1 = seconds(CLOCK_PROCESS_CPUTIME_ID);
             SizedWindow window(*instance, width, height);
-            const auto t2 = std::chrono::steady_clock::now();
+            const double w2 = seconds(CLOCK_MONOTONIC), c2 = seconds(CLOCK_PROCESS_CPUTIME_ID);
             state.PauseTiming();
             if (!window.shown()) {
                 state.SkipWithError(("no editor window: " + instance->error).c_str());
                 break;
             }
-            constructing += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            showing += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            constructing += (w1 - w0) * 1e3;
+            showing += (w2 - w1) * 1e3;
+            constructingCpu += (c1 - c0) * 1e3;
+            showingCpu += (c2 - c1) * 1e3;
             pool = instance->editor().threadPool().numThreads();
             // The window and the instance go untimed.
         }
         state.ResumeTiming();
     }
-    state.counters["construct_ms"] = benchmark::Counter(constructing, benchmark::Counter::kAvgIterations);
-    state.counters["first_frame_ms"] = benchmark::Counter(showing, benchmark::Counter::kAvgIterations);
+    using benchmark::Counter;
+    state.counters["construct_ms"] = Counter(constructing, Counter::kAvgIterations);
+    state.counters["first_frame_ms"] = Counter(showing, Counter::kAvgIterations);
+    state.counters["construct_cpu_ms"] = Counter(constructingCpu, Counter::kAvgIterations);
+    state.counters["first_frame_cpu_ms"] = Counter(showingCpu, Counter::kAvgIterations);
     state.counters["pool"] = pool;
 }
 
@@ -348,11 +354,12 @@ void summary(const corvane_bench::RatioReporter& reporter) {
         const std::string size = s.name();
         double real = 0, cpu = 0;
         if (const auto* c = reporter.medians("startup/" + size, real, cpu))
-            std::printf("  startup %-10s %8.1f ms [%7.1f]  createGraphics %.1f + first frame %.1f; %.2f x the %g ms "
-                        "target, pool of %g\n",
+            std::printf("  startup %-10s %8.1f ms [%7.1f]  createGraphics %.1f [%.1f] + first frame %.1f [%.1f]; %.2f x "
+                        "the %g ms target (by CPU %.2f x), pool of %g\n",
                         size.c_str(), real * 1e3, cpu * 1e3, c->at("construct_ms").value,
-                        c->at("first_frame_ms").value, real * 1e3 / kStartupTargetMs, kStartupTargetMs,
-                        c->at("pool").value);
+                        c->at("construct_cpu_ms").value, c->at("first_frame_ms").value,
+                        c->at("first_frame_cpu_ms").value, real * 1e3 / kStartupTargetMs, kStartupTargetMs,
+                        cpu * 1e3 / kStartupTargetMs, c->at("pool").value);
         if (reporter.medians("reopen/" + size, real, cpu))
             std::printf("  reopen  %-10s %8.2f ms [%7.2f]  %.2f x the frame budget\n", size.c_str(), real * 1e3,
                         cpu * 1e3, real * 1e3 / kFrameBudgetMs);
