@@ -185,24 +185,61 @@ void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, 
     }
 }
 
+namespace {
+
+// sums[y] for y in [from, to): the square root, times factors[y & 15] when factors are given.
+void finishSumsSse(mivra::RGBAf* sums, int from, int to, const float* factors) {
+    for (int y = from; y < to; ++y) {
+        __m128 s = _mm_sqrt_ps(_mm_loadu_ps(&sums[y].r));
+        if (factors) s = _mm_mul_ps(s, _mm_set1_ps(factors[y & 15]));
+        _mm_storeu_ps(&sums[y].r, s);
+    }
+}
+
+// Four positions per register. (The masked forms: GCC 12 warns about the placeholders of the
+// unmasked ones.)
+[[gnu::target("avx512f")]] void finishSumsAvx512(mivra::RGBAf* sums, int from, int to, const float* factors) {
+    const __m512 table = factors ? _mm512_loadu_ps(factors) : _mm512_set1_ps(1.0f);
+    const __m512i spread = _mm512_set_epi32(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    int y = from;
+    for (; y + 4 <= to; y += 4) {
+        __m512 s = _mm512_maskz_sqrt_ps(0xFFFF, _mm512_loadu_ps(&sums[y].r));
+        if (factors) {
+            const __m512i rows = _mm512_and_si512(_mm512_add_epi32(_mm512_set1_epi32(y), spread), _mm512_set1_epi32(15));
+            s = _mm512_mul_ps(s, _mm512_maskz_permutexvar_ps(0xFFFF, rows, table));
+        }
+        _mm512_storeu_ps(&sums[y].r, s);
+    }
+    finishSumsSse(sums, y, to, factors);
+}
+
+void finishSums(mivra::RGBAf* sums, int from, int to, const float* factors) {
+    static const bool wide = canConvolveWith(16);
+    if (wide)
+        finishSumsAvx512(sums, from, to, factors);
+    else
+        finishSumsSse(sums, from, to, factors);
+}
+
+} // namespace
+
 void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, int size, bool noise,
                   float noiseAmount) {
     if (r.empty()) return;
     const int radius = size / 2;
     const int from = std::max(0, r.top - radius), to = std::min(b.height, r.bottom + radius);
     mivra::RGBAf* sums = b.scratch + std::max(b.width, b.height);
+    float factors[16];
     for (int x = r.left; x < r.right; ++x) {
         const mivra::RGBA16* column = b.temporary + size_t(x) * b.height;
         for (int y = from; y < to; ++y) _mm_storeu_ps(&b.scratch[y].r, loadEmissive(column + y));
         convolveLine(b.scratch, b.height, r.top, r.bottom, kernel, size, sums);
-        for (int y = r.top; y < r.bottom; ++y) {
-            __m128 s = _mm_sqrt_ps(_mm_loadu_ps(&sums[y].r));
-            if (noise) {
-                const int n = NOISE_16x16[(x & 15) * 16 + (y & 15)];
-                s = _mm_mul_ps(s, _mm_set1_ps(1.0f + (float(n) - 127.5f) * noiseAmount * 0.0006f));
-            }
-            _mm_storeu_ps(&b.result[size_t(y) * b.width + x].r, s);
-        }
+        if (noise)
+            for (int j = 0; j < 16; ++j)
+                factors[j] = 1.0f + (float(NOISE_16x16[(x & 15) * 16 + j]) - 127.5f) * noiseAmount * 0.0006f;
+        finishSums(sums, r.top, r.bottom, noise ? factors : nullptr);
+        for (int y = r.top; y < r.bottom; ++y)
+            _mm_storeu_ps(&b.result[size_t(y) * b.width + x].r, _mm_loadu_ps(&sums[y].r));
     }
 }
 
