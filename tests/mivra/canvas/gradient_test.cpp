@@ -84,35 +84,50 @@ TEST(CanvasGradient, ColourStopsConvertOrAreDropped) {
     EXPECT_EQ(t[0], 0xff00ff00u);
 }
 
+// Fills the rectangle with the paint.
+void fillRect(Canvas& canvas, CanvasGradient& paint, float x, float y, float width, float height) {
+    canvas.fillStyle(paint);
+    canvas.beginPath();
+    canvas.rect(x, y, width, height);
+    canvas.fill();
+}
+
 TEST(CanvasGradient, LinearAndEllipticalPaintsFollowTheirGeometry) {
     testutil::GuardedImage<RGBA> img(64, 32, RGBA{0, 0, 0, 0}, RGBA{1, 1, 1, 1});
     Canvas canvas;
     canvas.initialize(img.ref());
-    CanvasGradient linear;
+    CanvasGradient linear; // black to red along the top band
     linear.setLinear(0, 0, 64, 0);
     linear.addColorStop(0, RGBA{0, 0, 0, 255});
     linear.addColorStop(1, RGBA{255, 0, 0, 255});
-    canvas.fillStyle(linear);
-    canvas.beginPath();
-    canvas.rect(0, 0, 64, 16);
-    canvas.fill();
-    EXPECT_LE(img.at(0, 8).r, 4);
-    EXPECT_GE(img.at(63, 8).r, 248);
-    EXPECT_NEAR(img.at(32, 8).r, 128, 4);
-    EXPECT_LT(img.at(20, 8).r, img.at(21, 8).r + 1);
-
-    CanvasGradient elliptical;
+    fillRect(canvas, linear, 0, 0, 64, 16);
+    CanvasGradient elliptical; // green to blue around the middle of the bottom band
     elliptical.setElliptical(32, 24, 16, 8);
     elliptical.addColorStop(0, RGBA{0, 255, 0, 255});
     elliptical.addColorStop(1, RGBA{0, 0, 255, 255});
-    canvas.fillStyle(elliptical);
-    canvas.beginPath();
-    canvas.rect(0, 16, 64, 16);
-    canvas.fill();
-    EXPECT_GE(img.at(32, 24).g, 230);
-    EXPECT_GE(img.at(2, 24).b, 250); // beyond the ellipse: the last colour
-    EXPECT_NEAR(img.at(40, 24).g, 128, 15); // half way along the x radius
-    EXPECT_NEAR(img.at(32, 28).g, 128, 20); // half way along the y radius
+    fillRect(canvas, elliptical, 0, 16, 64, 16);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        uint8_t RGBA::*channel;
+        int low, high;
+    };
+    const Probe probes[] = {
+        {"linear start: the first colour", 0, 8, &RGBA::r, 0, 4},
+        {"linear end: the last colour", 63, 8, &RGBA::r, 248, 255},
+        {"linear middle", 32, 8, &RGBA::r, 124, 132},
+        {"ellipse centre", 32, 24, &RGBA::g, 230, 255},
+        {"beyond the ellipse: the last colour", 2, 24, &RGBA::b, 250, 255},
+        {"half way along the x radius", 40, 24, &RGBA::g, 113, 143},
+        {"half way along the y radius", 32, 28, &RGBA::g, 108, 148},
+    };
+    for (const Probe& p : probes) {
+        const int value = img.at(p.x, p.y).*p.channel;
+        EXPECT_GE(value, p.low) << p.what;
+        EXPECT_LE(value, p.high) << p.what;
+    }
+    EXPECT_LE(img.at(20, 8).r, img.at(21, 8).r) << "linear: rises along x";
     EXPECT_TRUE(img.guardIntact());
 }
 
@@ -123,15 +138,9 @@ TEST(CanvasGradient, DegenerateGeometryDrawsNothing) {
     CanvasGradient g;
     g.setLinear(4, 4, 4, 4);
     g.addColorStop(0, RGBA{255, 255, 255, 255});
-    canvas.fillStyle(g);
-    canvas.beginPath();
-    canvas.rect(0, 0, 16, 16);
-    canvas.fill();
+    fillRect(canvas, g, 0, 0, 16, 16);
     CanvasGradient unset;
-    canvas.fillStyle(unset);
-    canvas.beginPath();
-    canvas.rect(0, 0, 16, 16);
-    canvas.fill();
+    fillRect(canvas, unset, 0, 0, 16, 16);
     EXPECT_EQ(img.at(8, 8), (RGBA{0, 0, 0, 0}));
 }
 
