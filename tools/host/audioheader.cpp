@@ -60,6 +60,51 @@ DataExtent extentFrom(uint64_t start, uint64_t declared, uint64_t fileSize) {
     return DataExtent{declared, fileSize > start ? fileSize - start : 0};
 }
 
+// How a family of files lays out its chunk headers (id first, then the size field).
+struct ChunkLayout {
+    uint64_t first = 0; // offset of the first chunk
+    int headerBytes = 8; // id and size field
+    int sizeAt = 4, sizeBytes = 4;
+    bool bigEndian = false;
+    bool sizeCountsHeader = false; // Wave64's size includes the header it stands in
+    int align = 1; // chunks start at multiples of this from the first
+};
+
+struct Chunk {
+    uint64_t body;
+    uint64_t bodySize; // as declared: it may run past the end of the file
+};
+
+enum class Walk { on, found, fail };
+
+// Walks the chunks until `visit` (given the header and the chunk) says found or fail.
+template <class Visit>
+std::optional<Chunk> findChunk(std::FILE* f, uint64_t size, const ChunkLayout& layout, Visit visit) {
+    uint64_t at = layout.first;
+    for (int n = 0; n < kMaxChunks && at + layout.headerBytes <= size; ++n) {
+        uint8_t header[24]; // the largest: Wave64's
+        if (!readAt(f, at, header, size_t(layout.headerBytes))) return std::nullopt;
+        uint64_t bodySize = readUnsigned(header + layout.sizeAt, layout.sizeBytes, layout.bigEndian);
+        if (layout.sizeCountsHeader) {
+            if (bodySize < uint64_t(layout.headerBytes)) return std::nullopt;
+            bodySize -= layout.headerBytes;
+        }
+        const Chunk chunk{at + layout.headerBytes, bodySize};
+        switch (visit(header, chunk)) {
+        case Walk::found:
+            return chunk;
+        case Walk::fail:
+            return std::nullopt;
+        case Walk::on:
+            break;
+        }
+        // A chunk larger than the file ends the walk anyway; stopping here keeps `at` from wrapping.
+        if (bodySize > size) return std::nullopt;
+        at += (layout.headerBytes + bodySize + layout.align - 1) / layout.align * layout.align;
+    }
+    return std::nullopt;
+}
+
 std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const uint8_t* head) {
     bool wave = std::memcmp(head + 8, "WAVE", 4) == 0;
     bool aiff = std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 ||
@@ -71,35 +116,29 @@ std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const ui
     const char* dataId = aiff ? "SSND" : "data";
 
     uint64_t rf64DataSize = kUnknownSize;
-    uint64_t at = 12;
-    for (int n = 0; n < kMaxChunks && at + 8 <= size; ++n) {
-        uint8_t chunk[8];
-        if (!readAt(f, at, chunk, sizeof chunk)) return std::nullopt;
-        const uint64_t chunkSize = readUnsigned(chunk + 4, 4, bigEndian);
-        const uint64_t body = at + 8;
-        if (rf64 && std::memcmp(chunk, "ds64", 4) == 0) {
+    const ChunkLayout layout{.first = 12, .bigEndian = bigEndian, .align = 2};
+    const std::optional<Chunk> data = findChunk(f, size, layout, [&](const uint8_t* id, const Chunk& c) {
+        if (rf64 && std::memcmp(id, "ds64", 4) == 0) {
             uint8_t sizes[16];
-            if (!readAt(f, body, sizes, sizeof sizes)) return std::nullopt;
+            if (!readAt(f, c.body, sizes, sizeof sizes)) return Walk::fail;
             rf64DataSize = readUnsigned(sizes + 8, 8, false);
         }
-        if (std::memcmp(chunk, dataId, 4) == 0) {
-            if (aiff) {
-                uint8_t offsets[8];
-                if (chunkSize < 8 || !readAt(f, body, offsets, sizeof offsets)) return std::nullopt;
-                const uint64_t skip = readUnsigned(offsets, 4, true);
-                if (skip > chunkSize - 8) return std::nullopt;
-                return extentFrom(body + 8 + skip, chunkSize - 8 - skip, size);
-            }
-            uint64_t declared = chunkSize;
-            if (declared == kUnknownSize) {
-                if (!rf64 || rf64DataSize == kUnknownSize) return std::nullopt;
-                declared = rf64DataSize;
-            }
-            return extentFrom(body, declared, size);
-        }
-        at = body + chunkSize + (chunkSize & 1);
+        return std::memcmp(id, dataId, 4) == 0 ? Walk::found : Walk::on;
+    });
+    if (!data) return std::nullopt;
+    if (aiff) {
+        uint8_t offsets[8];
+        if (data->bodySize < 8 || !readAt(f, data->body, offsets, sizeof offsets)) return std::nullopt;
+        const uint64_t skip = readUnsigned(offsets, 4, true);
+        if (skip > data->bodySize - 8) return std::nullopt;
+        return extentFrom(data->body + 8 + skip, data->bodySize - 8 - skip, size);
     }
-    return std::nullopt;
+    uint64_t declared = data->bodySize;
+    if (declared == kUnknownSize) {
+        if (!rf64 || rf64DataSize == kUnknownSize) return std::nullopt;
+        declared = rf64DataSize;
+    }
+    return extentFrom(data->body, declared, size);
 }
 
 // The bytes that follow the four letters of a Wave64 identifier: one tail for "riff", another
@@ -112,34 +151,22 @@ bool isWave64Id(const uint8_t* id, const char* letters, const uint8_t* tail) {
 }
 
 std::optional<DataExtent> wave64Extent(std::FILE* f, uint64_t size) {
-    uint64_t at = 40;
-    for (int n = 0; n < kMaxChunks && at + 24 <= size; ++n) {
-        uint8_t chunk[24];
-        if (!readAt(f, at, chunk, sizeof chunk)) return std::nullopt;
-        const uint64_t chunkSize = readUnsigned(chunk + 16, 8, false);
-        if (chunkSize < 24) return std::nullopt;
-        if (isWave64Id(chunk, "data", kChunkTail)) return extentFrom(at + 24, chunkSize - 24, size);
-        if (chunkSize > size) return std::nullopt;
-        at += (chunkSize + 7) / 8 * 8;
-    }
-    return std::nullopt;
+    const ChunkLayout layout{
+        .first = 40, .headerBytes = 24, .sizeAt = 16, .sizeBytes = 8, .sizeCountsHeader = true, .align = 8};
+    const std::optional<Chunk> data = findChunk(f, size, layout, [](const uint8_t* id, const Chunk&) {
+        return isWave64Id(id, "data", kChunkTail) ? Walk::found : Walk::on;
+    });
+    if (!data) return std::nullopt;
+    return extentFrom(data->body, data->bodySize, size);
 }
 
 std::optional<DataExtent> cafExtent(std::FILE* f, uint64_t size) {
-    uint64_t at = 8;
-    for (int n = 0; n < kMaxChunks && at + 12 <= size; ++n) {
-        uint8_t chunk[12];
-        if (!readAt(f, at, chunk, sizeof chunk)) return std::nullopt;
-        const uint64_t chunkSize = readUnsigned(chunk + 4, 8, true);
-        const uint64_t body = at + 12;
-        if (std::memcmp(chunk, "data", 4) == 0) {
-            if (chunkSize == ~uint64_t(0) || chunkSize < 4) return std::nullopt;
-            return extentFrom(body + 4, chunkSize - 4, size);
-        }
-        if (chunkSize > size) return std::nullopt;
-        at = body + chunkSize;
-    }
-    return std::nullopt;
+    const ChunkLayout layout{.first = 8, .headerBytes = 12, .sizeBytes = 8, .bigEndian = true};
+    const std::optional<Chunk> data = findChunk(f, size, layout, [](const uint8_t* id, const Chunk&) {
+        return std::memcmp(id, "data", 4) == 0 ? Walk::found : Walk::on;
+    });
+    if (!data || data->bodySize == ~uint64_t(0) || data->bodySize < 4) return std::nullopt;
+    return extentFrom(data->body + 4, data->bodySize - 4, size);
 }
 
 } // namespace
