@@ -7,6 +7,7 @@
 #include "mivra/pbrwidgets/knob.h"
 #include "mivra/pbrwidgets/onoffswitch.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tests/velmor/gui/gesturetable.h"
 #include "velmor/gui/condknob.h"
 #include "velmor/gui/condswitch.h"
 
@@ -16,18 +17,11 @@ namespace {
 using mivra::box2i;
 using mivra::testutil::WidgetBench;
 namespace tu = mivra::testutil;
+using testutil::GestureCase;
 
 // Test client indices: kEnabled 0 (bool, on), kPitch 1 (float, normalised 0.5), kQuality 3
 // (0..2, at 1). Knobs are 68 square at (0, 0): a move of 34 rows is a quarter of the range.
 // Switches are 40 × 20 at (100, 0).
-struct GestureCase {
-    const char* name;
-    std::function<void(WidgetBench&)> build;
-    std::function<void(WidgetBench&)> act;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 void knobOnPitch(WidgetBench& b) { b.add<mivra::UIKnob>(box2i(0, 0, 68, 68), b.param(tu::kPitch)); }
 void switchOnEnabled(WidgetBench& b) { b.add<mivra::UIOnOffSwitch>(box2i(100, 0, 140, 20), b.param(tu::kEnabled)); }
@@ -57,14 +51,7 @@ void blockedSwitchOverKnob(WidgetBench& b) {
 
 class Gestures : public ::testing::TestWithParam<GestureCase> {};
 
-TEST_P(Gestures, TheHostHearsExactlyThis) {
-    const GestureCase& c = GetParam();
-    WidgetBench bench;
-    c.build(bench);
-    bench.hostLog().clear();
-    c.act(bench);
-    EXPECT_EQ(bench.hostLog(), c.expected);
-}
+TEST_P(Gestures, TheHostHearsExactlyThis) { testutil::expectHostHears(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Gestures,

@@ -9,6 +9,7 @@
 #include "mivra/pbrwidgets/slider.h"
 #include "tests/mivra/flatwidgets/strips.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "tests/velmor/gui/gesturetable.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/radiobutton.h"
 #include "velmor/gui/valuelabel.h"
@@ -19,17 +20,10 @@ namespace {
 using mivra::box2i;
 using mivra::testutil::WidgetBench;
 namespace tu = mivra::testutil;
+using testutil::GestureCase;
 
 // Every widget is 40 × 100 at (0, 0) on kPitch (index 1, normalised 0.5) unless said otherwise:
 // a move of 10 rows is a tenth of the range.
-struct GestureCase {
-    const char* name;
-    std::function<void(WidgetBench&)> build;
-    std::function<void(WidgetBench&)> act;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 mivra::Font& font() {
     static mivra::Font f{plugin::editorFont()};
@@ -71,14 +65,7 @@ const std::vector<std::string> kResetThenDrag{"begin 1", "automate 1 0.5", "end 
 
 class ToolkitGestures : public ::testing::TestWithParam<GestureCase> {};
 
-TEST_P(ToolkitGestures, TheHostHearsExactlyThis) {
-    const GestureCase& c = GetParam();
-    WidgetBench bench;
-    c.build(bench);
-    bench.hostLog().clear();
-    c.act(bench);
-    EXPECT_EQ(bench.hostLog(), c.expected);
-}
+TEST_P(ToolkitGestures, TheHostHearsExactlyThis) { testutil::expectHostHears(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToolkitGestures,
