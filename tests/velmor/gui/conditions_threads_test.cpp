@@ -47,21 +47,9 @@ TEST(ConditionThreads, ResultsMatchTheirParametersAfterConcurrentAutomation) {
     for (int i = 0; i < 4; ++i) hosts.automate(bench.param(automated[i]), 17u + unsigned(i));
 
     // Each worker draws its widget into layers of its own.
-    struct Layers {
-        mivra::OwnedImage<mivra::RGBA> diffuse, material;
-        mivra::OwnedImage<mivra::L16> depth;
-    };
-    std::vector<Layers> layers(kWorkers);
-    for (Layers& l : layers) {
-        l.diffuse.size(128, 140);
-        l.material.size(128, 140);
-        l.depth.size(128, 140);
-    }
-    testutil::FrameWorkers workers(kWorkers, [&](int w) {
-        Layers& l = layers[size_t(w)];
-        const box2i area = drawnBy[w]->position();
-        drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(), std::span<const box2i>(&area, 1));
-    });
+    std::vector<testutil::PbrLayers> layers(kWorkers);
+    for (testutil::PbrLayers& l : layers) l.size(128, 140);
+    testutil::FrameWorkers workers(kWorkers, [&](int w) { layers[size_t(w)].draw(*drawnBy[w]); });
 
     for (int frame = 0; frame < kFrames; ++frame) {
         // The editor thread: drag the knob up and down, release every 30 frames, animate.

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <barrier>
 #include <functional>
+#include <span>
 #include <thread>
 #include <vector>
 
 #include "mivra/client/params.h"
+#include "mivra/graphics/image.h"
+#include "mivra/gui/element.h"
 
 namespace velmor::testutil {
 
@@ -100,6 +103,25 @@ private:
     std::atomic<bool> finished_{false};
     std::barrier<> frameStart_, frameDone_;
     std::vector<std::thread> workers_;
+};
+
+// The lit layers one drawing worker draws into: each worker has its own, so that workers drawing
+// at once share no pixels and what they share is only the widgets' state.
+struct PbrLayers {
+    mivra::OwnedImage<mivra::RGBA> diffuse, material;
+    mivra::OwnedImage<mivra::L16> depth;
+
+    void size(int width, int height) {
+        diffuse.size(width, height);
+        material.size(width, height);
+        depth.size(width, height);
+    }
+
+    // Draws the element whole.
+    void draw(mivra::UIElement& element) {
+        const mivra::box2i area = element.position();
+        element.renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), std::span<const mivra::box2i>(&area, 1));
+    }
 };
 
 } // namespace velmor::testutil

@@ -40,21 +40,9 @@ TEST(ToolkitThreads, LabelAndHintFollowHostThreadsWhileWorkersDraw) {
     hosts.automate(bench.param(tu::kPitch), 5u, true);
     hosts.automate(bench.param(tu::kTimeDiv), 7u);
 
-    struct Layers {
-        mivra::OwnedImage<mivra::RGBA> diffuse, material;
-        mivra::OwnedImage<mivra::L16> depth;
-    };
-    std::vector<Layers> layers(kWorkers);
-    for (Layers& l : layers) {
-        l.diffuse.size(128, 200);
-        l.material.size(128, 200);
-        l.depth.size(128, 200);
-    }
-    testutil::FrameWorkers workers(kWorkers, [&](int w) {
-        Layers& l = layers[size_t(w)];
-        const box2i area = drawnBy[w]->position();
-        drawnBy[w]->renderPBR(l.diffuse.toRef(), l.depth.toRef(), l.material.toRef(), std::span<const box2i>(&area, 1));
-    });
+    std::vector<testutil::PbrLayers> layers(kWorkers);
+    for (testutil::PbrLayers& l : layers) l.size(128, 200);
+    testutil::FrameWorkers workers(kWorkers, [&](int w) { layers[size_t(w)].draw(*drawnBy[w]); });
     for (int frame = 0; frame < kFrames; ++frame) {
         hint->onAnimate(1.0 / 60, frame / 60.0);
         radio->onAnimate(1.0 / 60, frame / 60.0);
