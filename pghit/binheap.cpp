@@ -47,13 +47,6 @@ void BinMaxHeap::layout(mivra::MergedAllocation& m, int maxBins) {
     m.allocArray(positions, size_t(binCount), 32);
 }
 
-void BinMaxHeap::pushRaw(int bin, float priority) {
-    mivra::fatalUnless(count < capacity, "bin heap is full");
-    keys[count + kOffset] = priority;
-    bins[count + kOffset] = bin;
-    ++count;
-}
-
 void BinMaxHeap::heapifywholeHeapRaw() {
     for (int k = 0; k < 2 * kChildren; ++k) keys[count + kOffset + k] = kMinusInfinity;
     for (int n = (count + 5) / 8; n >= 1; --n) siftDown<false>(n);

@@ -15,6 +15,7 @@
 // last item, as far as a block can reach, hold minus infinity, which no comparison prefers; a
 // NaN priority is likewise never preferred, exactly as the comparisons above would have it.
 
+#include "mivra/core/fatal.h"
 #include "mivra/core/vec.h"
 
 namespace pghit {
@@ -44,7 +45,12 @@ struct BinMaxHeap {
     float priorityAt(int position) const { return keys[position + kOffset]; }
 
     // Appends without ordering; heapifywholeHeapRaw orders everything appended.
-    void pushRaw(int bin, float priority);
+    void pushRaw(int bin, float priority) {
+        mivra::fatalUnless(count < capacity, "bin heap is full");
+        keys[count + kOffset] = priority;
+        bins[count + kOffset] = bin;
+        ++count;
+    }
 
     // Builds the heap over positions 1 .. count - 1 and rewrites the position table.
     void heapifywholeHeapRaw();

@@ -2,6 +2,7 @@
 // four-float vectors with a tail of single bins. Every formula keeps the order of operations of
 // its one-bin form (the tail is that form), so vector and tail give the same bits.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -115,8 +116,17 @@ void sampleCostLanes(float* out, const float* cost, const float* displacement, i
         const IndexOf<F> j = simd::clampedIndex(p, last);
         F frac = p - simd::toFloat(j);
         frac = select(frac < 0.0f, simd::constant<F>(0.0), select(1.0f < frac, simd::constant<F>(1.0), frac));
-        const IndexOf<F> next = simd::minimum(j + 1, last);
-        simd::store(out + i, (1.0f - frac) * simd::gather<F>(cost, j) + frac * simd::gather<F>(cost, next));
+        F here, above; // cost[j] and cost[min(j + 1, last)]
+        if constexpr (simd::kIsScalar<F>) {
+            here = cost[j];
+            above = cost[std::min(j + 1, last)];
+        } else {
+            // Both from one load at min(j, last - 1) (vectors run only when count >= 4).
+            const auto pair = simd::gatherPair(cost, simd::minimum(j, last - 1));
+            here = select(j < last, pair.first, pair.second);
+            above = pair.second;
+        }
+        simd::store(out + i, (1.0f - frac) * here + frac * above);
     });
 }
 
@@ -142,10 +152,11 @@ void resampleLanes(const Complex* source, float ratio, float gain, float pull, i
         simd::store(displacement + i, position - m);
         const I j = simd::truncate(m);
         const F f = m - simd::toFloat(j);
-        // Bins above N/2 do not exist in a real spectrum: they count as 0.
+        // Bins above N/2 do not exist in a real spectrum: they count as 0. Bins j and j + 1 come
+        // in one load; where j + 1 is above N/2 (or j is), the bin read is dropped.
         const F zero = simd::constant<F>(0.0);
-        const ComplexOf<F> a = simd::gatherComplex<F>(floats(source), simd::minimum(j, half));
-        const ComplexOf<F> b = simd::gatherComplex<F>(floats(source), simd::minimum(j + 1, half));
+        const auto pair = simd::gatherComplexPair<F>(floats(source), simd::minimum(j, half));
+        const ComplexOf<F> a = pair.first, b = pair.second;
         const auto aIn = j <= half, bIn = j + 1 <= half;
         const F aRe = select(aIn, a.re, zero), aIm = select(aIn, a.im, zero);
         const F bRe = select(bIn, b.re, zero), bIm = select(bIn, b.im, zero);
@@ -165,7 +176,16 @@ void correctFormantLanes(Complex* spectrum, const float* envelope, const float* 
         const auto compared = p < lastPosition; // else no envelope value to compare with
         const IndexOf<F> j = simd::truncate(select(compared, p, simd::constant<F>(0.0)));
         const F f = p - simd::toFloat(j);
-        const F e = (1.0f - f) * simd::gather<F>(envelope, j) + f * simd::gather<F>(envelope, j + 1);
+        F here, above; // envelope[j] and envelope[j + 1], j + 1 < count
+        if constexpr (simd::kIsScalar<F>) {
+            here = envelope[j];
+            above = envelope[j + 1];
+        } else {
+            const auto pair = simd::gatherPair(envelope, j);
+            here = pair.first;
+            above = pair.second;
+        }
+        const F e = (1.0f - f) * here + f * above;
         const F h = 2.951056f * e / (1.951056f * e + loadF<F>(envelope + i));
         const F factor = 1.0f - amount + amount * (h + (1.0f - h) * (1.0f - loadF<F>(weight + i)));
         const ComplexOf<F> z = simd::loadComplex<F>(floats(spectrum + i));

@@ -61,6 +61,7 @@ void weighTransientness(float* out, const float* weights, float boost, int count
 
 // Resampling along the frequency axis by 1 / ratio (pitchshift.cpp), with the source
 // position pulled toward the nearest whole bin by `pull`; bins above `half` count as 0.
+// `source` must be readable up to bin half + 1 (the processor's voice copies are).
 void resample(const Complex* source, float ratio, float gain, float pull, int half, Complex* out, float* displacement,
               int count);
 // Formant correction of `spectrum` toward the envelope moved by `formantRatio`.

@@ -157,6 +157,46 @@ template <typename F>
     }
 }
 
+// table[index] and table[index + 1] for every lane of a vector: one 8-byte load per lane.
+struct PairOfF4 {
+    F4 first, second;
+};
+[[gnu::always_inline]] inline PairOfF4 gatherPair(const float* table, I4 index) {
+    typedef double D2 __attribute__((vector_size(16)));
+    double p[4];
+    for (int l = 0; l < 4; ++l) std::memcpy(&p[l], table + index[l], sizeof(double));
+    const F4 low = reinterpret_cast<F4>(D2{p[0], p[1]});  // first0 second0 first1 second1
+    const F4 high = reinterpret_cast<F4>(D2{p[2], p[3]});
+    return {__builtin_shufflevector(low, high, 0, 2, 4, 6), __builtin_shufflevector(low, high, 1, 3, 5, 7)};
+}
+
+// The complex values at `index` and `index + 1` of an interleaved table, for every lane: one
+// load of both per lane, then a transposition (the table must be readable at index + 1).
+template <typename F>
+struct ComplexPairOf {
+    ComplexOf<F> first, second;
+};
+
+template <typename F>
+[[gnu::always_inline]] inline ComplexPairOf<F> gatherComplexPair(const float* table, IndexOf<F> index) {
+    if constexpr (kIsScalar<F>) {
+        const float* p = table + 2 * index;
+        return {{p[0], p[1]}, {p[2], p[3]}};
+    } else {
+        // Per lane: first.re, first.im, second.re, second.im.
+        const F4 r0 = load<F4>(table + 2 * index[0]), r1 = load<F4>(table + 2 * index[1]);
+        const F4 r2 = load<F4>(table + 2 * index[2]), r3 = load<F4>(table + 2 * index[3]);
+        const F4 firstLow = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);   // re0 re1 im0 im1
+        const F4 firstHigh = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);  // re2 re3 im2 im3
+        const F4 secondLow = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+        const F4 secondHigh = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+        return {{__builtin_shufflevector(firstLow, firstHigh, 0, 1, 4, 5),
+                 __builtin_shufflevector(firstLow, firstHigh, 2, 3, 6, 7)},
+                {__builtin_shufflevector(secondLow, secondHigh, 0, 1, 4, 5),
+                 __builtin_shufflevector(secondLow, secondHigh, 2, 3, 6, 7)}};
+    }
+}
+
 // A bin index from a float position: NaN and positions below 0 give 0, positions at or above
 // `last` give `last`, others are truncated.
 template <typename F>

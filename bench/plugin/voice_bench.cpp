@@ -10,7 +10,9 @@
 // reset apart.
 //
 // After the table the program prints, per rate, each case's CPU per second of audio and its
-// ratios to R3 and R2 (below 1: ours is cheaper), and the worst slice against the mean.
+// ratios to R3 and R2 (below 1: ours is cheaper), and the worst slice against the mean: as
+// measured (the median over the repetitions), and from each slice's least time over the
+// repetitions, which a loaded machine inflates far less.
 //
 // `bench_voice --instructions` instead runs each case once under callgrind (valgrind), counting
 // the instructions of the render alone on a shorter piece of the paragraph: a measure that the
@@ -75,16 +77,41 @@ double threadSeconds() {
 // bin goes through the decisions, none with a measured frequency. Their worst is kept apart.
 constexpr long kSettlingSlices = 24; // more than a window (2304 samples at 48 kHz) and a hop
 
+// CPU time of every slice of one run. Every repetition of a case renders the same input from a
+// fresh reset, so slice k does the same work in each: its least time over the repetitions is its
+// cost without what other processes on the core added (a preemption refills the caches, which
+// the thread's CPU clock counts). The worst of those least times is the frame that costs most.
 struct SliceTimes {
-    double worst = 0.0, settling = 0.0, total = 0.0;
-    long count = 0;
-    void add(double seconds) {
-        double& kept = count < kSettlingSlices ? settling : worst;
-        kept = std::max(kept, seconds);
-        total += seconds;
-        ++count;
+    std::vector<double> seconds;
+    explicit SliceTimes(size_t slices) { seconds.reserve(slices); }
+    void add(double s) { seconds.push_back(s); }
+    double worst(size_t from, size_t to) const {
+        double w = 0.0;
+        for (size_t k = from; k < std::min(to, seconds.size()); ++k) w = std::max(w, seconds[k]);
+        return w;
+    }
+    double mean() const {
+        double total = 0.0;
+        for (double s : seconds) total += s;
+        return seconds.empty() ? 0.0 : total / double(seconds.size());
     }
 };
+
+// Per case (benchmark name without the repetition), each slice's least time so far.
+std::map<std::string, SliceTimes>& leastSliceTimes() {
+    static std::map<std::string, SliceTimes> least;
+    return least;
+}
+
+void keepLeast(const std::string& name, const SliceTimes& run) {
+    auto [it, fresh] = leastSliceTimes().try_emplace(name, run.seconds.size());
+    std::vector<double>& kept = it->second.seconds;
+    if (fresh || kept.size() != run.seconds.size()) {
+        kept = run.seconds;
+        return;
+    }
+    for (size_t k = 0; k < kept.size(); ++k) kept[k] = std::min(kept[k], run.seconds[k]);
+}
 
 enum class Setting { defaultI2, defaultI1, heavy };
 enum class Peer { r3, r2 };
@@ -174,35 +201,37 @@ __attribute__((noinline)) void renderVoice(Renderer& renderer, const Stereo& x, 
     benchmark::DoNotOptimize(outLeft.data());
 }
 
-void timeRenderer(benchmark::State& state, Renderer& renderer, int rate) {
+// As Google Benchmark names a run of one iteration.
+std::string runName(const char* family, const char* name, int rate) {
+    return std::string(family) + "/" + name + "/" + std::to_string(rate) + "/iterations:1";
+}
+
+void timeRenderer(benchmark::State& state, Renderer& renderer, int rate, const std::string& key) {
     const Stereo& x = speechAt(rate);
-    SliceTimes times;
+    SliceTimes times(x[0].size() / kSlice + 1);
     for (auto _ : state) renderVoice(renderer, x, x[0].size(), &times);
     const double seconds = double(x[0].size()) / rate;
+    const size_t all = times.seconds.size();
     state.counters["audio_s"] = seconds;
-    state.counters["worst_slice_us"] = 1e6 * times.worst;
-    state.counters["settling_slice_us"] = 1e6 * times.settling;
-    state.counters["mean_slice_us"] = times.count ? 1e6 * times.total / double(times.count) : 0.0;
+    state.counters["worst_slice_us"] = 1e6 * times.worst(kSettlingSlices, all);
+    state.counters["settling_slice_us"] = 1e6 * times.worst(0, kSettlingSlices);
+    state.counters["mean_slice_us"] = 1e6 * times.mean();
     state.counters["slice_budget_us"] = 1e6 * kSlice / rate;
+    keepLeast(key, times);
 }
 
 void ours(benchmark::State& state, Setting setting) {
     const int rate = int(state.range(0));
     speechAt(rate); // made before the client, outside the timing
     Ours renderer(setting, rate);
-    timeRenderer(state, renderer, rate);
+    timeRenderer(state, renderer, rate, runName("voice", nameOf(setting), rate));
 }
 
 void peer(benchmark::State& state, Peer which) {
     const int rate = int(state.range(0));
     speechAt(rate);
     RubberBandPeer renderer(which, rate);
-    timeRenderer(state, renderer, rate);
-}
-
-// As Google Benchmark names a run of one iteration.
-std::string runName(const char* family, const char* name, int rate) {
-    return std::string(family) + "/" + name + "/" + std::to_string(rate) + "/iterations:1";
+    timeRenderer(state, renderer, rate, runName("voice", nameOf(which), rate));
 }
 
 void registerAll() {
@@ -232,6 +261,14 @@ void printTable(const corvane_bench::RatioReporter& reporter) {
                         "%.2f x budget (first frame %.0f us)\n",
                         nameOf(s), 1e3 * seconds / audio, seconds / r3, seconds / r2, worst, worst / mean,
                         worst / counters->at("slice_budget_us"), double(counters->at("settling_slice_us")));
+            auto least = leastSliceTimes().find(runName("voice", nameOf(s), rate));
+            if (least == leastSliceTimes().end()) continue;
+            const SliceTimes& t = least->second;
+            const double leastWorst = 1e6 * t.worst(kSettlingSlices, t.seconds.size()), leastMean = 1e6 * t.mean();
+            std::printf("    %-11s each slice's least time over the runs: worst %5.0f us = %.1f x mean %.0f us, "
+                        "%.2f x budget\n",
+                        "", leastWorst, leastWorst / leastMean, leastMean,
+                        leastWorst / counters->at("slice_budget_us"));
         }
     }
 }
