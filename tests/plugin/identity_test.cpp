@@ -440,8 +440,17 @@ const std::map<std::string, uint64_t> kChainHashes = {
     {"vowel 48000 9 I2", 0x975fc1d36174179b},
 };
 
-TEST(OutputIdentity, ShifterAloneMatchesItsRecordedHashes) { checkRows("shifter", kShifterHashes, shifterHash); }
+// The full table's tests need names of their own: CTest keeps one set of properties per name,
+// and the long label given to the full table's tests would also take the short ones out of the
+// default runs.
+#ifdef IDENTITY_FULL_TABLE
+#define IDENTITY_SUITE OutputIdentityFullTable
+#else
+#define IDENTITY_SUITE OutputIdentity
+#endif
 
-TEST(OutputIdentity, ChainMatchesItsRecordedHashes) { checkRows("chain", kChainHashes, chainHash); }
+TEST(IDENTITY_SUITE, ShifterAloneMatchesItsRecordedHashes) { checkRows("shifter", kShifterHashes, shifterHash); }
+
+TEST(IDENTITY_SUITE, ChainMatchesItsRecordedHashes) { checkRows("chain", kChainHashes, chainHash); }
 
 } // namespace
