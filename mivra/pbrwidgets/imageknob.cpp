@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "mivra/core/nogc.h"
 #include "mivra/graphics/blend.h"
 #include "mivra/graphics/resample.h"
+#include "mivra/graphics/texelsampling.h"
 #include "mivra/pbrwidgets/pbrdraw.h"
 
 namespace mivra {
@@ -48,53 +50,154 @@ void resampleFrame(ImageRef<T> from, ImageRef<T> to, ResizeLayout layout, Resize
 
 uint8_t to8(float sample16) { return uint8_t(clampedTrunc(sample16 / 257.0f + 0.5f, 0, 255)); }
 
-// c + old × (255 − a) / 255 for a premultiplied colour byte; a bicubic sample may overshoot its
-// own alpha, so the sum is held at 255 instead of wrapping.
-uint8_t overPremultiplied(uint32_t c8, uint32_t old, uint32_t a) {
-    return uint8_t(std::min<uint32_t>(255, c8 + old * (255 - a) / 255));
-}
-
-
 // The inverse rotation of one picture knob drawing: a widget pixel's offset from the knob centre,
 // turned back by the value's angle and scaled, lands at (sx, sy) in the frame; only positions in
-// [0.5, limit) on both axes are sampled.
+// [0.5, limit) on both axes are sampled. Pixels farther than `reach` from the knob centre are not
+// visited at all (the caller knows that they would sample transparent texels only).
 struct Rotation {
-    const UIKnob::Geometry& geometry;
+    float centerX, centerY; // the knob centre, element-local
     float cosTheta, sinTheta, scale;
     float originX, originY; // the frame position of the knob centre
     float limitX, limitY;
+    double reach = std::numeric_limits<double>::infinity();
 };
 
-// The widget is walked in tiles of this many pixels a side. A row of the widget crosses the
-// rotated frames at a slant, so that a whole row would read from hundreds of frame rows, each
-// on its own memory page; a tile reads from a few dozen, which stay in the caches and the TLB.
-// Each pixel is computed from its own position only, so the order changes no result.
-constexpr int kRotatedTile = 32;
-
-// Calls f(sx, sy, diffuse, depth, material) for every pixel of `part` whose frame position lies
-// within the limits.
+// Calls f(sx, sy, diffuse, depth, material) for every pixel of `part` within the reach whose
+// frame position lies within the limits, row by row. (Walking 32 x 32 tiles, so that the rotated
+// reads of a tile stay within a few dozen frame rows, measured slower than whole rows once the
+// per-pixel work had shrunk.)
 template <typename F>
-void forEachRotatedPixel(const PBRLayers& part, const Rotation& r, F&& f) {
-    for (int ty = 0; ty < part.diffuse.h; ty += kRotatedTile) {
-        const int yEnd = std::min(part.diffuse.h, ty + kRotatedTile);
-        for (int tx = 0; tx < part.diffuse.w; tx += kRotatedTile) {
-            const int xEnd = std::min(part.diffuse.w, tx + kRotatedTile);
-            for (int y = ty; y < yEnd; ++y) {
-                const float dy = float(y + part.originY) - r.geometry.centerY;
-                RGBA* diffuseRow = part.diffuse.scanline(y);
-                L16* depthRow = part.depth.scanline(y);
-                RGBA* materialRow = part.material.scanline(y);
-                for (int x = tx; x < xEnd; ++x) {
-                    const float dx = float(x + part.originX) - r.geometry.centerX;
-                    const float sx = (r.cosTheta * dx + r.sinTheta * dy) * r.scale + r.originX;
-                    const float sy = (r.cosTheta * dy - r.sinTheta * dx) * r.scale + r.originY;
-                    if (!(0.5f <= sx && sx < r.limitX && 0.5f <= sy && sy < r.limitY)) continue;
-                    f(sx, sy, diffuseRow[x], depthRow[x], materialRow[x]);
-                }
-            }
+void forEachRotatedPixel(const PBRLayers& part, const Rotation& rotation, F&& f) {
+    // Copied: the pixel stores below may alias anything the loop would otherwise read back.
+    const Rotation r = rotation;
+    const int originX = part.originX, originY = part.originY;
+    // Beyond this the span is not worth bounding (and would not fit an int).
+    const bool bounded = r.reach < 1e6;
+    for (int y = 0; y < part.diffuse.h; ++y) {
+        const float dy = float(y + originY) - r.centerY;
+        int x0 = 0, x1 = part.diffuse.w;
+        if (bounded) {
+            const double rest = r.reach * r.reach - double(dy) * double(dy);
+            if (rest < 0) continue;
+            // The row's pixels within the reach, and one more on each side.
+            const double half = std::sqrt(rest);
+            x0 = std::max(x0, int(std::floor(r.centerX - half)) - 1 - originX);
+            x1 = std::min(x1, int(std::ceil(r.centerX + half)) + 2 - originX);
+        }
+        RGBA* diffuseRow = part.diffuse.scanline(y);
+        L16* depthRow = part.depth.scanline(y);
+        RGBA* materialRow = part.material.scanline(y);
+        for (int x = x0; x < x1; ++x) {
+            const float dx = float(x + originX) - r.centerX;
+            const float sx = (r.cosTheta * dx + r.sinTheta * dy) * r.scale + r.originX;
+            const float sy = (r.cosTheta * dy - r.sinTheta * dx) * r.scale + r.originY;
+            if (!(0.5f <= sx && sx < r.limitX && 0.5f <= sy && sy < r.limitY)) continue;
+            f(sx, sy, diffuseRow[x], depthRow[x], materialRow[x]);
         }
     }
 }
+
+// The largest distance from the frame centre of a texel centre whose alpha is not 0, over the
+// three frames of `strip` (wt × ht each); -1 when every texel is transparent. The farthest such
+// texel of a row is its first or its last one.
+float farthestCoveredTexel(ImageRef<RGBA16> strip, int wt, int ht) {
+    double farthest2 = -1;
+    for (int y = 0; y < ht; ++y) {
+        const double dy = y + 0.5 - ht * 0.5;
+        for (int k = 0; k < 3; ++k) {
+            const RGBA16* row = strip.scanline(y) + ptrdiff_t(k) * wt;
+            int first = 0;
+            while (first < wt && row[first].a == 0) ++first;
+            if (first == wt) continue;
+            int last = wt - 1;
+            while (row[last].a == 0) --last;
+            for (int x : {first, last}) {
+                const double dx = x + 0.5 - wt * 0.5;
+                farthest2 = std::max(farthest2, dx * dx + dy * dy);
+            }
+        }
+    }
+    return farthest2 < 0 ? -1.0f : float(std::sqrt(farthest2));
+}
+
+// trunc(v / 257 + 0.5) of each lane, held to [0, 255] (NaN to 0), as to8 does one sample.
+__m128i to8x4(__m128 v) {
+    const __m128 f = _mm_add_ps(_mm_div_ps(v, _mm_set1_ps(257.0f)), _mm_set1_ps(0.5f));
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
+// add + old × (255 − a) / 255 on each channel, held at 255 (a bicubic sample may overshoot its
+// own alpha): `add` holds one 16-bit lane per channel. x / 255 is (x × 0x8081) >> 23 for every
+// x below 2^16.
+RGBA overPremultiplied4(__m128i add, RGBA old, uint32_t a) {
+    int32_t packed;
+    std::memcpy(&packed, &old, 4);
+    const __m128i o = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(packed));
+    const __m128i q = _mm_mullo_epi16(o, _mm_set1_epi16(int16_t(255 - a)));
+    const __m128i quotient = _mm_srli_epi16(_mm_mulhi_epu16(q, _mm_set1_epi16(int16_t(0x8081))), 7);
+    const uint32_t r = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(add, quotient), _mm_setzero_si128())));
+    return RGBA{uint8_t(r), uint8_t(r >> 8), uint8_t(r >> 16), uint8_t(r >> 24)};
+}
+
+// What one BADAMA16 drawing reads of the knob, copied: the pixel stores may alias its fields.
+struct PictureDrawing {
+    bool toDiffuse, toDepth, toMaterial;
+    int interpolation[3]; // per frame: colour, depth, material
+    uint32_t emission;
+};
+
+// The rotated picture over `part`, frames sampled from `strip` (wt wide each). Without `AnyCubic`
+// every frame is sampled bilinearly.
+template <bool AnyCubic>
+void drawPicture(const PBRLayers& part, const Rotation& rotation, const OwnedImage<RGBA16>& strip, float wt,
+                 const PictureDrawing& drawing) {
+    const PictureDrawing d = drawing;
+    const texel::View<RGBA16> image(strip);
+    forEachRotatedPixel(part, rotation, [&](float sx, float sy, RGBA& diffuse, L16& depth, RGBA& material) {
+        // Frames 0 colour, 1 depth, 2 material, at sx + k·wt: each sum rounds in its own way.
+        const __m128 x = _mm_setr_ps(sx, sx + wt, sx + 2 * wt, sx);
+        const texel::LinearTaps taps(image, x, sy);
+        [[maybe_unused]] const auto cubic = [&] {
+            if constexpr (AnyCubic)
+                return texel::CubicTaps(image, x, sy);
+            else
+                return 0;
+        }();
+        const auto frame = [&]<int K>() {
+            if constexpr (AnyCubic)
+                if (d.interpolation[K] != 0) return cubic.template sample<K>();
+            return taps.template sample<K>();
+        };
+        // The order is the drawing's: colour, material, depth.
+        if (d.toDiffuse) {
+            const __m128 s = frame.template operator()<0>();
+            if (texel::lane<3>(s) > 0) {
+                const __m128i c = to8x4(s);
+                const uint32_t a = uint32_t(_mm_extract_epi32(c, 3));
+                const __m128i add = _mm_insert_epi16(_mm_packs_epi32(c, c), int(a * d.emission / 255), 3);
+                diffuse = overPremultiplied4(add, diffuse, a);
+            }
+        }
+        if (d.toMaterial) {
+            const __m128 s = frame.template operator()<2>();
+            if (texel::lane<3>(s) > 0) {
+                const __m128i c = to8x4(s);
+                const uint32_t a = uint32_t(_mm_extract_epi32(c, 3));
+                const __m128i add = _mm_insert_epi16(_mm_packs_epi32(c, c), 0, 3);
+                material = overPremultiplied4(add, material, a);
+            }
+        }
+        if (d.toDepth) {
+            const __m128 s = frame.template operator()<1>();
+            const float alpha = texel::lane<3>(s);
+            if (alpha > 0) {
+                const float blended = float(depth.l) * (1 - alpha * kInverse65535) + texel::lane<1>(s);
+                depth.l = uint16_t(clampedTrunc(std::min(65535.0f, blended) + 0.5f, 0, 65535));
+            }
+        }
+    });
+}
+
 } // namespace
 
 KnobImage* loadKnobImage(std::span<const uint8_t> bytes) {
@@ -174,6 +277,7 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
         resampleFrame(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)),
                       ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
     }
+    coveredRadius_ = farthestCoveredTexel(target, wt, ht);
     ++resizeCount_;
 }
 
@@ -205,8 +309,8 @@ void UIImageKnob::prepareLegacyMaps() {
     resampleFrame(scratch, depthMap_.level(0).toRef(), ResizeLayout::oneChannel, ResizeSampleType::uint16,
                   ResizeFilter::mks2021);
 
-    resampleFrame(frame(strip, 1, f), diffuseMap_.level(0).toRef(), ResizeLayout::fourChannels,
-                  ResizeSampleType::uint8, ResizeFilter::mks2013HalfSharp);
+    resampleFrame(frame(strip, 1, f), diffuseMap_.level(0).toRef(), ResizeLayout::fourChannels, ResizeSampleType::uint8,
+                  ResizeFilter::mks2013HalfSharp);
     resampleFrame(frame(strip, 3, f), materialMap_.level(0).toRef(), ResizeLayout::fourChannels,
                   ResizeSampleType::uint8, ResizeFilter::mks2013HalfSharp);
 }
@@ -217,7 +321,8 @@ void UIImageKnob::drawKnob(const PBRLayers& layers, std::span<const box2i> dirty
     const float cosTheta = std::cos(theta), sinTheta = std::sin(theta);
     const UIContext* ctx = context();
     // Unlike UIKnob's, the hover emission holds anywhere over the widget.
-    const uint8_t emission = ctx->dragged == this ? emissiveDragged : (ctx->hovered == this ? emissiveHovered : emissive);
+    const uint8_t emission =
+        ctx->dragged == this ? emissiveDragged : (ctx->hovered == this ? emissiveHovered : emissive);
     for (const box2i& rect : dirtyRects) {
         const PBRLayers part = layers.crop(layers.toLocal(rect));
         if (part.diffuse.w <= 0 || part.diffuse.h <= 0) continue;
@@ -229,43 +334,25 @@ void UIImageKnob::drawKnob(const PBRLayers& layers, std::span<const box2i> dirty
 }
 
 void UIImageKnob::drawBADAMA16(const PBRLayers& part, float cosTheta, float sinTheta, uint8_t emission) {
-    if (resizedStrip_.numLevels() == 0) return;
+    if (resizedStrip_.numLevels() == 0 || coveredRadius_ < 0) return;
     const Geometry g = geometry();
     const float wt = float(resizedWidth_), ht = float(resizedHeight_);
-    const float halfWt = wt * 0.5f, halfHt = ht * 0.5f;
-    const Mipmap<RGBA16>& strip = resizedStrip_;
-    auto sample = [&strip](int interpolation, float x, float y) {
-        return interpolation == 0 ? strip.linearSample(0, x, y) : strip.cubicSample(0, x, y);
-    };
-    const uint32_t e = emission;
-
-    const Rotation rotation{g, cosTheta, sinTheta, oversampleTexture, halfWt, halfHt, wt - 0.5f, ht - 0.5f};
-    forEachRotatedPixel(part, rotation, [&](float sx, float sy, RGBA& diffuse, L16& depth, RGBA& material) {
-        if (drawToDiffuse) {
-            const vec4f s = sample(diffuseInterpolation, sx, sy);
-            if (s.w > 0) {
-                const uint32_t a = to8(s.w);
-                diffuse = RGBA{overPremultiplied(to8(s.x), diffuse.r, a), overPremultiplied(to8(s.y), diffuse.g, a),
-                               overPremultiplied(to8(s.z), diffuse.b, a),
-                               uint8_t(a * e / 255 + diffuse.a * (255 - a) / 255)};
-            }
-        }
-        if (drawToMaterial) {
-            const vec4f s = sample(materialInterpolation, sx + 2 * wt, sy);
-            if (s.w > 0) {
-                const uint32_t a = to8(s.w);
-                material = RGBA{overPremultiplied(to8(s.x), material.r, a), overPremultiplied(to8(s.y), material.g, a),
-                                overPremultiplied(to8(s.z), material.b, a), uint8_t(material.a * (255 - a) / 255)};
-            }
-        }
-        if (drawToDepth) {
-            const vec4f s = sample(depthInterpolation, sx + wt, sy);
-            if (s.w > 0) {
-                const float blended = float(depth.l) * (1 - s.w * kInverse65535) + s.y;
-                depth.l = uint16_t(clampedTrunc(std::min(65535.0f, blended) + 0.5f, 0, 65535));
-            }
-        }
-    });
+    const PictureDrawing d{drawToDiffuse,
+                           drawToDepth,
+                           drawToMaterial,
+                           {diffuseInterpolation, depthInterpolation, materialInterpolation},
+                           emission};
+    Rotation rotation{g.centerX, g.centerY, cosTheta,  sinTheta, oversampleTexture,
+                      wt * 0.5f, ht * 0.5f, wt - 0.5f, ht - 0.5f};
+    // A bilinear sample's taps lie within sqrt(2) texels of its position, a bicubic one's within
+    // 2 sqrt(2); farther than that beyond the outermost covered texel, every sample is
+    // transparent and the pixel is left as it is.
+    const bool cubic = d.interpolation[0] != 0 || d.interpolation[1] != 0 || d.interpolation[2] != 0;
+    if (oversampleTexture > 0) rotation.reach = (double(coveredRadius_) + (cubic ? 4.0 : 2.0)) / oversampleTexture;
+    if (cubic)
+        drawPicture<true>(part, rotation, resizedStrip_.level(0), wt, d);
+    else
+        drawPicture<false>(part, rotation, resizedStrip_.level(0), wt, d);
 }
 
 void UIImageKnob::drawLegacy(const PBRLayers& part, float cosTheta, float sinTheta, uint8_t emission) {
@@ -277,7 +364,7 @@ void UIImageKnob::drawLegacy(const PBRLayers& part, float cosTheta, float sinThe
     const float limit = float(p.height()) - 0.5f;
 
     // Unscaled: multiplying by 1 changes nothing.
-    const Rotation rotation{g, cosTheta, sinTheta, 1.0f, halfW, halfH, limit, limit};
+    const Rotation rotation{g.centerX, g.centerY, cosTheta, sinTheta, 1.0f, halfW, halfH, limit, limit};
     forEachRotatedPixel(part, rotation, [&](float sx, float sy, RGBA& diffuse, L16& depth, RGBA& material) {
         const float coverage = coverageMap_.linearSample(0, sx, sy).x;
         if (!(coverage > 0)) return;

@@ -121,6 +121,9 @@ private:
     int resizedWidth_ = -1;
     int resizedHeight_ = -1;
     int resizeCount_ = 0;
+    // How far from the frame centre the resized frames have texels that are not transparent
+    // (-1: none); the drawing visits no pixel that maps farther out.
+    float coveredRadius_ = -1;
     // Legacy strip: the frames at the widget's size, and one frame of scratch.
     Mipmap<L16> coverageMap_;
     Mipmap<L16> depthMap_;

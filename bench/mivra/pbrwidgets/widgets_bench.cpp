@@ -47,6 +47,13 @@ void redraw(benchmark::State& state, WidgetBench& bench, mivra::UIElement* widge
     }
 }
 
+// The CPU time of one redraw as a fraction of the target (1 ms at 164 px, 10 ms at 574 px).
+void reportTarget(benchmark::State& state, int size) {
+    const double target = size <= 200 ? 1e-3 : 10e-3;
+    state.counters["of_target"] =
+        benchmark::Counter(double(state.iterations()) * target, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ImageKnobRedraw(benchmark::State& state) {
     const int size = int(state.range(0));
     WidgetBench bench;
@@ -56,8 +63,26 @@ void BM_ImageKnobRedraw(benchmark::State& state) {
     knob->diffuseInterpolation = knob->depthInterpolation = knob->materialInterpolation = interpolation;
     knob->reflow();
     redraw(state, bench, knob, size, size);
+    reportTarget(state, size);
 }
 BENCHMARK(BM_ImageKnobRedraw)->ArgNames({"px", "bicubic"})->ArgsProduct({{164, 574}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The editor's pitch knob as its layout script sets it: colour and material bicubic, depth
+// bilinear, frames oversampled 1.5 times, no trail.
+void BM_ImageKnobAsInTheEditor(benchmark::State& state) {
+    const int size = int(state.range(0));
+    WidgetBench bench;
+    auto* knob = bench.add<mivra::UIImageKnob>(box2i(0, 0, size, size), strip(frameFor(size)),
+                                               bench.param(mivra::testutil::kPitch));
+    knob->diffuseInterpolation = knob->materialInterpolation = 1;
+    knob->depthInterpolation = 0;
+    knob->oversampleTexture = 1.5f;
+    knob->hasTrail = false;
+    knob->reflow();
+    redraw(state, bench, knob, size, size);
+    reportTarget(state, size);
+}
+BENCHMARK(BM_ImageKnobAsInTheEditor)->ArgName("px")->Arg(164)->Arg(574)->Unit(benchmark::kMicrosecond);
 
 void BM_KnobWith25LEDs(benchmark::State& state) {
     const int size = int(state.range(0));
