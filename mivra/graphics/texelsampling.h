@@ -149,12 +149,28 @@ struct CubicTaps {
         const int c0 = _mm_extract_epi32(cols[0], K), c1 = _mm_extract_epi32(cols[1], K);
         const int c2 = _mm_extract_epi32(cols[2], K), c3 = _mm_extract_epi32(cols[3], K);
         const float t = lane<K>(tx);
-        __m128 lines[4];
-        for (int j = 0; j < 4; ++j) {
+        const auto line = [&](int j) {
             const Pixel* row = rows[j];
-            lines[j] = catmullRom(toFloats(row[c0]), toFloats(row[c1]), toFloats(row[c2]), toFloats(row[c3]), t);
-        }
-        const __m128 v = catmullRom(lines[0], lines[1], lines[2], lines[3], ty);
+            return catmullRom(toFloats(row[c0]), toFloats(row[c1]), toFloats(row[c2]), toFloats(row[c3]), t);
+        };
+        // catmullRom across the four lines, its three sums built as each line comes (the same
+        // operations in the same order), so that only they and line 1 stay live.
+        auto k = [](float c) { return _mm_set1_ps(c); };
+        const __m128 l0 = line(0);
+        __m128 a = _mm_mul_ps(k(-0.5f), l0), b = l0, c = _mm_mul_ps(k(-0.5f), l0);
+        const __m128 l1 = line(1);
+        a = _mm_add_ps(a, _mm_mul_ps(k(1.5f), l1));
+        b = _mm_sub_ps(b, _mm_mul_ps(k(2.5f), l1));
+        const __m128 l2 = line(2);
+        a = _mm_sub_ps(a, _mm_mul_ps(k(1.5f), l2));
+        b = _mm_add_ps(b, _mm_mul_ps(k(2.0f), l2));
+        c = _mm_add_ps(c, _mm_mul_ps(k(0.5f), l2));
+        const __m128 l3 = line(3);
+        a = _mm_add_ps(a, _mm_mul_ps(k(0.5f), l3));
+        b = _mm_sub_ps(b, _mm_mul_ps(k(0.5f), l3));
+        const float t2 = ty * ty, t3 = t2 * ty;
+        const __m128 v =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a, k(t3)), _mm_mul_ps(b, k(t2))), _mm_mul_ps(c, k(ty))), l1);
         return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(65535.0f));
     }
 };
