@@ -1,6 +1,8 @@
 // The library's only exported symbols: the two ways an Audio Unit host opens the plug-in.
 // Nothing runs at load; the frameworks are bound at the first call.
 
+#include "mivra/au/entrypoints.h"
+
 #include "mivra/au/audiocomponentdispatch.h"
 #include "mivra/au/client.h"
 #include "mivra/au/componentparams.h"
@@ -10,8 +12,6 @@
 #include "platform/carbon/audiounit.h"
 #include "platform/carbon/corefoundation.h"
 #include "platform/carbon/coreservices.h"
-
-#define MIVRA_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace mivra {
 namespace {

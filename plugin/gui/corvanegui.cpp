@@ -12,6 +12,7 @@
 #include "plugin/gui/corvaneknob.h"
 #include "plugin/gui/editorart.h"
 #include "plugin/gui/editorlayout.h"
+#include "plugin/gui/editorlook.h"
 #include "plugin/gui/eqview.h"
 #include "plugin/gui/layoutscript.h"
 #include "plugin/gui/pingpongcontrol.h"
@@ -43,13 +44,6 @@ enum ParamIndex : int {
     kDelayPan = 22, kDiffusion = 23, kSpectrum = 24, kRobot = 25, kEngine = 26,
 };
 
-// Rows red, green, blue; columns lift, gamma, gain, contrast.
-constexpr ColorGradeMatrix kColourGrade = {{
-    {-0.08f, 0.96f, 1.19f, 0.65f},
-    {0.02f, 0.96f, 1.04f, 0.53f},
-    {0.02f, 1.0f, 1.08f, 0.16f},
-}};
-
 KnobImage* loadKnobImageOrStop(std::span<const uint8_t> bytes) {
     KnobImage* image = loadKnobImage(bytes);
     if (image == nullptr) fatalStop("CorvaneGUI: an embedded knob picture does not decode");
@@ -66,17 +60,6 @@ void configurePushRadio(velmor::UIPushRadio& radio) {
 }
 
 } // namespace
-
-void corvaneV2LightingInitializeCompositor(PBRCompositor& compositor, float brightness) {
-    const float k = float(double(brightness) * 0.9 * 1.4);
-    compositor.light1Color(vec3f(0.241171f, 0.2273635f, 0.241171f) * k);
-    compositor.light2Dir(vec3f(-0.1452699f, 0.9684663f, 0.2024095f));
-    compositor.light2Color(vec3f(0.2952564f, 0.2822364f, 0.3116244f) * k);
-    compositor.light3Dir(vec3f(0.0f, 0.9950371f, 0.09950372f));
-    compositor.light3Color(vec3f(0.16074f, 0.14478f, 0.1368f) * k);
-    compositor.ambientLight(0.0f * k);
-    compositor.skyboxAmount(float(double(k) * 0.6));
-}
 
 SizeConstraints CorvaneGUI::sizeConstraints() {
     SizeConstraints c;
@@ -197,7 +180,7 @@ void CorvaneGUI::buildWidgets() {
     consoleHint_->setConsole(console_);
     consoleHint_->setZOrder(11);
     colorCorrection_ = add(mallocNew<UIColorCorrection>(c));
-    colorCorrection_->setLiftGammaGainContrastRGB(kColourGrade);
+    colorCorrection_->setLiftGammaGainContrastRGB(kEditorColourGrade);
     colorCorrection_->setZOrder(12);
     fatalUnless(children().length() == kWidgetCount, "CorvaneGUI: widget count");
 }
@@ -243,7 +226,7 @@ void CorvaneGUI::assignIds() {
     // The colour correction has none: scripts cannot reach it.
 }
 
-// The widgets' classes, registered in the order of the editor's widget fields.
+// The widgets' classes, registered in the order scripts number them (the mouth's comes last).
 void CorvaneGUI::registerScriptExports(WrenSupport& wren) {
     wren.registerUIElementClass<UIWindowResizer>();
     wren.registerUIElementClass<UIKnob>();
@@ -265,6 +248,7 @@ void CorvaneGUI::registerScriptExports(WrenSupport& wren) {
     wren.registerUIElementClass<UILogo>();
     wren.registerUIElementClass<velmor::UIVelmorConsole>();
     wren.registerUIElementClass<velmor::UIVelmorConsoleHint>();
+    wren.registerUIElementClass<UIBirdMouth>();
 }
 
 void CorvaneGUI::startScripting() {

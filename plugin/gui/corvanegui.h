@@ -36,7 +36,6 @@ class UIKnob;
 class UILogo;
 class UIColorCorrection;
 class WrenSupport;
-class PBRCompositor;
 } // namespace mivra
 
 namespace velmor {
@@ -60,10 +59,6 @@ class UIBirdMouth;
 class UIEQView;
 class UIPingPongPictoControl;
 class UITapTempo;
-
-// Sets the compositor's three lights and sky-box amount from one brightness factor b: the colours
-// are scaled by k = b x 0.9 x 1.4 (1.26 for b = 1), the directions are fixed.
-void corvaneV2LightingInitializeCompositor(mivra::PBRCompositor& compositor, float brightness);
 
 class CorvaneGUI final : public mivra::PBRBackgroundGUI, public IFeedbackSink {
 public:

@@ -48,6 +48,14 @@ private:
 
 class UIBirdMouth : public mivra::UIElement, public mivra::IParameterListener {
 public:
+    // Scripts see the class, to place the mouth, but none of its fields.
+    struct ScriptExports {
+        using Class = UIBirdMouth;
+        using Base = mivra::UIElement;
+        static constexpr std::string_view fullName = "revselector.UIBirdMouth";
+        static void declare(mivra::ScriptPropertyList<UIBirdMouth>&) {}
+    };
+
     // Seconds between evaluations, and without records before the mouth closes.
     static constexpr double kEvaluationPeriod = 1.0 / 6;
     static constexpr double kRecordTimeout = 1.0;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mivra/au/pluginclient.h"
+#include "mivra/au/entrypoints.h"
 #include "mivra/flp/paramvalue.h"
 #include "platform/standin/corefoundation.h"
 #include "plugin/corvaneclient.h"
@@ -19,14 +19,6 @@
 #include "tests/mivra/hosts/aaxhost.h"
 #include "tests/mivra/hosts/flhost.h"
 #include "tools/host/auhost.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
-
-namespace mivra {
-// The Audio Unit adapter linked into this test opens the plug-in itself.
-Client* createPluginClient() { return plugin::createCorvaneClient(); }
-} // namespace mivra
 
 namespace mivra::testutil {
 namespace {

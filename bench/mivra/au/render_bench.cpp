@@ -12,13 +12,11 @@
 
 #include "bench/ratio.h"
 #include "mivra/au/client.h"
+#include "mivra/au/entrypoints.h"
 #include "mivra/core/fpcontrol.h"
 #include "tests/mivra/au/processingclient.h"
 #include "tests/support/allocationcounter.h"
 #include "tools/host/auhost.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
 
 namespace {
 

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "mivra/au/client.h"
+#include "mivra/au/entrypoints.h"
 #include "processingclient.h"
 #include "tools/host/auhost.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
 
 namespace mivra::testutil {
 

@@ -17,11 +17,13 @@
 #include "mivra/wren/wrensupport.h"
 #include "plugin/corvaneclient.h"
 #include "plugin/gui/corvanegui.h"
+#include "plugin/gui/editorlook.h"
 #include "plugin/gui/eqview.h"
 #include "plugin/gui/revselector.h"
 #include "tests/plugin/gui/scriptreadback.h"
 #include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/pushradio.h"
+#include "wren/include/wren_internal.h"
 
 namespace {
 
@@ -102,6 +104,31 @@ TEST_F(Editor, FiftyFiveWidgetsWithTheirIdsInOrderAndTheColourCorrectionLast) {
 
 TEST_F(Editor, EverySettingOfTheLayoutScriptReadsBackAsStored) {
     plugin::testutil::expectLayoutScriptSettings(editor->scripting()->exports(), *editor);
+}
+
+// The classes scripts see, numbered in registration order; `$"_birdMouth"` is a `UIBirdMouth`.
+TEST_F(Editor, ScriptsSeeTwentyOneClassesAndTheMouthAsItsOwn) {
+    const char* const names[] = {
+        "mivra.flatwidgets.windowresizer.UIWindowResizer", "mivra.pbrwidgets.knob.UIKnob",
+        "velmor.gui.condknob.UICondKnob", "gui.CorvaneKnob", "mivra.pbrwidgets.imageknob.UIImageKnob",
+        "velmor.gui.rawslider.UIRawSlider", "velmor.gui.globalhint.UIGlobalHint",
+        "mivra.pbrwidgets.onoffswitch.UIOnOffSwitch", "velmor.gui.condswitch.UICondSwitch",
+        "revselector.UIRevSelector", "velmor.gui.pushradio.UIPushRadio", "velmor.gui.clickablevalue.UIClickableValue",
+        "eqview.UIEQView", "velmor.gui.xycontroller.UIXYController", "velmor.gui.rawlayer.UIRawLayer",
+        "pingpongcontrol.UIPingPongPictoControl", "taptempo.UITapTempo", "mivra.pbrwidgets.logo.UILogo",
+        "velmor.os.console.UIVelmorConsole", "velmor.os.console.UIVelmorConsoleHint", "revselector.UIBirdMouth"};
+    mivra::WrenSupport& wren = *editor->scripting();
+    const mivra::ScriptExportRegistry& registry = wren.exports();
+    ASSERT_EQ(registry.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(registry[i].fullClassName(), names[i]) << i;
+    EXPECT_TRUE(registry[20].properties().empty());
+
+    WrenVM* vm = wren.vm();
+    wrenEnsureSlots(vm, 1);
+    wrenGetVariable(vm, "widgets", "UIBirdMouth", 0);
+    wren::ObjClass* mouthClass = wrenGetSlotClass(vm, 0);
+    ASSERT_NE(mouthClass, nullptr);
+    EXPECT_EQ(wren.getWrenClassForThisUIELement(&editor->birdMouth()), mouthClass);
 }
 
 TEST_F(Editor, PushRowsCarryTheEditorsSettings) {

@@ -12,18 +12,10 @@
 #include <vector>
 
 #include "mivra/au/client.h"
+#include "mivra/au/entrypoints.h"
 #include "mivra/client/params.h"
-#include "mivra/au/pluginclient.h"
-#include "plugin/corvaneclient.h"
 #include "tools/host/auhost.h"
 #include "tools/host/editorsession.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
-
-namespace mivra {
-Client* createPluginClient() { return plugin::createCorvaneClient(); }
-} // namespace mivra
 
 namespace {
 
@@ -66,22 +58,28 @@ TEST(EditorThreads, AudioFeedbackHostAutomationAndWindowsAtOnce) {
             changes.fetch_add(1);
         }
     });
-    for (int frame = 0; frame < 60 || blocks.load() < 40 || changes.load() < 100; ++frame) {
-        session->move(20 + frame % 500, 30 + frame % 300);
-        session->tick(1);
-        if (frame == 20) session->resize(720, 518);
-        if (frame == 40) {
-            session->close();
-            ASSERT_TRUE(session->open(1.0, error)) << error;
+    // Each stage of the window's life lasts until the other two threads have both done some work
+    // in it, however the machine schedules them.
+    auto stage = [&](int frames) {
+        const int blocksBefore = blocks.load(), changesBefore = changes.load();
+        for (int frame = 0; frame < frames || blocks.load() < blocksBefore + 10 || changes.load() < changesBefore + 30;
+             ++frame) {
+            session->move(20 + frame % 500, 30 + frame % 300);
+            session->tick(1);
         }
-        if (frame > 400) break;
-    }
+    };
+    stage(20);
+    session->resize(720, 518);
+    stage(20);
+    session->close();
+    const bool reopened = session->open(1.0, error);
+    if (reopened) stage(20);
     stop.store(true);
     audio.join();
     automation.join();
+    EXPECT_TRUE(reopened) << error;
     session->tick(1);
     session.reset();
-    EXPECT_GE(blocks.load(), 1);
 }
 
 } // namespace

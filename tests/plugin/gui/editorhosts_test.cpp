@@ -1,13 +1,15 @@
 // The real editor as each host reaches it: the Audio Unit view factory (one editor per instance,
-// each window closed before the next opens, nothing of the stand-ins left when the instance
-// closes), AAX's view size and FL Studio's size limits.
+// each window closed before the next opens), AAX's view container and view size, FL Studio's
+// editor messages and size limits. Whatever the path, closing the editor and the instance leaves
+// no stand-in object alive (Objective-C, CoreFoundation, CoreGraphics).
 
 #include <gtest/gtest.h>
 
 #include "mivra/au/client.h"
-#include "mivra/au/pluginclient.h"
+#include "mivra/au/entrypoints.h"
 #include "mivra/flp/types.h"
 #include "platform/standin/cocoa.h"
+#include "platform/standin/coregraphics.h"
 #include "platform/standin/corefoundation.h"
 #include "plugin/corvaneclient.h"
 #include "plugin/gui/corvanegui.h"
@@ -15,14 +17,6 @@
 #include "tests/mivra/hosts/flhost.h"
 #include "tools/host/auhost.h"
 #include "tools/host/cocoaview.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
-
-namespace mivra {
-// The Audio Unit adapter linked into this test opens the plug-in itself.
-Client* createPluginClient() { return plugin::createCorvaneClient(); }
-} // namespace mivra
 
 namespace {
 
@@ -53,23 +47,40 @@ id request(host::AudioUnitInstance& unit) {
     return view.view;
 }
 
-class AUEditor : public ::testing::Test {
+// A host's own window, whose content view the editor goes into.
+id hostWindow() {
+    return send<id>(send<id>(objc_getClass("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
+                    NSRect{{0, 0}, {800, 600}}, NSWindowStyleMaskBorderless, NSBackingStoreBuffered, NO);
+}
+
+// Each test ends with as many stand-in objects alive as before it.
+class StandinsBackAfterClosing : public ::testing::Test {
 protected:
+    struct Live {
+        long objc, cf, cg;
+    };
+    static Live live() {
+        StandinAutoreleaseDrain();
+        return {StandinObjcLiveObjectCount(), long(StandinCFLiveObjectCount()), StandinCGLiveObjectCount()};
+    }
     void SetUp() override {
         // The first request loads the Cocoa functions and registers classes for the whole
         // process; the counts are taken after it.
         { auto unit = openUnit(); request(*unit); }
-        StandinAutoreleaseDrain();
-        liveObjects = StandinObjcLiveObjectCount();
-        liveCF = StandinCFLiveObjectCount();
+        before_ = live();
     }
     void TearDown() override {
-        StandinAutoreleaseDrain();
-        EXPECT_EQ(StandinObjcLiveObjectCount(), liveObjects) << "Objective-C objects left";
-        EXPECT_EQ(StandinCFLiveObjectCount(), liveCF) << "CoreFoundation objects left";
+        const Live after = live();
+        EXPECT_EQ(after.objc, before_.objc) << "Objective-C objects left";
+        EXPECT_EQ(after.cf, before_.cf) << "CoreFoundation objects left";
+        EXPECT_EQ(after.cg, before_.cg) << "CoreGraphics objects left";
     }
-    long liveObjects = 0, liveCF = 0;
+    Live before_{};
 };
+
+class AUEditor : public StandinsBackAfterClosing {};
+class AAXEditor : public StandinsBackAfterClosing {};
+class FLEditor : public StandinsBackAfterClosing {};
 
 TEST_F(AUEditor, TwoViewRequestsMakeOneEditorAndTheFirstWindowClosesBeforeTheSecondOpens) {
     auto unit = openUnit();
@@ -98,34 +109,37 @@ TEST_F(AUEditor, AnInstanceClosedWithoutAViewLeavesNothing) {
     unit.reset();
 }
 
-TEST(AAXEditor, TheViewInTheHostsContainerIsTheDesignSize) {
-    testutil::AAXInstance instance(plugin::createCorvaneClient());
-    instance.host.effectParameters = &instance.parameters();
-    auto* adapterGUI = createACFObject<AAXEffectGUI>(nullptr);
-    void* table = nullptr;
-    ASSERT_EQ(adapterGUI->QueryInterface(IID_IACFEffectGUI, &table), kAAXSuccess);
-    auto* gui = static_cast<AAX_IACFEffectGUI*>(table);
-    ASSERT_EQ(gui->Initialize(instance.host.context()), kAAXSuccess);
+TEST_F(AAXEditor, TheViewInTheHostsContainerIsTheDesignSize) {
+    id window = hostWindow();
+    {
+        testutil::AAXInstance instance(plugin::createCorvaneClient());
+        instance.host.effectParameters = &instance.parameters();
+        auto* adapterGUI = createACFObject<AAXEffectGUI>(nullptr);
+        void* table = nullptr;
+        ASSERT_EQ(adapterGUI->QueryInterface(IID_IACFEffectGUI, &table), kAAXSuccess);
+        auto* gui = static_cast<AAX_IACFEffectGUI*>(table);
+        ASSERT_EQ(gui->Initialize(instance.host.context()), kAAXSuccess);
 
-    // The host's view: the content of a window of its own.
-    id window = send<id>(send<id>(objc_getClass("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-                         NSRect{{0, 0}, {800, 600}}, NSWindowStyleMaskBorderless, NSBackingStoreBuffered, NO);
-    testutil::MockViewContainer container;
-    container.nativeView = send<id>(window, "contentView");
-    ASSERT_EQ(gui->SetViewContainer(&container), kAAXSuccess);
-    AAX_Point size{-1, -1};
-    ASSERT_EQ(gui->GetViewSize(&size), kAAXSuccess);
-    EXPECT_EQ(size.horz, 576.0f);
-    EXPECT_EQ(size.vert, 414.0f);
-    ASSERT_EQ(gui->SetViewContainer(nullptr), kAAXSuccess);
+        testutil::MockViewContainer container;
+        container.nativeView = send<id>(window, "contentView");
+        ASSERT_EQ(gui->SetViewContainer(&container), kAAXSuccess);
+        EXPECT_NE(dynamic_cast<plugin::CorvaneGUI*>(instance.client().graphics()), nullptr);
+        AAX_Point size{-1, -1};
+        ASSERT_EQ(gui->GetViewSize(&size), kAAXSuccess);
+        EXPECT_EQ(size.horz, 576.0f);
+        EXPECT_EQ(size.vert, 414.0f);
+        ASSERT_EQ(gui->SetViewContainer(nullptr), kAAXSuccess);
+        // A second container, left set: the instance closes with its window open.
+        ASSERT_EQ(gui->SetViewContainer(&container), kAAXSuccess);
 
-    gui->Uninitialize();
-    EXPECT_EQ(gui->Release(), 0u);
-    instance.host.effectParameters = nullptr;
+        gui->Uninitialize();
+        EXPECT_EQ(gui->Release(), 0u);
+        instance.host.effectParameters = nullptr;
+    }
     send(window, "release");
 }
 
-TEST(FLEditor, SizeLimitsSpanTheScaleFactors) {
+TEST_F(FLEditor, SizeLimitsSpanTheScaleFactors) {
     testutil::FLInstance instance(plugin::createCorvaneClient());
     int32_t rect[4] = {-1, -1, -1, -1};
     int32_t point[2] = {-1, -1};
@@ -134,6 +148,23 @@ TEST(FLEditor, SizeLimitsSpanTheScaleFactors) {
     EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{432, 311, 2016, 1449}));
     EXPECT_EQ(point[0], 1);
     EXPECT_EQ(point[1], 1);
+}
+
+TEST_F(FLEditor, TheEditorOpensInTheHostsViewAndClosesWithTheInstance) {
+    id window = hostWindow();
+    const auto parent = reinterpret_cast<intptr_t>(send<id>(window, "contentView"));
+    {
+        testutil::FLInstance instance(plugin::createCorvaneClient());
+        instance.plug().Dispatcher(kPluginShowEditor, 0, parent);
+        EXPECT_NE(instance.plug().editorHandle, nullptr);
+        EXPECT_NE(dynamic_cast<plugin::CorvaneGUI*>(instance.adapter().client().graphics()), nullptr);
+        instance.plug().Dispatcher(kPluginShowEditor, 0, 0);
+        EXPECT_EQ(instance.plug().editorHandle, nullptr);
+        // Shown again, and left open: the instance closes with its window open.
+        instance.plug().Dispatcher(kPluginShowEditor, 0, parent);
+        EXPECT_NE(instance.plug().editorHandle, nullptr);
+    }
+    send(window, "release");
 }
 
 } // namespace

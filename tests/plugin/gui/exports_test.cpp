@@ -1,5 +1,5 @@
 // What the layout script sees of the editor's own widgets: each class's full name and its
-// properties in order, registered in the editor's order (the mouth picture exports nothing).
+// properties in order, registered in the editor's order (the mouth picture's class has no properties).
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ TEST(EditorWidgetExports, ScriptsSeeEachClassWithItsPropertiesInOrder) {
     registry.registerClass<UIEQView>();
     registry.registerClass<UIPingPongPictoControl>();
     registry.registerClass<UITapTempo>();
+    registry.registerClass<UIBirdMouth>();
     const std::vector<Exported> expected = {
         {"revselector.UIRevSelector", {"diffuse", "diffuseHovered"}},
         {"eqview.UIEQView",
@@ -37,6 +38,7 @@ TEST(EditorWidgetExports, ScriptsSeeEachClassWithItsPropertiesInOrder) {
          {"colorOn", "colorOff", "colorDragged", "colorHovered", "animationDuration"}},
         {"taptempo.UITapTempo",
          {"linesColor", "linesColorDragged", "color", "colorDragged", "colorDisabled", "colorHovered", "borderWidth"}},
+        {"revselector.UIBirdMouth", {}},
     };
     ASSERT_EQ(registry.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

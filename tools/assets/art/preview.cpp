@@ -12,6 +12,7 @@
 #include "mivra/graphics/resample.h"
 #include "mivra/gui/boxlist.h"
 #include "mivra/gui/legacypbr.h"
+#include "plugin/gui/editorlook.h"
 #include "tools/assets/editorpictures.h"
 
 namespace art::preview {
@@ -53,33 +54,13 @@ void loadStrip(std::span<const uint8_t> bytes, OwnedImage<RGBA16>& out) {
     }
 }
 
-// The editor's lights, from one brightness.
-void lightTheEditor(PBRCompositor& c, float brightness) {
-    const float k = float(double(brightness) * 0.9 * 1.4);
-    c.light1Color(vec3f(0.241171f, 0.2273635f, 0.241171f) * k);
-    c.light2Dir(vec3f(-0.1452699f, 0.9684663f, 0.2024095f));
-    c.light2Color(vec3f(0.2952564f, 0.2822364f, 0.3116244f) * k);
-    c.light3Dir(vec3f(0, 0.9950371f, 0.09950372f));
-    c.light3Color(vec3f(0.16074f, 0.14478f, 0.1368f) * k);
-    c.ambientLight(0 * k);
-    c.skyboxAmount(float(double(k) * 0.6));
-}
-
-// The editor's colour grade: lift, gamma, gain and contrast per channel.
+// The editor's colour grade, through the tables its colour correction builds.
 void colourCorrect(ImageRef<RGBA> image) {
-    static const float kRows[3][4] = {{-0.08f, 0.96f, 1.19f, 0.65f}, {0.02f, 0.96f, 1.04f, 0.53f}, {0.02f, 1.0f, 1.08f, 0.16f}};
     uint8_t table[3][256];
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i) {
-            const float lift = kRows[c][0], gamma = kRows[c][1], gain = kRows[c][2], contrast = kRows[c][3];
-            const float x = float(i) / 255.0f;
-            float v = std::clamp(((1 - x) * lift + x) * gain, 0.0f, 1.0f);
-            v = float(std::pow((long double)v, (long double)(1.0f / gamma)));
-            v = std::clamp(v, 0.0f, 1.0f);
-            const float s = v <= 0 ? 0 : v >= 1 ? 1 : v * v * (3 - 2 * v);
-            v = v * (1 - contrast) + s * contrast;
-            table[c][i] = uint8_t(v * 255 + 0.5f);
-        }
+    for (int c = 0; c < 3; ++c) {
+        const float* row = plugin::kEditorColourGrade.values[c];
+        UIColorCorrection::buildTable(row[0], row[1], row[2], row[3], std::span<uint8_t, 256>(table[c], 256));
+    }
     for (int y = 0; y < image.h; ++y)
         for (int x = 0; x < image.w; ++x) {
             RGBA& p = image.pixel(x, y);
@@ -165,7 +146,7 @@ void renderEditor(const Pictures& p, int W, int H, const State& state, OwnedImag
     ThreadPool pool(0, 3, 0);
     CompositorCreationContext context{&pool};
     PBRCompositor compositor(&context);
-    lightTheEditor(compositor, 1.0f);
+    plugin::corvaneV2LightingInitializeCompositor(compositor, 1.0f);
     for (CompositorPass* pass : compositor.passes())
         if (auto* sky = dynamic_cast<PassSkyboxReflections*>(pass)) sky->setSkybox(loadColour(p.skyboxBytes));
     compositor.resizeBuffers(W, H, 64, 64);

@@ -7,12 +7,10 @@
 #include <string>
 
 #include "mivra/au/client.h"
+#include "mivra/au/entrypoints.h"
 #include "tests/mivra/gui/testeditor/testeditor.h"
 #include "tools/host/editorsession.h"
 #include "tools/host/session.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
 
 namespace mivra::testutil {
 
