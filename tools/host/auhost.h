@@ -52,6 +52,8 @@ public:
     // The unit handle the plug-in knows this instance by.
     AudioUnit unit() { return &record_; }
     EntryPath path() const { return path_; }
+    // The library's entry points this instance was opened through.
+    const PluginEntryPoints& plugin() const { return plugin_; }
 
     OSStatus initialize();
     OSStatus uninitialize();

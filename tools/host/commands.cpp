@@ -257,9 +257,9 @@ const cli::Table& table() {
              kMinSnapshotScale, kMaxSnapshotScale},
             {"--ticks", Value::whole, "N", "timer ticks (1/60 s each) before the script (default 1)", 0,
              kMaxSnapshotTicks},
-            {"--script", Value::text, "FILE", "an interaction script played before the picture is taken: move, down, "
-                                              "drag, up, wheel, key, tick, set, expect-param, resize, close, open, "
-                                              "snapshot, play, mark (see the README)"},
+            {"--script", Value::text, "FILE", "an interaction script played before the picture is taken: move, leave, "
+                                              "down, drag, up, wheel, key, tick, set, expect-param, resize, close, "
+                                              "open, snapshot, fresh-snapshot, play, mark (see the README)"},
             {"--gesture-log", Value::text, "FILE", "where to write the editor's gesture notifications as the host "
                                                    "received them: begin, change (with the value) and end lines"},
         },

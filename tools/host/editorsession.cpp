@@ -128,6 +128,10 @@ void EditorSession::move(int x, int y) {
     dispatchMouse(NSEventTypeMouseMoved, x, y, 0, 0, 0);
 }
 
+void EditorSession::leave() {
+    dispatchMouse(NSEventTypeMouseMoved, -1, -1, 0, 0, 0);
+}
+
 void EditorSession::down(int x, int y, int button, unsigned modifiers, bool doubleClick) {
     if (heldButton_ >= 0) up(x, y);
     static constexpr NSUInteger kDown[] = {NSEventTypeLeftMouseDown, NSEventTypeRightMouseDown,

@@ -52,6 +52,9 @@ public:
     // Modifier keys held, a sum of these.
     static constexpr unsigned shift = 1, ctrl = 2, alt = 4;
     void move(int x, int y);
+    // The pointer leaves the window, to just past its top-left corner: the view's tracking area
+    // tells the editor.
+    void leave();
     // `button` 0 left, 1 right, 2 middle.
     void down(int x, int y, int button, unsigned modifiers, bool doubleClick);
     // A move with the pressed button held.

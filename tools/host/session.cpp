@@ -94,6 +94,27 @@ std::string checkedValue(const ParameterDescription& p, const std::string& text)
     return "";
 }
 
+
+// The instance's state, owned by the caller; null, with the reason, when it gives none.
+CFTypeRef copyStateOf(AudioUnitInstance& unit, std::string& error) {
+    CFTypeRef state = nullptr;
+    const OSStatus s = unit.get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
+    if (s == 0 && state != nullptr) return state;
+    if (state != nullptr) CFRelease(state);
+    error = "the plug-in gave no state (" + status(s) + ")";
+    return nullptr;
+}
+
+// Hands the instance a state; a refusal is said after `refusal` ("the plug-in refused ...: why").
+bool restoreState(AudioUnitInstance& unit, CFTypeRef state, const std::string& refusal, std::string& error) {
+    const OSStatus s = unit.set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
+    if (s != 0) {
+        // A plug-in that does not tell why leaves only its status.
+        std::string reason = stringProperty(unit, mivra::kStateRefusalProperty, 0);
+        error = refusal + ": " + (reason.empty() ? status(s) : reason);
+    }
+    return s == 0;
+}
 } // namespace
 
 std::string ParameterDescription::range() const {
@@ -210,26 +231,23 @@ bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string
         return false;
     }
     Owned owned{state};
-    OSStatus s = unit.set(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
-    if (s != 0) {
-        // A plug-in that does not tell why leaves only its status.
-        std::string reason = stringProperty(unit, mivra::kStateRefusalProperty, 0);
-        error = "the plug-in refused the state in " + path + ": " + (reason.empty() ? status(s) : reason);
-    }
-    return s == 0;
+    return restoreState(unit, state, "the plug-in refused the state in " + path, error);
 }
 
 bool saveStateFile(AudioUnitInstance& unit, OutputFile& file, std::string& error) {
-    CFTypeRef state = nullptr;
-    OSStatus s = unit.get(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, state);
-    if (s != 0 || state == nullptr) {
-        error = "the plug-in gave no state (" + status(s) + ")";
-        return false;
-    }
+    CFTypeRef state = copyStateOf(unit, error);
+    if (state == nullptr) return false;
     Owned owned{state};
     std::string text;
     return writePropertyList(static_cast<CFDictionaryRef>(state), text, error) &&
            file.write(text.data(), text.size(), error);
+}
+
+bool copyState(AudioUnitInstance& from, AudioUnitInstance& to, std::string& error) {
+    CFTypeRef state = copyStateOf(from, error);
+    if (state == nullptr) return false;
+    Owned owned{state};
+    return restoreState(to, state, "the plug-in refused its own state", error);
 }
 
 bool parameterText(AudioUnitInstance& unit, const std::string& name, std::string& text, std::string& error) {

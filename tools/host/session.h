@@ -38,5 +38,7 @@ bool parameterText(AudioUnitInstance& unit, const std::string& name, std::string
 bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string& error);
 // Writes the instance's state as a property list into `file` (committed by the caller).
 bool saveStateFile(AudioUnitInstance& unit, OutputFile& file, std::string& error);
+// Gives `to` the state of `from`, as a DAW copies a track.
+bool copyState(AudioUnitInstance& from, AudioUnitInstance& to, std::string& error);
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ravix/glue/png_write.h"
+#include "platform/standin/cocoa.h"
 #include "ravix/image.h"
 #include "tools/host/editorsession.h"
 #include "tools/host/gesturelog.h"
@@ -69,6 +70,24 @@ bool playSine(AudioUnitInstance& unit, EditorSession& session, double hz, double
     return renderStream(unit, source, sink, settings, report, error);
 }
 
+// What a fresh window shows for the state the script left: a second instance, given this one's
+// state, opens its editor in a new window of this window's size, and its timer fires `ticks`
+// times. Both windows run on the one manual clock (a new session would set it back to its start).
+bool freshPicture(AudioUnitInstance& unit, const EditorSession& session, int ticks, Picture& picture,
+                  std::string& error) {
+    AudioUnitInstance twin(unit.plugin(), unit.path());
+    if (!prepare(twin, kChannels, kSampleRate, kBlock, error) || !copyState(unit, twin, error)) return false;
+    const double now = StandinClockNow();
+    EditorSession fresh(twin);
+    StandinClockSetManual(now);
+    if (!fresh.open(1.0, error)) return false;
+    if (fresh.width() != session.width() || fresh.height() != session.height())
+        fresh.resize(session.width(), session.height());
+    fresh.tick(ticks);
+    picture = fresh.picture();
+    return true;
+}
+
 // Runs one command; on failure says what went wrong (the caller names the line).
 bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* gestures, const ScriptCommand& c,
                 std::string& error) {
@@ -77,6 +96,10 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
                              c.verb != ScriptVerb::mark;
     if (needsEditor && !session.isOpen()) {
         error = std::string("'") + verbName(c.verb) + "' needs the editor open (the script closed it)";
+        return false;
+    }
+    if (c.verb == ScriptVerb::leave && session.buttonHeld()) {
+        error = "'leave' with a button held: the editor keeps the pointer until 'up'";
         return false;
     }
     const bool takesPoint = c.verb == ScriptVerb::move || c.verb == ScriptVerb::down || c.verb == ScriptVerb::drag ||
@@ -93,6 +116,7 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
                                (c.alt ? EditorSession::alt : 0);
     switch (c.verb) {
     case ScriptVerb::move: session.move(c.x, c.y); return true;
+    case ScriptVerb::leave: session.leave(); return true;
     case ScriptVerb::down: session.down(c.x, c.y, c.button, modifiers, c.doubleClick); return true;
     case ScriptVerb::drag:
         if (c.keysChange) session.holdKeys(modifiers);
@@ -116,6 +140,11 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
     case ScriptVerb::snapshot: {
         const Picture p = session.picture();
         return writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
+    }
+    case ScriptVerb::freshSnapshot: {
+        Picture p;
+        return freshPicture(unit, session, c.count, p, error) &&
+               writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
     }
     case ScriptVerb::play: return playSine(unit, session, c.hz, c.seconds, error);
     case ScriptVerb::mark:
@@ -165,7 +194,7 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     if (!settings.gestureLog.empty()) outputs.push_back({"--gesture-log", settings.gestureLog});
     error = checkPaths(inputs, outputs);
     for (const ScriptCommand& c : commands)
-        if (error.empty() && c.verb == ScriptVerb::snapshot)
+        if (error.empty() && (c.verb == ScriptVerb::snapshot || c.verb == ScriptVerb::freshSnapshot))
             if (std::string why = checkPaths(inputs, {{"snapshot", c.path}}); !why.empty())
                 error = settings.script + ":" + std::to_string(c.line) + ": " + why;
     if (!error.empty()) return false;

@@ -17,6 +17,7 @@ constexpr VerbName kVerbs[] = {
     {"tick", ScriptVerb::tick},   {"set", ScriptVerb::set},         {"expect-param", ScriptVerb::expectParam},
     {"resize", ScriptVerb::resize}, {"close", ScriptVerb::close},   {"open", ScriptVerb::open},
     {"snapshot", ScriptVerb::snapshot}, {"play", ScriptVerb::play}, {"mark", ScriptVerb::mark},
+    {"leave", ScriptVerb::leave},       {"fresh-snapshot", ScriptVerb::freshSnapshot},
 };
 
 // Splits a line into words: blanks separate, double quotes keep blanks inside a word, '#' outside
@@ -234,6 +235,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     }
     case ScriptVerb::close:
     case ScriptVerb::open:
+    case ScriptVerb::leave:
         return arguments(0, 0, "nothing");
     case ScriptVerb::snapshot:
         if (!arguments(1, 1, "a file name")) return false;
@@ -243,6 +245,17 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         if (!arguments(1, 1, "one word (quoted when it has blanks)")) return false;
         c.text = w[1];
         return true;
+    case ScriptVerb::freshSnapshot: {
+        long count = 0;
+        if (!arguments(1, 2, "a file name [TICKS]")) return false;
+        if (n == 2 && !wholeNumber(w[2], 0, kMaxScriptTicks, count)) {
+            error = "tick count '" + w[2] + "' is not a whole number from 0 to " + std::to_string(kMaxScriptTicks);
+            return false;
+        }
+        c.path = w[1];
+        c.count = int(count);
+        return true;
+    }
     case ScriptVerb::play:
         if (!arguments(2, 2, "HZ SECONDS")) return false;
         if (!anyNumber(w[1], c.hz) || !(c.hz > 0 && c.hz <= 20000)) {

@@ -3,6 +3,7 @@
 // snapshot --script` plays them through the host's window system.
 //
 //     move X Y                     the pointer moves to picture pixel (X, Y)
+//     leave                        the pointer leaves the window (to just past its top-left corner)
 //     down X Y [left|right|middle] [shift] [ctrl] [alt] [double]
 //                                  a button goes down there (left unless named)
 //     drag X Y [shift] [ctrl] [alt] [none]
@@ -23,6 +24,9 @@
 //     snapshot F.png               the host window's picture is saved
 //     mark TEXT                    the gesture log gets the line "-- TEXT" here, so a log shows
 //                                  where a script step fell among the notifications
+//     fresh-snapshot F.png [N]     a second instance, given this one's state as a DAW copies a
+//                                  track, opens its editor in a new window of this window's size;
+//                                  that window's picture after N ticks (0: its first frame) is saved
 //
 // Points are pixels of the picture, top-left origin, y down; the host puts each at the pixel's
 // centre in view coordinates. '#' starts a comment; a word with spaces goes in double quotes
@@ -36,8 +40,10 @@
 
 namespace host {
 
-enum class ScriptVerb { move, down, drag, up, key, wheel, tick, set, expectParam, resize, close, open, snapshot, play,
-                        mark };
+enum class ScriptVerb {
+    move, leave, down, drag, up, key, wheel, tick, set, expectParam, resize, close, open, snapshot, freshSnapshot, play,
+    mark
+};
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::tick;
@@ -47,11 +53,11 @@ struct ScriptCommand {
     bool shift = false, ctrl = false, alt = false, doubleClick = false;
     bool keysChange = false; // drag: the keys above are held from this move on
     double dx = 0, dy = 0; // wheel
-    int count = 1;         // tick
+    int count = 1;         // tick; fresh-snapshot (0 unless given)
     uint16_t keyCode = 0;  // key
     std::string characters; // key: what the key types (UTF-8), possibly nothing
     std::string name, value; // set and expect-param
-    std::string path;        // snapshot
+    std::string path;        // snapshot and fresh-snapshot
     std::string text;        // mark
     double hz = 0, seconds = 0; // play: a sine of that frequency for that long
 };

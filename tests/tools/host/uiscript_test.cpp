@@ -96,6 +96,12 @@ TEST(UIScript, HostCommands) {
     EXPECT_EQ(one("open").verb, ScriptVerb::open);
     EXPECT_EQ(one("snapshot \"my pictures/a.png\"").path, "my pictures/a.png");
     EXPECT_EQ(one("mark \"button up\"").text, "button up");
+    c = one("fresh-snapshot fresh.png");
+    EXPECT_EQ(c.verb, ScriptVerb::freshSnapshot);
+    EXPECT_EQ(c.path, "fresh.png");
+    EXPECT_EQ(c.count, 0);
+    EXPECT_EQ(one("fresh-snapshot fresh.png 240").count, 240);
+    EXPECT_EQ(one("leave").verb, ScriptVerb::leave);
 }
 
 TEST(UIScript, CommentsAndBlankLinesAreSkippedAndLinesCounted) {
@@ -143,6 +149,9 @@ TEST(UIScript, ABadLineIsNamedWithItsNumber) {
         {"drag 1 2 alt none", "1: 'none' lets every key go: it takes no other key"},
         {"mark", "1: 'mark' takes one word"},
         {"mark up now", "1: 'mark' takes one word"},
+        {"leave 3 4", "1: 'leave' takes nothing"},
+        {"fresh-snapshot", "1: 'fresh-snapshot' takes a file name [TICKS]"},
+        {"fresh-snapshot a.png -1", "1: tick count '-1' is not a whole number from 0 to 108000"},
         {"snapshot", "1: 'snapshot' takes a file name"},
         {"snapshot \"a.png", "1: a quote is left open"},
     };

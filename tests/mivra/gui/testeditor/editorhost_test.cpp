@@ -90,6 +90,19 @@ TEST(EditorHost, ALargerWindowCentresTheUIWithBlackAroundAlsoAfterAReopen) {
     EXPECT_EQ(h.session->picture().rgba, centred.rgba);
 }
 
+TEST(EditorHost, ThePointerLeavingTheWindowEndsTheHover) {
+    EditorHost h;
+    ASSERT_TRUE(h.open()) << h.error;
+    const box2i log = h.editor().events().position();
+    h.session->move(log.minX + 4, log.minY + 4);
+    ASSERT_TRUE(h.editor().events().hovered());
+    h.session->leave();
+    EXPECT_FALSE(h.editor().events().hovered());
+    EXPECT_EQ(h.editor().uiContext().hovered, nullptr);
+    h.session->move(log.minX + 4, log.minY + 4);
+    EXPECT_TRUE(h.editor().events().hovered()) << "back in the window";
+}
+
 TEST(EditorHost, CloseAndReopenCyclesLeaveNoTimerAndNoObject) {
     { // what lives as long as the process: the loaders, the classes, the colour space
         EditorHost warmUp;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,28 @@ TEST_F(Snapshot, AScriptDragsTheDiscAndTheHostSeesTheValue) {
     EXPECT_EQ(loadPng(path("end.png")).width, 576);
 }
 
+// A fresh window on the state the script left (the host's value, the window's size) shows what
+// the window shows when it opens again, and not the default look.
+TEST_F(Snapshot, AFreshSnapshotShowsTheStateTheScriptLeftAtTheWindowsSize) {
+    const Outcome o = host("snapshot --scale 2 --out " + path("end.png") + " --script " + script(R"(
+        set Level=70
+        tick 1
+        close
+        open
+        snapshot )" + path("reopened.png") + R"(
+        fresh-snapshot )" + path("fresh.png") + R"(
+    )"));
+    ASSERT_EQ(o.status, 0) << o.err;
+    ravix::Image fresh = loadPng(path("fresh.png"));
+    ASSERT_EQ(fresh.width, 1152);
+    EXPECT_TRUE(matchesGoldenIn(dir_, viewOf(fresh), "reopened"));
+    ASSERT_EQ(host("snapshot --scale 2 --out " + path("default.png")).status, 0);
+    ravix::Image plain = loadPng(path("default.png"));
+    ASSERT_EQ(plain.width, 1152);
+    EXPECT_FALSE(std::equal(plain.data, plain.data + size_t(plain.pitch) * size_t(plain.height), fresh.data))
+        << "the fresh window shows Level 70, not 25";
+}
+
 TEST_F(Snapshot, ABadScriptNamesItsLineAndKeepsTheEarlierPictures) {
     struct Row {
         const char* lines;
@@ -86,6 +109,7 @@ TEST_F(Snapshot, ABadScriptNamesItsLineAndKeepsTheEarlierPictures) {
         {"snapshot first.png\nexpect-param Level 30.0\n", "script.txt:2: Level is '25.0', not '30.0'", false},
         {"snapshot first.png\nset Nope=3\n", "script.txt:2: unknown parameter 'Nope'", false},
         {"snapshot first.png\nclose\nmove 3 3\n", "script.txt:3: 'move' needs the editor open", false},
+        {"snapshot first.png\ndown 3 3\nleave\n", "script.txt:3: 'leave' with a button held", false},
     };
     for (const Row& r : rows) {
         std::system(("rm -f " + path("*.png")).c_str());
