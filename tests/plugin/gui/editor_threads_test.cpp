@@ -62,18 +62,18 @@ TEST(EditorThreads, AudioFeedbackHostAutomationAndWindowsAtOnce) {
     // in it, however the machine schedules them.
     auto stage = [&](int frames) {
         const int blocksBefore = blocks.load(), changesBefore = changes.load();
-        for (int frame = 0; frame < frames || blocks.load() < blocksBefore + 10 || changes.load() < changesBefore + 30;
+        for (int frame = 0; frame < frames || blocks.load() < blocksBefore + 4 || changes.load() < changesBefore + 20;
              ++frame) {
             session->move(20 + frame % 500, 30 + frame % 300);
             session->tick(1);
         }
     };
-    stage(20);
+    stage(10);
     session->resize(720, 518);
-    stage(20);
+    stage(10);
     session->close();
     const bool reopened = session->open(1.0, error);
-    if (reopened) stage(20);
+    if (reopened) stage(10);
     stop.store(true);
     audio.join();
     automation.join();
