@@ -9,13 +9,11 @@
 #include <string>
 
 #include "mivra/au/client.h"
+#include "mivra/au/entrypoints.h"
 #include "mivra/au/privateproperties.h"
 #include "plugin/gui/corvanegui.h"
 #include "tools/host/auhost.h"
 #include "tools/host/editorsession.h"
-
-extern "C" AudioComponentPlugInInterface* mivraAUComponentFactoryFunction(const AudioComponentDescription*);
-extern "C" OSStatus mivraAUEntryPoint(ComponentParameters* params, void* storage);
 
 namespace editorbench {
 
