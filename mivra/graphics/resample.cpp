@@ -45,6 +45,13 @@ int resizePixelBytes(ResizeLayout layout, ResizeSampleType type) { return channe
 bool resizeImage(const void* input, int inputWidth, int inputHeight, ptrdiff_t inputPitch, void* output,
                  int outputWidth, int outputHeight, ptrdiff_t outputPitch, ResizeLayout layout,
                  ResizeSampleType type, ResizeEdge edge, ResizeFilter filter) {
+    return resizeImageRows(input, inputWidth, inputHeight, inputPitch, output, outputWidth, outputHeight, outputPitch,
+                           0, outputHeight, layout, type, edge, filter);
+}
+
+bool resizeImageRows(const void* input, int inputWidth, int inputHeight, ptrdiff_t inputPitch, void* output,
+                     int outputWidth, int outputHeight, ptrdiff_t outputPitch, int firstRow, int endRow,
+                     ResizeLayout layout, ResizeSampleType type, ResizeEdge edge, ResizeFilter filter) {
     const int channels = channelsOf(layout);
     const int pixelBytes = channels * bytesPerSample(type);
     if (pixelBytes == 0 || edge != ResizeEdge::clamp) return false;
@@ -57,6 +64,8 @@ bool resizeImage(const void* input, int inputWidth, int inputHeight, ptrdiff_t i
     if (outputPitch == 0) outputPitch = ptrdiff_t(outputRow);
     if ((inputPitch < 0 ? -int64_t(inputPitch) : int64_t(inputPitch)) < inputRow) return false;
     if ((outputPitch < 0 ? -int64_t(outputPitch) : int64_t(outputPitch)) < outputRow) return false;
+    if (firstRow < 0 || firstRow > endRow || endRow > outputHeight) return false;
+    if (firstRow == endRow) return true;
 
     const ResizeFilter filterX = resolveDefaultFilter(filter, inputWidth, outputWidth);
     const ResizeFilter filterY = resolveDefaultFilter(filter, inputHeight, outputHeight);
@@ -101,7 +110,7 @@ bool resizeImage(const void* input, int inputWidth, int inputHeight, ptrdiff_t i
     const uint8_t* source = static_cast<const uint8_t*>(input);
     uint8_t* destination = static_cast<uint8_t*>(output);
     int32_t nextRow = 0; // source rows below it are filtered into the ring, or never needed
-    for (int y = 0; y < outputHeight; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const int32_t first = axisY.start[y];
         if (nextRow < first) nextRow = first;
         for (; nextRow < first + taps; ++nextRow) {

@@ -48,6 +48,14 @@ bool resizeImage(const void* input, int inputWidth, int inputHeight, ptrdiff_t i
                  int outputWidth, int outputHeight, ptrdiff_t outputPitch, ResizeLayout layout,
                  ResizeSampleType type, ResizeEdge edge, ResizeFilter filter);
 
+// Only output rows [firstRow, endRow) of the same resize: `output` is still the whole picture's
+// row 0, and the rows written are byte for byte those of the whole resize, so bands resampled on
+// several threads at once make the same picture. Also false, writing nothing, for a band that is
+// not within 0 to outputHeight (an empty band writes nothing and succeeds).
+bool resizeImageRows(const void* input, int inputWidth, int inputHeight, ptrdiff_t inputPitch, void* output,
+                     int outputWidth, int outputHeight, ptrdiff_t outputPitch, int firstRow, int endRow,
+                     ResizeLayout layout, ResizeSampleType type, ResizeEdge edge, ResizeFilter filter);
+
 // Bytes of one pixel in that layout and type; 0 for values outside the lists.
 int resizePixelBytes(ResizeLayout layout, ResizeSampleType type);
 
@@ -58,6 +66,15 @@ bool resizeImage(ImageRef<T> input, ImageRef<T> output, ResizeLayout layout, Res
     if (resizePixelBytes(layout, type) != int(sizeof(T))) return false;
     return resizeImage(input.pixels, input.w, input.h, input.pitch, output.pixels, output.w, output.h, output.pitch,
                        layout, type, ResizeEdge::clamp, filter);
+}
+
+// A band of rows of that resize on views.
+template <typename T>
+bool resizeImageRows(ImageRef<T> input, ImageRef<T> output, int firstRow, int endRow, ResizeLayout layout,
+                     ResizeSampleType type, ResizeFilter filter) {
+    if (resizePixelBytes(layout, type) != int(sizeof(T))) return false;
+    return resizeImageRows(input.pixels, input.w, input.h, input.pitch, output.pixels, output.w, output.h, output.pitch,
+                           firstRow, endRow, layout, type, ResizeEdge::clamp, filter);
 }
 
 } // namespace mivra

@@ -53,6 +53,25 @@ int roundClamped(float v, float maximum) {
     return int(v + 0.5f);
 }
 
+// Four sRGB pixels whose alpha is linear, channel by channel: one division serves four alphas and
+// the codes are gathered four at a time. The same arithmetic as a pixel at a time, so the same
+// bytes.
+void encodeSRGBLinearAlpha4(const SRGBTables& tables, const float* in, bool alphaWeighted, uint8_t* out) {
+    __m128 r = _mm_loadu_ps(in), g = _mm_loadu_ps(in + 4), b = _mm_loadu_ps(in + 8), a = _mm_loadu_ps(in + 12);
+    _MM_TRANSPOSE4_PS(r, g, b, a);
+    if (alphaWeighted) { // as unpremultiply
+        const __m128 reciprocal = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1), a), _mm_cmpneq_ps(a, _mm_setzero_ps()));
+        r = _mm_mul_ps(r, reciprocal);
+        g = _mm_mul_ps(g, reciprocal);
+        b = _mm_mul_ps(b, reciprocal);
+    }
+    const __m128 maximum = _mm_set1_ps(255);
+    const __m128i alpha = roundClamped(_mm_mul_ps(a, maximum), maximum);
+    const __m128i rg = _mm_or_si128(linearToSRGB8x4(tables, r), _mm_slli_epi32(linearToSRGB8x4(tables, g), 8));
+    const __m128i ba = _mm_or_si128(_mm_slli_epi32(linearToSRGB8x4(tables, b), 16), _mm_slli_epi32(alpha, 24));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(rg, ba));
+}
+
 void decodeLinear8(const uint8_t* in, int count, float* out) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
@@ -175,7 +194,24 @@ void filterRowHorizontally(const float* in, int channels, const AxisWeights& axi
 }
 
 void filterRowsVertically(const float* const* rows, const float* weights, int taps, int count, float* out) {
-    for (int k = 0; k < count; k += 8) {
+    int k = 0;
+    // Sixteen floats a step: four independent sums share each weight's broadcast and row pointer.
+    for (; k + 16 <= count; k += 16) {
+        __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
+        for (int t = 0; t < taps; ++t) {
+            const __m128 w = _mm_set1_ps(weights[t]);
+            const float* row = rows[t] + k;
+            s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_loadu_ps(row), w));
+            s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_loadu_ps(row + 4), w));
+            s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_loadu_ps(row + 8), w));
+            s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_loadu_ps(row + 12), w));
+        }
+        _mm_storeu_ps(out + k, s0);
+        _mm_storeu_ps(out + k + 4, s1);
+        _mm_storeu_ps(out + k + 8, s2);
+        _mm_storeu_ps(out + k + 12, s3);
+    }
+    for (; k < count; k += 8) {
         __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps();
         for (int t = 0; t < taps; ++t) {
             __m128 w = _mm_set1_ps(weights[t]);
@@ -199,7 +235,9 @@ void encodeRow(const RowFormat& format, const float* in, int width, void* destin
             return;
         }
         const __m128 maximum = _mm_set1_ps(255);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        for (; x + 4 <= width; x += 4) encodeSRGBLinearAlpha4(tables, in + 4 * x, format.alphaWeighted, out + 4 * x);
+        for (; x < width; ++x) {
             __m128 pixel = _mm_loadu_ps(in + 4 * x);
             if (format.alphaWeighted) pixel = unpremultiply(pixel);
             __m128i colour = linearToSRGB8x4(tables, pixel);

@@ -38,8 +38,13 @@ SRGBTables buildTables() {
         std::memcpy(&low, &lowBits, 4);
         std::memcpy(&high, &highBits, 4);
         while (low >= starts[code + 1]) ++code;
-        t.bucketCode[b] = uint8_t(code);
-        t.bucketNext[b] = starts[code + 1] < high ? starts[code + 1] : std::numeric_limits<float>::infinity();
+        // A step inside the bucket shares its high bits; none is a step past every low 15 bits.
+        uint32_t stepBits = 0x8000;
+        if (starts[code + 1] < high) {
+            std::memcpy(&stepBits, &starts[code + 1], 4);
+            stepBits -= lowBits;
+        }
+        t.bucket[b] = uint32_t(code + 1) << 16 | stepBits;
         fatalUnless(code + 2 > 256 || starts[code + 2] >= high, "sRGB table: two code steps in one bucket");
     }
     return t;

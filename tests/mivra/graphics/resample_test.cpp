@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace mivra {
@@ -197,6 +199,37 @@ TEST(Resample, ExtremeRatiosAndTinyPictures) {
     }
 }
 
+// Bands of rows resampled on their own, in any order, make the whole resize byte for byte: the
+// background's layers are cut into bands for the pool and compared with reviewed pictures.
+TEST(Resample, BandsOfRowsMakeTheWholePicture) {
+    struct Case {
+        ResizeLayout layout;
+        ResizeSampleType type;
+        ResizeFilter filter;
+        int inW, inH, outW, outH;
+    };
+    const Case cases[] = {
+        {ResizeLayout::fourChannels, ResizeSampleType::uint8, ResizeFilter::mks2013HalfSharp, 57, 41, 100, 72},
+        {ResizeLayout::rgba, ResizeSampleType::uint8SRGB, ResizeFilter::defaultFilter, 57, 41, 100, 72},
+        {ResizeLayout::rgba, ResizeSampleType::uint8SRGB, ResizeFilter::defaultFilter, 100, 72, 43, 31},
+        {ResizeLayout::oneChannel, ResizeSampleType::uint16, ResizeFilter::mks2021, 57, 41, 100, 72},
+        {ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, ResizeFilter::catmullRom, 30, 90, 30, 23},
+    };
+    for (const Case& c : cases) {
+        const int bytes = resizePixelBytes(c.layout, c.type);
+        std::vector<uint8_t> in = picture<uint8_t>(c.inW * bytes, c.inH, 1, 5);
+        std::vector<uint8_t> whole(size_t(c.outW * c.outH * bytes)), banded(whole.size(), 0xEE);
+        ASSERT_TRUE(resizeImage(in.data(), c.inW, c.inH, 0, whole.data(), c.outW, c.outH, 0, c.layout, c.type,
+                                ResizeEdge::clamp, c.filter));
+        // Uneven bands, the last first; one row, and an empty band, among them.
+        const int cuts[] = {c.outH, c.outH / 2 + 3, c.outH / 2 + 3, 7, 6, 0};
+        for (size_t i = 0; i + 1 < std::size(cuts); ++i)
+            ASSERT_TRUE(resizeImageRows(in.data(), c.inW, c.inH, 0, banded.data(), c.outW, c.outH, 0, cuts[i + 1],
+                                        cuts[i], c.layout, c.type, ResizeEdge::clamp, c.filter));
+        EXPECT_EQ(banded, whole) << int(c.layout) << " " << int(c.type) << " " << int(c.filter);
+    }
+}
+
 TEST(Resample, RefusesBadArgumentsWithoutWriting) {
     uint8_t in[16] = {}, out[16];
     std::memset(out, 0x5A, sizeof out);
@@ -218,6 +251,10 @@ TEST(Resample, RefusesBadArgumentsWithoutWriting) {
     EXPECT_FALSE(call(2, 2, 0, rgba, u8, ResizeEdge::clamp, 15)) << "filter past the table";
     EXPECT_FALSE(call(2, 2, 0, rgba, u8, ResizeEdge::clamp, -1)) << "negative filter";
     EXPECT_FALSE(call(0x1000001, 2, 0, rgba, u8, ResizeEdge::clamp, 0)) << "wider than any picture";
+    for (auto [first, end] : {std::pair{-1, 1}, std::pair{1, 0}, std::pair{0, 3}})
+        EXPECT_FALSE(
+            resizeImageRows(in, 2, 2, 0, out, 2, 2, 0, first, end, rgba, u8, ResizeEdge::clamp, ResizeFilter::box))
+            << "rows " << first << " to " << end;
     for (uint8_t b : out) EXPECT_EQ(b, 0x5A);
     ImageRef<RGBA> a{2, 2, 8, reinterpret_cast<RGBA*>(in)}, b{2, 2, 8, reinterpret_cast<RGBA*>(out)};
     EXPECT_FALSE(resizeImage(a, b, ResizeLayout::oneChannel, u8, ResizeFilter::box)) << "pixel type does not fit";
