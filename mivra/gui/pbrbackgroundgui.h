@@ -6,16 +6,17 @@
 // to the editor's size, into the bottom of the three PBR layers, rows only, nothing blended.
 //
 // Resampling happens only on a draw at a new size, always from the decoded pictures (never from
-// the previous copies, so shrinking and growing back gives a direct resample), as three tasks on
-// the editor's pool, one per layer, each writing only its own copy. The loop is nested inside the
-// root's draw task; that is safe because a batch of one runs on the window's thread and leaves
-// every worker to the loop.
+// the previous copies, so shrinking and growing back gives a direct resample), as tasks on the
+// editor's pool, each a band of rows of one layer writing only those rows of its own copy. The
+// loop is nested inside the root's draw task; that is safe because a batch of one runs on the
+// window's thread and leaves every worker to the loop.
 //
 // The pictures are compiled into the product: a decoding error is a broken build and stops.
 
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "mivra/graphics/image.h"
 #include "mivra/gui/graphics.h"
@@ -55,7 +56,8 @@ public:
     void loadSkybox(std::span<const uint8_t> bytes);
     void freeBackgroundImages();
     // Task 0 base colour, 1 material, 2 depth: the picture resampled (or copied, at its own size)
-    // into its copy, which already has the editor's size.
+    // into its copy, which already has the editor's size. A draw at a new size runs the same work
+    // as more tasks, each a band of one layer's rows (the same pixels).
     void resizeFun(int taskIndex, int threadIndex);
 
     void reflow() override {}
@@ -74,12 +76,17 @@ public:
     uint32_t resampleCount() const { return resamples_.load(); }
 
 private:
+    // Band `band` of `bands` of layer `layer` (a resizeFun task index); returns its rows.
+    std::pair<int, int> resizeLayerBand(int layer, int band, int bands);
+
     OwnedImage<RGBA>* baseColour_ = nullptr;
     OwnedImage<RGBA>* material_ = nullptr;
     OwnedImage<L16>* depth_ = nullptr;
     OwnedImage<RGBA> resizedBaseColour_;
     OwnedImage<RGBA> resizedMaterial_;
     OwnedImage<L16> resizedDepth_;
+    // Bytes of the copies' buffers (base colour, material, depth), kept when the editor shrinks.
+    size_t copyCapacity_[3] = {};
     // The encoded pictures while loadBackgroundImages runs.
     BackgroundPictures loading_;
     std::atomic<uint32_t> resizeCalls_{0};

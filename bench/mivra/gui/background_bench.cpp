@@ -1,7 +1,8 @@
 // The lit background and the pictures over it, with the editor's own pictures:
-// - firstDraw: the background's first draw after a size change (three resamples on the pool, then
-//   the row copies), on 1 and 3 workers; peer: the classic single-file resizer (stb_image_resize
-//   v1) making the same three pictures one after the other with its default filter.
+// - firstDraw: the background's first draw after a size change (three resamples on the pool, cut
+//   into bands of rows, each band then copied into its layer), on 1 and 3 workers; peer: the
+//   classic single-file resizer (stb_image_resize v1) making the same three pictures one after the
+//   other with its default filter.
 // - steadyRedraw: a full-window background redraw at an unchanged size; peer: memcpy of the same
 //   bytes.
 // - colourCorrection: grading a full frame; peer: memcpy of the frame.
@@ -13,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image_resize.h>
+
+#include <sys/resource.h>
 
 #include <cstring>
 #include <vector>
@@ -53,10 +56,25 @@ using Layers = mivra::testutil::BackgroundLayers;
 
 void drawBackground(mivra::PBRBackgroundGUI& root, Layers& layers, int w, int h) { layers.draw(root, w, h); }
 
+// The process's CPU time (every thread, user and system) and its page faults so far.
+struct ProcessUsage {
+    double cpuSeconds;
+    double faults;
+    static ProcessUsage now() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        return {seconds(u.ru_utime) + seconds(u.ru_stime), double(u.ru_minflt + u.ru_majflt)};
+    }
+};
+
+// Besides the real time: the CPU time of all threads per draw ("cpu_ms", which a loaded machine
+// inflates less than the real time) and the page faults per draw.
 void firstDrawOurs(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     mivra::PBRBackgroundGUI* root = makeBackground(int(state.range(2)));
     Layers layers(w, h), tiny(1, 1);
+    const ProcessUsage before = ProcessUsage::now();
     for (auto _ : state) {
         state.PauseTiming();
         drawBackground(*root, tiny, 1, 1); // so the next draw is at a new size
@@ -64,6 +82,10 @@ void firstDrawOurs(benchmark::State& state) {
         drawBackground(*root, layers, w, h);
         benchmark::DoNotOptimize(layers.diffuse.data());
     }
+    const ProcessUsage after = ProcessUsage::now();
+    state.counters["cpu_ms"] =
+        benchmark::Counter((after.cpuSeconds - before.cpuSeconds) * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(after.faults - before.faults, benchmark::Counter::kAvgIterations);
     mivra::destroyFree(root);
 }
 

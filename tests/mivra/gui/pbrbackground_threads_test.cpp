@@ -1,6 +1,6 @@
-// The lit background base on three workers under ThreadSanitizer: its three resample tasks run
-// on the pool from inside its own draw task while the editor changes size, other elements are
-// drawn in their batches and a host thread keeps dirtying the tree.
+// The lit background base on three workers under ThreadSanitizer: its resample tasks (bands of
+// the three layers) run on the pool from inside its own draw task while the editor changes size,
+// other elements are drawn in their batches and a host thread keeps dirtying the tree.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,10 @@ TEST(BackgroundThreads, ResamplingAndDrawingOnThreeWorkersWhileAHostThreadDirtie
     standin_sysctl_override("machdep.cpu.core_count", &cores, sizeof cores);
     {
         testutil::SmallBackground pictures;
-        PBRBackgroundGUI root(pictures.constraints(), pictures.pictures());
+        // Four times the pictures' size is tall enough for the layers to be cut into several bands.
+        PBRBackgroundGUI root(
+            SizeConstraints::makeScaleList(kPictureWidth, kPictureHeight, {0.5f, 1.0f, 1.5f, 2.0f, 4.0f}),
+            pictures.pictures());
         ASSERT_EQ(root.threadPool().numThreads(), 3);
         testutil::CallLog log;
         auto* tile = mallocNew<testutil::FlatElement>(&root.uiContext(), &log, "tile", UIElement::drawsPBR,
@@ -44,7 +47,7 @@ TEST(BackgroundThreads, ResamplingAndDrawingOnThreeWorkersWhileAHostThreadDirtie
             }
         });
         // Sizes of the scale list in turn: each new one resamples on the pool.
-        const int sizes[][2] = {{kPictureWidth, kPictureHeight}, {60, 45}, {20, 15}, {80, 60}};
+        const int sizes[][2] = {{kPictureWidth, kPictureHeight}, {160, 120}, {60, 45}, {20, 15}, {80, 60}};
         uint32_t expectedCalls = 0;
         for (int round = 0; round < 3; ++round) {
             for (const auto& size : sizes) {
