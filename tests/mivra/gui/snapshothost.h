@@ -51,11 +51,12 @@ protected:
     std::string path(const std::string& name) const { return dir_ + name; }
 
     // corvane-host with these arguments (and `--plugin plugin` unless null), its output dropped;
-    // `environment` goes before the command ("NAME=value ...").
+    // `environment` goes before the command ("NAME=value ..."). It runs in the scratch folder, so
+    // the relative names of a script's snapshots land there too.
     HostOutcome host(const std::string& arguments, const char* plugin, const std::string& environment = "") const {
-        const std::string command = (environment.empty() ? "" : "env " + environment + " ") + CORVANE_HOST + " " +
-                                    arguments + (plugin ? std::string(" --plugin ") + plugin : "") + " >/dev/null 2>" +
-                                    path("err.txt");
+        const std::string command =
+            "cd " + dir_ + " && " + (environment.empty() ? "" : "env " + environment + " ") + CORVANE_HOST + " " +
+            arguments + (plugin ? std::string(" --plugin ") + plugin : "") + " >/dev/null 2>" + path("err.txt");
         const int status = std::system(command.c_str());
         std::ifstream in(path("err.txt"));
         std::stringstream text;
