@@ -61,15 +61,7 @@ void configurePushRadio(velmor::UIPushRadio& radio) {
 
 } // namespace
 
-SizeConstraints CorvaneGUI::sizeConstraints() {
-    SizeConstraints c;
-    c.kind = SizeConstraints::scaleList;
-    c.defaultWidth = kDesignWidth;
-    c.defaultHeight = kDesignHeight;
-    c.xScaleCount = int32_t(std::size(ratios));
-    for (size_t i = 0; i < std::size(ratios); ++i) c.xScales[i] = ratios[i];
-    return c;
-}
+SizeConstraints CorvaneGUI::sizeConstraints() { return editorSizeConstraints(); }
 
 CorvaneGUI::CorvaneGUI(Client& client)
     : PBRBackgroundGUI(sizeConstraints(), BackgroundPictures{art::backgroundDiffuse(), {}, art::backgroundMaterial(),

@@ -25,6 +25,7 @@
 #include "mivra/graphics/font.h"
 #include "mivra/gui/pbrbackgroundgui.h"
 #include "plugin/feedback.h"
+#include "plugin/gui/editorsizes.h"
 #include "plugin/gui/feedbackintake.h"
 
 namespace mivra {
@@ -77,10 +78,8 @@ public:
     // Audio thread, under the client's editor flag: never waits, allocates nothing.
     void sendFeedback(FeedbackData record) override;
 
-    // The 23 scale factors of the default size (1.825 and 2.825 among them, as designed).
-    static constexpr float ratios[23] = {0.75f, 0.875f, 1.0f,  1.125f, 1.25f, 1.375f, 1.5f,   1.625f,
-                                         1.75f, 1.825f, 2.0f,  2.125f, 2.25f, 2.375f, 2.5f,   2.625f,
-                                         2.75f, 2.825f, 3.0f,  3.125f, 3.25f, 3.375f, 3.5f};
+    // The 23 scale factors of the default size (editorsizes.h).
+    static constexpr const float (&ratios)[23] = kEditorRatios;
     static mivra::SizeConstraints sizeConstraints();
 
     // What tests look at.

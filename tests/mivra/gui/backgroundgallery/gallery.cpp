@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mivra/core/nogc.h"
+#include "plugin/gui/editorsizes.h"
 #include "tools/assets/editorfont.h"
 #include "tools/assets/editorpictures.h"
 
@@ -14,10 +15,9 @@ namespace {
 
 // The product editor's scale factors of 576 x 414.
 SizeConstraints galleryConstraints() {
-    return SizeConstraints::makeScaleList(
-        BackgroundGallery::kDefaultWidth, BackgroundGallery::kDefaultHeight,
-        {0.75f, 0.875f, 1.0f, 1.125f, 1.25f, 1.375f, 1.5f, 1.625f, 1.75f, 1.825f, 2.0f, 2.125f, 2.25f, 2.375f, 2.5f,
-         2.625f, 2.75f, 2.825f, 3.0f, 3.125f, 3.25f, 3.375f, 3.5f});
+    static_assert(BackgroundGallery::kDefaultWidth == plugin::kDesignWidth &&
+                  BackgroundGallery::kDefaultHeight == plugin::kDesignHeight);
+    return plugin::editorSizeConstraints();
 }
 
 BackgroundPictures editorPictures() {
