@@ -113,6 +113,11 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         error = std::string("'") + verb->word + "' takes " + form;
         return false;
     };
+    auto fileName = [&](const std::string& name) {
+        if (!name.empty()) return true;
+        error = std::string("'") + verb->word + "' needs a file name, not an empty one";
+        return false;
+    };
     auto point = [&](size_t at, int& x, int& y) {
         long vx = 0, vy = 0;
         constexpr long kLimit = 1L << 30;
@@ -218,6 +223,10 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     }
     case ScriptVerb::expectParam:
         if (!arguments(2, 2, "PARAM VALUE")) return false;
+        if (w[1].empty()) {
+            error = "'expect-param' needs a parameter name";
+            return false;
+        }
         c.name = w[1];
         c.value = w[2];
         return true;
@@ -238,7 +247,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     case ScriptVerb::leave:
         return arguments(0, 0, "nothing");
     case ScriptVerb::snapshot:
-        if (!arguments(1, 1, "a file name")) return false;
+        if (!arguments(1, 1, "a file name") || !fileName(w[1])) return false;
         c.path = w[1];
         return true;
     case ScriptVerb::mark:
@@ -247,7 +256,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         return true;
     case ScriptVerb::freshSnapshot: {
         long count = 0;
-        if (!arguments(1, 2, "a file name [TICKS]")) return false;
+        if (!arguments(1, 2, "a file name [TICKS]") || !fileName(w[1])) return false;
         if (n == 2 && !wholeNumber(w[2], 0, kMaxScriptTicks, count)) {
             error = "tick count '" + w[2] + "' is not a whole number from 0 to " + std::to_string(kMaxScriptTicks);
             return false;

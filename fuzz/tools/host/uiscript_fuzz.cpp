@@ -18,12 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const host::ScriptCommand& c : commands) {
         if (c.line <= previousLine) std::abort();
         previousLine = c.line;
-        if (c.count < 1 || c.count > host::kMaxScriptTicks) std::abort();
+        // A fresh window may be pictured before its first tick; everything else ticks at least once.
+        const int fewest = c.verb == host::ScriptVerb::freshSnapshot ? 0 : 1;
+        if (c.count < fewest || c.count > host::kMaxScriptTicks) std::abort();
         if (c.button < 0 || c.button > 2) std::abort();
         if (c.verb == host::ScriptVerb::resize &&
             (c.x < 1 || c.y < 1 || c.x > host::kMaxScriptViewSide || c.y > host::kMaxScriptViewSide))
             std::abort();
-        if (c.verb == host::ScriptVerb::snapshot && c.path.empty()) std::abort();
+        if ((c.verb == host::ScriptVerb::snapshot || c.verb == host::ScriptVerb::freshSnapshot) && c.path.empty())
+            std::abort();
         if ((c.verb == host::ScriptVerb::set || c.verb == host::ScriptVerb::expectParam) && c.name.empty()) std::abort();
     }
     return 0;

@@ -141,6 +141,7 @@ TEST(UIScript, ABadLineIsNamedWithItsNumber) {
         {"set Level", "1: 'Level' is not PARAM=VALUE"},
         {"set =3", "1: '=3' is not PARAM=VALUE"},
         {"expect-param Level", "1: 'expect-param' takes PARAM VALUE"},
+        {"expect-param \"\" 3", "1: 'expect-param' needs a parameter name"},
         {"resize 0 10", "1: '0 10' is not a size (whole numbers from 1 to 16384)"},
         {"resize 16385 10", "1: '16385 10' is not a size"},
         {"close now", "1: 'close' takes nothing"},
@@ -153,6 +154,8 @@ TEST(UIScript, ABadLineIsNamedWithItsNumber) {
         {"fresh-snapshot", "1: 'fresh-snapshot' takes a file name [TICKS]"},
         {"fresh-snapshot a.png -1", "1: tick count '-1' is not a whole number from 0 to 108000"},
         {"snapshot", "1: 'snapshot' takes a file name"},
+        {"snapshot \"\"", "1: 'snapshot' needs a file name, not an empty one"},
+        {"fresh-snapshot \"\" 3", "1: 'fresh-snapshot' needs a file name, not an empty one"},
         {"snapshot \"a.png", "1: a quote is left open"},
     };
     for (const Row& r : rows) {
