@@ -142,6 +142,11 @@ void Canvas::arc(float x, float y, float radius, float startAngle, float endAngl
             if (sweep > 0) sweep -= kFullTurn;
         }
     }
+    // Finite angles far apart can sweep an infinity the other way round: it has no phase.
+    if (std::isnan(sweep)) {
+        pathInvalid_ = true;
+        return;
+    }
     float cosPhi = std::cos(startAngle), sinPhi = std::sin(startAngle);
     lineTo(x + radius * cosPhi, y + radius * sinPhi);
     if (sweep == 0) return;

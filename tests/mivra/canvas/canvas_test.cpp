@@ -292,6 +292,13 @@ TEST(Canvas, NonFiniteAndHugeInputIsSafe) {
         canvas.fill();
         canvas.fillCircle(10, 10, bad);
     }
+    // Finite angles whose difference overflows against the arc's direction.
+    for (bool anticlockwise : {false, true}) {
+        canvas.beginPath();
+        canvas.rect(2, 2, 10, 10);
+        canvas.arc(12, 12, 5, anticlockwise ? -3e38f : 3e38f, anticlockwise ? 3e38f : -3e38f, anticlockwise);
+        canvas.fill();
+    }
     EXPECT_EQ(img.storage, before);
     // Huge but finite: saturated, bounded subdivision, clipped.
     canvas.beginPath();
