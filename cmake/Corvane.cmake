@@ -134,6 +134,7 @@ function(corvane_bench name)
 endfunction()
 
 # corvane_fuzz(name SOURCES ... [DEPS ...] [SECONDS n] [CORPUS dir]): a libFuzzer target, run for a bounded time by CTest.
+set(CORVANE_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the fuzz tests (0: random)")
 function(corvane_fuzz name)
   cmake_parse_arguments(A "" "SECONDS;CORPUS" "SOURCES;DEPS;ARGS" ${ARGN})
   if(NOT CORVANE_FUZZ)
@@ -152,8 +153,10 @@ function(corvane_fuzz name)
   if(A_CORPUS)
     set(seeds ${A_CORPUS})
   endif()
+  # A fixed seed makes the gate reproducible: a run under load tries a prefix of the inputs a quiet
+  # run tries, never new ones. CORVANE_FUZZ_SEED (0: a new seed each run) is for exploring.
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 -timeout=10
-           ${A_ARGS} ${corpus} ${seeds})
+           -seed=${CORVANE_FUZZ_SEED} ${A_ARGS} ${corpus} ${seeds})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${CORVANE_TEST_ENV}" LABELS fuzz
                        TIMEOUT 600)
 endfunction()

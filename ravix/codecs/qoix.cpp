@@ -1,5 +1,6 @@
 #include "ravix/codecs/qoix.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,11 +71,15 @@ namespace {
 // The most stream bytes that any picture of this header can need: the costliest op of each codec
 // for every pixel, one end-of-row op per row, an end op and padding. A larger size field is a
 // lie, not a picture.
+// Header sizes are outside input: (2^32 - 1)^2 pixels times 6 does not fit in 64 bits, so the
+// bound saturates instead.
 int64_t maxStreamSize(uint32_t width, uint32_t height, int bitDepth) {
-    const int64_t pixels = int64_t(width) * height;
+    const uint64_t pixels = uint64_t(width) * height;
     constexpr int64_t kSlack = 64;
-    if (bitDepth == 10) return pixels * 6 + kSlack;           // 48-bit RGBA op
-    return pixels * 5 + int64_t(height) + kSlack;               // 0xFE + RGBA, 0xFF per row
+    const int64_t perPixel = bitDepth == 10 ? 6 : 5;                   // 48-bit RGBA op; 0xFE + RGBA
+    const int64_t perRow = bitDepth == 10 ? 0 : int64_t(height);       // 0xFF per row
+    if (pixels > uint64_t((INT64_MAX - perRow - kSlack) / perPixel)) return INT64_MAX;
+    return int64_t(pixels) * perPixel + perRow + kSlack;
 }
 
 // LZ4 cannot expand one input byte into more than 255 output bytes.

@@ -166,7 +166,11 @@ TEST(QoixContainer, SizeFieldLargerThanAnyPictureOfTheHeaderNeedsIsRefused) {
     EXPECT_EQ(decode(bytes).pixels, nullptr);
     // Plausible for the picture but more than this LZ4 block can expand to.
     bytes = withHeader(4000, 4000, 3, 8, 0, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00}, 1);
-    EXPECT_EQ(decode(bytes).pixels, nullptr);
+    EXPECT_EQ(decode(bytes).pixels, nullptr);    // The largest header sizes: the bound itself must not overflow (UBSan would stop here).
+    for (int depth : {8, 10}) {
+        bytes = withHeader(0xFFFFFFFFu, 0xFFFFFFFFu, 3, depth, 0, {0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, 1);
+        EXPECT_EQ(decode(bytes).pixels, nullptr) << depth;
+    }
 }
 
 TEST(QoixContainer, BrokenLz4BlockFails) {
