@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
+
+#include "fuzz/ravix/fuzzpictures.h"
 
 #include "mivra/core/nogc.h"
 #include "mivra/pbrwidgets/imageknob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (fuzzpictures::tooLargeToFuzz(std::vector<uint8_t>(data, data + size))) return 0;
     mivra::KnobImage* knob = mivra::loadKnobImage(std::span<const uint8_t>(data, size));
     if (knob == nullptr) return 0;
     const ravix::Image& image = knob->image;
