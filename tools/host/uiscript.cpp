@@ -129,6 +129,22 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         error = "'" + w[at] + " " + w[at + 1] + "' is not a point (two whole numbers of pixels)";
         return false;
     };
+    // The words after the point of drag and down: shift, ctrl, alt and the verb's own `extraWord`,
+    // each at most once, and whatever `other` takes; `notOne` ends the error for any other word.
+    auto modifiers = [&](const char* extraWord, bool& extra, auto&& other, const char* notOne) {
+        for (size_t i = 3; i < w.size(); ++i) {
+            const std::string& f = w[i];
+            bool* flag = f == "shift" ? &c.shift : f == "ctrl" ? &c.ctrl : f == "alt" ? &c.alt
+                       : f == extraWord ? &extra : nullptr;
+            if (flag != nullptr && !*flag) {
+                *flag = true;
+            } else if (!other(f)) {
+                error = "'" + f + "' " + notOne;
+                return false;
+            }
+        }
+        return true;
+    };
 
     switch (c.verb) {
     case ScriptVerb::move:
@@ -137,16 +153,9 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     case ScriptVerb::drag: {
         if (!arguments(2, 6, "X Y [shift] [ctrl] [alt] [none]") || !point(1, c.x, c.y)) return false;
         bool none = false;
-        for (size_t i = 3; i < w.size(); ++i) {
-            const std::string& f = w[i];
-            bool* flag = f == "shift" ? &c.shift : f == "ctrl" ? &c.ctrl : f == "alt" ? &c.alt
-                       : f == "none" ? &none : nullptr;
-            if (flag == nullptr || *flag) {
-                error = "'" + f + "' is not a key here (shift, ctrl, alt, or none)";
-                return false;
-            }
-            *flag = true;
-        }
+        if (!modifiers("none", none, [](const std::string&) { return false; },
+                       "is not a key here (shift, ctrl, alt, or none)"))
+            return false;
         if (none && (c.shift || c.ctrl || c.alt)) {
             error = "'none' lets every key go: it takes no other key";
             return false;
@@ -158,22 +167,15 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         if (!arguments(2, 7, "X Y [left|right|middle] [shift] [ctrl] [alt] [double]") || !point(1, c.x, c.y))
             return false;
         bool buttonNamed = false;
-        for (size_t i = 3; i < w.size(); ++i) {
-            const std::string& f = w[i];
-            bool* flag = f == "shift" ? &c.shift : f == "ctrl" ? &c.ctrl : f == "alt" ? &c.alt
-                       : f == "double" ? &c.doubleClick : nullptr;
-            const int button = f == "left" ? 0 : f == "right" ? 1 : f == "middle" ? 2 : -1;
-            if (flag != nullptr && !*flag) {
-                *flag = true;
-            } else if (button >= 0 && !buttonNamed) {
-                c.button = button;
-                buttonNamed = true;
-            } else {
-                error = "'" + f + "' is not a button or modifier here (left, right, middle, shift, ctrl, alt, double)";
-                return false;
-            }
-        }
-        return true;
+        auto button = [&](const std::string& f) {
+            const int b = f == "left" ? 0 : f == "right" ? 1 : f == "middle" ? 2 : -1;
+            if (b < 0 || buttonNamed) return false;
+            c.button = b;
+            buttonNamed = true;
+            return true;
+        };
+        return modifiers("double", c.doubleClick, button,
+                         "is not a button or modifier here (left, right, middle, shift, ctrl, alt, double)");
     }
     case ScriptVerb::key: {
         if (n >= 1 && w[1] == "code") {
