@@ -43,7 +43,7 @@ std::vector<uint8_t> bytesOf(const OwnedImage<RGBA>& image) {
     return bytes;
 }
 
-// A layer over (0, 0, w, h) of a stand-in editor, drawn over a whole map of its size.
+// A layer over (0, 0, w, h) of a stand-in editor, drawn over whole maps of its size.
 template <typename Layer>
 struct Bench {
     FakeRoot root;
@@ -56,6 +56,11 @@ struct Bench {
     void drawRaw(OwnedImage<RGBA>& map) {
         const box2i whole[] = {box2i(0, 0, map.width(), map.height())};
         layer->onDrawRaw(map.toRef(), whole);
+    }
+    // The lit maps, each of the layer's size.
+    void drawPBR(OwnedImage<RGBA>& diffuse, OwnedImage<L16>& depth, OwnedImage<RGBA>& material) {
+        const box2i whole[] = {box2i(0, 0, diffuse.width(), diffuse.height())};
+        layer->onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
     }
 };
 
@@ -141,17 +146,14 @@ TEST(RawLayerBlend, WholeRowsEqualTheOnePixelFormulas) {
                 ASSERT_EQ(channels(map.pixel(x, y)), channels(want)) << x << "," << y << " premul " << premul;
             }
     }
-    FakeRoot root;
-    auto* layer = mivra::mallocNew<UIDiffuseLayer>(&root.context, picture);
-    root.root->attachChild(layer);
-    layer->setPosition(box2i(0, 0, w, h));
+    Bench<UIDiffuseLayer> diffuseLayer(picture, w, h);
     OwnedImage<RGBA> diffuse, material;
     OwnedImage<L16> depth;
     fill(diffuse, w, h, RGBA{0, 0, 0, 0});
     for (int y = 0; y < h; ++y) std::memcpy(diffuse.scanline(y), start.scanline(y), size_t(w) * 4);
     fill(material, w, h, RGBA{0, 0, 0, 0});
     depth.size(w, h);
-    layer->onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
+    diffuseLayer.drawPBR(diffuse, depth, material);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const RGBA lit = blendStraight(picture.pixel(x, y), start.pixel(x, y));
@@ -297,18 +299,14 @@ TEST(DiffuseLayer, BlendsColourAndClearsEmissionOverItsWholeAreaLeavingDepthAndM
     picture.pixel(0, 0) = RGBA{10, 20, 30, 0};
     picture.pixel(1, 0) = RGBA{10, 20, 30, 255};
     picture.pixel(2, 0) = RGBA{128, 64, 0, 128};
-    FakeRoot root;
-    auto* layer = mivra::mallocNew<UIDiffuseLayer>(&root.context, picture);
-    root.root->attachChild(layer);
-    layer->setPosition(box2i(0, 0, 3, 1));
+    Bench<UIDiffuseLayer> b(picture, 3, 1);
     OwnedImage<RGBA> diffuse, material;
     OwnedImage<L16> depth;
     fill(diffuse, 3, 1, RGBA{200, 100, 50, 240});
     fill(material, 3, 1, RGBA{1, 2, 3, 4});
     depth.size(3, 1);
     for (int x = 0; x < 3; ++x) depth.pixel(x, 0).l = 1234;
-    const box2i whole[] = {box2i(0, 0, 3, 1)};
-    layer->onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
+    b.drawPBR(diffuse, depth, material);
     EXPECT_EQ(channels(diffuse.pixel(0, 0)), (std::vector<int>{200, 100, 50, 0}));
     EXPECT_EQ(channels(diffuse.pixel(1, 0)), (std::vector<int>{10, 20, 30, 0}));
     EXPECT_EQ(channels(diffuse.pixel(2, 0)),
@@ -321,24 +319,20 @@ TEST(DiffuseLayer, BlendsColourAndClearsEmissionOverItsWholeAreaLeavingDepthAndM
 
 TEST(DiffuseLayer, ResamplesItsFourChannelsIndependently) {
     OwnedImage<RGBA>* picture = testPicture();
-    FakeRoot root;
-    auto* layer = mivra::mallocNew<UIDiffuseLayer>(&root.context, *picture);
-    root.root->attachChild(layer);
-    layer->setPosition(box2i(0, 0, 7, 20));
+    Bench<UIDiffuseLayer> b(*picture, 7, 20);
     OwnedImage<RGBA> diffuse, material;
     OwnedImage<L16> depth;
     fill(diffuse, 7, 20, RGBA{0, 0, 0, 0});
     fill(material, 7, 20, RGBA{0, 0, 0, 0});
     depth.size(7, 20);
-    const box2i whole[] = {box2i(0, 0, 7, 20)};
-    layer->onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
-    layer->onDrawPBR(diffuse.toRef(), depth.toRef(), material.toRef(), whole);
-    EXPECT_EQ(layer->preparations(), 1u);
+    b.drawPBR(diffuse, depth, material);
+    b.drawPBR(diffuse, depth, material);
+    EXPECT_EQ(b.layer->preparations(), 1u);
     OwnedImage<RGBA> want;
     want.size(7, 20);
     ASSERT_TRUE(mivra::resizeImage(picture->toRef(), want.toRef(), mivra::ResizeLayout::fourChannels,
                                    mivra::ResizeSampleType::uint8, mivra::ResizeFilter::mks2013HalfSharp));
-    EXPECT_EQ(bytesOf(layer->resizedPicture()), bytesOf(want));
+    EXPECT_EQ(bytesOf(b.layer->resizedPicture()), bytesOf(want));
     mivra::destroyFree(picture);
 }
 
