@@ -31,6 +31,14 @@ inline ravix::Image loadPng(const std::string& file) {
     return image;
 }
 
+// The file's bytes (empty when it is missing).
+inline std::string textOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 inline ImageRef<RGBA> viewOf(ravix::Image& image) {
     return {image.width, image.height, ptrdiff_t(image.pitch), reinterpret_cast<RGBA*>(image.data)};
 }
@@ -58,11 +66,17 @@ protected:
             "cd " + dir_ + " && " + (environment.empty() ? "" : "env " + environment + " ") + CORVANE_HOST + " " +
             arguments + (plugin ? std::string(" --plugin ") + plugin : "") + " >/dev/null 2>" + path("err.txt");
         const int status = std::system(command.c_str());
-        std::ifstream in(path("err.txt"));
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, textOf(path("err.txt"))};
     }
+
+    // Plays the scenario script `scenario`.uiscript at `scale`: its last picture goes to last.png,
+    // the gesture notifications the host hears to gestures.txt (see gestureLog()).
+    HostOutcome playScenario(const std::string& scenario, const char* scale, const char* plugin) const {
+        return host(std::string("snapshot --scale ") + scale + " --out " + path("last.png") + " --script " + scenario +
+                        ".uiscript --gesture-log " + path("gestures.txt"),
+                    plugin);
+    }
+    std::string gestureLog() const { return textOf(path("gestures.txt")); }
 
     // Writes `text` to a file of the scratch folder and returns its path.
     std::string file(const std::string& name, const std::string& text) const {

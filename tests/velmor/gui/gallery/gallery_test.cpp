@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/mivra/gui/golden.h"
@@ -21,23 +20,14 @@ namespace {
 
 using mivra::testutil::HostOutcome;
 
-std::string readText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Gallery : public mivra::testutil::SnapshotHost {
 protected:
     // Plays `script` at `scale` in the scratch folder (where its snapshots land).
     void play(const char* script, const char* scale) {
         const std::string scriptFile = std::string(GALLERY_DIR) + "/" + script;
-        const HostOutcome o = host(std::string("snapshot --scale ") + scale + " --out " + path("last.png") +
-                                       " --script " + scriptFile + ".uiscript --gesture-log " + path("gestures.txt"),
-                                   GALLERY_PLUGIN);
+        const HostOutcome o = playScenario(scriptFile, scale, GALLERY_PLUGIN);
         ASSERT_EQ(o.status, 0) << script << ": " << o.err;
-        const std::string got = readText(path("gestures.txt")), expected = readText(scriptFile + ".gestures");
+        const std::string got = gestureLog(), expected = mivra::testutil::textOf(scriptFile + ".gestures");
         if (got == expected) return;
         const char* update = std::getenv("CORVANE_UPDATE_GOLDENS");
         if (update && std::strcmp(update, "1") == 0) {

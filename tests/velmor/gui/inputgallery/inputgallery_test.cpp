@@ -3,50 +3,27 @@
 // writes them) and records the gesture notifications it receives; the record must equal the
 // scenario's expected log line for line.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/mivra/gui/snapshothost.h"
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using mivra::testutil::HostOutcome;
 
 struct Scenario {
     const char* name; // NAME.uiscript and NAME.gestures beside this file
     const char* scale;
 };
 
-class InputGallery : public ::testing::TestWithParam<Scenario> {
-protected:
-    void SetUp() override {
-        dir_ = ::testing::TempDir() + "corvane-inputgallery-" + std::to_string(getpid()) + "/";
-        ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
-    std::string dir_;
-};
+class InputGallery : public mivra::testutil::SnapshotHost, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(InputGallery, GestureLogOfTheScenario) {
     const Scenario& c = GetParam();
     const std::string scenario = std::string(INPUT_GALLERY_DIR) + "/" + c.name;
-    const std::string log = dir_ + "gestures.txt";
-    const std::string command = std::string(CORVANE_HOST) + " snapshot --scale " + c.scale + " --plugin " + INPUT_GALLERY_PLUGIN +
-                                " --script " + scenario + ".uiscript --out " + dir_ + "last.png --gesture-log " + log +
-                                " >/dev/null 2>" + dir_ + "err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(dir_ + "err.txt");
-    EXPECT_EQ(readText(log), readText(scenario + ".gestures")) << c.name;
+    const HostOutcome o = playScenario(scenario, c.scale, INPUT_GALLERY_PLUGIN);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(gestureLog(), mivra::testutil::textOf(scenario + ".gestures")) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, InputGallery,

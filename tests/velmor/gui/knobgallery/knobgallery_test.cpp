@@ -5,8 +5,6 @@
 // line; the stills' last pictures must equal the reviewed ones in golden/ byte for byte
 // (CORVANE_UPDATE_GOLDENS=1 writes them instead: look at them before committing).
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/mivra/gui/golden.h"
@@ -25,22 +23,14 @@ struct Scenario {
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
-std::string contentsOf(const std::string& file) {
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    return text.str();
-}
-
 class KnobGallery : public mivra::testutil::SnapshotHost, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(KnobGallery, TheHostHearsTheScenariosGesturesAndSeesTheReviewedPicture) {
     const Scenario& s = GetParam();
     const std::string scenario = std::string(KNOB_GALLERY_DIR) + "/" + s.name;
-    const HostOutcome o = host(std::string("snapshot --scale ") + s.scale + " --script " + scenario + ".uiscript --out " +
-                                   path("last.png") + " --gesture-log " + path("gestures.txt"),
-                               KNOB_GALLERY_PLUGIN);
+    const HostOutcome o = playScenario(scenario, s.scale, KNOB_GALLERY_PLUGIN);
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(contentsOf(path("gestures.txt")), contentsOf(scenario + ".gestures"));
+    EXPECT_EQ(gestureLog(), mivra::testutil::textOf(scenario + ".gestures"));
     if (s.picture == nullptr) return;
     ravix::Image picture = mivra::testutil::loadPng(path("last.png"));
     ASSERT_GT(picture.width, 0);
