@@ -6,34 +6,25 @@
 
 #include "mivra/core/nogc.h"
 #include "mivra/core/thread.h"
+#include "tests/mivra/gui/placement.h"
 #include "tools/assets/editorfont.h"
 
 namespace mivra::testutil {
 
 namespace {
 
-struct Placement {
-    const char* id;
-    box2i box; // at the default size
-};
 // One table: the layout and its tests agree on it.
 constexpr Placement kLayout[] = {
     {"level", box2i(24, 24, 144, 144)},  {"tint", box2i(168, 24, 288, 144)},  {"shape", box2i(312, 24, 552, 144)},
     {"label", box2i(24, 156, 552, 184)}, {"pulse", box2i(24, 196, 552, 212)}, {"events", box2i(24, 224, 552, 390)},
 };
 
-int scaled(int v, float scale) { return int(std::floor(float(v) * scale + 0.5f)); }
-
 // Rows of the background per task of the nested loop.
 constexpr int kBackgroundRowsPerTask = 32;
 
 } // namespace
 
-box2i testEditorLayout(const char* id) {
-    for (const Placement& p : kLayout)
-        if (std::strcmp(p.id, id) == 0) return p.box;
-    return box2i();
-}
+box2i testEditorLayout(const char* id) { return placementOf(kLayout, id); }
 
 Vec<Parameter*> TestEditorClient::buildParameters() {
     static const char* const kTints[] = {"Red", "Green", "Blue"};
@@ -74,8 +65,7 @@ void TestEditor::reflow() {
     scale_ = float(p.width()) / float(kDefaultWidth);
     for (UIElement* child : children()) {
         const box2i b = testEditorLayout(child->id());
-        child->setPosition(box2i(scaled(b.minX, scale_), scaled(b.minY, scale_), scaled(b.maxX, scale_),
-                                 scaled(b.maxY, scale_)));
+        child->setPosition(scaled(b, scale_));
     }
     level_->scale = tint_->scale = shape_->scale = label_->scale = events_->scale = scale_;
 }

@@ -13,6 +13,7 @@
 #include "mivra/pbrwidgets/paramhint.h"
 #include "mivra/pbrwidgets/slider.h"
 #include "mivra/pbrwidgets/textbox.h"
+#include "tests/mivra/gui/placement.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/channelmixer.h"
 #include "velmor/gui/condled.h"
@@ -28,10 +29,9 @@ using namespace mivra;
 
 namespace {
 
-struct Placement {
-    const char* id;
-    box2i box; // at the default size
-};
+using mivra::testutil::Placement;
+using mivra::testutil::scaled;
+
 // One table: the layout and the scripts' points agree on it.
 constexpr Placement kLayout[] = {
     {"slider", box2i(24, 24, 64, 204)},       {"condslider", box2i(80, 24, 120, 204)},
@@ -42,8 +42,6 @@ constexpr Placement kLayout[] = {
     {"valuelabel", box2i(24, 220, 200, 250)}, {"textbox", box2i(220, 220, 420, 250)},
     {"tuning", box2i(0, 0, 2, 2)},
 };
-
-int scaled(int v, float scale) { return int(std::floor(float(v) * scale + 0.5f)); }
 
 // Coverage of a disc edge: 1 inside radius - 0.5, 0 outside radius + 0.5.
 float edge(float d, float radius) { return std::clamp(radius + 0.5f - d, 0.0f, 1.0f); }
@@ -107,11 +105,7 @@ void makeBarStrip(OwnedImage<RGBA>& image, int frames) {
 
 } // namespace
 
-box2i galleryLayout(const char* id) {
-    for (const Placement& p : kLayout)
-        if (std::strcmp(p.id, id) == 0) return p.box;
-    return box2i();
-}
+box2i galleryLayout(const char* id) { return mivra::testutil::placementOf(kLayout, id); }
 
 Vec<Parameter*> GalleryClient::buildParameters() {
     static const char* const kModes[] = {"Soft", "Warm", "Hard", "Bright"};
@@ -185,7 +179,7 @@ void GalleryEditor::reflow() {
     const float s = scale_;
     for (UIElement* child : children()) {
         const box2i b = galleryLayout(child->id());
-        child->setPosition(box2i(scaled(b.minX, s), scaled(b.minY, s), scaled(b.maxX, s), scaled(b.maxY, s)));
+        child->setPosition(scaled(b, s));
         if (auto* radio = dynamic_cast<UIRadioButtonSet*>(child)) radio->LEDRadius = 5 * s;
         if (auto* dropdown = dynamic_cast<UIDropdown*>(child)) dropdown->textSize = 13 * s;
         if (auto* hint = dynamic_cast<UIParamHint*>(child)) hint->textSizePx = 14 * s;

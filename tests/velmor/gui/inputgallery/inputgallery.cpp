@@ -5,6 +5,7 @@
 
 #include "mivra/core/nogc.h"
 #include "plugin/parameters.h"
+#include "tests/mivra/gui/placement.h"
 #include "tests/velmor/gui/editorstyles.h"
 #include "tools/assets/editorfont.h"
 
@@ -39,10 +40,9 @@ box2i spotBox(int i) {
     return box2i(x, y, x + kSpotSide, y + kSpotSide);
 }
 
-struct Placement {
-    const char* id;
-    box2i box; // at the default size
-};
+using mivra::testutil::Placement;
+using mivra::testutil::scaled;
+
 // Where the editor puts them (the slider's x of 480.5 taken down to whole pixels).
 constexpr Placement kLayout[] = {
     {"sliderWet", box2i(480, 323, 508, 381)},
@@ -70,14 +70,10 @@ void editorPushStyle(UIPushRadio* r) {
 }
 
 box2i placement(const char* id) {
-    for (const Placement& p : kLayout)
-        if (std::strcmp(p.id, id) == 0) return p.box;
     for (int i = 0; i < int(std::size(kSpots)); ++i)
         if (std::strcmp(kSpots[i].id, id) == 0) return spotBox(i);
-    return box2i();
+    return mivra::testutil::placementOf(kLayout, id);
 }
-
-int scaled(int v, float scale) { return int(std::floor(float(v) * scale + 0.5f)); }
 
 FloatParameter* floatParam(Client& client, int index) { return static_cast<FloatParameter*>(client.param(index)); }
 
@@ -129,18 +125,14 @@ void InputGallery::reflow() {
     const float scale = float(position().width()) / float(kDefaultWidth);
     for (UIElement* child : children()) {
         const box2i b = placement(child->id());
-        child->setPosition(
-            box2i(scaled(b.minX, scale), scaled(b.minY, scale), scaled(b.maxX, scale), scaled(b.maxY, scale)));
+        child->setPosition(scaled(b, scale));
     }
     editorPadStyle(pad_, scale);
     // The rows' buttons follow on every reflow, changed or not.
     for (auto [id, boxes] : {std::pair{"pushOverlap", std::span<const box2i>(kOverlapButtons)},
                              {"pushDetails", std::span<const box2i>(kDetailsButtons)}}) {
         box2i scaledBoxes[5];
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const box2i b = boxes[i];
-            scaledBoxes[i] = box2i(scaled(b.minX, scale), scaled(b.minY, scale), scaled(b.maxX, scale), scaled(b.maxY, scale));
-        }
+        for (size_t i = 0; i < boxes.size(); ++i) scaledBoxes[i] = scaled(boxes[i], scale);
         static_cast<UIPushRadio*>(getElementById(id))->setButtonsPositions({scaledBoxes, boxes.size()});
     }
     hint_->letterSpacingPx = -0.2f * scale;
