@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,16 @@ inline AudioTimeStamp sampleTime(double t) {
     ts.mSampleTime = t;
     ts.mFlags = kAudioTimeStampSampleTimeValid;
     return ts;
+}
+
+// The input callback of a host with nothing to play: silence in every buffer asked for.
+inline AURenderCallbackStruct silentInput() {
+    return {[](void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 n,
+               AudioBufferList* list) -> OSStatus {
+                for (UInt32 c = 0; c < list->mNumberBuffers; ++c) std::memset(list->mBuffers[c].mData, 0, n * 4);
+                return 0;
+            },
+            nullptr};
 }
 
 // A buffer list of any number of buffers, laid out as the platform's.

@@ -1,8 +1,6 @@
 // Opening and closing instances, the Component Manager's selectors, listeners, gestures, and
 // the settings that travel to the audio thread.
 
-#include <cstring>
-
 #include "aufixture.h"
 #include "mivra/au/audiocomponentdispatch.h"
 #include "mivra/core/sharedlib.h"
@@ -17,21 +15,9 @@ using host::EntryPath;
 
 // Renders one block of `frames` silent frames on bus 0; returns the status.
 OSStatus renderSilence(host::AudioUnitInstance& unit, int channels, UInt32 frames, double time = 0) {
-    std::vector<std::vector<float>> buffers(size_t(channels), std::vector<float>(size_t{frames}));
-    static float silence[4096];
-    AURenderCallbackStruct feed{[](void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 n,
-                                   AudioBufferList* list) -> OSStatus {
-                                    for (UInt32 c = 0; c < list->mNumberBuffers; ++c)
-                                        std::memset(list->mBuffers[c].mData, 0, n * 4);
-                                    return 0;
-                                },
-                                silence};
-    unit.set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, feed);
-    BufferList out(channels);
-    for (int c = 0; c < channels; ++c) out.set(c, buffers[size_t(c)].data(), frames);
-    AudioTimeStamp ts = sampleTime(time);
-    AudioUnitRenderActionFlags flags = 0;
-    return unit.render(&flags, &ts, 0, frames, out.list());
+    unit.set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, silentInput());
+    std::vector<std::vector<float>> out;
+    return renderBus(unit, 0, channels, frames, time, out);
 }
 
 TEST_F(AUTest, TheFactoryMakesIndependentInstancesAndLoadsTheFrameworksOnce) {

@@ -114,14 +114,7 @@ TEST_F(AUTest, AMonoInputIntoStereoReachesTheEngineAsALegalLayout) {
 TEST_F(AUTest, ALayoutThatFitsNoConfigurationIsRefusedAtRender) {
     processingOptions().legalIOs = {{1, 2}, {2, 1}};
     auto unit = openInstance();
-    AURenderCallbackStruct feed{[](void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 n,
-                                   AudioBufferList* list) -> OSStatus {
-                                    for (UInt32 c = 0; c < list->mNumberBuffers; ++c)
-                                        std::memset(list->mBuffers[c].mData, 0, n * 4);
-                                    return 0;
-                                },
-                                nullptr};
-    ASSERT_EQ(unit->set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, feed), 0);
+    ASSERT_EQ(unit->set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, silentInput()), 0);
     std::vector<float> left(32, 1.0f), right(32, 1.0f);
     BufferList out(2); // two inputs and two outputs: no configuration holds both
     out.set(0, left.data(), 32);
