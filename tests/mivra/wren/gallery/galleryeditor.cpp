@@ -1,19 +1,9 @@
 #include "tests/mivra/wren/gallery/galleryeditor.h"
 
 #include "mivra/core/nogc.h"
+#include "tests/mivra/gui/flatpanel.h"
 
 namespace mivra::testutil::gallery {
-
-namespace {
-
-template <typename T>
-void fillRectangles(ImageRef<T> image, std::span<const box2i> rects, T value) {
-    for (const box2i& r : rects)
-        for (int y = r.minY; y < r.maxY; ++y)
-            for (int x = r.minX; x < r.maxX; ++x) image.pixel(x, y) = value;
-}
-
-} // namespace
 
 GalleryEditor::GalleryEditor(const char* layoutScript)
     : GUIGraphics(SizeConstraints::makeScaleList(GalleryContent::kDefaultWidth, GalleryContent::kDefaultHeight,
@@ -34,9 +24,8 @@ void GalleryEditor::reflow() { content_->layout(position().width()); }
 
 void GalleryEditor::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, ImageRef<RGBA> materialMap,
                               std::span<const box2i> dirtyRects) {
-    fillRectangles(diffuseMap, dirtyRects, RGBA{20, 20, 28, 0});
-    fillRectangles(depthMap, dirtyRects, L16{15000});
-    fillRectangles(materialMap, dirtyRects, RGBA{128, 255, 128, 255});
+    FlatPanel{RGBA{20, 20, 28, 0}, L16{15000}, RGBA{128, 255, 128, 255}}.draw(diffuseMap, depthMap, materialMap,
+                                                                               dirtyRects);
 }
 
 void GalleryEditor::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {

@@ -5,6 +5,7 @@
 
 #include "mivra/core/nogc.h"
 #include "plugin/parameters.h"
+#include "tests/mivra/gui/flatpanel.h"
 #include "tests/mivra/gui/placement.h"
 #include "tests/velmor/gui/editorstyles.h"
 #include "tools/assets/editorfont.h"
@@ -142,13 +143,8 @@ void InputGallery::reflow() {
 // A flat panel, slightly raised, with the emission off.
 void InputGallery::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, ImageRef<RGBA> materialMap,
                              std::span<const box2i> dirtyRects) {
-    for (const box2i& r : dirtyRects)
-        for (int y = r.minY; y < r.maxY; ++y)
-            for (int x = r.minX; x < r.maxX; ++x) {
-                diffuseMap.pixel(x, y) = RGBA{46, 48, 62, 0};
-                depthMap.pixel(x, y) = L16{20000};
-                materialMap.pixel(x, y) = RGBA{160, 40, 100, 255};
-            }
+    mivra::testutil::FlatPanel{RGBA{46, 48, 62, 0}, L16{20000}, RGBA{160, 40, 100, 255}}.draw(
+        diffuseMap, depthMap, materialMap, dirtyRects);
 }
 
 } // namespace velmor::testutil

@@ -1,8 +1,8 @@
 #include "tests/velmor/os/gallery/consolegallery.h"
 
-#include <cmath>
-
 #include "mivra/core/nogc.h"
+#include "tests/mivra/gui/flatpanel.h"
+#include "tests/mivra/gui/placement.h"
 
 namespace velmor::testutil {
 
@@ -13,8 +13,6 @@ using mivra::box2i;
 // The hint's square at scale 1, and the console's palette in the product's editor.
 constexpr box2i kHintBox(0, 0, 14, 14);
 constexpr int kPalette = 6;
-
-int scaled(int v, float scale) { return int(std::floor(float(v) * scale + 0.5f)); }
 
 } // namespace
 
@@ -42,23 +40,15 @@ ConsoleGalleryEditor::~ConsoleGalleryEditor() {
 
 void ConsoleGalleryEditor::reflow() {
     const float scale = float(position().width()) / float(kDefaultWidth);
-    hint_->setPosition(box2i(scaled(kHintBox.minX, scale), scaled(kHintBox.minY, scale), scaled(kHintBox.maxX, scale),
-                             scaled(kHintBox.maxY, scale)));
+    hint_->setPosition(mivra::testutil::scaled(kHintBox, scale));
     console_->repositionSelf(scale);
 }
 
 void ConsoleGalleryEditor::onDrawPBR(mivra::ImageRef<mivra::RGBA> diffuseMap, mivra::ImageRef<mivra::L16> depthMap,
                                      mivra::ImageRef<mivra::RGBA> materialMap, std::span<const box2i> dirtyRects) {
     // A plain, slightly raised panel: what the console lies over.
-    for (const box2i& r : dirtyRects) {
-        for (int y = r.minY; y < r.maxY; ++y) {
-            for (int x = r.minX; x < r.maxX; ++x) {
-                diffuseMap.pixel(x, y) = mivra::RGBA{62, 58, 66, 0};
-                depthMap.pixel(x, y) = mivra::L16{20000};
-                materialMap.pixel(x, y) = mivra::RGBA{150, 40, 110, 255};
-            }
-        }
-    }
+    mivra::testutil::FlatPanel{mivra::RGBA{62, 58, 66, 0}, mivra::L16{20000}, mivra::RGBA{150, 40, 110, 255}}.draw(
+        diffuseMap, depthMap, materialMap, dirtyRects);
 }
 
 mivra::IGraphics* ConsoleGalleryClient::createGraphics() { return mivra::mallocNew<ConsoleGalleryEditor>(*this); }
