@@ -206,8 +206,8 @@ private:
     mivra::RGBA* effects_ = nullptr;
     mivra::RGBA* colorDiff_ = nullptr; // Y, Cb, Cr, A; width x (height + 1), the last row padding
     Emissive* emissive_ = nullptr;
-    Emissive* blurTemp_ = nullptr;     // transposed: pixel (x, y) at x * height + y
-    mivra::RGBAf* blurLine_ = nullptr; // a row or column of the blur as floats, and its sums
+    Emissive* blurTemp_ = nullptr;     // the horizontal pass of the glow
+    mivra::RGBAf* blurLine_ = nullptr; // scratch of the blur: a row and its sums, or a strip of columns
     // Per-column tables of the effects stage (output width).
     std::unique_ptr<uint32_t[]> columnDither_; // dither bits of Cb << 8 | those of Cr << 16
     std::unique_ptr<uint32_t[]> columnStripe_;

@@ -1,10 +1,12 @@
 #pragma once
 // The glow of shiny characters: a separable Gaussian blur of the emissive picture.
 //
-// The horizontal pass writes a transposed temporary (pixel (x, y) at x * height + y), so that the
-// vertical pass reads each column contiguously. Both passes work only on the rows and columns of
-// a changed rectangle; the temporary of other rows stays valid from earlier renders.
+// The horizontal pass writes the temporary row by row; the vertical pass reads it in strips of
+// sixteen columns and writes the glow row by row, so that neither pass writes across rows. Both
+// passes work only on the rows and columns of a changed rectangle; the temporary of other rows
+// stays valid from earlier renders.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "consolix/rectlist.h"
@@ -17,8 +19,10 @@ namespace consolix {
 // a polynomial approximation of erf. A size below 3 is the single tap 1.
 void makeGaussianKernel(int size, double sigma, double mu, float* out);
 
-// One picture of the glow: the emissive input, the transposed temporary and the float result,
-// all `width` x `height`, and scratch for two lines of max(width, height) pixels.
+// One picture of the glow: the emissive input, the temporary and the float result, all `width` x
+// `height`, and scratch of glowScratchPixels(width, height) pixels (less will do for a rectangle
+// of the passes that needs less: two lines of its longer side, its height times its width up to
+// sixteen columns).
 struct GlowBuffers {
     int width = 0, height = 0;
     const mivra::RGBA16* emissive = nullptr;
@@ -34,14 +38,16 @@ struct GlowBuffers {
 void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
                   mivra::RGBAf* sums, int registerFloats = 0);
 bool canConvolveWith(int registerFloats);
+size_t glowScratchPixels(int width, int height);
 
 // Horizontal pass over `r` (already clipped): temporary = clamp(trunc(sum of kernel x emissive)),
 // taps outside the picture skipped.
 void blurHorizontal(const GlowBuffers& b, const rect_t& r, const float* kernel, int size);
 
 // Vertical pass over `r` (already clipped): result = sqrt(sum of kernel x temporary), then, with
-// `noiseAmount` set, the noise modulation 1 + (noise(x & 15, y & 15) - 127.5) x amount x 0.0006.
-void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, int size, bool noise,
-                  float noiseAmount);
+// `noise` set, the modulation 1 + (noise(x & 15, y & 15) - 127.5) x noiseAmount x 0.0006. Each sum
+// adds its taps in kernel order; `registerFloats` picks the variant as for convolveLine.
+void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, int size, bool noise, float noiseAmount,
+                  int registerFloats = 0);
 
 } // namespace consolix

@@ -122,7 +122,7 @@ void CSX_Console::resizePost(int width, int height) {
     const size_t emissiveBytes = alignUp(n * sizeof(Emissive));
     const size_t rgbaBytes = alignUp(n * sizeof(mivra::RGBA));
     const size_t diffBytes = alignUp((n + size_t(width)) * sizeof(mivra::RGBA));
-    const size_t lineBytes = alignUp(2 * size_t(std::max(width, height)) * sizeof(Glow));
+    const size_t lineBytes = alignUp(glowScratchPixels(width, height) * sizeof(Glow));
     const size_t total = glowBytes + 2 * emissiveBytes + 2 * rgbaBytes + diffBytes + lineBytes;
 
     postBlock_.reset();
