@@ -9,6 +9,7 @@
 #include "mivra/core/nogc.h"
 #include "mivra/graphics/blend.h"
 #include "mivra/graphics/resample.h"
+#include "mivra/graphics/texelbatch.h"
 #include "mivra/graphics/texelsampling.h"
 #include "mivra/pbrwidgets/pbrdraw.h"
 
@@ -146,16 +147,52 @@ struct PictureDrawing {
     uint32_t emission;
 };
 
-// The rotated picture over `part`, frames sampled from `strip` (wt wide each). Without `AnyCubic`
-// every frame is sampled bilinearly.
+// One pixel composited from its frames, in the drawing's order: colour, material, depth.
+// frame.template operator()<K>() gives the sample of frame K (0 colour, 1 depth, 2 material).
+template <class Frame>
+[[gnu::always_inline]] inline void composite(const PictureDrawing& d, const Frame& frame, RGBA& diffuse, L16& depth,
+                                             RGBA& material) {
+    if (d.toDiffuse) {
+        const __m128 s = frame.template operator()<0>();
+        if (texel::lane<3>(s) > 0) {
+            const __m128i c = to8x4(s);
+            const uint32_t a = uint32_t(_mm_extract_epi32(c, 3));
+            const __m128i add = _mm_insert_epi16(_mm_packs_epi32(c, c), int(a * d.emission / 255), 3);
+            diffuse = overPremultiplied4(add, diffuse, a);
+        }
+    }
+    if (d.toMaterial) {
+        const __m128 s = frame.template operator()<2>();
+        if (texel::lane<3>(s) > 0) {
+            const __m128i c = to8x4(s);
+            const uint32_t a = uint32_t(_mm_extract_epi32(c, 3));
+            const __m128i add = _mm_insert_epi16(_mm_packs_epi32(c, c), 0, 3);
+            material = overPremultiplied4(add, material, a);
+        }
+    }
+    if (d.toDepth) {
+        const __m128 s = frame.template operator()<1>();
+        const float alpha = texel::lane<3>(s);
+        if (alpha > 0) {
+            const float blended = float(depth.l) * (1 - alpha * kInverse65535) + texel::lane<1>(s);
+            depth.l = uint16_t(clampedTrunc(std::min(65535.0f, blended) + 0.5f, 0, 65535));
+        }
+    }
+}
+
+// Frames 0 colour, 1 depth, 2 material of a pixel lie at sx + k·wt: each sum rounds in its own
+// way, so each frame keeps its own columns.
+inline __m128 frameColumns(float sx, float wt) { return _mm_setr_ps(sx, sx + wt, sx + 2 * wt, sx); }
+
+// The rotated picture over `part`, frames sampled from `strip` (wt wide each), every frame
+// bilinearly (AnyCubic false) or each as `drawing` says, one pixel at a time.
 template <bool AnyCubic>
 void drawPicture(const PBRLayers& part, const Rotation& rotation, const OwnedImage<RGBA16>& strip, float wt,
                  const PictureDrawing& drawing) {
     const PictureDrawing d = drawing;
     const texel::View<RGBA16> image(strip);
     forEachRotatedPixel(part, rotation, [&](float sx, float sy, RGBA& diffuse, L16& depth, RGBA& material) {
-        // Frames 0 colour, 1 depth, 2 material, at sx + k·wt: each sum rounds in its own way.
-        const __m128 x = _mm_setr_ps(sx, sx + wt, sx + 2 * wt, sx);
+        const __m128 x = frameColumns(sx, wt);
         const texel::LinearTaps taps(image, x, sy);
         [[maybe_unused]] const auto cubic = [&] {
             if constexpr (AnyCubic)
@@ -168,34 +205,50 @@ void drawPicture(const PBRLayers& part, const Rotation& rotation, const OwnedIma
                 if (d.interpolation[K] != 0) return cubic.template sample<K>();
             return taps.template sample<K>();
         };
-        // The order is the drawing's: colour, material, depth.
-        if (d.toDiffuse) {
-            const __m128 s = frame.template operator()<0>();
-            if (texel::lane<3>(s) > 0) {
-                const __m128i c = to8x4(s);
-                const uint32_t a = uint32_t(_mm_extract_epi32(c, 3));
-                const __m128i add = _mm_insert_epi16(_mm_packs_epi32(c, c), int(a * d.emission / 255), 3);
-                diffuse = overPremultiplied4(add, diffuse, a);
-            }
-        }
-        if (d.toMaterial) {
-            const __m128 s = frame.template operator()<2>();
-            if (texel::lane<3>(s) > 0) {
-                const __m128i c = to8x4(s);
-                const uint32_t a = uint32_t(_mm_extract_epi32(c, 3));
-                const __m128i add = _mm_insert_epi16(_mm_packs_epi32(c, c), 0, 3);
-                material = overPremultiplied4(add, material, a);
-            }
-        }
-        if (d.toDepth) {
-            const __m128 s = frame.template operator()<1>();
-            const float alpha = texel::lane<3>(s);
-            if (alpha > 0) {
-                const float blended = float(depth.l) * (1 - alpha * kInverse65535) + texel::lane<1>(s);
-                depth.l = uint16_t(clampedTrunc(std::min(65535.0f, blended) + 0.5f, 0, 65535));
-            }
-        }
+        composite(d, frame, diffuse, depth, material);
     });
+}
+
+// As drawPicture<true>, the bicubic frames sampled `batch` pixels at a time (a width
+// texel::canSampleCubicBatch allows): the same samples, so the same pixels.
+void drawPictureBatched(const PBRLayers& part, const Rotation& rotation, const OwnedImage<RGBA16>& strip, float wt,
+                        const PictureDrawing& drawing, int batch) {
+    const PictureDrawing d = drawing;
+    const texel::View<RGBA16> image(strip);
+    unsigned cubicFrames = 0;
+    for (int k = 0; k < 3; ++k) {
+        const bool drawn = k == 0 ? d.toDiffuse : k == 1 ? d.toDepth : d.toMaterial;
+        if (drawn && d.interpolation[k] != 0) cubicFrames |= 1u << k;
+    }
+    struct Pending {
+        RGBA* diffuse;
+        L16* depth;
+        RGBA* material;
+    };
+    Pending pending[4];
+    float xs[4], ys[4];
+    int count = 0;
+    texel::CubicBatchOut samples;
+    const auto flush = [&] {
+        for (int p = count; p < batch; ++p) xs[p] = xs[0], ys[p] = ys[0];
+        texel::sampleCubicBatch(batch, image, xs, ys, wt, cubicFrames, samples);
+        for (int p = 0; p < count; ++p) {
+            const float sx = xs[p], sy = ys[p];
+            const auto frame = [&]<int K>() {
+                if (cubicFrames & (1u << K)) return _mm_loadu_ps(samples[K][p]);
+                return texel::LinearTaps(image, frameColumns(sx, wt), sy).template sample<K>();
+            };
+            composite(d, frame, *pending[p].diffuse, *pending[p].depth, *pending[p].material);
+        }
+        count = 0;
+    };
+    forEachRotatedPixel(part, rotation, [&](float sx, float sy, RGBA& diffuse, L16& depth, RGBA& material) {
+        xs[count] = sx;
+        ys[count] = sy;
+        pending[count] = {&diffuse, &depth, &material};
+        if (++count == batch) flush();
+    });
+    if (count > 0) flush();
 }
 
 } // namespace
@@ -349,7 +402,10 @@ void UIImageKnob::drawBADAMA16(const PBRLayers& part, float cosTheta, float sinT
     // transparent and the pixel is left as it is.
     const bool cubic = d.interpolation[0] != 0 || d.interpolation[1] != 0 || d.interpolation[2] != 0;
     if (oversampleTexture > 0) rotation.reach = (double(coveredRadius_) + (cubic ? 4.0 : 2.0)) / oversampleTexture;
-    if (cubic)
+    const int batch = cubic ? texel::cubicBatchPixels() : 1;
+    if (batch > 1)
+        drawPictureBatched(part, rotation, resizedStrip_.level(0), wt, d, batch);
+    else if (cubic)
         drawPicture<true>(part, rotation, resizedStrip_.level(0), wt, d);
     else
         drawPicture<false>(part, rotation, resizedStrip_.level(0), wt, d);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "mivra/core/nogc.h"
+#include "mivra/graphics/texelbatch.h"
 #include "mivra/pbrwidgets/imageknob.h"
 #include "mivra/pbrwidgets/onoffswitch.h"
 #include "tests/mivra/pbrwidgets/knobstrips.h"
@@ -50,8 +51,8 @@ void redraw(benchmark::State& state, WidgetBench& bench, mivra::UIElement* widge
 // The CPU time of one redraw as a fraction of the target (1 ms at 164 px, 10 ms at 574 px).
 void reportTarget(benchmark::State& state, int size) {
     const double target = size <= 200 ? 1e-3 : 10e-3;
-    state.counters["of_target"] =
-        benchmark::Counter(double(state.iterations()) * target, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["of_target"] = benchmark::Counter(double(state.iterations()) * target,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ImageKnobRedraw(benchmark::State& state) {
@@ -65,7 +66,10 @@ void BM_ImageKnobRedraw(benchmark::State& state) {
     redraw(state, bench, knob, size, size);
     reportTarget(state, size);
 }
-BENCHMARK(BM_ImageKnobRedraw)->ArgNames({"px", "bicubic"})->ArgsProduct({{164, 574}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageKnobRedraw)
+    ->ArgNames({"px", "bicubic"})
+    ->ArgsProduct({{164, 574}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The editor's pitch knob as its layout script sets it: colour and material bicubic, depth
 // bilinear, frames oversampled 1.5 times, no trail.
@@ -83,6 +87,29 @@ void BM_ImageKnobAsInTheEditor(benchmark::State& state) {
     reportTarget(state, size);
 }
 BENCHMARK(BM_ImageKnobAsInTheEditor)->ArgName("px")->Arg(164)->Arg(574)->Unit(benchmark::kMicrosecond);
+
+// All-bicubic frames with the bicubic sampler's batches capped at 1 (one pixel at a time), 2
+// (AVX2) or 4 pixels (AVX-512): the wide paths' gain is the ratio to batch 1.
+void BM_ImageKnobBicubicBatch(benchmark::State& state) {
+    const int size = int(state.range(0)), batch = int(state.range(1));
+    if (batch > 1 && !mivra::texel::canSampleCubicBatch(batch)) {
+        state.SkipWithError("this width is not available here");
+        return;
+    }
+    WidgetBench bench;
+    auto* knob = bench.add<mivra::UIImageKnob>(box2i(0, 0, size, size), strip(frameFor(size)),
+                                               bench.param(mivra::testutil::kPitch));
+    knob->diffuseInterpolation = knob->depthInterpolation = knob->materialInterpolation = 1;
+    knob->reflow();
+    mivra::texel::limitCubicBatch(batch);
+    redraw(state, bench, knob, size, size);
+    mivra::texel::limitCubicBatch(0);
+    reportTarget(state, size);
+}
+BENCHMARK(BM_ImageKnobBicubicBatch)
+    ->ArgNames({"px", "batch"})
+    ->ArgsProduct({{164, 574}, {1, 2, 4}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_KnobWith25LEDs(benchmark::State& state) {
     const int size = int(state.range(0));
@@ -115,8 +142,8 @@ BENCHMARK(BM_StripResize)->ArgName("px")->Arg(102)->Arg(574)->Unit(benchmark::kM
 void BM_SwitchRedraw(benchmark::State& state) {
     const int scale = int(state.range(0));
     WidgetBench bench;
-    auto* sw = bench.add<mivra::UIOnOffSwitch>(box2i(0, 0, 40 * scale, 20 * scale),
-                                               bench.param(mivra::testutil::kEnabled));
+    auto* sw =
+        bench.add<mivra::UIOnOffSwitch>(box2i(0, 0, 40 * scale, 20 * scale), bench.param(mivra::testutil::kEnabled));
     sw->onAnimate(0.05, 0); // half way between off and on
     redraw(state, bench, sw, 40 * scale, 20 * scale);
 }

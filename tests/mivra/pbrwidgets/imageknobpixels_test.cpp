@@ -1,7 +1,8 @@
 // The picture knob's BADAMA16 drawing, pixel for pixel: every layer must equal a plain rendition
 // of the drawing rules (the inverse rotation, the sampled bounds, the mipmap's own samplers and
 // the three blends in their order) over a patterned background, for several sizes, angles,
-// oversampling factors, interpolations, layer switches and dirty areas.
+// oversampling factors, interpolations, layer switches and dirty areas, with every batch width of
+// the bicubic sampler that the machine has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "mivra/core/nogc.h"
+#include "mivra/graphics/texelbatch.h"
 #include "mivra/pbrwidgets/imageknob.h"
 #include "tests/mivra/pbrwidgets/knobstrips.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
@@ -148,42 +150,50 @@ TEST(ImageKnobPixels, EveryLayerMatchesTheDrawingRules) {
     };
     constexpr int kX = 13, kY = 9;
     constexpr uint8_t kEmission = 17;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WidgetBench bench, expected, background;
-        auto* knob =
-            bench.add<UIImageKnob>(box2i(kX, kY, kX + c.width, kY + c.height), c.strip, bench.param(testutil::kPitch));
-        knob->hasTrail = false;
-        knob->emissive = kEmission;
-        knob->oversampleTexture = c.oversample;
-        knob->diffuseInterpolation = c.diffuse;
-        knob->depthInterpolation = c.depth;
-        knob->materialInterpolation = c.material;
-        knob->drawToDiffuse = c.toDiffuse;
-        knob->drawToDepth = c.toDepth;
-        knob->drawToMaterial = c.toMaterial;
-        knob->reflow();
-        bench.param(testutil::kPitch)->setFromHost(c.value);
-        const box2i area = c.area.empty() ? knob->position() : c.area;
-        const int w = kX + c.width + 7, h = kY + c.height + 5;
-        fillPattern(bench, w, h);
-        fillPattern(expected, w, h);
-        fillPattern(background, w, h);
-        bench.draw(knob, area);
-        drawByTheRules(*knob, expected, area, kEmission);
+    struct Uncap {
+        ~Uncap() { texel::limitCubicBatch(0); }
+    } uncap;
+    for (const int batch : {1, 2, 4}) {
+        if (batch > 1 && !texel::canSampleCubicBatch(batch)) continue;
+        texel::limitCubicBatch(batch);
+        ASSERT_EQ(texel::cubicBatchPixels(), batch);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << batch << " pixel(s) per bicubic batch");
+            WidgetBench bench, expected, background;
+            auto* knob = bench.add<UIImageKnob>(box2i(kX, kY, kX + c.width, kY + c.height), c.strip,
+                                                bench.param(testutil::kPitch));
+            knob->hasTrail = false;
+            knob->emissive = kEmission;
+            knob->oversampleTexture = c.oversample;
+            knob->diffuseInterpolation = c.diffuse;
+            knob->depthInterpolation = c.depth;
+            knob->materialInterpolation = c.material;
+            knob->drawToDiffuse = c.toDiffuse;
+            knob->drawToDepth = c.toDepth;
+            knob->drawToMaterial = c.toMaterial;
+            knob->reflow();
+            bench.param(testutil::kPitch)->setFromHost(c.value);
+            const box2i area = c.area.empty() ? knob->position() : c.area;
+            const int w = kX + c.width + 7, h = kY + c.height + 5;
+            fillPattern(bench, w, h);
+            fillPattern(expected, w, h);
+            fillPattern(background, w, h);
+            bench.draw(knob, area);
+            drawByTheRules(*knob, expected, area, kEmission);
 
-        int drawn = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                ASSERT_EQ(bench.diffuse.pixel(x, y), expected.diffuse.pixel(x, y)) << x << "," << y;
-                ASSERT_EQ(bench.material.pixel(x, y), expected.material.pixel(x, y)) << x << "," << y;
-                ASSERT_EQ(bench.depth.pixel(x, y), expected.depth.pixel(x, y)) << x << "," << y;
-                drawn += bench.diffuse.pixel(x, y) != background.diffuse.pixel(x, y) ||
-                         bench.material.pixel(x, y) != background.material.pixel(x, y) ||
-                         bench.depth.pixel(x, y) != background.depth.pixel(x, y);
+            int drawn = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    ASSERT_EQ(bench.diffuse.pixel(x, y), expected.diffuse.pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(bench.material.pixel(x, y), expected.material.pixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(bench.depth.pixel(x, y), expected.depth.pixel(x, y)) << x << "," << y;
+                    drawn += bench.diffuse.pixel(x, y) != background.diffuse.pixel(x, y) ||
+                             bench.material.pixel(x, y) != background.material.pixel(x, y) ||
+                             bench.depth.pixel(x, y) != background.depth.pixel(x, y);
+                }
             }
+            EXPECT_GT(drawn, 0) << "the case draws something";
         }
-        EXPECT_GT(drawn, 0) << "the case draws something";
     }
 }
 
