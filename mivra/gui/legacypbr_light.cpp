@@ -7,6 +7,7 @@
 #include "mivra/gui/legacypbr.h"
 #include "mivra/gui/pbrmath.h"
 #include "mivra/gui/pbrsampling.h"
+#include "mivra/gui/pbrwide.h"
 
 namespace mivra {
 
@@ -25,6 +26,65 @@ void viewDirection(int x, int y, int w, int h, f4* vx, f4* vy, f4* vz) {
     *vz = splat(1.0f) * r;
 }
 
+// viewDirection for sixteen pixels from x on.
+[[MIVRA_PBR_WIDE]] inline void viewDirection16(int x, int y, int w, int h, f16* vx, f16* vy, f16* vz) {
+    const __m512i lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const f16 xs = _mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x), lanes));
+    const f16 px = sub16(splat16(0.5f), div16(xs, splat16(float(w))));
+    const f16 py = splat16(float(y) / float(h) - 0.5f);
+    const f16 r = rsqrt16(add16(add16(mul16(px, px), mul16(py, py)), splat16(1.0f)));
+    *vx = mul16(px, r);
+    *vy = mul16(py, r);
+    *vz = mul16(splat16(1.0f), r);
+}
+
+// The directional light's four-wide body below, sixteen pixels at a time over the first `count`
+// pixels of a row.
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void directionalRowWide(const TileRow& row, int count, vec3f direction,
+                                                            vec3f lightColour) {
+    const f16 rgb = lightColour16(lightColour.x, lightColour.y, lightColour.z);
+    for (int i = 0; i < count; i += kWide) {
+        f16 nx, ny, nz;
+        loadNormals16(row.normal + i, &nx, &ny, &nz);
+        const f16 roughness = channel16(loadRGBA16(row.material + i), 0);
+        const f16 t0 = sub16(splat16(0.24f), div16(mul16(splat16(0.5f), roughness), splat16(255.0f)));
+        const f16 l = add16(mul16(splat16(0.5f), add16(add16(mul16(nx, splat16(direction.x)), mul16(ny, splat16(direction.y))),
+                                                       mul16(nz, splat16(direction.z)))),
+                            splat16(0.5f));
+        addLight16<false>(row.light + i, row.colour + i, rgb, div16(sub16(l, t0), sub16(splat16(1.0f), t0)));
+    }
+}
+
+// The specular light's three four-wide loops below in one, sixteen pixels at a time over the
+// first `count` pixels of row y.
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void specularRowWide(const TileRow& row, int count, int x0, int y, int w, int h,
+                                                         const float* exponentTable, vec3f direction, vec3f lightColour) {
+    const f16 rgb = lightColour16(lightColour.x, lightColour.y, lightColour.z);
+    for (int i = 0; i < count; i += kWide) {
+        const __m512i m = loadRGBA16(row.material + i);
+        const f16 b = _mm512_i32gather_ps(_mm512_and_si512(m, _mm512_set1_epi32(0xFF)), exponentTable, 4);
+        const f16 c = _mm512_loadu_ps(row.curvature + i);
+        const f16 g = div16(b, add16(mul16(mul16(c, b), splat16(0.00004f)), splat16(1.0f)));
+        const f16 norm = div16(add16(g, splat16(1.0f)), add16(b, splat16(1.0f)));
+        f16 vx, vy, vz;
+        viewDirection16(x0 + i, y, w, h, &vx, &vy, &vz);
+        const f16 hx = add16(vx, splat16(direction.x)), hy = add16(vy, splat16(direction.y)), hz = add16(vz, splat16(direction.z));
+        const f16 r = rsqrt16(add16(add16(mul16(hx, hx), mul16(hy, hy)), mul16(hz, hz)));
+        f16 nx, ny, nz;
+        loadNormals16(row.normal + i, &nx, &ny, &nz);
+        const f16 cosine = add16(add16(mul16(mul16(hx, r), nx), mul16(mul16(hy, r), ny)), mul16(mul16(hz, r), nz));
+        const f16 spec = exp16(mul16(g, log16(max16(splat16(0.001f), cosine))));
+        const f16 rough = div16(channel16(m, 0), splat16(255.0f)), metal = div16(channel16(m, 1), splat16(255.0f));
+        const f16 intensity = div16(channel16(m, 2), splat16(255.0f));
+        const f16 k = mul16(mul16(mul16(mul16(sub16(splat16(1.0f), mul16(splat16(0.5f), metal)),
+                                                 mul16(sub16(splat16(1.0f), rough), splat16(10.0f))),
+                                           spec),
+                                     norm),
+                               intensity);
+        addLight16<true>(row.light + i, row.colour + i, rgb, k);
+    }
+}
+
 } // namespace
 
 // ---- Pass 4: directional light ------------------------------------------------------------------
@@ -34,7 +94,9 @@ void PassDirectionalLight::render(int threadIndex, box2i tile, const CompositorP
     const f4 colour = _mm_setr_ps(color.x, color.y, color.z, 0);
     for (int y = tile.minY; y < tile.maxY; ++y) {
         const TileRow row(buffers, threadIndex, tile, y);
-        forEachGroup(width, [&](int i, int n) {
+        const int wide = wideSpan(width);
+        if (wide > 0) directionalRowWide(row, wide, direction, color);
+        forEachGroup(wide, width, [&](int i, int n) {
             f4 nx, ny, nz;
             loadNormals4(row.normal + i, n, &nx, &ny, &nz);
             const f4 roughness = channel4(loadRGBA4(row.material + i, n), 0);
@@ -75,8 +137,10 @@ void PassSpecularLight::render(int threadIndex, box2i tile, const CompositorPass
     const f4 colour = _mm_setr_ps(color.x, color.y, color.z, 0);
     for (int y = tile.minY; y < tile.maxY; ++y) {
         const TileRow row(buffers, threadIndex, tile, y);
+        const int wide = wideSpan(width);
+        if (wide > 0) specularRowWide(row, wide, tile.minX, y, w, h, exponentTable, direction, color);
         // The term of each pixel and the exponent to raise it to.
-        forEachGroup(width, [&](int i, int n) {
+        forEachGroup(wide, width, [&](int i, int n) {
             const int x = tile.minX + i;
             const __m128i m = loadRGBA4(row.material + i, n);
             uint8_t roughness[16];
@@ -96,11 +160,11 @@ void PassSpecularLight::render(int threadIndex, box2i tile, const CompositorPass
             store4(expo + x, g, n);
         });
         // spec^expo.
-        forEachGroup(width, [&](int i, int n) {
+        forEachGroup(wide, width, [&](int i, int n) {
             const int x = tile.minX + i;
             store4(spec + x, exp4(load4(expo + x, n) * log4(load4(spec + x, n))), n);
         });
-        forEachGroup(width, [&](int i, int n) {
+        forEachGroup(wide, width, [&](int i, int n) {
             const int x = tile.minX + i;
             const __m128i m = loadRGBA4(row.material + i, n);
             const f4 rough = channel4(m, 0) / splat(255.0f), metal = channel4(m, 1) / splat(255.0f);
@@ -190,6 +254,45 @@ struct EmissionRows {
     }
 };
 
+// The dither's scale of pixel (x, y): n = 1 + 0.003 x (T - 127.5), from 0.6175 to 1.3825.
+inline float ditherScale(int x, int y) { return 1.0f + 0.003f * (float(kDither[(x & 15) * 16 + (y & 15)]) - 127.5f); }
+
+// catmullRom and combineCubic for four pixels, one per 128-bit lane.
+[[MIVRA_PBR_WIDE]] inline f16 combineCubic4x4(const f4* const* rows, int i, float t) {
+    const f16 p0 = _mm512_loadu_ps(rows[0] + i), p1 = _mm512_loadu_ps(rows[1] + i);
+    const f16 p2 = _mm512_loadu_ps(rows[2] + i), p3 = _mm512_loadu_ps(rows[3] + i);
+    const f16 a = add16(sub16(add16(mul16(splat16(-0.5f), p0), mul16(splat16(1.5f), p1)), mul16(splat16(1.5f), p2)),
+                        mul16(splat16(0.5f), p3));
+    const f16 b = sub16(add16(sub16(p0, mul16(splat16(2.5f), p1)), mul16(splat16(2.0f), p2)), mul16(splat16(0.5f), p3));
+    const f16 c = add16(mul16(splat16(-0.5f), p0), mul16(splat16(0.5f), p2));
+    const float t2 = t * t, t3 = t2 * t;
+    const f16 v = add16(add16(add16(mul16(a, splat16(t3)), mul16(b, splat16(t2))), mul16(c, splat16(t))), p1);
+    return min16(max16(v, _mm512_setzero_ps()), splat16(65535.0f));
+}
+
+// The emission pass's four-wide body below, four pixels a step over the first `count` pixels of
+// row y (x0 its first column).
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void emissionRowWide(const f4* const* upper, const f4* const* lower,
+                                                         const LinearTap* linearTaps, const f4* const (*cubicRows)[4],
+                                                         const float* cubicT, int count, int x0, int y, RGBAf* acc) {
+    const f16 weight = splat16(kEmissionWeight);
+    for (int i = 0; i < count; i += 4) {
+        f16 sum;
+        for (int k = 0; k < kLinearEmissionLevels; ++k) {
+            const f16 l = add16(mul16(_mm512_loadu_ps(lower[k] + i), splat16(linearTaps[k].t)),
+                                mul16(_mm512_loadu_ps(upper[k] + i), splat16(linearTaps[k].u)));
+            sum = k == 0 ? l : add16(sum, l);
+        }
+        sum = add16(sum, combineCubic4x4(cubicRows[0], i, cubicT[0]));
+        const __m128 n = _mm_setr_ps(ditherScale(x0 + i, y), ditherScale(x0 + i + 1, y), ditherScale(x0 + i + 2, y),
+                                     ditherScale(x0 + i + 3, y));
+        const f16 weightedN = mul16(weight, spreadQuarter(_mm512_castps128_ps512(n), 0));
+        float* a = &acc[i].r;
+        const f16 add = add16(mul16(weight, sum), mul16(weightedN, combineCubic4x4(cubicRows[1], i, cubicT[1])));
+        _mm512_storeu_ps(a, add16(_mm512_loadu_ps(a), add));
+    }
+}
+
 } // namespace
 
 PassEmissiveContribution::PassEmissiveContribution(int numThreads) : CompositorPass(numThreads) {}
@@ -211,7 +314,6 @@ void PassEmissiveContribution::render(int threadIndex, box2i tile, const Composi
         const int level = levelFor(k + 1 + kLinearEmissionLevels);
         rows.cubic[k].begin(diffuse.level(level), levelScale(level), tile.minX, width);
     }
-    // The dither's scale: n = 1 + 0.003 x (T - 127.5), from 0.6175 to 1.3825.
     const f4 weight = splat(kEmissionWeight);
     for (int y = tile.minY; y < tile.maxY; ++y) {
         const f4* upper[kLinearEmissionLevels];
@@ -230,14 +332,15 @@ void PassEmissiveContribution::render(int threadIndex, box2i tile, const Composi
             cubicT[k] = tap.t;
         }
         RGBAf* acc = accumulator.scanline(y - tile.minY);
-        for (int i = 0; i < width; ++i) {
+        const int wide = wideSpan(width);
+        if (wide > 0) emissionRowWide(upper, lower, linearTaps, cubicRows, cubicT, wide, tile.minX, y, acc);
+        for (int i = wide; i < width; ++i) {
             f4 sum = combineLinear(upper[0][i], lower[0][i], linearTaps[0]);
             for (int k = 1; k < kLinearEmissionLevels; ++k) sum = sum + combineLinear(upper[k][i], lower[k][i], linearTaps[k]);
             const f4* const* q4 = cubicRows[0];
             const f4* const* q5 = cubicRows[1];
             sum = sum + combineCubic(q4[0][i], q4[1][i], q4[2][i], q4[3][i], cubicT[0]);
-            const int x = tile.minX + i;
-            const float n = 1.0f + 0.003f * (float(kDither[(x & 15) * 16 + (y & 15)]) - 127.5f);
+            const float n = ditherScale(tile.minX + i, y);
             f4* a = reinterpret_cast<f4*>(acc + i);
             *a = *a + (weight * sum + (weight * splat(n)) * combineCubic(q5[0][i], q5[1][i], q5[2][i], q5[3][i], cubicT[1]));
         }
@@ -251,6 +354,22 @@ namespace {
 constexpr float kLumaRed = 0.212654993f, kLumaGreen = 0.715157986f, kLumaBlue = 0.072186999f;
 // Just below 256: 1.0 gives 255, 0.5 gives 127.
 constexpr float kToBytes = 255.990005f;
+
+// The tone map's four-wide body below, four pixels a step (one per 128-bit lane) over the first
+// `count` pixels of a row.
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void toneMapRowWide(const RGBAf* acc, int count, RGBA* out, float threshold, float ratio) {
+    const f16 t = splat16(threshold), spill = splat16(ratio / 3.0f), zero = _mm512_setzero_ps();
+    for (int i = 0; i < count; i += 4) {
+        const f16 p = _mm512_loadu_ps(&acc[i].r);
+        const f16 over = max16(sub16(p, t), zero);
+        const f16 e = mul16(spill, add16(add16(mul16(splat16(kLumaRed), _mm512_permute_ps(over, 0x00)),
+                                               mul16(splat16(kLumaGreen), _mm512_permute_ps(over, 0x55))),
+                                         mul16(splat16(kLumaBlue), _mm512_permute_ps(over, 0xAA))));
+        const f16 v = min16(max16(mul16(add16(p, e), splat16(kToBytes)), zero), splat16(255.0f));
+        const __m128i bytes = _mm512_cvtepi32_epi8(_mm512_cvttps_epi32(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(bytes, _mm_set1_epi32(int(0xFF000000u))));
+    }
+}
 } // namespace
 
 void PassClampAndConvertTo8bit::render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) {
@@ -261,7 +380,9 @@ void PassClampAndConvertTo8bit::render(int threadIndex, box2i tile, const Compos
     for (int y = tile.minY; y < tile.maxY; ++y) {
         const RGBAf* acc = accumulator.scanline(y - tile.minY);
         RGBA* out = output.scanline(y) + tile.minX;
-        forEachGroup(width, [&](int i, int n) {
+        const int wide = wideSpan(width);
+        if (wide > 0) toneMapRowWide(acc, wide, out, threshold, ratio);
+        forEachGroup(wide, width, [&](int i, int n) {
             f4 p[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
             for (int j = 0; j < n; ++j) p[j] = _mm_load_ps(&acc[i + j].r);
             _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]); // now red, green, blue, alpha of four pixels

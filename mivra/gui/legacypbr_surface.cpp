@@ -7,6 +7,7 @@
 #include "mivra/gui/legacypbr.h"
 #include "mivra/gui/pbrmath.h"
 #include "mivra/gui/pbrsampling.h"
+#include "mivra/gui/pbrwide.h"
 
 namespace mivra {
 
@@ -22,6 +23,45 @@ constexpr float kEdge = 0.118115529f;
 constexpr float kCorner = 0.0366069488f;
 // The normal's z before normalisation: how flat slopes look.
 constexpr float kNormalZ = 0.382658839f;
+
+// The normal pass's four-wide body below, sixteen pixels at a time over the first `count`
+// pixels of a row.
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void normalRowWide(const float* above, const float* centre, const float* below,
+                                                       int count, RGBf* normalRow, float* curvatureRow) {
+    const f16 scale = splat16(kDepthScale);
+    const __m512i every3 = _mm512_set_epi32(45, 42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 0);
+    for (int i = 0; i < count; i += kWide) {
+        const f16 r00 = _mm512_loadu_ps(above + i), r10 = _mm512_loadu_ps(above + i + 1), r20 = _mm512_loadu_ps(above + i + 2);
+        const f16 r01 = _mm512_loadu_ps(centre + i), r11 = _mm512_loadu_ps(centre + i + 1), r21 = _mm512_loadu_ps(centre + i + 2);
+        const f16 r02 = _mm512_loadu_ps(below + i), r12 = _mm512_loadu_ps(below + i + 1), r22 = _mm512_loadu_ps(below + i + 2);
+        const f16 d00 = mul16(r00, scale), d10 = mul16(r10, scale), d20 = mul16(r20, scale);
+        const f16 d01 = mul16(r01, scale), d11 = mul16(r11, scale), d21 = mul16(r21, scale);
+        const f16 d02 = mul16(r02, scale), d12 = mul16(r12, scale), d22 = mul16(r22, scale);
+        const f16 edges = add16(add16(add16(d10, d01), d21), d12);
+        const f16 corners = add16(add16(add16(d00, d20), d02), d22);
+        const f16 m = add16(add16(mul16(splat16(kCentre), d11), mul16(splat16(kEdge), edges)), mul16(splat16(kCorner), corners));
+        const f16 e00 = sub16(d00, m), e10 = sub16(d10, m), e20 = sub16(d20, m);
+        const f16 e01 = sub16(d01, m), e21 = sub16(d21, m);
+        const f16 e02 = sub16(d02, m), e12 = sub16(d12, m), e22 = sub16(d22, m);
+        const f16 gx = add16(mul16(splat16(kEdge), sub16(e21, e01)),
+                             mul16(splat16(kCorner), sub16(sub16(add16(e20, e22), e00), e02)));
+        const f16 gy = add16(mul16(splat16(kEdge), sub16(e12, e10)),
+                             mul16(splat16(kCorner), sub16(sub16(add16(e02, e22), e00), e20)));
+        const f16 r = rsqrt16(add16(add16(mul16(gx, gx), mul16(gy, gy)), splat16(kNormalZ * kNormalZ)));
+        float* normals = &normalRow[i].r;
+        _mm512_i32scatter_ps(normals, every3, mul16(_mm512_xor_ps(gx, splat16(-0.0f)), r), 4);
+        _mm512_i32scatter_ps(normals + 1, every3, mul16(gy, r), 4);
+        _mm512_i32scatter_ps(normals + 2, every3, mul16(splat16(kNormalZ), r), 4);
+
+        const f16 two = splat16(2.0f);
+        const f16 across = add16(add16(sub16(add16(r00, r02), mul16(two, r01)), sub16(add16(r10, r12), mul16(two, r11))),
+                                 sub16(add16(r20, r22), mul16(two, r21)));
+        const f16 along = add16(add16(add16(sub16(r00, mul16(two, r10)), r20), add16(sub16(r01, mul16(two, r11)), r21)),
+                                add16(sub16(r02, mul16(two, r12)), r22));
+        const f16 ci = mul16(across, splat16(1.0f / 256)), cj = mul16(along, splat16(1.0f / 256));
+        _mm512_storeu_ps(curvatureRow + i, add16(mul16(ci, ci), mul16(cj, cj)));
+    }
+}
 
 } // namespace
 
@@ -59,7 +99,9 @@ void PassComputeNormal::render(int threadIndex, box2i tile, const CompositorPass
         fetch(below, y + 1);
         RGBf* normalRow = normals.scanline(y - tile.minY);
         float* curvatureRow = &curvatures.scanline(y - tile.minY)->l;
-        forEachGroup(width, [&](int i, int n) {
+        const int wide = wideSpan(width);
+        if (wide > 0) normalRowWide(above, centre, below, wide, normalRow, curvatureRow);
+        forEachGroup(wide, width, [&](int i, int n) {
             // Raw values: r<column><row>, columns and rows -1, 0, +1 as 0, 1, 2.
             const f4 r00 = _mm_loadu_ps(above + i), r10 = _mm_loadu_ps(above + i + 1), r20 = _mm_loadu_ps(above + i + 2);
             const f4 r01 = _mm_loadu_ps(centre + i), r11 = _mm_loadu_ps(centre + i + 1), r21 = _mm_loadu_ps(centre + i + 2);
@@ -114,6 +156,29 @@ struct OcclusionRows {
         for (DepthLevelRows& l : levels) l.carve(arena, maxWidth);
     }
 };
+
+// The occlusion pass's four-wide body below, sixteen pixels at a time over the first `count`
+// pixels of a row.
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void occlusionRowWide(const float* const* upper, const float* const* lower,
+                                                          const LinearTap* rowTaps, const L16* d0, int count,
+                                                          const RGBA* colour, RGBAf* light, float amount) {
+    for (int i = 0; i < count; i += kWide) {
+        f16 sum = _mm512_setzero_ps();
+        for (int k = 0; k < kOcclusionLevels; ++k) {
+            const f16 l = add16(mul16(_mm512_loadu_ps(lower[k] + i), splat16(rowTaps[k].t)),
+                                mul16(_mm512_loadu_ps(upper[k] + i), splat16(rowTaps[k].u)));
+            sum = k == 0 ? l : add16(sum, l);
+        }
+        const f16 here = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d0 + i))));
+        const f16 occlusion =
+            clamp01(mul16(add16(sub16(here, mul16(sum, splat16(0.25f))), splat16(kOcclusionOffset)), splat16(kOcclusionScale)));
+        for (int q = 0; q < 4; ++q) {
+            float* a = &light[i + 4 * q].r;
+            const f16 d = div16(pixels4x4(colour + i + 4 * q), splat16(255.0f));
+            _mm512_storeu_ps(a, add16(_mm512_loadu_ps(a), mul16(mul16(d, spreadQuarter(occlusion, q)), splat16(amount))));
+        }
+    }
+}
 } // namespace
 
 PassAmbientOcclusion::PassAmbientOcclusion(int numThreads) : CompositorPass(numThreads) {}
@@ -145,7 +210,9 @@ void PassAmbientOcclusion::render(int threadIndex, box2i tile, const CompositorP
         }
         const L16* d0 = depth0.scanline(y) + tile.minX;
         const TileRow row(buffers, threadIndex, tile, y);
-        forEachGroup(width, [&](int i, int n) {
+        const int wide = wideSpan(width);
+        if (wide > 0) occlusionRowWide(upper, lower, rowTaps, d0, wide, row.colour, row.light, amount);
+        forEachGroup(wide, width, [&](int i, int n) {
             f4 sum = _mm_setzero_ps();
             for (int k = 0; k < kOcclusionLevels; ++k) {
                 const f4 l = combineLinear(load4(upper[k] + i, n), load4(lower[k] + i, n), rowTaps[k]);
@@ -176,6 +243,33 @@ constexpr float kShadowWeights[kShadowReach] = {0.779999971f, 0.608399987f, 0.47
 // 1 / (1.7 x the sum of the weights), so the light's factor stays within [0, 1].
 constexpr float kShadowNormalisation = 0.181000292f;
 constexpr float kLeftWeight = 0.7f;
+
+// The pass's four-wide body below, sixteen pixels at a time over the first `count` pixels of a
+// row; rows[k] is the row k above, from the tile's first column.
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void shadowRowWide(const float* const* rows, int count, const RGBA* colour,
+                                                       RGBAf* light, vec3f lightColour) {
+    const f16 rgb = lightColour16(lightColour.x, lightColour.y, lightColour.z);
+    for (int i = 0; i < count; i += kWide) {
+        const f16 height = _mm512_loadu_ps(rows[0] + i);
+        f16 sum = _mm512_setzero_ps();
+        for (int k = 1; k <= kShadowReach; ++k) {
+            const f16 raised = add16(height, splat16(float(k)));
+            const f16 tr = sub16(raised, _mm512_loadu_ps(rows[k] + i + k));
+            const f16 tl = sub16(raised, _mm512_loadu_ps(rows[k] + i - k));
+            f16 fr, fl;
+            if (k <= 8) {
+                fr = add16(mul16(tr, splat16(6.51041628e-05f)), splat16(1.0f));
+                fl = add16(mul16(tl, splat16(6.51041628e-05f)), splat16(1.0f));
+            } else {
+                fr = mul16(add16(tr, splat16(15360.0f)), splat16(6.51041701e-05f));
+                fl = mul16(add16(tl, splat16(15360.0f)), splat16(6.51041701e-05f));
+            }
+            const f16 term = mul16(splat16(kShadowWeights[k - 1]), add16(clamp01(fr), mul16(splat16(kLeftWeight), clamp01(fl))));
+            sum = k == 1 ? term : add16(sum, term);
+        }
+        addLight16<false>(light + i, colour + i, rgb, mul16(splat16(kShadowNormalisation), sum));
+    }
+}
 } // namespace
 
 void PassObliqueShadowLight::resizeBuffers(int, int, int maxTileWidth, int) {
@@ -213,7 +307,9 @@ void PassObliqueShadowLight::render(int threadIndex, box2i tile, const Composito
         const float* rows[kShadowReach + 1];
         for (int k = 0; k <= kShadowReach; ++k) rows[k] = slot(y - k > 0 ? y - k : 0) + kShadowReach;
         const TileRow row(buffers, threadIndex, tile, y);
-        forEachGroup(width, [&](int i, int n) {
+        const int wide = wideSpan(width);
+        if (wide > 0) shadowRowWide(rows, wide, row.colour, row.light, color);
+        forEachGroup(wide, width, [&](int i, int n) {
             const f4 height = _mm_loadu_ps(rows[0] + i);
             f4 sum = _mm_setzero_ps();
             for (int k = 1; k <= kShadowReach; ++k) {

@@ -102,10 +102,15 @@ inline f4 broadcast(f4 v, int j) {
     }
 }
 
-// Groups of four pixels along a tile row: body(offset, count), count 4 except at the end.
+// Groups of four pixels along a tile row from `from` on: body(offset, count), count 4 except at
+// the end.
+template <typename Body>
+inline void forEachGroup(int from, int width, Body body) {
+    for (int i = from; i < width; i += 4) body(i, width - i < 4 ? width - i : 4);
+}
 template <typename Body>
 inline void forEachGroup(int width, Body body) {
-    for (int i = 0; i < width; i += 4) body(i, width - i < 4 ? width - i : 4);
+    forEachGroup(0, width, body);
 }
 
 // The first n (1 to 4) elements at p, the missing ones zero: groups at the end of a tile row
