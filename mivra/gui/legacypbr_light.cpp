@@ -85,6 +85,142 @@ void viewDirection(int x, int y, int w, int h, f4* vx, f4* vy, f4* vz) {
     }
 }
 
+// The sky box's levels as the wide sampler looks them up: every table has an entry for each of
+// the sixteen levels a TrilinearSampler takes at most.
+struct SkyLevels {
+    alignas(64) int64_t base[TrilinearSampler::kMaxLevels] = {}; // address of texel (0, 0)
+    alignas(64) int64_t pitch[TrilinearSampler::kMaxLevels] = {};
+    alignas(64) float scale[TrilinearSampler::kMaxLevels] = {};
+    alignas(64) int32_t width[TrilinearSampler::kMaxLevels] = {};
+    alignas(64) int32_t height[TrilinearSampler::kMaxLevels] = {};
+    int count = 0;
+
+    explicit SkyLevels(const Mipmap<RGBA>& sky) {
+        count = sky.numLevels() < TrilinearSampler::kMaxLevels ? sky.numLevels() : TrilinearSampler::kMaxLevels;
+        for (int k = 0; k < count; ++k) {
+            const OwnedImage<RGBA>& level = sky.level(k);
+            base[k] = int64_t(reinterpret_cast<uintptr_t>(level.data()));
+            pitch[k] = level.pitch();
+            scale[k] = levelScale(k);
+            width[k] = level.width();
+            height[k] = level.height();
+        }
+    }
+};
+
+// TrilinearSampler's taps of one level for sixteen pixels, and the texels at them.
+struct SkyTaps {
+    f16 tx, ux, ty, uy;
+    __m512i topLeft, topRight, bottomLeft, bottomRight;
+};
+
+// Sixteen texels, one a lane, at the given level, row and column of each lane.
+[[MIVRA_PBR_WIDE]] inline __m512i gatherTexels(const SkyLevels& sky, __m512i level, __m512i row, __m512i column) {
+    const __m512i base0 = _mm512_load_si512(sky.base), base1 = _mm512_load_si512(sky.base + 8);
+    const __m512i pitch0 = _mm512_load_si512(sky.pitch), pitch1 = _mm512_load_si512(sky.pitch + 8);
+    __m256i halves[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i l = half == 0 ? _mm512_castsi512_si256(level) : _mm512_extracti64x4_epi64(level, 1);
+        const __m256i r = half == 0 ? _mm512_castsi512_si256(row) : _mm512_extracti64x4_epi64(row, 1);
+        const __m256i c = half == 0 ? _mm512_castsi512_si256(column) : _mm512_extracti64x4_epi64(column, 1);
+        const __m512i l64 = _mm512_cvtepi32_epi64(l);
+        const __m512i address = _mm512_add_epi64(
+            _mm512_add_epi64(_mm512_permutex2var_epi64(base0, l64, base1),
+                             _mm512_mullo_epi64(_mm512_cvtepi32_epi64(r), _mm512_permutex2var_epi64(pitch0, l64, pitch1))),
+            _mm512_slli_epi64(_mm512_cvtepi32_epi64(c), 2));
+        halves[half] = _mm512_i64gather_epi32(address, nullptr, 1);
+    }
+    return _mm512_inserti64x4(_mm512_castsi256_si512(halves[0]), halves[1], 1);
+}
+
+[[MIVRA_PBR_WIDE]] inline SkyTaps skyTaps(const SkyLevels& sky, __m512i level, f16 x, f16 y) {
+    const f16 scale = _mm512_permutexvar_ps(level, _mm512_load_ps(sky.scale));
+    const __m512i w = _mm512_permutexvar_epi32(level, _mm512_load_si512(sky.width));
+    const __m512i h = _mm512_permutexvar_epi32(level, _mm512_load_si512(sky.height));
+    const f16 fx = min16(max16(sub16(mul16(x, scale), splat16(0.5f)), _mm512_setzero_ps()), _mm512_cvtepi32_ps(w));
+    const f16 fy = min16(max16(sub16(mul16(y, scale), splat16(0.5f)), _mm512_setzero_ps()), _mm512_cvtepi32_ps(h));
+    const __m512i ix = _mm512_cvttps_epi32(fx), iy = _mm512_cvttps_epi32(fy);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i lastColumn = _mm512_sub_epi32(w, one), lastRow = _mm512_sub_epi32(h, one);
+    const __m512i c0 = _mm512_min_epi32(ix, lastColumn), r0 = _mm512_min_epi32(iy, lastRow);
+    const __m512i c1 = _mm512_min_epi32(_mm512_add_epi32(c0, one), lastColumn);
+    const __m512i r1 = _mm512_min_epi32(_mm512_add_epi32(r0, one), lastRow);
+    SkyTaps t;
+    t.tx = sub16(fx, _mm512_cvtepi32_ps(ix));
+    t.ux = sub16(splat16(1.0f), t.tx);
+    t.ty = sub16(fy, _mm512_cvtepi32_ps(iy));
+    t.uy = sub16(splat16(1.0f), t.ty);
+    t.topLeft = gatherTexels(sky, level, r0, c0);
+    t.topRight = gatherTexels(sky, level, r0, c1);
+    t.bottomLeft = gatherTexels(sky, level, r1, c0);
+    t.bottomRight = gatherTexels(sky, level, r1, c1);
+    return t;
+}
+
+// The channels of texels 4 Q to 4 Q + 3 of sixteen, one texel per 128-bit lane.
+template <int Q>
+[[MIVRA_PBR_WIDE]] inline f16 quarterTexels(__m512i texels) {
+    return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(texels, Q)));
+}
+
+// The bilinear sample of pixels 4 Q to 4 Q + 3 at one level.
+template <int Q>
+[[MIVRA_PBR_WIDE]] inline f16 bilinearQuarter(const SkyTaps& t) {
+    const f16 tx = spreadQuarter(t.tx, Q), ux = spreadQuarter(t.ux, Q);
+    const f16 lower = add16(mul16(quarterTexels<Q>(t.bottomRight), tx), mul16(quarterTexels<Q>(t.bottomLeft), ux));
+    const f16 upper = add16(mul16(quarterTexels<Q>(t.topRight), tx), mul16(quarterTexels<Q>(t.topLeft), ux));
+    return add16(mul16(lower, spreadQuarter(t.ty, Q)), mul16(upper, spreadQuarter(t.uy, Q)));
+}
+
+// Adds the reflection of pixels 4 Q to 4 Q + 3 where their weight is not zero.
+template <int Q>
+[[MIVRA_PBR_WIDE]] inline void reflectQuarter(const SkyTaps& first, const SkyTaps& second, f16 fraction, f16 weight,
+                                              const RGBA* colour, RGBAf* light) {
+    const f16 a = bilinearQuarter<Q>(first);
+    const f16 f = spreadQuarter(fraction, Q);
+    const f16 blended = add16(mul16(bilinearQuarter<Q>(second), f), mul16(a, sub16(splat16(1.0f), f)));
+    const f16 sample = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(f, _mm512_setzero_ps(), _CMP_EQ_OQ), blended, a);
+    const f16 w = spreadQuarter(weight, Q);
+    const __mmask16 lit = _mm512_cmp_ps_mask(w, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+    float* acc = &light[4 * Q].r;
+    const f16 add = mul16(mul16(w, div16(pixels4x4(colour + 4 * Q), splat16(255.0f))), sample);
+    _mm512_storeu_ps(acc, _mm512_mask_add_ps(_mm512_loadu_ps(acc), lit, _mm512_loadu_ps(acc), add));
+}
+
+// The reflections pass's four-wide body below, sixteen pixels at a time over the first `count`
+// pixels of row y (x0 its first column).
+[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void reflectionRowWide(const TileRow& row, int count, int x0, int y, int w, int h,
+                                                           const SkyLevels& sky, float amount) {
+    const int sw = sky.width[0], sh = sky.height[0];
+    const f16 area = splat16(float(sw * sh));
+    for (int i = 0; i < count; i += kWide) {
+        const __m512i m = loadRGBA16(row.material + i);
+        const f16 weight = mul16(div16(channel16(m, 1), splat16(255.0f)), div16(splat16(amount), splat16(255.0f)));
+        if (_mm512_cmp_ps_mask(weight, _mm512_setzero_ps(), _CMP_NEQ_UQ) == 0) continue;
+        f16 vx, vy, vz, nx, ny, nz;
+        viewDirection16(x0 + i, y, w, h, &vx, &vy, &vz);
+        loadNormals16(row.normal + i, &nx, &ny, &nz);
+        const f16 twiceVN = mul16(splat16(2.0f), add16(add16(mul16(vx, nx), mul16(vy, ny)), mul16(vz, nz)));
+        const f16 rx = sub16(vx, mul16(twiceVN, nx)), ry = sub16(vy, mul16(twiceVN, ny));
+        const f16 curvature = _mm512_loadu_ps(row.curvature + i);
+        f16 level = add16(mul16(channel16(m, 0), splat16(0.0235294122f)),
+                          mul16(splat16(0.5f), log2approx16(add16(splat16(1.0f), mul16(mul16(curvature, area), splat16(0.00001f))))));
+        const f16 u = add16(mul16(sub16(splat16(0.5f), mul16(splat16(0.5f), rx)), splat16(float(sw - 1))), splat16(0.5f));
+        const f16 v = add16(mul16(add16(splat16(0.5f), mul16(splat16(0.5f), ry)), splat16(float(sh - 1))), splat16(0.5f));
+        // TrilinearSampler::sample4 for sixteen pixels.
+        level = min16(max16(level, _mm512_setzero_ps()), splat16(float(sky.count)));
+        const __m512i whole = _mm512_cvttps_epi32(level);
+        const f16 fraction = sub16(level, _mm512_cvtepi32_ps(whole));
+        const __m512i last = _mm512_set1_epi32(sky.count - 1);
+        const SkyTaps first = skyTaps(sky, _mm512_min_epi32(whole, last), u, v);
+        const SkyTaps second = skyTaps(sky, _mm512_min_epi32(_mm512_add_epi32(whole, _mm512_set1_epi32(1)), last), u, v);
+        reflectQuarter<0>(first, second, fraction, weight, row.colour + i, row.light + i);
+        reflectQuarter<1>(first, second, fraction, weight, row.colour + i, row.light + i);
+        reflectQuarter<2>(first, second, fraction, weight, row.colour + i, row.light + i);
+        reflectQuarter<3>(first, second, fraction, weight, row.colour + i, row.light + i);
+    }
+}
+
 } // namespace
 
 // ---- Pass 4: directional light ------------------------------------------------------------------
@@ -187,9 +323,12 @@ void PassSkyboxReflections::render(int threadIndex, box2i tile, const Compositor
     const int sw = skybox_->level(0).width(), sh = skybox_->level(0).height();
     const f4 area = splat(float(sw * sh));
     const TrilinearSampler sky(*skybox_);
+    const SkyLevels skyLevels(*skybox_);
     for (int y = tile.minY; y < tile.maxY; ++y) {
         const TileRow row(buffers, threadIndex, tile, y);
-        forEachGroup(width, [&](int i, int n) {
+        const int wide = wideSpan(width);
+        if (wide > 0) reflectionRowWide(row, wide, tile.minX, y, w, h, skyLevels, amount);
+        forEachGroup(wide, width, [&](int i, int n) {
             f4 vx, vy, vz, nx, ny, nz;
             viewDirection(tile.minX + i, y, w, h, &vx, &vy, &vz);
             loadNormals4(row.normal + i, n, &nx, &ny, &nz);
