@@ -10,8 +10,10 @@
 
 #include <smmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "mivra/graphics/pixels.h"
 #include "mivra/gui/compositor.h"
@@ -28,6 +30,13 @@ inline f4 rsqrt4(f4 x) { return _mm_div_ps(splat(1.0f), _mm_sqrt_ps(x)); }
 // trunc toward zero for values well inside the int range.
 inline f4 trunc4(f4 x) { return _mm_round_ps(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
 
+// The polynomials of exp4 and log4 (and of their wide forms), highest power first.
+inline constexpr float kExpPolynomial[] = {1.9875691500e-4f, 1.3981999507e-3f, 8.3334519073e-3f,
+                                           4.1665795894e-2f, 1.6666665459e-1f, 5.0000001201e-1f};
+inline constexpr float kLogPolynomial[] = {7.0376836292e-2f,  -1.1514610310e-1f, 1.1676998740e-1f,
+                                           -1.2420140846e-1f, 1.4249322787e-1f,  -1.6668057665e-1f,
+                                           2.0000714765e-1f,  -2.4999993993e-1f, 3.3333331174e-1f};
+
 // e^x; the argument is first clamped to +-88.3762589, beyond which the result leaves the range
 // of normal floats.
 inline f4 exp4(f4 x) {
@@ -39,12 +48,8 @@ inline f4 exp4(f4 x) {
     x = _mm_sub_ps(x, _mm_mul_ps(n, splat(0.693359375f)));
     x = _mm_sub_ps(x, _mm_mul_ps(n, splat(-2.12194440e-4f)));
     const f4 z = _mm_mul_ps(x, x);
-    f4 p = splat(1.9875691500e-4f);
-    p = _mm_add_ps(_mm_mul_ps(p, x), splat(1.3981999507e-3f));
-    p = _mm_add_ps(_mm_mul_ps(p, x), splat(8.3334519073e-3f));
-    p = _mm_add_ps(_mm_mul_ps(p, x), splat(4.1665795894e-2f));
-    p = _mm_add_ps(_mm_mul_ps(p, x), splat(1.6666665459e-1f));
-    p = _mm_add_ps(_mm_mul_ps(p, x), splat(5.0000001201e-1f));
+    f4 p = splat(kExpPolynomial[0]);
+    for (size_t k = 1; k < std::size(kExpPolynomial); ++k) p = _mm_add_ps(_mm_mul_ps(p, x), splat(kExpPolynomial[k]));
     p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, z), x), splat(1.0f));
     // 2^n from its exponent bits (n = -127 gives the bits of 0).
     const __m128i twoToN = _mm_slli_epi32(_mm_add_epi32(_mm_cvttps_epi32(n), _mm_set1_epi32(127)), 23);
@@ -63,15 +68,8 @@ inline f4 log4(f4 x) {
     e = _mm_sub_ps(e, _mm_and_ps(small, splat(1.0f)));
     m = _mm_sub_ps(_mm_add_ps(m, _mm_and_ps(small, m)), splat(1.0f));
     const f4 z = _mm_mul_ps(m, m);
-    f4 y = splat(7.0376836292e-2f);
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(-1.1514610310e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(1.1676998740e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(-1.2420140846e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(1.4249322787e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(-1.6668057665e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(2.0000714765e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(-2.4999993993e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, m), splat(3.3333331174e-1f));
+    f4 y = splat(kLogPolynomial[0]);
+    for (size_t k = 1; k < std::size(kLogPolynomial); ++k) y = _mm_add_ps(_mm_mul_ps(y, m), splat(kLogPolynomial[k]));
     y = _mm_mul_ps(_mm_mul_ps(y, m), z);
     y = _mm_add_ps(y, _mm_mul_ps(e, splat(-2.12194440e-4f)));
     y = _mm_add_ps(y, _mm_mul_ps(z, splat(-0.5f)));

@@ -20,9 +20,12 @@
 #include <immintrin.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "mivra/graphics/pixels.h"
+#include "mivra/gui/pbrmath.h"
 
 #define MIVRA_PBR_WIDE_ISA "avx512f,avx512bw,avx512dq,avx512vl"
 #define MIVRA_PBR_WIDE gnu::target(MIVRA_PBR_WIDE_ISA), gnu::always_inline
@@ -69,12 +72,8 @@ using f16 = __m512;
     x = sub16(x, mul16(n, splat16(0.693359375f)));
     x = sub16(x, mul16(n, splat16(-2.12194440e-4f)));
     const f16 z = mul16(x, x);
-    f16 p = splat16(1.9875691500e-4f);
-    p = add16(mul16(p, x), splat16(1.3981999507e-3f));
-    p = add16(mul16(p, x), splat16(8.3334519073e-3f));
-    p = add16(mul16(p, x), splat16(4.1665795894e-2f));
-    p = add16(mul16(p, x), splat16(1.6666665459e-1f));
-    p = add16(mul16(p, x), splat16(5.0000001201e-1f));
+    f16 p = splat16(kExpPolynomial[0]);
+    for (size_t k = 1; k < std::size(kExpPolynomial); ++k) p = add16(mul16(p, x), splat16(kExpPolynomial[k]));
     p = add16(add16(mul16(p, z), x), splat16(1.0f));
     const __m512i twoToN = _mm512_slli_epi32(_mm512_add_epi32(_mm512_cvttps_epi32(n), _mm512_set1_epi32(127)), 23);
     return mul16(p, _mm512_castsi512_ps(twoToN));
@@ -91,15 +90,8 @@ using f16 = __m512;
     e = _mm512_mask_sub_ps(e, small, e, splat16(1.0f));
     m = sub16(_mm512_mask_add_ps(m, small, m, m), splat16(1.0f));
     const f16 z = mul16(m, m);
-    f16 y = splat16(7.0376836292e-2f);
-    y = add16(mul16(y, m), splat16(-1.1514610310e-1f));
-    y = add16(mul16(y, m), splat16(1.1676998740e-1f));
-    y = add16(mul16(y, m), splat16(-1.2420140846e-1f));
-    y = add16(mul16(y, m), splat16(1.4249322787e-1f));
-    y = add16(mul16(y, m), splat16(-1.6668057665e-1f));
-    y = add16(mul16(y, m), splat16(2.0000714765e-1f));
-    y = add16(mul16(y, m), splat16(-2.4999993993e-1f));
-    y = add16(mul16(y, m), splat16(3.3333331174e-1f));
+    f16 y = splat16(kLogPolynomial[0]);
+    for (size_t k = 1; k < std::size(kLogPolynomial); ++k) y = add16(mul16(y, m), splat16(kLogPolynomial[k]));
     y = mul16(mul16(y, m), z);
     y = add16(y, mul16(e, splat16(-2.12194440e-4f)));
     y = add16(y, mul16(z, splat16(-0.5f)));

@@ -15,6 +15,7 @@
 #include "mivra/gui/boxlist.h"
 #include "platform/system/sysctl.h"
 #include "tests/mivra/gui/golden.h"
+#include "tests/mivra/gui/passscratch.h"
 #include "tests/mivra/gui/pbrscene.h"
 
 namespace mivra {
@@ -24,19 +25,10 @@ using testutil::PBRLighting;
 using testutil::PBRScene;
 
 // One flat tile of known layers and the scratch of one thread, for running single passes.
-struct PassHarness {
+struct PassHarness : testutil::PassScratch {
     static constexpr int kSize = 16;
     Mipmap<RGBA> diffuse, material;
     Mipmap<L16> depth;
-    OwnedImage<RGBf> normal;
-    OwnedImage<RGBAf> accumulator;
-    OwnedImage<Lf> curvature;
-    OwnedImage<RGBA> output;
-    OwnedImage<RGBf>* normals[1] = {&normal};
-    OwnedImage<RGBAf>* accumulators[1] = {&accumulator};
-    OwnedImage<Lf>* curvatures[1] = {&curvature};
-    ImageRef<RGBA> outputRef;
-    CompositorPassBuffers buffers;
     const box2i tile{0, 0, kSize, kSize};
 
     PassHarness(RGBA colour, RGBA surface, uint16_t height) {
@@ -51,28 +43,10 @@ struct PassHarness {
                 depth.level(0).pixel(x, y).l = height;
             }
         regenerate();
-        normal.size(kSize, kSize);
-        accumulator.size(kSize, kSize, 0, 0, 16);
-        curvature.size(kSize, kSize);
-        output.size(kSize, kSize);
-        outputRef = output.toRef();
-        buffers.output = &outputRef;
-        buffers.diffuse = &diffuse;
-        buffers.material = &material;
-        buffers.depth = &depth;
-        buffers.normals = normals;
-        buffers.accumulators = accumulators;
-        buffers.curvatures = curvatures;
+        wire(diffuse, material, depth, kSize, kSize);
         clearAccumulator();
     }
-    void regenerate() {
-        depth.level(0).replicateBordersTouching(box2i(0, 0, kSize, kSize));
-        for (int i = 1; i < depth.numLevels(); ++i)
-            depth.generateLevel(i, i <= 2 ? Mipmap<L16>::box : Mipmap<L16>::cubic, box2i(0, 0, kSize >> i, kSize >> i));
-        for (int i = 1; i < diffuse.numLevels(); ++i)
-            diffuse.generateLevel(i, i == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic,
-                                  box2i(0, 0, kSize >> i, kSize >> i));
-    }
+    void regenerate() { testutil::generatePassLevels(diffuse, depth); }
     void clearAccumulator() {
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) accumulator.pixel(x, y) = RGBAf{};

@@ -18,6 +18,7 @@
 #include "mivra/core/nogc.h"
 #include "mivra/gui/legacypbr.h"
 #include "mivra/gui/pbrwide.h"
+#include "tests/mivra/gui/passscratch.h"
 
 namespace mivra {
 namespace {
@@ -25,18 +26,9 @@ namespace {
 constexpr int kWidth = 101, kHeight = 47;
 
 // Random layers over the whole UI and one thread's scratch, as big as the UI.
-struct RandomLayers {
+struct RandomLayers : testutil::PassScratch {
     Mipmap<RGBA> diffuse, material;
     Mipmap<L16> depth;
-    OwnedImage<RGBf> normal;
-    OwnedImage<RGBAf> accumulator;
-    OwnedImage<Lf> curvature;
-    OwnedImage<RGBA> output;
-    OwnedImage<RGBf>* normals[1] = {&normal};
-    OwnedImage<RGBAf>* accumulators[1] = {&accumulator};
-    OwnedImage<Lf>* curvatures[1] = {&curvature};
-    ImageRef<RGBA> outputRef;
-    CompositorPassBuffers buffers;
     std::mt19937 random{20261215};
 
     RandomLayers() {
@@ -57,24 +49,8 @@ struct RandomLayers {
                 // Noise on some rows, smooth slopes and steps on the others.
                 depth.level(0).pixel(x, y).l = uint16_t(y % 3 == 0 ? height(random) : (x * 640 + y * 900 + (x / 9) * 7000) % 65536);
             }
-        depth.level(0).replicateBordersTouching(box2i(0, 0, kWidth, kHeight));
-        for (int i = 1; i < depth.numLevels(); ++i)
-            depth.generateLevel(i, i <= 2 ? Mipmap<L16>::box : Mipmap<L16>::cubic, box2i(0, 0, kWidth, kHeight));
-        for (int i = 1; i < diffuse.numLevels(); ++i)
-            diffuse.generateLevel(i, i == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic,
-                                  box2i(0, 0, kWidth, kHeight));
-        normal.size(kWidth, kHeight);
-        accumulator.size(kWidth, kHeight, 0, 0, 16);
-        curvature.size(kWidth, kHeight);
-        output.size(kWidth, kHeight);
-        outputRef = output.toRef();
-        buffers.output = &outputRef;
-        buffers.diffuse = &diffuse;
-        buffers.material = &material;
-        buffers.depth = &depth;
-        buffers.normals = normals;
-        buffers.accumulators = accumulators;
-        buffers.curvatures = curvatures;
+        testutil::generatePassLevels(diffuse, depth);
+        wire(diffuse, material, depth, kWidth, kHeight);
     }
 
     // Light already gathered by earlier passes: mostly within [0, 2], some far out, some not numbers.
