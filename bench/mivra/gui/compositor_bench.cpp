@@ -2,7 +2,9 @@
 // box) at the editor's default size and at 3.5 times it, on 1 and on 3 workers, beside the naive
 // reference (the eight passes written out pixel by pixel, single-threaded, whole picture) in the
 // same run; and a knob-sized area (80 x 80 plus the update margin of 25 on each side, cut into
-// 64 x 64 tiles) on 3 workers, as one frame of a turning knob composites.
+// 64 x 64 tiles) on 3 workers, as one frame of a turning knob composites. The "fourWide" rows
+// run the same with the passes' sixteen-wide forms switched off (where the processor has them),
+// for the gain of those forms in the same run.
 //
 // Targets: one worker at most 0.5 x the reference; 576 x 414 on 3 workers within a 16.7 ms frame;
 // the knob area within 2 ms on 3 workers.
@@ -17,6 +19,7 @@
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
 #include "mivra/gui/legacypbr.h"
+#include "mivra/gui/pbrwide.h"
 #include "tests/mivra/gui/pbrscene.h"
 
 namespace {
@@ -79,6 +82,14 @@ void threeWorkers(benchmark::State& state) { compositeOurs(state, 3, box2i()); }
 // 80 x 80 grown by 25 on every side.
 void knobArea(benchmark::State& state) { compositeOurs(state, 3, box2i(200 - 25, 150 - 25, 280 + 25, 230 + 25)); }
 
+// The same with the four-wide forms only.
+template <void (*kRows)(benchmark::State&)>
+void fourWide(benchmark::State& state) {
+    mivra::pbr::wideKernelsAllowed = false;
+    kRows(state);
+    mivra::pbr::wideKernelsAllowed = true;
+}
+
 void sizes(benchmark::internal::Benchmark* b) { b->Args({576, 414})->Args({2016, 1449}); }
 
 BENCHMARK(oneWorker)->Name("oneWorker/ours")->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -86,6 +97,8 @@ BENCHMARK(compositeReference)->Name("oneWorker/reference")->Apply(sizes)->Unit(b
 BENCHMARK(threeWorkers)->Name("threeWorkers/ours")->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compositeReference)->Name("threeWorkers/reference")->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(knobArea)->Name("knobArea/ours")->Args({576, 414})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fourWide<oneWorker>)->Name("oneWorker/fourWide")->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fourWide<knobArea>)->Name("knobArea/fourWide")->Args({576, 414})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
