@@ -19,6 +19,14 @@ struct PullList {
 };
 static_assert(offsetof(PullList, mBuffers) == offsetof(AudioBufferList, mBuffers));
 
+// Whether every buffer with data holds `numFrames` samples: the adapter writes and reads whole
+// blocks, so a shorter one would be overrun.
+bool buffersHold(const AudioBufferList& list, UInt32 count, UInt32 numFrames) {
+    for (UInt32 i = 0; i < count; ++i)
+        if (list.mBuffers[i].mData != nullptr && list.mBuffers[i].mDataByteSize / 4 < numFrames) return false;
+    return true;
+}
+
 } // namespace
 
 // ---- What feeds the inputs ------------------------------------------------------------------------
@@ -122,6 +130,10 @@ bool AUClient::pullInputs(const AudioTimeStamp* timestamp, UInt32 numFrames, OSS
                                              pull.list());
         if (*status != 0) return false;
         // The source may have handed its own buffers instead of filling ours.
+        if (!buffersHold(*pull.list(), UInt32(n), numFrames)) {
+            *status = kAudio_ParamError;
+            return false;
+        }
         for (int j = 0; j < n; ++j)
             inputPointers_[bus.plugChannelStart + j] = static_cast<float*>(pull.mBuffers[j].mData);
     }
@@ -206,7 +218,7 @@ OSStatus AUClient::render(const AudioTimeStamp* timestamp, UInt32 outputBusNumbe
     if (outputBusNumber >= UInt32(numOutputBuses_)) return kAudioUnitErr_InvalidElement;
     if (timestamp == nullptr || !(timestamp->mFlags & kAudioTimeStampSampleTimeValid))
         return kAudioUnitErr_InvalidPropertyValue;
-    if (ioData == nullptr) return kAudio_ParamError;
+    if (ioData == nullptr || !buffersHold(*ioData, ioData->mNumberBuffers, numFrames)) return kAudio_ParamError;
     // Uncontended but for a host thread setting the engine up (prepareAudio), which only tries.
     MutexLocker rendering(renderMutex_);
 
