@@ -158,6 +158,15 @@ private:
     using Glow = mivra::RGBAf;
 
     void scrollUp();
+    // applyBlur in two steps: the horizontal pass (returning the rectangle of glow pixels to
+    // recompute) and the vertical pass over some rows of that rectangle.
+    rect_t blurRows(const rect_t& glowPixels);
+    void blurColumns(const rect_t& rows);
+    // applyEffects in two steps: the rectangle to recompute, then the effects over some rows of it.
+    rect_t effectsArea(const rect_t& changedPixels);
+    void effectsOver(const rect_t& rows);
+    // The two stages by bands of rows, each band's glow and colour difference read while cached.
+    void applyBlurAndEffects(const rect_t& glowPixels, const rect_t& changedPixels);
     void resizeBack(int width, int height);
     void resizePost(int width, int height);
     void resetGlow();

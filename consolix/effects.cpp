@@ -106,14 +106,21 @@ void colorDifferenceRow(const mivra::RGBA* post, mivra::RGBA* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = toColorDifference(post[i]);
 }
 
-void CSX_Console::applyEffects(const rect_t& changed) {
+rect_t CSX_Console::effectsArea(const rect_t& changed) {
     rect_t r = changed;
     if (effectsAllDirty_) {
         r = {0, 0, outWidth_, outHeight_};
         effectsAllDirty_ = false;
     }
-    if (r.empty() || !postBlock_) return;
-    r = r.grown(kernelSize_ / 2).clipped(postWidth_, postHeight_);
+    if (r.empty() || !postBlock_) return {};
+    return r.grown(kernelSize_ / 2).clipped(postWidth_, postHeight_);
+}
+
+void CSX_Console::applyEffects(const rect_t& changed) { effectsOver(effectsArea(changed)); }
+
+// Some rows of the effects area. Their colour difference is converted here, so a call must not
+// end between the two rows of a block (which start at even rows) unless the area does.
+void CSX_Console::effectsOver(const rect_t& r) {
     if (r.empty()) return;
     const int W = postWidth_, H = postHeight_;
     const CSX_Options& o = options_;

@@ -355,15 +355,22 @@ void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, in
     variant(b, r, kernel, size, noise ? &factors : nullptr);
 }
 
-void CSX_Console::applyBlur(const rect_t& area) {
-    if (area.empty() || !postBlock_) return;
+rect_t CSX_Console::blurRows(const rect_t& area) {
+    if (area.empty() || !postBlock_) return {};
     const int r = kernelSize_ / 2;
     glowIsZero_ = false;
     const GlowBuffers b{postWidth_, postHeight_, emissive_, blurTemp_, glow_, blurLine_};
     blurHorizontal(b, rect_t{area.left - r, area.top, area.right + r, area.bottom}.clipped(postWidth_, postHeight_),
                    kernel_.data(), kernelSize_);
-    blurVertical(b, area.grown(r).clipped(postWidth_, postHeight_), kernel_.data(), kernelSize_, options_.blurNoise,
-                 options_.blurNoiseAmount);
+    return area.grown(r).clipped(postWidth_, postHeight_);
 }
+
+void CSX_Console::blurColumns(const rect_t& rows) {
+    if (rows.empty()) return;
+    const GlowBuffers b{postWidth_, postHeight_, emissive_, blurTemp_, glow_, blurLine_};
+    blurVertical(b, rows, kernel_.data(), kernelSize_, options_.blurNoise, options_.blurNoiseAmount);
+}
+
+void CSX_Console::applyBlur(const rect_t& area) { blurColumns(blurRows(area)); }
 
 } // namespace consolix

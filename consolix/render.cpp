@@ -377,6 +377,34 @@ void CSX_Console::postToOut(const rect_t& changedCells) {
     }
 }
 
+void CSX_Console::applyBlurAndEffects(const rect_t& glowPixels, const rect_t& changedPixels) {
+    // A band's glow (16 bytes a pixel) and colour difference stay in the second-level cache
+    // between the vertical pass that writes them and the effects that read them. Bands start at
+    // multiples of an even height, so no block of the colour difference spans two bands; the
+    // vertical pass of a band reads the temporary's rows around it, whichever band they lie in
+    // (converting them again, which only an area larger than the cache repays).
+    constexpr int kBandRows = 32;
+    constexpr size_t kCachedGlowBytes = size_t(1) << 20;
+    const rect_t blur = blurRows(glowPixels);
+    const rect_t effects = effectsArea(changedPixels);
+    const rect_t all = blur.united(effects);
+    if (size_t(all.width()) * size_t(all.height()) * sizeof(Glow) <= kCachedGlowBytes) {
+        blurColumns(blur);
+        effectsOver(effects);
+        return;
+    }
+    const auto rowsOf = [](const rect_t& r, int top, int bottom) {
+        const rect_t band{r.left, std::max(r.top, top), r.right, std::min(r.bottom, bottom)};
+        return band.empty() || band.top > band.bottom ? rect_t{} : band;
+    };
+    for (int top = all.top; top < all.bottom;) {
+        const int bottom = (top / kBandRows + 1) * kBandRows;
+        blurColumns(rowsOf(blur, top, bottom));
+        effectsOver(rowsOf(effects, top, bottom));
+        top = bottom;
+    }
+}
+
 void CSX_Console::render() {
     recomputeLayout();
     computeChangedColors();
@@ -391,8 +419,7 @@ void CSX_Console::render() {
     const Damage px = backToPost(cells);
     previousPalette_ = palette_;
 
-    applyBlur(px.glow);
-    applyEffects(px.changed);
+    applyBlurAndEffects(px.glow, px.changed);
     postToOut(cells.changed);
 
     // The pending invalidation is drawn: a render with nothing new draws nothing.
