@@ -43,6 +43,7 @@ EditorSession::~EditorSession() {
 
 bool EditorSession::open(double scale, std::string& error) {
     close();
+    openedAt_ = StandinClockNow();
     CocoaView cocoaView;
     if (!requestCocoaView(unit_, CGSize{0, 0}, cocoaView, error)) return false;
     if (cocoaView.view == nullptr) {

@@ -76,6 +76,8 @@ public:
     // The view's size when the editor opens it.
     int defaultWidth() const { return defaultWidth_; }
     int defaultHeight() const { return defaultHeight_; }
+    // The clock's time when the editor last opened.
+    double openedAt() const { return openedAt_; }
 
 private:
     void dispatchMouse(NSUInteger type, int x, int y, NSInteger button, NSInteger clicks, unsigned modifiers);
@@ -90,6 +92,7 @@ private:
     int width_ = 0, height_ = 0;
     NSSize hostFrame_{0, 0}; // the view's size as the host last set it
     int defaultWidth_ = 0, defaultHeight_ = 0;
+    double openedAt_ = 0;
     int heldButton_ = -1;
     unsigned heldModifiers_ = 0;
 };

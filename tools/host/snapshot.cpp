@@ -1,5 +1,6 @@
 #include "tools/host/snapshot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -72,20 +73,28 @@ bool playSine(AudioUnitInstance& unit, EditorSession& session, double hz, double
 
 // What a fresh window shows for the state the script left: a second instance, given this one's
 // state, opens its editor in a new window of this window's size, and its timer fires `ticks`
-// times. Both windows run on the one manual clock (a new session would set it back to its start).
+// times. The fresh window opens at the time this window opened: the editor's animations step by
+// whole milliseconds of the clock, so where they come to rest depends on that phase. Then the
+// clock goes on from where this window left it.
 bool freshPicture(AudioUnitInstance& unit, const EditorSession& session, int ticks, Picture& picture,
                   std::string& error) {
     AudioUnitInstance twin(unit.plugin(), unit.path());
     if (!prepare(twin, kChannels, kSampleRate, kBlock, error) || !copyState(unit, twin, error)) return false;
     const double now = StandinClockNow();
-    EditorSession fresh(twin);
-    StandinClockSetManual(now);
-    if (!fresh.open(1.0, error)) return false;
-    if (fresh.width() != session.width() || fresh.height() != session.height())
-        fresh.resize(session.width(), session.height());
-    fresh.tick(ticks);
-    picture = fresh.picture();
-    return true;
+    bool opened = false;
+    {
+        EditorSession fresh(twin);
+        StandinClockSetManual(session.openedAt());
+        opened = fresh.open(1.0, error);
+        if (opened) {
+            if (fresh.width() != session.width() || fresh.height() != session.height())
+                fresh.resize(session.width(), session.height());
+            fresh.tick(ticks);
+            picture = fresh.picture();
+        }
+    }
+    StandinClockSetManual(std::max(now, StandinClockNow()));
+    return opened;
 }
 
 // Runs one command; on failure says what went wrong (the caller names the line).

@@ -179,7 +179,7 @@ void sendEventTo(id target, const char* selector, id event) {
 // Routes an event as AppKit does: clicks and wheel to the view under the pointer (a click also
 // makes it first responder when it accepts), drags and releases to the view that got the
 // press, moves to the first responder when the window accepts them, keys to the first
-// responder.
+// responder. Every pointer event crosses the tracking areas on its way to where it happens.
 void windowSendEvent(id self, SEL, id event) {
     if (event == nullptr) return;
     WindowState& w = stateOf<WindowState>(self);
@@ -191,6 +191,8 @@ void windowSendEvent(id self, SEL, id event) {
     case NSEventTypeLeftMouseDown:
     case NSEventTypeRightMouseDown:
     case NSEventTypeOtherMouseDown: {
+        // A press happens where the pointer is: it may have come there unseen (no move between).
+        updateMouseTracking(self, event);
         id view = hitTest(self, location);
         w.mouseDownView = view;
         if (view != nullptr && view != w.firstResponder) windowMakeFirstResponder(self, nullptr, view);
@@ -204,6 +206,7 @@ void windowSendEvent(id self, SEL, id event) {
     case NSEventTypeLeftMouseUp:
     case NSEventTypeRightMouseUp:
     case NSEventTypeOtherMouseUp: {
+        updateMouseTracking(self, event);
         id view = w.mouseDownView != nullptr ? w.mouseDownView : hitTest(self, location);
         if (send<NSUInteger>(objc_getClass("NSEvent"), "pressedMouseButtons") == 0) w.mouseDownView = nullptr;
         sendEventTo(view,
@@ -234,6 +237,7 @@ void windowSendEvent(id self, SEL, id event) {
         sendEventTo(firstResponder, "keyUp:", event);
         break;
     case NSEventTypeScrollWheel:
+        updateMouseTracking(self, event);
         sendEventTo(hitTest(self, location), "scrollWheel:", event);
         break;
     default: // entering and leaving come from the tracking areas, not from outside

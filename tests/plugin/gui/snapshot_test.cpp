@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/mivra/gui/golden.h"
@@ -24,6 +26,19 @@ protected:
         ravix::Image picture = loadPng(file);
         if (picture.width == 0) return ::testing::AssertionFailure() << "no picture at " << file;
         return mivra::testutil::matchesGoldenIn(EDITOR_GOLDEN_DIR, mivra::testutil::viewOf(picture), golden);
+    }
+
+    // The scratch folder's settled.png against its fresh.png; a mismatch writes both pictures and
+    // their difference into the working directory, named after the scenario.
+    ::testing::AssertionResult settlesToFresh(const std::string& name) {
+        ravix::Image settled = loadPng(path("settled.png"));
+        if (settled.width == 0) return ::testing::AssertionFailure() << "no settled picture";
+        const std::string fresh = name + "_fresh";
+        if (std::rename(path("fresh.png").c_str(), path(fresh + ".png").c_str()) != 0)
+            return ::testing::AssertionFailure() << "no fresh picture";
+        auto result = mivra::testutil::matchesGoldenIn(dir_, mivra::testutil::viewOf(settled), fresh);
+        if (!result) std::system(("cp " + path(fresh + ".png") + " .").c_str());
+        return result;
     }
 };
 
@@ -145,6 +160,33 @@ TEST_F(EditorSnapshot, ScenariosAtOneTimes) {
         if (text != sc.script) {
             EXPECT_TRUE(matches(midway, std::string("editor_") + sc.name + "_midway")) << sc.name;
         }
+    }
+}
+
+// Once its animations have settled with the pointer outside, the window shows what a fresh
+// window opened on the same state shows. The fresh window opens at the clock's time when this one
+// opened (its animations then step alike), on a copy of the instance's state, which carries
+// values as 32-bit normalised numbers: the crossovers' defaults lie between two of those, so
+// each script first sets them from the host, as a copy gives them.
+TEST_F(EditorSnapshot, AfterEachScenarioTheSettledWindowEqualsAFreshOne) {
+    const Scenario settling[] = {
+        {"engine_click", R"(
+            # the selector clicked, then the pointer leaves the window straight from it
+            down 288 51
+            up 288 51
+            tick 300
+        )"},
+        {"engine_hover", R"(
+            move 288 51
+            tick 60
+        )"},
+    };
+    for (const Scenario& sc : settling) {
+        const std::string text = std::string("set \"EQ Cross1=200\"\nset \"EQ Cross2=2000\"\n") + sc.script +
+                                 "leave\ntick 240\nfresh-snapshot fresh.png 300\n";
+        const Outcome o = host("snapshot --out " + path("settled.png") + " --script " + script(text));
+        ASSERT_EQ(o.status, 0) << sc.name << ": " << o.err;
+        EXPECT_TRUE(settlesToFresh(sc.name)) << sc.name;
     }
 }
 

@@ -296,6 +296,7 @@ TEST_F(Editor, AResizedViewIsLaidOutAtTheNextDisplay) {
 }
 
 TEST_F(Editor, ClicksAndDragsReachTheViewWithButtonsAndLocalCoordinates) {
+    StandinDisplayWindows(); // installs the tracking area
     dispatch(NSEventTypeLeftMouseDown, {15.5, 25.25});
     EXPECT_EQ(record.lastLocal.x, 5.5);
     EXPECT_EQ(record.lastLocal.y, 5.25);
@@ -313,8 +314,11 @@ TEST_F(Editor, ClicksAndDragsReachTheViewWithButtonsAndLocalCoordinates) {
     dispatch(NSEventTypeLeftMouseDown, {5, 5}); // outside the view
     dispatch(NSEventTypeLeftMouseUp, {5, 5});
     dispatch(NSEventTypeScrollWheel, {12, 22});
-    EXPECT_EQ((std::vector<std::string>{"mouseDown", "mouseDragged", "mouseUp", "rightMouseDown", "otherMouseDown",
-                                        "scrollWheel"}),
+    // Presses, releases and the wheel cross the tracking area where they happen, with no move
+    // before them: the pointer went there unseen.
+    EXPECT_EQ((std::vector<std::string>{"mouseEntered", "mouseDown", "mouseExited", "mouseDragged", "mouseUp",
+                                        "mouseEntered", "rightMouseDown", "otherMouseDown", "mouseExited",
+                                        "mouseEntered", "scrollWheel"}),
               record.events);
 }
 
