@@ -73,9 +73,11 @@ bool playSine(AudioUnitInstance& unit, EditorSession& session, double hz, double
 
 // What a fresh window shows for the state the script left: a second instance, given this one's
 // state, opens its editor in a new window of this window's size, and its timer fires `ticks`
-// times. The fresh window opens at the time this window opened: the editor's animations step by
-// whole milliseconds of the clock, so where they come to rest depends on that phase. Then the
-// clock goes on from where this window left it.
+// times; then that window is closed and opened again, and its first frame, drawn whole, is the
+// picture (an editor recomposites only near what changed, so glows reaching further keep older
+// pixels until then). The fresh window opens at the time this window opened: the editor's
+// animations step by whole milliseconds of the clock, so where they come to rest depends on that
+// phase. Then the clock goes on from where this window left it.
 bool freshPicture(AudioUnitInstance& unit, const EditorSession& session, int ticks, Picture& picture,
                   std::string& error) {
     AudioUnitInstance twin(unit.plugin(), unit.path());
@@ -85,13 +87,18 @@ bool freshPicture(AudioUnitInstance& unit, const EditorSession& session, int tic
     {
         EditorSession fresh(twin);
         StandinClockSetManual(session.openedAt());
-        opened = fresh.open(1.0, error);
-        if (opened) {
+        auto openAtSize = [&] {
+            if (!fresh.open(1.0, error)) return false;
             if (fresh.width() != session.width() || fresh.height() != session.height())
                 fresh.resize(session.width(), session.height());
+            return true;
+        };
+        opened = openAtSize();
+        if (opened) {
             fresh.tick(ticks);
-            picture = fresh.picture();
+            opened = openAtSize(); // closes the window first
         }
+        if (opened) picture = fresh.picture();
     }
     StandinClockSetManual(std::max(now, StandinClockNow()));
     return opened;

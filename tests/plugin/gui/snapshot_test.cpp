@@ -1,12 +1,15 @@
 // The plug-in's editor as a DAW shows it, through corvane-host and the plug-in library: its look at
 // every size the snapshot command is asked for, and scripted scenarios at 1x, compared with
-// reviewed reference pictures beside this test.
+// reviewed reference pictures beside this test; after each scenario the editor settles back to
+// what a fresh window shows.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/mivra/gui/golden.h"
 #include "tests/mivra/gui/snapshothost.h"
@@ -65,6 +68,9 @@ TEST_F(EditorSnapshot, TheDefaultLookAtSixSizes) {
 struct Scenario {
     const char* name;
     const char* script;
+    // For the settle check: the window's size at the end, and what closes what the script opened.
+    const char* size = "576 414";
+    const char* beforeLeaving = "";
 };
 
 const Scenario kScenarios[] = {
@@ -126,7 +132,7 @@ const Scenario kScenarios[] = {
         key down
         key enter
         tick 30
-    )"},
+    )", "576 414", "key escape\ntick 30\nkey escape\n"},
     {"resize", R"(
         # the resizer pulled out: the editor asks the host for the next size that fits, 648 x 466
         move 556 394
@@ -135,7 +141,7 @@ const Scenario kScenarios[] = {
         drag 700 498
         up 700 498
         tick 10
-    )"},
+    )", "648 466"},
     {"automation", R"(
         set Pitch=7
         set Formant=-5
@@ -163,27 +169,21 @@ TEST_F(EditorSnapshot, ScenariosAtOneTimes) {
     }
 }
 
-// Once its animations have settled with the pointer outside, the window shows what a fresh
-// window opened on the same state shows. The fresh window opens at the clock's time when this one
-// opened (its animations then step alike), on a copy of the instance's state, which carries
-// values as 32-bit normalised numbers: the crossovers' defaults lie between two of those, so
-// each script first sets them from the host, as a copy gives them.
+// After a scenario, once the editor has settled with the pointer outside and is drawn whole, it
+// shows what a fresh window opened on the same state shows. Drawn whole: the editor recomposites
+// only near what changed, and glows reach further, so a window keeps older pixels there until a
+// resize. The fresh window opens at the clock's time when this one opened (animations then step
+// alike) on a copy of the state, which carries 32-bit normalised values: the crossovers' defaults
+// lie between two of those, so each script first sets them from the host, as the copy has them.
 TEST_F(EditorSnapshot, AfterEachScenarioTheSettledWindowEqualsAFreshOne) {
-    const Scenario settling[] = {
-        {"engine_click", R"(
-            # the selector clicked, then the pointer leaves the window straight from it
-            down 288 51
-            up 288 51
-            tick 300
-        )"},
-        {"engine_hover", R"(
-            move 288 51
-            tick 60
-        )"},
-    };
-    for (const Scenario& sc : settling) {
-        const std::string text = std::string("set \"EQ Cross1=200\"\nset \"EQ Cross2=2000\"\n") + sc.script +
-                                 "leave\ntick 240\nfresh-snapshot fresh.png 300\n";
+    std::vector<Scenario> scenarios(std::begin(kScenarios), std::end(kScenarios));
+    // The pointer leaves straight from the engine selector it clicked.
+    scenarios.push_back({"engine_leave", "down 288 51\nup 288 51\ntick 300\n"});
+    for (const Scenario& sc : scenarios) {
+        std::string text = std::string("set \"EQ Cross1=200\"\nset \"EQ Cross2=2000\"\n") + sc.script;
+        for (size_t at; (at = text.find("MIDWAY")) != std::string::npos;) text.replace(at, 6, path("midway.png"));
+        text += std::string(sc.beforeLeaving) + "leave\ntick 240\nresize 720 518\nresize " + sc.size +
+                "\nfresh-snapshot fresh.png 300\n";
         const Outcome o = host("snapshot --out " + path("settled.png") + " --script " + script(text));
         ASSERT_EQ(o.status, 0) << sc.name << ": " << o.err;
         EXPECT_TRUE(settlesToFresh(sc.name)) << sc.name;
