@@ -286,11 +286,19 @@ void CSX_Console::copyCharBackToPost(int column, int row, bool shiny) {
             const int x0 = offsetX_ + backX * s;
             const int xa = std::max(x0, 0), xb = std::min(x0 + s, outWidth_);
             if (xa >= xb) continue;
-            for (int y = ya; y < yb; ++y) {
-                const size_t at = size_t(y) * postWidth_;
-                std::fill(post_ + at + xa, post_ + at + xb, c);
-                std::fill(emissive_ + at + xa, emissive_ + at + xb, e);
-            }
+            const size_t at = size_t(ya) * postWidth_;
+            std::fill(post_ + at + xa, post_ + at + xb, c);
+            std::fill(emissive_ + at + xa, emissive_ + at + xb, e);
+        }
+        // The other rows of the block repeat the first.
+        const int xa = std::max(offsetX_ + column * kGlyphWidth * s, 0);
+        const int xb = std::min(offsetX_ + (column + 1) * kGlyphWidth * s, outWidth_);
+        if (xa >= xb) continue;
+        const size_t first = size_t(ya) * postWidth_ + xa;
+        for (int y = ya + 1; y < yb; ++y) {
+            const size_t at = size_t(y) * postWidth_ + xa;
+            std::copy_n(post_ + first, xb - xa, post_ + at);
+            std::copy_n(emissive_ + first, xb - xa, emissive_ + at);
         }
     }
 }
