@@ -25,8 +25,9 @@
 //     mark TEXT                    the gesture log gets the line "-- TEXT" here, so a log shows
 //                                  where a script step fell among the notifications
 //     fresh-snapshot F.png [N]     a second instance, given this one's state as a DAW copies a
-//                                  track, opens its editor in a new window of this window's size;
-//                                  that window's picture after N ticks (0: its first frame) is saved
+//                                  track, opens its editor in a new window of this window's size
+//                                  at the time this window opened; after N ticks that window is
+//                                  closed and opened again, and its first frame is saved
 //
 // Points are pixels of the picture, top-left origin, y down; the host puts each at the pixel's
 // centre in view coordinates. '#' starts a comment; a word with spaces goes in double quotes
