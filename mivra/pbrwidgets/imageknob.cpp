@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "mivra/core/nogc.h"
+#include "mivra/core/thread.h"
 #include "mivra/graphics/blend.h"
 #include "mivra/graphics/resample.h"
 #include "mivra/graphics/texelbatch.h"
@@ -24,6 +25,10 @@ constexpr float kInverse65535 = 1.525902e-5f;
 // Oversampled frames larger than this on a side are not made (a script's nonsense factor would
 // otherwise ask for gigabytes); the body is then not drawn.
 constexpr int kMaxResizedSide = 4096;
+// The drawing's rows go to the pool in bands of at least this many rows, this many bands per
+// worker.
+constexpr int kMinBandRows = 16;
+constexpr int kBandsPerWorker = 4;
 
 ImageRef<RGBA16> stripRGBA16(const ravix::Image& image) {
     return ImageRef<RGBA16>{image.width, image.height, image.pitch, reinterpret_cast<RGBA16*>(image.data)};
@@ -296,7 +301,7 @@ KnobImage* loadKnobImage(std::span<const uint8_t> bytes) {
 }
 
 UIImageKnob::UIImageKnob(UIContext* context, KnobImage* knobImage, Parameter* param)
-    : UIKnob(context, param), knobImage_(knobImage) {
+    : UIKnob(context, param, aloneInPBRBatch), knobImage_(knobImage) {
     fatalUnless(knobImage != nullptr, "UIImageKnob: no knob picture");
 }
 
@@ -376,13 +381,27 @@ void UIImageKnob::drawKnob(const PBRLayers& layers, std::span<const box2i> dirty
     // Unlike UIKnob's, the hover emission holds anywhere over the widget.
     const uint8_t emission =
         ctx->dragged == this ? emissiveDragged : (ctx->hovered == this ? emissiveHovered : emissive);
-    for (const box2i& rect : dirtyRects) {
-        const PBRLayers part = layers.crop(layers.toLocal(rect));
-        if (part.diffuse.w <= 0 || part.diffuse.h <= 0) continue;
+    const auto draw = [&](const PBRLayers& part) {
         if (knobImage_->isLegacy())
             drawLegacy(part, cosTheta, sinTheta, emission);
         else
             drawBADAMA16(part, cosTheta, sinTheta, emission);
+    };
+    ThreadPool* pool = context()->globalThreadPool();
+    const int workers = pool != nullptr ? pool->numThreads() : 0;
+    for (const box2i& rect : dirtyRects) {
+        const PBRLayers part = layers.crop(layers.toLocal(rect));
+        if (part.diffuse.w <= 0 || part.diffuse.h <= 0) continue;
+        // Rows near the knob's middle cost the most: more bands than workers even the load out.
+        const int bands = std::min(kBandsPerWorker * workers, part.diffuse.h / kMinBandRows);
+        if (bands <= 1) {
+            draw(part);
+            continue;
+        }
+        pool->parallelFor(bands, [&](int band, int) {
+            const int y0 = part.diffuse.h * band / bands, y1 = part.diffuse.h * (band + 1) / bands;
+            draw(part.crop(box2i(part.originX, part.originY + y0, part.originX + part.diffuse.w, part.originY + y1)));
+        });
     }
 }
 

@@ -17,6 +17,10 @@
 // the frames, sampled (bilinear or bicubic), and composited into the three layers. BADAMA16
 // frames are resampled to the widget's size times `oversampleTexture` when that size changes
 // (never per frame); legacy frames are resampled to the widget's size at every reflow.
+//
+// A large knob is the slowest element of a frame, so it draws alone in its PBR batch: the batch
+// of one runs on the window's thread, which shares the knob's rows among the pool's workers in
+// bands (each band's pixels written by one task, every pixel as a single task would).
 
 #include <cstdint>
 #include <span>

@@ -31,8 +31,10 @@ float toDrawingAngle(float propertyAngle) { return float((long double)propertyAn
 
 } // namespace
 
-UIKnob::UIKnob(UIContext* context, Parameter* param)
-    : UIElement(context, drawsPBR | animated), param_(param) {
+UIKnob::UIKnob(UIContext* context, Parameter* param) : UIKnob(context, param, 0) {}
+
+UIKnob::UIKnob(UIContext* context, Parameter* param, uint32_t extraFlags)
+    : UIElement(context, drawsPBR | animated | extraFlags), param_(param) {
     requireParamKind(param, ParamKind::floating, ParamKind::integer, "UIKnob");
     param_->addListener(this);
     dragAnimation_ = 0;

@@ -155,6 +155,8 @@ public:
     void onAnimate(double dt, double time) override;
 
 protected:
+    // For subclasses that draw with more element flags (aloneInPBRBatch).
+    UIKnob(UIContext* context, Parameter* param, uint32_t extraFlags);
     bool isDragged() const { return context()->dragged == this; }
     // Distance from the knob centre is below the half side.
     bool insideDisc(int x, int y) const;

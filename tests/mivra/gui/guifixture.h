@@ -100,7 +100,7 @@ public:
         return resizeAnswer;
     }
     void uiRequestScreenshot() override { ++screenshotRequests; }
-    ThreadPool* uiThreadPool() override { return nullptr; }
+    ThreadPool* uiThreadPool() override { return threadPool; }
 
     // A child of the root with the given rectangle.
     RecordingElement* add(const char* id, box2i position, uint32_t flags = UIElement::drawsPBR,
@@ -122,6 +122,7 @@ public:
     UIContext context;
     CallLog log;
     RecordingElement* root;
+    ThreadPool* threadPool = nullptr; // not owned; none by default
     vec2i layoutSize{576, 414};
     vec2i windowSize{600, 450};
     bool resizeAnswer = true;

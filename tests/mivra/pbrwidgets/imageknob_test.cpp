@@ -16,10 +16,7 @@ using testutil::WidgetBench;
 
 constexpr int kSide = 32; // frames of the test strips
 
-struct KnobImageFree {
-    void operator()(KnobImage* k) const { destroyFree(k); }
-};
-using KnobImagePtr = std::unique_ptr<KnobImage, KnobImageFree>;
+using testutil::KnobImagePtr;
 
 KnobImagePtr load(const std::vector<uint8_t>& bytes) { return KnobImagePtr(loadKnobImage(bytes)); }
 

@@ -24,10 +24,7 @@ using testutil::WidgetBench;
 
 constexpr int kSide = 32;
 
-struct KnobImageFree {
-    void operator()(KnobImage* k) const { destroyFree(k); }
-};
-using KnobImagePtr = std::unique_ptr<KnobImage, KnobImageFree>;
+using testutil::KnobImagePtr;
 
 // A strip that is transparent but for a few texels near the frames' edges, one per frame, at
 // different distances from the centre: pixels next to the picture's outermost texels must

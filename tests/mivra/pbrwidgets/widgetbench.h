@@ -4,16 +4,24 @@
 // layers of the UI's size, and the mouse as the window delivers it (a press, moves with the
 // button held, the release that ends a drag).
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "mivra/core/nogc.h"
 #include "mivra/graphics/image.h"
+#include "mivra/pbrwidgets/imageknob.h"
 #include "tests/mivra/client/testclient.h"
 #include "tests/mivra/gui/guifixture.h"
 
 namespace mivra::testutil {
+
+struct KnobImageFree {
+    void operator()(KnobImage* k) const { destroyFree(k); }
+};
+// A decoded knob picture that frees itself.
+using KnobImagePtr = std::unique_ptr<KnobImage, KnobImageFree>;
 
 // Parameters of the test client used here: kEnabled (bool, default on), kPitch (-24..24,
 // default 0), kQuality (enumeration of 3, default 1), kTimeDiv (integer 2..6, default 3).
@@ -28,6 +36,8 @@ public:
     }
 
     Parameter* param(int index) { return client_->param(index); }
+    // The pool the widgets find through their context (none by default); not owned.
+    void useThreadPool(ThreadPool* pool) { root_->threadPool = pool; }
     TestClient& client() { return *client_; }
     UIContext& context() { return root_->context; }
     std::vector<std::string>& hostLog() { return hostLog_; }
