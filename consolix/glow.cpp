@@ -159,17 +159,20 @@ bool canConvolveWith(int registerFloats) {
     }
 }
 
+// The form for a register width in floats (16, 8 or 4); any other width asks for the widest this
+// processor runs.
+template <typename Variant>
+Variant formFor(int registerFloats, Variant avx512, Variant avx, Variant sse) {
+    static const int widest = canConvolveWith(16) ? 16 : canConvolveWith(8) ? 8 : 4;
+    const int floats = registerFloats == 16 || registerFloats == 8 || registerFloats == 4 ? registerFloats : widest;
+    return floats == 16 ? avx512 : floats == 8 ? avx : sse;
+}
+
 void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
                   mivra::RGBAf* sums, int registerFloats) {
     using Variant = void (*)(const mivra::RGBAf*, int, int, int, const float*, int, mivra::RGBAf*);
-    static const Variant widest = canConvolveWith(16)  ? convolveLineAvx512
-                                  : canConvolveWith(8) ? convolveLineAvx
-                                                       : convolveLineSse;
-    const Variant variant = registerFloats == 16  ? convolveLineAvx512
-                            : registerFloats == 8 ? convolveLineAvx
-                            : registerFloats == 4 ? convolveLineSse
-                                                  : widest;
-    variant(line, length, from, to, kernel, size, sums);
+    formFor<Variant>(registerFloats, convolveLineAvx512, convolveLineAvx, convolveLineSse)(line, length, from, to,
+                                                                                           kernel, size, sums);
 }
 
 namespace {
@@ -345,14 +348,8 @@ void blurVertical(const GlowBuffers& b, const rect_t& r, const float* kernel, in
                 std::fill_n(&factors.v[j][4 * p], 4, f);
             }
     }
-    static const VerticalVariant widest = canConvolveWith(16)  ? blurVerticalAvx512
-                                          : canConvolveWith(8) ? blurVerticalAvx
-                                                               : blurVerticalSse;
-    const VerticalVariant variant = registerFloats == 16  ? blurVerticalAvx512
-                                    : registerFloats == 8 ? blurVerticalAvx
-                                    : registerFloats == 4 ? blurVerticalSse
-                                                          : widest;
-    variant(b, r, kernel, size, noise ? &factors : nullptr);
+    formFor<VerticalVariant>(registerFloats, blurVerticalAvx512, blurVerticalAvx,
+                             blurVerticalSse)(b, r, kernel, size, noise ? &factors : nullptr);
 }
 
 rect_t CSX_Console::blurRows(const rect_t& area) {
