@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 #include "mivra/core/nogc.h"
@@ -12,6 +11,7 @@
 #include "mivra/graphics/resample.h"
 #include "mivra/graphics/texelbatch.h"
 #include "mivra/graphics/texelsampling.h"
+#include "mivra/pbrwidgets/imageknobdraw.h"
 #include "mivra/pbrwidgets/pbrdraw.h"
 
 namespace mivra {
@@ -20,8 +20,6 @@ namespace {
 
 // The picture's upright orientation shows the value whose drawing angle is 3 pi / 2.
 constexpr long double kQuarterTurn = std::numbers::pi_v<long double> / 2.0L;
-// 1 / 65535 in single precision, as the depth blends use it.
-constexpr float kInverse65535 = 1.525902e-5f;
 // Oversampled frames larger than this on a side are not made (a script's nonsense factor would
 // otherwise ask for gigabytes); the body is then not drawn.
 constexpr int kMaxResizedSide = 4096;
@@ -56,17 +54,9 @@ void resampleFrame(ImageRef<T> from, ImageRef<T> to, ResizeLayout layout, Resize
 
 uint8_t to8(float sample16) { return uint8_t(clampedTrunc(sample16 / 257.0f + 0.5f, 0, 255)); }
 
-// The inverse rotation of one picture knob drawing: a widget pixel's offset from the knob centre,
-// turned back by the value's angle and scaled, lands at (sx, sy) in the frame; only positions in
-// [0.5, limit) on both axes are sampled. Pixels farther than `reach` from the knob centre are not
-// visited at all (the caller knows that they would sample transparent texels only).
-struct Rotation {
-    float centerX, centerY; // the knob centre, element-local
-    float cosTheta, sinTheta, scale;
-    float originX, originY; // the frame position of the knob centre
-    float limitX, limitY;
-    double reach = std::numeric_limits<double>::infinity();
-};
+using knobdraw::kInverse65535;
+using knobdraw::PictureDrawing;
+using knobdraw::Rotation;
 
 // Calls f(sx, sy, diffuse, depth, material) for every pixel of `part` within the reach whose
 // frame position lies within the limits, row by row. (Walking 32 x 32 tiles, so that the rotated
@@ -76,20 +66,11 @@ template <typename F>
 void forEachRotatedPixel(const PBRLayers& part, const Rotation& rotation, F&& f) {
     // Copied: the pixel stores below may alias anything the loop would otherwise read back.
     const Rotation r = rotation;
-    const int originX = part.originX, originY = part.originY;
-    // Beyond this the span is not worth bounding (and would not fit an int).
-    const bool bounded = r.reach < 1e6;
+    const int originX = part.originX;
     for (int y = 0; y < part.diffuse.h; ++y) {
-        const float dy = float(y + originY) - r.centerY;
-        int x0 = 0, x1 = part.diffuse.w;
-        if (bounded) {
-            const double rest = r.reach * r.reach - double(dy) * double(dy);
-            if (rest < 0) continue;
-            // The row's pixels within the reach, and one more on each side.
-            const double half = std::sqrt(rest);
-            x0 = std::max(x0, int(std::floor(r.centerX - half)) - 1 - originX);
-            x1 = std::min(x1, int(std::ceil(r.centerX + half)) + 2 - originX);
-        }
+        float dy;
+        int x0, x1;
+        if (!knobdraw::rowSpan(part, r, y, dy, x0, x1)) continue;
         RGBA* diffuseRow = part.diffuse.scanline(y);
         L16* depthRow = part.depth.scanline(y);
         RGBA* materialRow = part.material.scanline(y);
@@ -144,13 +125,6 @@ RGBA overPremultiplied4(__m128i add, RGBA old, uint32_t a) {
     const uint32_t r = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(add, quotient), _mm_setzero_si128())));
     return RGBA{uint8_t(r), uint8_t(r >> 8), uint8_t(r >> 16), uint8_t(r >> 24)};
 }
-
-// What one BADAMA16 drawing reads of the knob, copied: the pixel stores may alias its fields.
-struct PictureDrawing {
-    bool toDiffuse, toDepth, toMaterial;
-    int interpolation[3]; // per frame: colour, depth, material
-    uint32_t emission;
-};
 
 // One pixel composited from its frames, in the drawing's order: colour, material, depth.
 // frame.template operator()<K>() gives the sample of frame K (0 colour, 1 depth, 2 material).
@@ -422,12 +396,16 @@ void UIImageKnob::drawBADAMA16(const PBRLayers& part, float cosTheta, float sinT
     const bool cubic = d.interpolation[0] != 0 || d.interpolation[1] != 0 || d.interpolation[2] != 0;
     if (oversampleTexture > 0) rotation.reach = (double(coveredRadius_) + (cubic ? 4.0 : 2.0)) / oversampleTexture;
     const int batch = cubic ? texel::cubicBatchPixels() : 1;
-    if (batch > 1)
-        drawPictureBatched(part, rotation, resizedStrip_.level(0), wt, d, batch);
+    const int pixels = knobdraw::pixelBatch();
+    const OwnedImage<RGBA16>& strip = resizedStrip_.level(0);
+    if (pixels > 1 && (!cubic || batch > 1) && knobdraw::canDrawRows(strip))
+        knobdraw::drawRows(pixels, batch, part, rotation, strip, wt, d);
+    else if (batch > 1)
+        drawPictureBatched(part, rotation, strip, wt, d, batch);
     else if (cubic)
-        drawPicture<true>(part, rotation, resizedStrip_.level(0), wt, d);
+        drawPicture<true>(part, rotation, strip, wt, d);
     else
-        drawPicture<false>(part, rotation, resizedStrip_.level(0), wt, d);
+        drawPicture<false>(part, rotation, strip, wt, d);
 }
 
 void UIImageKnob::drawLegacy(const PBRLayers& part, float cosTheta, float sinTheta, uint8_t emission) {

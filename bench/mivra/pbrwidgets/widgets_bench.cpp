@@ -15,6 +15,7 @@
 #include "mivra/core/nogc.h"
 #include "mivra/graphics/texelbatch.h"
 #include "mivra/pbrwidgets/imageknob.h"
+#include "mivra/pbrwidgets/imageknobdraw.h"
 #include "mivra/pbrwidgets/onoffswitch.h"
 #include "tests/mivra/pbrwidgets/knobstrips.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
@@ -109,6 +110,35 @@ void BM_ImageKnobBicubicBatch(benchmark::State& state) {
 BENCHMARK(BM_ImageKnobBicubicBatch)
     ->ArgNames({"px", "batch"})
     ->ArgsProduct({{164, 574}, {1, 2, 4}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The picture knob's pixel loop at each register width (1: one pixel at a time, 8: AVX2, 16:
+// AVX-512) for bilinear frames (0), bicubic ones (1) and the editor's mix (2, as
+// BM_ImageKnobAsInTheEditor): the wide loop's gain is the ratio to width 1.
+void BM_ImageKnobPixelBatch(benchmark::State& state) {
+    const int size = int(state.range(0)), mode = int(state.range(1)), width = int(state.range(2));
+    if (width > 1 && !mivra::knobdraw::canDrawPixelBatch(width)) {
+        state.SkipWithError("this width is not available here");
+        return;
+    }
+    WidgetBench bench;
+    auto* knob = bench.add<mivra::UIImageKnob>(box2i(0, 0, size, size), strip(frameFor(size)),
+                                               bench.param(mivra::testutil::kPitch));
+    knob->diffuseInterpolation = knob->materialInterpolation = mode != 0;
+    knob->depthInterpolation = mode == 1;
+    if (mode == 2) {
+        knob->oversampleTexture = 1.5f;
+        knob->hasTrail = false;
+    }
+    knob->reflow();
+    mivra::knobdraw::limitPixelBatch(width);
+    redraw(state, bench, knob, size, size);
+    mivra::knobdraw::limitPixelBatch(0);
+    reportTarget(state, size);
+}
+BENCHMARK(BM_ImageKnobPixelBatch)
+    ->ArgNames({"px", "mode", "width"})
+    ->ArgsProduct({{164, 574}, {0, 1, 2}, {1, 8, 16}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_KnobWith25LEDs(benchmark::State& state) {
