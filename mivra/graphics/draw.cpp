@@ -295,12 +295,31 @@ void aaFillSector(const ImageRef<RGBA>& image, float x, float y, float innerRadi
     const float inner2 = innerTest * innerTest;
     const float outer2 = (outerRadius + 1) * (outerRadius + 1);
     const __m128 lane = _mm_setr_ps(0, 1, 2, 3);
+    // Columns surely outside the ring are not visited: each row walks the ring's span on either
+    // side of the hole, with margins of two or three columns, far more than the rounding of d2
+    // for radii below 4096.
+    const bool spans = outerRadius < 4096;
     for (int row = y0; row < y1; ++row) {
         RGBA* pixels = image.scanline(row);
         const float dy = float(row) - y;
         const __m128 dy2 = splat(dy * dy);
-        for (int column = x0; column < x1; column += 4) {
-            const int lanes = std::min(4, x1 - column);
+        int left0 = x0, left1 = x1, right0 = x1, right1 = x1;
+        if (spans) {
+            const double dy2d = double(dy) * double(dy);
+            const double outer = std::sqrt(std::max(0.0, double(outer2) - dy2d));
+            left0 = std::max(x0, int(std::floor(x - outer)) - 3);
+            right1 = std::min(x1, int(std::ceil(x + outer)) + 4);
+            const double hole = inner2 > dy2d ? std::sqrt(double(inner2) - dy2d) : 0.0;
+            left1 = right0 = right1;
+            if (hole > 4) {
+                left1 = std::clamp(int(std::ceil(x - hole)) + 2, left0, right1);
+                right0 = std::clamp(int(std::floor(x + hole)) - 1, left1, right1);
+            }
+        }
+        for (int column = left0; column < right1; column += 4) {
+            if (column >= left1 && column < right0) column = right0;
+            if (column >= right1) break;
+            const int lanes = std::min(4, (column < left1 ? left1 : right1) - column);
             // float(column + i) - x, as the scalar formula converts each column.
             const __m128 dx = _mm_sub_ps(
                 _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(column), _mm_setr_epi32(0, 1, 2, 3))), splat(x));

@@ -191,6 +191,8 @@ TEST(DrawSector, EveryPixelEqualsTheFormulaWithTheExactAngle) {
         {60, 60, 0.3f, 12, -0.01f, 6.2f}, // close round the centre
         {60, 60, 4, 50, -50.0f, 40.0f}, // many turns
         {60, 60, 4, 50, -100.0f, 100.0f},
+        {-9.7f, 50.6f, 40, 44.5f, -pi, pi}, // a thin ring whose hole the image's edge cuts
+        {118.2f, 61.1f, 52.5f, 54, -2.4f, 2.4f}, // and one across the other edge
     };
     for (const Case& c : cases) {
         GuardedImage<RGBA> drawn(120, 120, kBackground, kGuard8), expected(120, 120, kBackground, kGuard8);
