@@ -28,7 +28,7 @@ using mivra::Vec;
 // The engine's set-up is most of a run's time and grows with the rate, so the rates stay low
 // (where filter corners may lie beyond half the rate) and only accepted states render: a refused
 // one leaves the factory preset it started from.
-constexpr double kRates[] = {44100.0, 48000.0, 22050.0, 8000.0, 11025.0, 32000.0, 16000.0, 24000.0};
+constexpr double kRates[] = {44100.0, 48000.0, 22050.0, 8000.0, 11025.0, 16000.0, 12000.0, 24000.0};
 constexpr int kBlock = 512;
 
 std::vector<uint8_t> chunkOf(Client& client) {
@@ -113,7 +113,8 @@ bool applyBank(Client& client, HostCallReader& in) {
     return true;
 }
 
-// Preset switches and host writes of any value; a switch outside the bank changes nothing.
+// Preset switches and host writes of any value; a switch outside the bank changes nothing, and
+// one there and back loses no edit.
 bool runSteps(Client& client, HostCallReader& in) {
     for (int step = 0; step < 32 && in.size > 0; ++step) {
         const uint8_t op = in.take<uint8_t>();
@@ -121,8 +122,14 @@ bool runSteps(Client& client, HostCallReader& in) {
             const int32_t index = op < 200 ? int32_t(in.take<uint8_t>() % 16) - 2 : in.take<int32_t>();
             const std::vector<uint8_t> before = chunkOf(client);
             const bool inside = index >= 0 && index < client.presetBank().numPresets();
+            const int left = client.presetBank().currentPreset();
             check(client.presetBank().loadPresetFromHost(index) == inside);
             if (!inside) check(chunkOf(client) == before);
+            // Coming back to the preset that was left finds the edits made in it.
+            if (inside && (op & 2) && index != left) {
+                check(client.presetBank().loadPresetFromHost(left));
+                check(chunkOf(client) == before);
+            }
         } else {
             client.param(in.take<uint8_t>() % client.numParams())->setFromHost(double(in.take<float>()));
         }
