@@ -4,9 +4,14 @@ namespace plugin {
 
 FeedbackIntake::FeedbackIntake() { ring_.initialize(kCapacity, 1); }
 
-void FeedbackIntake::send(FeedbackData record) {
+// The ring's push done here on the caller's record, which is numbered in place: the record is
+// copied once, into its slot (the ring's own push would copy it twice more).
+void FeedbackIntake::send(FeedbackData& record) {
     record.sequence = nextSequence_.fetch_add(1, std::memory_order_relaxed);
-    ring_.push(record, kRecordsPerSecond);
+    ring_.rate.exchange(kRecordsPerSecond);
+    if (!ring_.lock.tryLock()) return;
+    ring_.storeLocked(record);
+    ring_.lock.unlock();
 }
 
 const FeedbackData* FeedbackIntake::takeNewer(double dt) {

@@ -27,7 +27,7 @@ public:
 
     // Audio thread (one at a time, under the client's editor flag): numbers the record and
     // pushes it, or drops it when the reader holds the ring. Never waits, allocates nothing.
-    void send(FeedbackData record);
+    void send(FeedbackData& record);
 
     // Main thread, once a tick: the oldest record when it is newer than the last one returned,
     // else null (nothing stored, the ring busy, or the same record as before). Valid until the

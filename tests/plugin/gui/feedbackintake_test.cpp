@@ -37,6 +37,11 @@ private:
     std::thread thread_;
 };
 
+void sendOne(FeedbackIntake& intake) {
+    FeedbackData record;
+    intake.send(record);
+}
+
 int64_t shown(FeedbackIntake& intake, double dt = kTick) {
     const FeedbackData* record = intake.takeNewer(dt);
     return record == nullptr ? -100 : record->sequence;
@@ -44,7 +49,7 @@ int64_t shown(FeedbackIntake& intake, double dt = kTick) {
 
 TEST(FeedbackIntake, TheFirstRecordIsShown) {
     FeedbackIntake intake;
-    intake.send(FeedbackData{});
+    sendOne(intake);
     EXPECT_EQ(shown(intake), 0);
 }
 
@@ -55,7 +60,7 @@ TEST(FeedbackIntake, NothingStoredShowsNothing) {
 
 TEST(FeedbackIntake, TwentyRecordsWithNoReaderLeaveTheNewestSixteen) {
     FeedbackIntake intake;
-    for (int i = 0; i < 20; ++i) intake.send(FeedbackData{});
+    for (int i = 0; i < 20; ++i) sendOne(intake);
     EXPECT_EQ(intake.ring().count, 16);
     EXPECT_EQ(shown(intake), 4);
 }
@@ -64,28 +69,28 @@ TEST(FeedbackIntake, ARecordMeetingABusyRingIsLostAndTheNextIsNumberedOneHigher)
     FeedbackIntake intake;
     {
         HeldByTheOtherSide reader(intake);
-        intake.send(FeedbackData{}); // number 0, dropped
+        sendOne(intake); // number 0, dropped
     }
     EXPECT_EQ(intake.ring().count, 0);
-    intake.send(FeedbackData{});
+    sendOne(intake);
     EXPECT_EQ(shown(intake), 1);
 }
 
 TEST(FeedbackIntake, AnOldestRecordReadTwiceIsShownOnce) {
     FeedbackIntake intake;
-    intake.send(FeedbackData{});
+    sendOne(intake);
     // A short tick drops nothing (40 x 1.01 x 0.001 records), so the next tick reads it again.
     EXPECT_EQ(shown(intake, 0.001), 0);
     EXPECT_EQ(intake.ring().count, 1);
     EXPECT_EQ(intake.takeNewer(0.001), nullptr);
-    intake.send(FeedbackData{});
+    sendOne(intake);
     // A full second: the shown record is read again (not shown), then both are dropped.
     EXPECT_EQ(shown(intake, 1.0), -100);
 }
 
 TEST(FeedbackIntake, ABusyReaderReadsNothingThisTick) {
     FeedbackIntake intake;
-    intake.send(FeedbackData{});
+    sendOne(intake);
     {
         HeldByTheOtherSide producer(intake);
         EXPECT_EQ(intake.takeNewer(kTick), nullptr);
@@ -96,7 +101,7 @@ TEST(FeedbackIntake, ABusyReaderReadsNothingThisTick) {
 TEST(FeedbackIntake, RecordsArriveInOrderAtTheRateTheyWereMade) {
     // A full ring drains: each tick of 1/40 s shows the next record (1.01 x 1 dropped per tick).
     FeedbackIntake intake;
-    for (int i = 0; i < 16; ++i) intake.send(FeedbackData{});
+    for (int i = 0; i < 16; ++i) sendOne(intake);
     int64_t last = -1;
     for (int tick = 0; tick < 16; ++tick) {
         const int64_t s = shown(intake, 1.0 / 40.0);
