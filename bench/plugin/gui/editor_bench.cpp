@@ -10,8 +10,9 @@
 //              target 16.7 ms at both sizes;
 //   audio    - the audio thread's render CPU (its thread CPU time) with the window open and
 //              ticking at 60 Hz beside it, against closed, alternating on the same input, both
-//              threads paced in real time; target a difference under 1 % of render CPU. Also the
-//              longest render call (real time and CPU time) while the editor draws.
+//              threads paced in real time; target a difference under 1 % of render CPU, shown
+//              with a 95 % interval (audiothread.cpp). Also the longest render call (real time
+//              and CPU time) while the editor draws.
 // Times are medians: real time (what a frame costs the user) and the process's CPU time (every
 // thread, the pool's workers included). The summary prints each against its target.
 //
@@ -21,13 +22,12 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/plugin/gui/audiothread.h"
 #include "bench/plugin/gui/editorinstance.h"
 #include "bench/ratio.h"
 #include "mivra/core/thread.h"
@@ -49,7 +49,6 @@ using editorbench::kSampleRate;
 
 constexpr int kDefaultWidth = 576, kDefaultHeight = 414;
 constexpr double kStartupTargetMs = 300;
-constexpr double kAudioShareTargetPercent = 1;
 
 template <typename R = void, typename Receiver, typename... Args>
 R send(Receiver receiver, const char* selector, Args... args) {
@@ -210,113 +209,6 @@ void drag(benchmark::State& state, double scale) {
     instance.session->up(x, y);
 }
 
-// ---- The audio thread ------------------------------------------------------------------------------
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Alternates phases of 1 s of audio with the window open (ticking at 60 Hz) and closed, in the
-// order open, closed, closed, open, ... so that a slow drift weighs on both alike. Every phase
-// renders the same samples, so block b of one phase does the work of block b of any other: each
-// block's CPU time is taken as its median over the phases of a kind, which a preemption or a
-// neighbour's burst in one phase does not move; the sums of those medians are compared.
-void audioThread(benchmark::State& state, double scale) {
-    constexpr int kPhases = 16;
-    constexpr int kBlocksPerPhase = int(kSampleRate / kBlock);
-    const auto blockPeriod = std::chrono::duration<double>(kBlock / kSampleRate);
-    const auto tickPeriod = std::chrono::duration<double>(1.0 / 60);
-    auto isOpen = [](int phase) { return phase % 4 == 0 || phase % 4 == 3; };
-
-    Instance instance;
-    std::vector<float> input(size_t(kBlocksPerPhase) * kBlock);
-    editorbench::Sine sine;
-    sine.fill(input.data(), int(input.size()));
-    if (!opened(state, instance, scale)) return;
-    instance.session->tick(4);
-    instance.session->close();
-
-    // Per phase and block: the audio thread's CPU time and the call's real time, in seconds.
-    std::vector<double> cpu(size_t(kPhases) * kBlocksPerPhase), wall(cpu.size());
-    int ticks = 0;
-    for (auto _ : state) {
-        std::atomic<int> requested{-1}, done{-1};
-        std::thread audio([&] {
-            for (int p = 0; p < kPhases; ++p) {
-                while (requested.load() < p) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                auto deadline = std::chrono::steady_clock::now();
-                for (int b = 0; b < kBlocksPerPhase; ++b) {
-                    const double c0 = seconds(CLOCK_THREAD_CPUTIME_ID), w0 = seconds(CLOCK_MONOTONIC);
-                    instance.render(input.data() + size_t(b) * kBlock, kBlock);
-                    const size_t at = size_t(p) * kBlocksPerPhase + size_t(b);
-                    cpu[at] = seconds(CLOCK_THREAD_CPUTIME_ID) - c0;
-                    wall[at] = seconds(CLOCK_MONOTONIC) - w0;
-                    deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockPeriod);
-                    std::this_thread::sleep_until(deadline);
-                }
-                done.store(p);
-            }
-        });
-        for (int p = 0; p < kPhases; ++p) {
-            if (isOpen(p)) {
-                instance.open(1.0); // at the editor's last size
-                instance.session->tick(2);
-            } else {
-                instance.session->close();
-            }
-            requested.store(p);
-            auto next = std::chrono::steady_clock::now();
-            while (done.load() < p) {
-                if (!isOpen(p)) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    continue;
-                }
-                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(tickPeriod);
-                std::this_thread::sleep_until(next);
-                instance.session->tick(1);
-                ++ticks;
-            }
-        }
-        audio.join();
-        instance.session->close();
-    }
-
-    struct Kind {
-        double sum = 0, longestWall = 0, longestCpu = 0, lowestPhase = 1e9, highestPhase = 0;
-    } open, closed;
-    for (int b = 0; b < kBlocksPerPhase; ++b) {
-        std::vector<double> openBlock, closedBlock;
-        for (int p = 0; p < kPhases; ++p)
-            (isOpen(p) ? openBlock : closedBlock).push_back(cpu[size_t(p) * kBlocksPerPhase + size_t(b)]);
-        open.sum += median(openBlock);
-        closed.sum += median(closedBlock);
-    }
-    for (int p = 0; p < kPhases; ++p) {
-        Kind& k = isOpen(p) ? open : closed;
-        double phase = 0;
-        for (int b = 0; b < kBlocksPerPhase; ++b) {
-            const size_t at = size_t(p) * kBlocksPerPhase + size_t(b);
-            phase += cpu[at];
-            k.longestCpu = std::max(k.longestCpu, cpu[at]);
-            k.longestWall = std::max(k.longestWall, wall[at]);
-        }
-        k.lowestPhase = std::min(k.lowestPhase, phase / kBlocksPerPhase);
-        k.highestPhase = std::max(k.highestPhase, phase / kBlocksPerPhase);
-    }
-    state.counters["closed_us"] = closed.sum / kBlocksPerPhase * 1e6;
-    state.counters["open_us"] = open.sum / kBlocksPerPhase * 1e6;
-    state.counters["share_pct"] = 100 * (open.sum - closed.sum) / closed.sum;
-    state.counters["closed_low_us"] = closed.lowestPhase * 1e6;
-    state.counters["closed_high_us"] = closed.highestPhase * 1e6;
-    state.counters["longest_open_ms"] = open.longestWall * 1e3;
-    state.counters["longest_open_cpu_ms"] = open.longestCpu * 1e3;
-    state.counters["longest_closed_ms"] = closed.longestWall * 1e3;
-    state.counters["longest_closed_cpu_ms"] = closed.longestCpu * 1e3;
-    state.counters["ticks"] = ticks;
-}
-
 // ---- Registration and summary ------------------------------------------------------------------
 
 struct Size {
@@ -343,7 +235,7 @@ void registerAll() {
     for (const Size& s : kSizes) {
         const double scale = s.scale;
         benchmark::RegisterBenchmark(("audio/" + s.name()).c_str(),
-                                     [=](benchmark::State& st) { audioThread(st, scale); })
+                                     [=](benchmark::State& st) { editorbench::audioThread(st, scale); })
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
     }
 }
@@ -371,17 +263,7 @@ void summary(const corvane_bench::RatioReporter& reporter) {
             std::printf("  drag    %-10s %8.2f ms [%7.2f]  %.2f x the frame budget\n", size.c_str(), real * 1e3,
                         cpu * 1e3, real * 1e3 / kFrameBudgetMs);
     }
-    for (const Size& s : kSizes) {
-        double real = 0, cpu = 0;
-        if (const auto* c = reporter.medians("audio/" + s.name(), real, cpu))
-            std::printf("  audio, window %-10s render CPU a block %.2f us open, %.2f closed: %+.2f %% (target under "
-                        "%g %%; closed phases alone spread %.2f..%.2f); longest render call open %.3f ms (%.3f ms "
-                        "CPU), closed %.3f ms (%.3f ms CPU), %g ticks\n",
-                        s.name().c_str(), c->at("open_us").value, c->at("closed_us").value, c->at("share_pct").value,
-                        kAudioShareTargetPercent, c->at("closed_low_us").value, c->at("closed_high_us").value,
-                        c->at("longest_open_ms").value, c->at("longest_open_cpu_ms").value,
-                        c->at("longest_closed_ms").value, c->at("longest_closed_cpu_ms").value, c->at("ticks").value);
-    }
+    for (const Size& s : kSizes) editorbench::printAudioThread(reporter, "audio/" + s.name());
 }
 
 } // namespace
