@@ -1,10 +1,14 @@
 // One template for both widths, on generic vectors: each variant below inlines it and so compiles
 // it for its own instruction set. Lane 4p + c holds channel c of pixel p; the set-up works on
-// lanes 4p + k for the frames k (lane 4p + 3 idles), as CubicTaps's four-lane set-up does.
+// lanes 4p + k for the frames k (lane 4p + 3 idles) and lanes 4p + i for the rows i, as
+// CubicTaps's four-lane set-up does.
+//
+// Most batches lie inside the picture: each pixel's four rows follow each other and so do its
+// four columns of each frame. Those read a pixel's row of four texels in two 16-byte loads (runs);
+// a batch with any clamped or skipped index reads texel by texel (gathered).
 
 #include "mivra/graphics/texelbatch.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -19,18 +23,57 @@ struct Lanes {
     typedef uint16_t U16 __attribute__((vector_size(8 * N)));
     typedef uint16_t W16 __attribute__((vector_size(16 * N)));
     typedef uint64_t U64 __attribute__((vector_size(8 * N))); // one RGBA16 texel per pixel
+    typedef float PerPixel __attribute__((vector_size(4 * N)));
+    typedef uint64_t Wide __attribute__((vector_size(16 * N))); // two texels per pixel
 };
 
 // dst's lanes 4p .. 4p + 3 all take v's lane 4p + K. (Vectors go by reference: returned by value
 // from a function without the register width's instruction set they would change the calling
 // convention.)
-template <int N, int K, class F>
-[[gnu::always_inline]] inline void spread(const F& v, F& dst) {
+template <int N, int K, class V>
+[[gnu::always_inline]] inline void spread(const V& v, V& dst) {
     if constexpr (N == 2)
         dst = __builtin_shufflevector(v, v, K, K, K, K, 4 + K, 4 + K, 4 + K, 4 + K);
     else
         dst = __builtin_shufflevector(v, v, K, K, K, K, 4 + K, 4 + K, 4 + K, 4 + K, 8 + K, 8 + K, 8 + K, 8 + K, 12 + K,
                                       12 + K, 12 + K, 12 + K);
+}
+
+// dst's lanes 4p .. 4p + 3 all take v[p]: broadcasts, blended. (On GCC the empty asm keeps each
+// a register: seen as one vector of scalars GCC stores them and reloads the vector, which stalls.
+// Clang checks the register's width before the target is known and refuses it.)
+template <int N, class F>
+[[gnu::always_inline]] inline void spreadPixels(const float* v, F& dst) {
+    F b[N];
+    for (int p = 0; p < N; ++p) {
+        b[p] = v[p] - F{};
+#if !defined(__clang__)
+        asm("" : "+x"(b[p]));
+#endif
+    }
+    if constexpr (N == 2) {
+        dst = __builtin_shufflevector(b[0], b[1], 0, 1, 2, 3, 12, 13, 14, 15);
+    } else {
+        const F ab = __builtin_shufflevector(b[0], b[1], 0, 1, 2, 3, 20, 21, 22, 23, 8, 9, 10, 11, 12, 13, 14, 15);
+        const F cd = __builtin_shufflevector(b[2], b[3], 0, 1, 2, 3, 20, 21, 22, 23, 8, 9, 10, 11, 12, 13, 14, 15);
+        dst = __builtin_shufflevector(ab, cd, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    }
+}
+
+// Lane 4p + k of dst takes lane k of v.
+template <int N, class V>
+[[gnu::always_inline]] inline void repeat(const V& v, V& dst) {
+    if constexpr (N == 2)
+        dst = __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3);
+    else
+        dst = __builtin_shufflevector(v, v, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+
+// As max_ps(v, low) then min_ps(v, high), lane by lane: NaN gives low.
+template <class V>
+[[gnu::always_inline]] inline void clampLanes(V& v, const V& low, const V& high) {
+    v = v > low ? v : low;
+    v = v < high ? v : high;
 }
 
 inline uint64_t texelBits(const RGBA16* p) {
@@ -39,10 +82,10 @@ inline uint64_t texelBits(const RGBA16* p) {
     return bits;
 }
 
-// The texel of each pixel p at column col[4p + K] of its row line[p], as floats. (Written out per
+// The texel of each pixel p at column col[4p + K] of its row line[p], as ints. (Written out per
 // width: through an array the compiler stores the texels and reloads them as one vector.)
-template <int N, int K, class F>
-[[gnu::always_inline]] inline void loadTexels(const RGBA16* const* line, const int* col, F& dst) {
+template <int N, int K, class I>
+[[gnu::always_inline]] inline void loadTexels(const RGBA16* const* line, const int* col, I& dst) {
     using L = Lanes<N>;
     typename L::U64 packed;
     if constexpr (N == 2)
@@ -59,13 +102,66 @@ template <int N, int K, class F>
     else
         wide = __builtin_shufflevector(words, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23, 8, 24, 9,
                                        25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-    typename L::I ints;
-    std::memcpy(&ints, &wide, sizeof ints);
-    dst = __builtin_convertvector(ints, F);
+    std::memcpy(&dst, &wide, sizeof dst);
 }
 
-// CubicTaps's catmullRom, lane by lane: a, b and c are built as each of p0 .. p3 comes, which is
-// the operation order of both the row and the column steps there.
+// The four texels from at[p] + offset bytes of each pixel p, as taps 0 .. 3. The halves of the
+// pixels' runs go side by side (in 64-bit lanes: the compiler then inserts 128-bit blocks rather
+// than permuting words), then each word beside a zero, which zero-extends it.
+template <int N, class I>
+[[gnu::always_inline]] inline void loadRuns(const uint8_t* const* at, ptrdiff_t offset, I& t0, I& t1, I& t2, I& t3) {
+    using L = Lanes<N>;
+    typedef uint64_t Two __attribute__((vector_size(16)));  // two texels
+    typedef uint64_t Four __attribute__((vector_size(32))); // four texels
+    const auto two = [offset](const uint8_t* p, int half) {
+        Two v;
+        std::memcpy(&v, p + offset + 16 * half, sizeof v);
+        return v;
+    };
+    typename L::Wide low, high;
+    if constexpr (N == 2) {
+        low = __builtin_shufflevector(two(at[0], 0), two(at[1], 0), 0, 1, 2, 3);
+        high = __builtin_shufflevector(two(at[0], 1), two(at[1], 1), 0, 1, 2, 3);
+    } else {
+        const Four lowAB = __builtin_shufflevector(two(at[0], 0), two(at[1], 0), 0, 1, 2, 3);
+        const Four lowCD = __builtin_shufflevector(two(at[2], 0), two(at[3], 0), 0, 1, 2, 3);
+        const Four highAB = __builtin_shufflevector(two(at[0], 1), two(at[1], 1), 0, 1, 2, 3);
+        const Four highCD = __builtin_shufflevector(two(at[2], 1), two(at[3], 1), 0, 1, 2, 3);
+        low = __builtin_shufflevector(lowAB, lowCD, 0, 1, 2, 3, 4, 5, 6, 7);
+        high = __builtin_shufflevector(highAB, highCD, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    typename L::W16 l, h;
+    std::memcpy(&l, &low, sizeof l);
+    std::memcpy(&h, &high, sizeof h);
+    const typename L::W16 zero = {};
+    typename L::W16 w0, w1, w2, w3;
+    if constexpr (N == 2) {
+        w0 = __builtin_shufflevector(l, zero, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+        w1 = __builtin_shufflevector(l, zero, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
+        w2 = __builtin_shufflevector(h, zero, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+        w3 = __builtin_shufflevector(h, zero, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
+    } else {
+#define TEXELBATCH_LOW(v)                                                                                              \
+    __builtin_shufflevector(v, zero, 0, 32, 1, 33, 2, 34, 3, 35, 8, 40, 9, 41, 10, 42, 11, 43, 16, 48, 17, 49, 18, 50, \
+                            19, 51, 24, 56, 25, 57, 26, 58, 27, 59)
+#define TEXELBATCH_HIGH(v)                                                                                             \
+    __builtin_shufflevector(v, zero, 4, 36, 5, 37, 6, 38, 7, 39, 12, 44, 13, 45, 14, 46, 15, 47, 20, 52, 21, 53, 22,   \
+                            54, 23, 55, 28, 60, 29, 61, 30, 62, 31, 63)
+        w0 = TEXELBATCH_LOW(l);
+        w1 = TEXELBATCH_HIGH(l);
+        w2 = TEXELBATCH_LOW(h);
+        w3 = TEXELBATCH_HIGH(h);
+#undef TEXELBATCH_LOW
+#undef TEXELBATCH_HIGH
+    }
+    std::memcpy(&t0, &w0, sizeof t0);
+    std::memcpy(&t1, &w1, sizeof t1);
+    std::memcpy(&t2, &w2, sizeof t2);
+    std::memcpy(&t3, &w3, sizeof t3);
+}
+
+// CubicTaps's column step, lane by lane: a, b and c are built as each of the rows p0 .. p3
+// comes, which is the operation order there.
 template <class F>
 struct CatmullRom {
     F a, b, c, p1;
@@ -94,46 +190,104 @@ struct CatmullRom {
     }
 };
 
-// Texel row J of frame K of every pixel, through the row step at t.
-template <int N, int K, int J, class F>
-[[gnu::always_inline]] inline void sampleRow(const RGBA16* const (*rows)[4], const int (*cols)[4 * N], const F& t,
-                                             F& dst) {
-    const RGBA16* line[N];
-    for (int p = 0; p < N; ++p) line[p] = rows[p][J];
-    F p0, p1, p2, p3;
-    loadTexels<N, K>(line, cols[0], p0);
-    loadTexels<N, K>(line, cols[1], p1);
-    loadTexels<N, K>(line, cols[2], p2);
-    loadTexels<N, K>(line, cols[3], p3);
-    CatmullRom<F> row;
-    row.first(p0);
-    row.second(p1);
-    row.third(p2);
-    row.fourth(p3);
-    row.at(t, dst);
+// The powers of a row step's t, halved. Halving them is exact: t is 0 or at least 2^-24 in
+// magnitude (a fraction of a float below w + 3, or the float itself below 1), so t³/2 stays a
+// normal float.
+template <class F>
+struct HalfPowers {
+    F t1, t2, t3;
+    [[gnu::always_inline]] explicit HalfPowers(const F& t) {
+        const F square = t * t, cube = square * t;
+        t1 = t * 0.5f;
+        t2 = square * 0.5f;
+        t3 = cube * 0.5f;
+    }
+};
+
+// CubicTaps's row step on texels p0 .. p3. There a, b and c are sums of texels (integers below
+// 2^16) times halves and small integers: every partial sum is a multiple of 1/2 below 2^19, so
+// each is exact whatever the order, and 2a, 2b, 2c can be summed in ints. a·t³ is then
+// (2a)·(t³/2) bit for bit, as both round the same product once.
+template <class F, class I>
+[[gnu::always_inline]] inline void rowStep(const I& p0, const I& p1, const I& p2, const I& p3,
+                                           const HalfPowers<F>& t, F& dst) {
+    const I rise = p2 - p1, twice = rise + rise;
+    const I a2 = (p3 - p0) - (rise + twice);  // -p0 + 3 p1 - 3 p2 + p3
+    const I b2 = (p0 + twice) * 2 - (p1 + p3); // 2 p0 - 5 p1 + 4 p2 - p3
+    const I c2 = p2 - p0;                      // -p0 + p2
+    const F a = __builtin_convertvector(a2, F), b = __builtin_convertvector(b2, F);
+    const F c = __builtin_convertvector(c2, F), one = __builtin_convertvector(p1, F);
+    dst = a * t.t3 + b * t.t2 + c * t.t1 + one;
 }
 
-// Frame K of every pixel, the column set-up done.
-template <int N, int K, class F>
-[[gnu::always_inline]] inline void sampleFrame(const RGBA16* const (*rows)[4], const int (*cols)[4 * N], const F& tx,
-                                               const F& ty, float* out) {
-    F t, v;
-    spread<N, K>(tx, t);
+// Where frame K's texels of every pixel are.
+template <int N, int K>
+struct Runs { // pixel p's rows start at at[p] and follow at pitch
+    const uint8_t* at[N];
+    ptrdiff_t pitch;
+    template <int J, class I>
+    [[gnu::always_inline]] void row(I& p0, I& p1, I& p2, I& p3) const {
+        loadRuns<N>(at, J * pitch, p0, p1, p2, p3);
+    }
+};
+template <int N, int K>
+struct Gathered { // row J of pixel p at rows[J][p], tap i at column cols[i][4p + K]
+    const RGBA16* const (*rows)[N];
+    const int (*cols)[4 * N];
+    template <int J, class I>
+    [[gnu::always_inline]] void row(I& p0, I& p1, I& p2, I& p3) const {
+        loadTexels<N, K>(rows[J], cols[0], p0);
+        loadTexels<N, K>(rows[J], cols[1], p1);
+        loadTexels<N, K>(rows[J], cols[2], p2);
+        loadTexels<N, K>(rows[J], cols[3], p3);
+    }
+};
+
+// Frame K of every pixel from its texels, at parameters tx (lane 4p + K) and ty.
+template <int N, int K, class Texels, class F>
+[[gnu::always_inline]] inline void sampleFrame(const Texels& texels, const F& tx, const F& ty, float* out) {
+    using I = typename Lanes<N>::I;
+    F spreadT, v;
+    spread<N, K>(tx, spreadT);
+    const HalfPowers<F> t(spreadT);
     CatmullRom<F> column;
-    sampleRow<N, K, 0>(rows, cols, t, v);
+    I p0, p1, p2, p3;
+    texels.template row<0>(p0, p1, p2, p3);
+    rowStep(p0, p1, p2, p3, t, v);
     column.first(v);
-    sampleRow<N, K, 1>(rows, cols, t, v);
+    texels.template row<1>(p0, p1, p2, p3);
+    rowStep(p0, p1, p2, p3, t, v);
     column.second(v);
-    sampleRow<N, K, 2>(rows, cols, t, v);
+    texels.template row<2>(p0, p1, p2, p3);
+    rowStep(p0, p1, p2, p3, t, v);
     column.third(v);
-    sampleRow<N, K, 3>(rows, cols, t, v);
+    texels.template row<3>(p0, p1, p2, p3);
+    rowStep(p0, p1, p2, p3, t, v);
     column.fourth(v);
     column.at(ty, v);
     const F zero = {}, top = zero + 65535.0f;
-    // As max_ps(v, 0) then min_ps(v, 65535): NaN gives 0.
-    v = v > zero ? v : zero;
-    v = v < top ? v : top;
+    clampLanes(v, zero, top);
     std::memcpy(out, &v, sizeof v);
+}
+
+// A drawing hands its pixels over row by row, a batch's pixels side by side: the rows of pixels
+// after this one will read the picture a few steps across the way this batch walks (a turn keeps
+// right angles). Texels there are fetched now, so that they come from memory before they are
+// needed; a batch that wraps to the next row only fetches something useless.
+template <int N>
+[[gnu::always_inline]] inline void fetchAhead(const uint8_t* data, ptrdiff_t pitch, int w, int h, const float* x,
+                                              const float* y, float frameStep, unsigned frames) {
+    constexpr float kRowsAhead = 4;
+    if (w < 4) return;
+    const float ax = x[0] - (y[1] - y[0]) * kRowsAhead, ay = y[0] + (x[1] - x[0]) * kRowsAhead;
+    const int row = int(clampForIndex(ay - 0.5f, 0, float(h - 1)));
+    const uint8_t* line = data + row * pitch;
+    for (int k = 0; k < 3; ++k) {
+        if (!(frames >> k & 1)) continue;
+        const int col = int(clampForIndex(ax + float(k) * frameStep - 2.0f, 0, float(w - 4)));
+        __builtin_prefetch(line + ptrdiff_t(col) * 8);
+        __builtin_prefetch(line + ptrdiff_t(col) * 8 + 31);
+    }
 }
 
 template <int N>
@@ -143,44 +297,77 @@ template <int N>
     using F = typename L::F;
     using I = typename L::I;
     const int w = image.width(), h = image.height();
+    const auto* data = reinterpret_cast<const uint8_t*>(image.scanline(0));
+    // With one row every row index is 0: the pitch is never used.
+    const ptrdiff_t pitch = h > 1 ? reinterpret_cast<const uint8_t*>(image.scanline(1)) - data : 0;
+    fetchAhead<N>(data, pitch, w, h, x, y, frameStep, frames);
+    I taps = {-1, 0, 1, 2};
+    repeat<N>(taps, taps);
+    const F tapOffsets = __builtin_convertvector(taps, F);
+    const I zero = {};
 
-    // Rows and the parameter along y, pixel by pixel as CubicTaps.
-    const RGBA16* rows[N][4];
-    F ty;
-    for (int p = 0; p < N; ++p) {
-        const float fy = clampForIndex(y[p] - 0.5f, -2, float(h) + 2);
-        for (int i = 0; i < 4; ++i) rows[p][i] = image.scanline(std::clamp(int(fy + float(i - 1)), 0, h - 1));
-        for (int c = 0; c < 4; ++c) ty[4 * p + c] = (fy + 1) - float(int(fy + 1));
-    }
+    // Rows i of pixel p in lanes 4p + i, and the parameter along y, as CubicTaps.
+    F fy;
+    spreadPixels<N>(y, fy);
+    fy = fy - 0.5f;
+    clampLanes(fy, F{} - 2.0f, F{} + (float(h) + 2));
+    I row = __builtin_convertvector(fy + tapOffsets, I);
+    clampLanes(row, zero, zero + (h - 1));
+    const F ty = (fy + 1) - __builtin_convertvector(__builtin_convertvector(fy + 1, I), F);
 
     // Columns and the parameter along x of lanes 4p + k, frame k of pixel p.
-    F xs;
-    for (int p = 0; p < N; ++p) {
-        xs[4 * p] = x[p];
-        xs[4 * p + 1] = x[p] + frameStep;
-        xs[4 * p + 2] = x[p] + 2 * frameStep;
-        xs[4 * p + 3] = x[p];
-    }
-    const F low = F{} - 2.0f, high = F{} + (float(w) + 2);
-    F fx = xs - 0.5f;
-    fx = fx > low ? fx : low; // max_ps: NaN gives -2
-    fx = fx < high ? fx : high;
-    int cols[4][4 * N];
-    const I zero = {}, last = zero + (w - 1);
+    F xs, steps = {0.0f, frameStep, 2 * frameStep, 0.0f};
+    spreadPixels<N>(x, xs);
+    repeat<N>(steps, steps);
+    F fx = (xs + steps) - 0.5f; // adding 0 may turn -0 into 0, which no later step tells apart
+    clampLanes(fx, F{} - 2.0f, F{} + (float(w) + 2));
+    I col[4];
     for (int i = 0; i < 4; ++i) {
-        I c = __builtin_convertvector(fx + float(i - 1), I);
-        c = c > zero ? c : zero;
-        c = c < last ? c : last;
-        std::memcpy(cols[i], &c, sizeof c);
+        col[i] = __builtin_convertvector(fx + float(i - 1), I);
+        clampLanes(col[i], zero, zero + (w - 1));
     }
-    // Read back from memory one by one: held in a register, each index would be extracted.
-    asm("" : "+m"(cols));
     const F shifted = fx + 1.0f;
     const F tx = shifted - __builtin_convertvector(__builtin_convertvector(shifted, I), F);
 
-    if (frames & 1) sampleFrame<N, 0>(rows, cols, tx, ty, &out[0][0][0]);
-    if (frames & 2) sampleFrame<N, 1>(rows, cols, tx, ty, &out[1][0][0]);
-    if (frames & 4) sampleFrame<N, 2>(rows, cols, tx, ty, &out[2][0][0]);
+    // Rounding can skip an index (a coordinate just below an integer) and clamps repeat one: only
+    // where neither happened are a pixel's rows, or a lane's columns, one run. (Plain arithmetic:
+    // GCC takes vector comparisons apart lane by lane on AVX-512.)
+    I first, frameShift = {0, 1, 2, 3}, wanted; // frames has no bit 3: lane 3 is never wanted
+    spread<N, 0>(row, first);
+    repeat<N>(frameShift, frameShift);
+    wanted = zero - ((zero + int(frames)) >> frameShift & 1);
+    const I rowsApart = row - first - (taps + 1);
+    const I colsApart = ((col[1] - col[0] - 1) | (col[2] - col[0] - 2) | (col[3] - col[0] - 3)) & wanted;
+    const I apart = rowsApart | colsApart;
+    uint64_t words[2 * N];
+    std::memcpy(words, &apart, sizeof apart);
+    uint64_t any = 0;
+    for (const uint64_t word : words) any |= word;
+
+    // Indices read back from memory one by one: held in a register, each would be extracted.
+    int rowAt[4 * N], colAt[4][4 * N];
+    std::memcpy(rowAt, &row, sizeof row);
+    for (int i = 0; i < 4; ++i) std::memcpy(colAt[i], &col[i], sizeof col[i]);
+    asm("" : "+m"(rowAt), "+m"(colAt));
+
+    if (any == 0) {
+        const auto runs = [&]<int K>() {
+            Runs<N, K> r;
+            r.pitch = pitch;
+            for (int p = 0; p < N; ++p) r.at[p] = data + rowAt[4 * p] * pitch + ptrdiff_t(colAt[0][4 * p + K]) * 8;
+            return r;
+        };
+        if (frames & 1) sampleFrame<N, 0>(runs.template operator()<0>(), tx, ty, &out[0][0][0]);
+        if (frames & 2) sampleFrame<N, 1>(runs.template operator()<1>(), tx, ty, &out[1][0][0]);
+        if (frames & 4) sampleFrame<N, 2>(runs.template operator()<2>(), tx, ty, &out[2][0][0]);
+    } else {
+        const RGBA16* rows[4][N];
+        for (int p = 0; p < N; ++p)
+            for (int i = 0; i < 4; ++i) rows[i][p] = image.scanline(rowAt[4 * p + i]);
+        if (frames & 1) sampleFrame<N, 0>(Gathered<N, 0>{rows, colAt}, tx, ty, &out[0][0][0]);
+        if (frames & 2) sampleFrame<N, 1>(Gathered<N, 1>{rows, colAt}, tx, ty, &out[1][0][0]);
+        if (frames & 4) sampleFrame<N, 2>(Gathered<N, 2>{rows, colAt}, tx, ty, &out[2][0][0]);
+    }
 }
 
 [[gnu::target("avx2")]] void sampleBatch2(const View<RGBA16>& image, const float* x, const float* y, float frameStep,
@@ -209,8 +396,9 @@ bool canSampleCubicBatch(int pixels) {
     switch (pixels) {
     case 2:
         return __builtin_cpu_supports("avx2");
-    case 4:
-        return __builtin_cpu_supports("avx512f");
+    case 4: // the variant is compiled for all three
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
     default:
         return false;
     }

@@ -1,7 +1,9 @@
 // The batched bicubic sampler against the one-sample form (CubicTaps), bit for bit, at every
 // batch width the machine has: picture sizes from one texel up, positions along turned rows
 // (as a knob walks its frames), at and beyond the edges, and extremes (infinities, NaN, huge,
-// tiny and negative coordinates) over texels at 0, 65535 and in between.
+// tiny and negative coordinates) over texels at 0, 65535 and in between. Batches inside the
+// picture read each pixel's rows of texels as runs, batches touching an edge texel by texel,
+// and batches whose unsampled frames touch an edge as runs again: the turned rows give all three.
 #include "mivra/graphics/texelbatch.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ std::vector<Position> positions(int side, int height) {
 TEST(TexelBatch, EveryWidthGivesTheOneSampleFloats) {
     const struct {
         int side, height; // three frames of side × height
-    } strips[] = {{1, 1}, {2, 3}, {5, 4}, {13, 13}, {40, 17}};
+    } strips[] = {{1, 1}, {2, 3}, {5, 4}, {13, 13}, {40, 17}, {71, 64}};
     const unsigned frameSets[] = {7, 1, 2, 4, 5};
     int widths = 0;
     for (const int pixels : {2, 4}) {
