@@ -5,8 +5,8 @@
 // host's is (one block of 256 every 5.3 ms, sleeping in between), a 1 kHz sine looped every 75
 // blocks. The main thread cuts the run into short phases: the window opens or closes (or stays),
 // two ticks settle it, then 25 blocks (0.13 s) are measured; a phase's figure is their mean CPU
-// time. Blocks rendered while the window opens count in no phase (the longest of them is
-// reported apart).
+// time, a block's capped at its real time and at twice the median block. Blocks rendered while
+// the window opens count in no phase (the longest of them is reported apart).
 //
 // The render CPU of a block wanders by several per cent over seconds with the machine's other
 // work (caches and memory shared with it), so the phases are short and many, and compared only
@@ -208,7 +208,7 @@ void audioThread(benchmark::State& state, double scale) {
 
     // Generously: twice the budget's blocks; past that the blocks are rendered but not kept.
     Renderer renderer(instance, size_t(2 * kBudgetSeconds * kSampleRate / kBlock));
-    std::vector<double> figure;
+    int measured = 0; // phases measured whole
     int ticks = 0;
     double tickCpu = 0; // the editor's CPU time a tick (every thread but the audio one)
     int tickCpuSamples = 0;
@@ -262,16 +262,7 @@ void audioThread(benchmark::State& state, double scale) {
                 const double editor = seconds(CLOCK_PROCESS_CPUTIME_ID) - process0 - (renderer.cpuSeconds() - audio0);
                 tickCpu += (editor / phaseTicks - tickCpu) / ++tickCpuSamples;
             }
-            // The phase's figure: the mean CPU time of its first blocks.
-            const std::vector<Block>& blocks = renderer.blocks();
-            double sum = 0;
-            int n = 0;
-            for (size_t i = from; n < kBlocksPerPhase; ++i)
-                if (blocks[i].phase == p) {
-                    sum += blocks[i].cpu;
-                    ++n;
-                }
-            figure.push_back(sum / kBlocksPerPhase);
+            measured = p + 1;
         }
         renderer.stop();
         instance.session->close();
@@ -280,26 +271,47 @@ void audioThread(benchmark::State& state, double scale) {
         state.SkipWithError("the phases took longer than the blocks kept");
         return;
     }
+    if (measured < kKinds) {
+        state.SkipWithError("not one triplet of phases measured");
+        return;
+    }
 
-    // Per kind, the figure of each triplet; the longest calls by the kind of the phase (and
-    // while the window opened).
-    std::vector<double> byKind[kKinds];
-    const size_t triplets = figure.size() / kKinds;
-    for (size_t p = 0; p < triplets * kKinds; ++p) byKind[kindOf(int(p))].push_back(figure[p]);
-    double longestWall[kKinds] = {}, longestCpu[kKinds] = {}, longestOpening = 0, longestOpeningCpu = 0;
+    // A block's CPU time, kept within what it can have been: not above its real time (a virtual
+    // machine's thread clock jumps now and then) and not above twice the median block, so that
+    // one stall of the host machine does not outweigh a whole phase. Capped blocks are counted.
     const std::vector<Block>& blocks = renderer.blocks();
     const size_t rendered = renderer.rendered();
+    std::vector<double> all;
+    for (size_t i = 0; i < rendered; ++i)
+        if (blocks[i].phase >= 0) all.push_back(std::min(blocks[i].cpu, blocks[i].wall));
+    std::nth_element(all.begin(), all.begin() + ptrdiff_t(all.size() / 2), all.end());
+    const double cap = 2 * all[all.size() / 2];
+
+    // A phase's figure is the mean of its first blocks; the longest calls go by the kind of the
+    // phase, or to the window's opening.
+    const int triplets = measured / kKinds;
+    std::vector<double> sum(size_t(triplets) * kKinds), byKind[kKinds];
+    std::vector<int> count(sum.size());
+    double longestWall[kKinds] = {}, longestCpu[kKinds] = {}, longestOpening = 0, longestOpeningCpu = 0;
+    int capped[kKinds] = {};
     for (size_t i = 0; i < rendered; ++i) {
         const int phase = blocks[i].phase;
+        const double cpu = std::min(blocks[i].cpu, blocks[i].wall);
         if (phase >= 0) {
             const Kind kind = kindOf(phase);
             longestWall[kind] = std::max(longestWall[kind], blocks[i].wall);
-            longestCpu[kind] = std::max(longestCpu[kind], blocks[i].cpu);
+            longestCpu[kind] = std::max(longestCpu[kind], cpu);
+            if (size_t(phase) < sum.size() && count[size_t(phase)] < kBlocksPerPhase) {
+                sum[size_t(phase)] += std::min(cpu, cap);
+                count[size_t(phase)] += 1;
+                capped[kind] += cpu > cap;
+            }
         } else if (phase != kNoPhase && kindOf(phaseOfTransition(phase)) == kOpen) {
             longestOpening = std::max(longestOpening, blocks[i].wall);
-            longestOpeningCpu = std::max(longestOpeningCpu, blocks[i].cpu);
+            longestOpeningCpu = std::max(longestOpeningCpu, cpu);
         }
     }
+    for (size_t p = 0; p < sum.size(); ++p) byKind[kindOf(int(p))].push_back(sum[p] / kBlocksPerPhase);
     auto mean = [](const std::vector<double>& v) {
         double s = 0;
         for (double x : v) s += x;
@@ -320,7 +332,9 @@ void audioThread(benchmark::State& state, double scale) {
     state.counters["longest_closed_cpu_ms"] = std::max(longestCpu[kIdle], longestCpu[kSpinning]) * 1e3;
     state.counters["tick_cpu_ms"] = tickCpu * 1e3;
     state.counters["ticks"] = ticks;
-    state.counters["triplets"] = double(triplets);
+    state.counters["triplets"] = triplets;
+    state.counters["capped_open"] = capped[kOpen];
+    state.counters["capped_closed"] = capped[kSpinning] + capped[kIdle];
     state.counters["realtime"] = renderer.realtime();
     state.counters["longest_opening_ms"] = longestOpening * 1e3;
     state.counters["longest_opening_cpu_ms"] = longestOpeningCpu * 1e3;
@@ -345,10 +359,11 @@ void printAudioThread(const corvane_bench::RatioReporter& reporter, const std::s
                 "", at("share_idle_pct"), at("share_idle_lo"), at("share_idle_hi"), at("spin_vs_idle_pct"),
                 at("spin_vs_idle_lo"), at("spin_vs_idle_hi"));
     std::printf("  %-22s longest render call while the editor draws %.3f ms (%.3f ms CPU), while the window opens "
-                "%.3f ms (%.3f), closed %.3f ms (%.3f); editor %.3f ms CPU a tick, %g ticks\n",
+                "%.3f ms (%.3f), closed %.3f ms (%.3f); editor %.3f ms CPU a tick, %g ticks; blocks capped %g open, "
+                "%g closed\n",
                 "", at("longest_open_ms"), at("longest_open_cpu_ms"), at("longest_opening_ms"),
                 at("longest_opening_cpu_ms"), at("longest_closed_ms"), at("longest_closed_cpu_ms"), at("tick_cpu_ms"),
-                at("ticks"));
+                at("ticks"), at("capped_open"), at("capped_closed"));
 }
 
 } // namespace editorbench
