@@ -4,7 +4,7 @@
 // - Text the reader takes is written back as a file that reads the same.
 // - A refusal says why and leaves the instance exactly as it was.
 // - An accepted state leaves every parameter between 0 and 1, is saved as a state file that a
-//   fresh instance restores to the same bytes, and renders a block with every sample finite
+//   fresh instance restores to the same bytes, and renders with every sample finite
 //   (refused states leave a factory preset, which renders nothing new; the engine's set-up is
 //   most of a run's time, so only accepted states render).
 // - No CoreFoundation object is kept or lost.
@@ -121,6 +121,8 @@ OSStatus pullSine(void*, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UIn
     return 0;
 }
 
+// From the unit's first render at its default rate, until the shifted signal has come through the
+// latency (about 800 frames at 44.1 kHz) for a while.
 void checkRenders(host::AudioUnitInstance& unit) {
     AURenderCallbackStruct callback{pullSine, nullptr};
     check(unit.set(kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback) == 0);
@@ -128,14 +130,17 @@ void checkRenders(host::AudioUnitInstance& unit) {
     std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
     std::vector<uint64_t> storage(2 + 2 * 2);
     auto* list = reinterpret_cast<AudioBufferList*>(storage.data());
-    list->mNumberBuffers = 2;
-    for (int c = 0; c < 2; ++c) list->mBuffers[c] = {1, kBlock * 4, out[c].data()};
-    AudioTimeStamp ts{};
-    ts.mFlags = kAudioTimeStampSampleTimeValid;
-    AudioUnitRenderActionFlags flags = 0;
-    check(unit.render(&flags, &ts, 0, kBlock, list) == 0);
-    for (const std::vector<float>& channel : out)
-        for (float s : channel) check(std::isfinite(s));
+    for (UInt32 done = 0; done < 3 * kBlock; done += kBlock) {
+        list->mNumberBuffers = 2;
+        for (int c = 0; c < 2; ++c) list->mBuffers[c] = {1, kBlock * 4, out[c].data()};
+        AudioTimeStamp ts{};
+        ts.mSampleTime = double(done);
+        ts.mFlags = kAudioTimeStampSampleTimeValid;
+        AudioUnitRenderActionFlags flags = 0;
+        check(unit.render(&flags, &ts, 0, kBlock, list) == 0);
+        for (const std::vector<float>& channel : out)
+            for (float s : channel) check(std::isfinite(s));
+    }
 }
 
 } // namespace

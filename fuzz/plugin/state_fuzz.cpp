@@ -2,7 +2,7 @@
 // state chunk, an FXB bank of presets applied one after another, or a run of preset switches and
 // host parameter writes. Whatever is refused leaves the instance exactly as it was; whatever is
 // accepted leaves every parameter inside its range, saves a chunk that a fresh instance reads
-// back to the same bytes, and renders a block with every sample finite.
+// back to the same bytes, and renders with every sample finite.
 //
 // Input: a mode byte (0 chunk, 1 bank, 2 run), the factory preset to start from, a byte choosing
 // the sample rate, then the mode's bytes.
@@ -37,6 +37,13 @@ std::vector<uint8_t> chunkOf(Client& client) {
     return std::vector<uint8_t>(chunk.begin(), chunk.end());
 }
 
+// The values as the instance holds them, finer than the chunk's single precision.
+std::vector<double> valuesOf(Client& client) {
+    std::vector<double> values;
+    for (int i = 0; i < client.numParams(); ++i) values.push_back(client.param(i)->getNormalized());
+    return values;
+}
+
 void check(bool condition) {
     if (!condition) std::abort();
 }
@@ -64,29 +71,37 @@ void checkReadsBack(const std::vector<uint8_t>& saved) {
     mivra::destroyClient(other);
 }
 
-// The instance renders a block from a reset with every sample finite.
+// The instance renders from a reset with every sample finite, until the shifted signal has come
+// through its latency for a while (the first block alone is the latency's silence).
 void checkRenders(Client& client, double rate) {
     client.resetFromHost(rate, kBlock, 2, 2);
+    const int frames = client.latencySamples(rate) + kBlock;
     std::vector<float> in[2], out[2];
     for (int c = 0; c < 2; ++c) {
         in[c].resize(kBlock);
-        out[c].assign(kBlock, 0.0f);
-        for (int i = 0; i < kBlock; ++i) in[c][size_t(i)] = 0.5f * float(std::sin(0.05 * i * (c + 1)));
+        out[c].resize(kBlock);
     }
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    client.processAudioFromHost(inputs, 2, outputs, 2, kBlock, mivra::TimeInfo{}, false);
-    for (const std::vector<float>& channel : out)
-        for (float s : channel) check(std::isfinite(s));
+    for (int done = 0; done < frames; done += kBlock) {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i) in[c][size_t(i)] = 0.5f * float(std::sin(0.05 * (done + i) * (c + 1)));
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        client.processAudioFromHost(inputs, 2, outputs, 2, kBlock, mivra::TimeInfo{}, false);
+        for (const std::vector<float>& channel : out)
+            for (float s : channel) check(std::isfinite(s));
+    }
 }
 
 // A chunk from a host's project.
 bool loadChunk(Client& client, HostCallReader& in) {
     const std::vector<uint8_t> before = chunkOf(client);
+    const std::vector<double> valuesBefore = valuesOf(client);
     bool err = false;
     client.presetBank().loadStateChunk(in.data, in.size, &err);
     checkInRange(client);
-    if (err) check(chunkOf(client) == before && std::strlen(client.presetBank().lastError()) > 0);
+    if (err)
+        check(chunkOf(client) == before && valuesOf(client) == valuesBefore &&
+              std::strlen(client.presetBank().lastError()) > 0);
     return !err;
 }
 
@@ -121,10 +136,11 @@ bool runSteps(Client& client, HostCallReader& in) {
         if (op % 2 == 0) {
             const int32_t index = op < 200 ? int32_t(in.take<uint8_t>() % 16) - 2 : in.take<int32_t>();
             const std::vector<uint8_t> before = chunkOf(client);
+            const std::vector<double> valuesBefore = valuesOf(client);
             const bool inside = index >= 0 && index < client.presetBank().numPresets();
             const int left = client.presetBank().currentPreset();
             check(client.presetBank().loadPresetFromHost(index) == inside);
-            if (!inside) check(chunkOf(client) == before);
+            if (!inside) check(chunkOf(client) == before && valuesOf(client) == valuesBefore);
             // Coming back to the preset that was left finds the edits made in it.
             if (inside && (op & 2) && index != left) {
                 check(client.presetBank().loadPresetFromHost(left));
