@@ -94,11 +94,13 @@ template <int N>
                                                unsigned wanted, Samples<N>& t) {
     using F = typename Lanes<N>::F;
     using U = typename Lanes<N>::U;
+    using I = typename Lanes<N>::I;
+    // Converted as signed (all below 2^16): AVX2 has no unsigned conversion.
     const U lo = (U)low, hi = (U)high;
-    if (wanted & 1) t.c[0] = __builtin_convertvector(lo & 0xFFFF, F);
-    if (wanted & 2) t.c[1] = __builtin_convertvector(lo >> 16, F);
-    if (wanted & 4) t.c[2] = __builtin_convertvector(hi & 0xFFFF, F);
-    if (wanted & 8) t.c[3] = __builtin_convertvector(hi >> 16, F);
+    if (wanted & 1) t.c[0] = __builtin_convertvector((I)(lo & 0xFFFF), F);
+    if (wanted & 2) t.c[1] = __builtin_convertvector((I)(lo >> 16), F);
+    if (wanted & 4) t.c[2] = __builtin_convertvector((I)(hi & 0xFFFF), F);
+    if (wanted & 8) t.c[3] = __builtin_convertvector((I)(hi >> 16), F);
 }
 
 // The two texels at `index` and index + 1 of N pixels, as dwords: out[0] r | g << 16 and
@@ -193,6 +195,37 @@ template <int N, int K>
     }
 }
 
+// How many rows ahead the frames' texels are asked for (measured at 574 px: 2 to 16 rows all
+// gain, 4 to 6 the most).
+constexpr int kFramesAhead = 4;
+
+// Asks for the texel lines that the same pixels some rows further down will read first: a turned
+// picture is read across its rows, where the hardware's prefetchers see no stream. Every other
+// lane, the texel row on the side the drawing moves to, of each drawn frame.
+template <int N>
+[[gnu::always_inline]] inline void prefetchRowsAhead(const RGBA16* base, const typename Lanes<N>::F& sx,
+                                                     const typename Lanes<N>::F& sy, int h, int pitchTexels, float wt,
+                                                     int w, unsigned frames, int leadingRow) {
+    using F = typename Lanes<N>::F;
+    using I = typename Lanes<N>::I;
+    const F zero = {};
+    F fy = sy - 0.5f + float(leadingRow);
+    fy = fy > zero ? fy : zero;
+    fy = fy < float(h - 1) ? fy : zero + float(h - 1);
+    const I row = __builtin_convertvector(fy, I) * pitchTexels;
+    for (int k = 0; k < 3; ++k) {
+        if (!(frames & (1u << k))) continue;
+        F fx = sx + (float(k) * wt - 0.5f);
+        fx = fx > zero ? fx : zero;
+        fx = fx < float(w - 1) ? fx : zero + float(w - 1);
+        int at[N];
+        const I index = row + __builtin_convertvector(fx, I);
+        std::memcpy(at, &index, sizeof at);
+        asm("" : "+m"(at));
+        for (int j = 0; j < N; j += 2) __builtin_prefetch(base + at[j]);
+    }
+}
+
 // x / 255 for every x below 2^16.
 template <class U>
 [[gnu::always_inline]] inline void div255(const U& x, U& quotient) {
@@ -244,7 +277,7 @@ template <int N>
     const F zero = {}, top = zero + 65535.0f;
     const I drawn = mask & (s.c[3] > zero);
     if (!Wide<N>::any(drawn)) return;
-    const F blended = __builtin_convertvector(depth, F) * (1.0f - s.c[3] * kInverse65535) + s.c[1];
+    const F blended = __builtin_convertvector((I)depth, F) * (1.0f - s.c[3] * kInverse65535) + s.c[1];
     F v = (blended < top ? blended : top) + 0.5f;
     v = v > zero ? v : zero; // as clampedTrunc: NaN gives 0
     v = v < top ? v : top;
@@ -330,6 +363,11 @@ template <int N>
     const bool linear = (drawn & ~cubic) != 0;
     I iota;
     for (int i = 0; i < N; ++i) iota[i] = i;
+    // Where the same pixels lie in the frames kFramesAhead rows further down, and which of a
+    // sample's two texel rows leads on the way there.
+    const float aheadX = float(kFramesAhead) * r.sinTheta * r.scale;
+    const float aheadY = float(kFramesAhead) * r.cosTheta * r.scale;
+    const int leadingRow = aheadY >= 0 ? 1 : 0;
 
     for (int y = 0; y < part.diffuse.h; ++y) {
         float dy;
@@ -346,6 +384,13 @@ template <int N>
             const F sy = (cosDy - r.sinTheta * dx) * r.scale + r.originY;
             const I in = (sx >= 0.5f) & (sx < r.limitX) & (sy >= 0.5f) & (sy < r.limitY) & (iota < n);
             if (!Wide<N>::any(in)) continue;
+            prefetchRowsAhead<N>(base, sx + aheadX, sy + aheadY, h, pitchTexels, wt, w, drawn, leadingRow);
+            if (y + 1 < part.diffuse.h) {
+                // The layers' next row: each row's span starts anew, before a stream is seen.
+                __builtin_prefetch(part.diffuse.scanline(y + 1) + x, 1);
+                __builtin_prefetch(part.material.scanline(y + 1) + x, 1);
+                __builtin_prefetch(part.depth.scanline(y + 1) + x, 1);
+            }
 
             Samples<N> frames[3];
             if (cubic != 0) sampleCubic<N>(cubicPixels, view, sx, sy, in, wt, cubic, frames);
