@@ -13,7 +13,7 @@
 // with their neighbours: they come in triplets, one of each kind below, in the six orders in
 // turn, so that each kind stands in each place and follows each other kind equally often. A
 // share is (sum over triplets of A - B) / (sum of B), with a 95 % interval from a bootstrap over
-// the triplets; "under 1 %" is decided by the interval's upper bound.
+// rounds of six triplets; "under 1 %" is decided by the interval's upper bound.
 //
 // A closed window leaves the second core idle, an open one keeps it busy in bursts, and a
 // thread that wakes on an otherwise idle machine may run slower (idle states, frequency, cold
@@ -153,13 +153,14 @@ private:
     std::thread thread_;
 };
 
-// (sum of a - b) / (sum of b) over the triplets in `picks`, in per cent.
+// (sum of a - b) / (sum of b) over the rounds of six triplets in `picks`, in per cent.
 double share(const std::vector<double>& a, const std::vector<double>& b, const std::vector<int>& picks) {
     double difference = 0, base = 0;
-    for (int t : picks) {
-        difference += a[size_t(t)] - b[size_t(t)];
-        base += b[size_t(t)];
-    }
+    for (int round : picks)
+        for (size_t t = size_t(round) * 6; t < size_t(round + 1) * 6; ++t) {
+            difference += a[t] - b[t];
+            base += b[t];
+        }
     return 100 * difference / base;
 }
 
@@ -167,15 +168,17 @@ struct Estimate {
     double percent = 0, low = 0, high = 0;
 };
 
-// The share with its 95 % bootstrap interval (resampling the triplets, fixed seed).
+// The share with its 95 % bootstrap interval. Whole rounds of the six orders are resampled
+// (fixed seed): each keeps the orders balanced, and neighbouring triplets, which share the
+// machine's drift, stay together.
 Estimate estimate(const std::vector<double>& a, const std::vector<double>& b) {
-    const int n = int(a.size());
-    std::vector<int> picks(static_cast<size_t>(n));
-    for (int t = 0; t < n; ++t) picks[size_t(t)] = t;
+    const int rounds = int(a.size() / 6);
+    std::vector<int> picks(static_cast<size_t>(rounds));
+    for (int r = 0; r < rounds; ++r) picks[size_t(r)] = r;
     Estimate e;
     e.percent = share(a, b, picks);
     std::mt19937 random(28);
-    std::uniform_int_distribution<int> pick(0, n - 1);
+    std::uniform_int_distribution<int> pick(0, rounds - 1);
     std::vector<double> shares(kResamples);
     for (double& s : shares) {
         for (int& p : picks) p = pick(random);
@@ -271,8 +274,8 @@ void audioThread(benchmark::State& state, double scale) {
         state.SkipWithError("the phases took longer than the blocks kept");
         return;
     }
-    if (measured < kKinds) {
-        state.SkipWithError("not one triplet of phases measured");
+    if (measured < 6 * kKinds) {
+        state.SkipWithError("not one round of triplets measured");
         return;
     }
 
@@ -289,7 +292,7 @@ void audioThread(benchmark::State& state, double scale) {
 
     // A phase's figure is the mean of its first blocks; the longest calls go by the kind of the
     // phase, or to the window's opening.
-    const int triplets = measured / kKinds;
+    const int triplets = measured / (6 * kKinds) * 6; // whole rounds
     std::vector<double> sum(size_t(triplets) * kKinds), byKind[kKinds];
     std::vector<int> count(sum.size());
     double longestWall[kKinds] = {}, longestCpu[kKinds] = {}, longestOpening = 0, longestOpeningCpu = 0;
