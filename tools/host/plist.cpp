@@ -275,7 +275,10 @@ CFMutableDictionaryRef parsePropertyList(const std::string& text, std::string& e
         }
         if (!r.content("key", key)) break;
         CFTypeRef value = parseValue(r);
-        CFStringRef k = CFStringCreateWithCString(nullptr, key.c_str(), kCFStringEncodingUTF8);
+        // A NUL would end the key early, and "data\0x" would pass for "data".
+        CFStringRef k = key.find('\0') == std::string::npos
+                            ? CFStringCreateWithCString(nullptr, key.c_str(), kCFStringEncodingUTF8)
+                            : nullptr;
         if (value == nullptr || k == nullptr || !r.error.empty()) {
             if (value) CFRelease(value);
             if (k) CFRelease(k);

@@ -43,6 +43,7 @@ TEST(PropertyList, WritingThenReadingGivesAnEqualDictionary) {
 }
 
 TEST(PropertyList, MalformedFilesAreRefusedWithTheLine) {
+    using namespace std::string_literals;
     const std::string head = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n";
     const std::string tail = "</dict>\n</plist>\n";
     struct Case { const char* why; std::string text; const char* says; };
@@ -58,6 +59,9 @@ TEST(PropertyList, MalformedFilesAreRefusedWithTheLine) {
         {"unterminated", head + "<key>a</key><string>x", "missing </string>"},
         {"trailing text", head + tail + "more", "after </plist>"},
         {"invalid UTF-8", head + "<key>a</key><string>\xFF</string>\n" + tail, "UTF-8"},
+        // A NUL ends a C string: the key must not pass for the text before it ("data" here).
+        {"NUL inside a key", head + "<key>data\0x</key><integer>1</integer>\n"s + tail, "UTF-8"},
+        {"NUL inside a string", head + "<key>a</key><string>b\0c</string>\n"s + tail, "UTF-8"},
     };
     for (const Case& c : cases) {
         std::string error;
