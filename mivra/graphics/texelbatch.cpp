@@ -105,30 +105,29 @@ template <int N, int K, class I>
     std::memcpy(&dst, &wide, sizeof dst);
 }
 
-// The four texels from at[p] + offset bytes of each pixel p, as taps 0 .. 3. The halves of the
-// pixels' runs go side by side (in 64-bit lanes: the compiler then inserts 128-bit blocks rather
-// than permuting words), then each word beside a zero, which zero-extends it.
+// The four texels from at[p] + offset bytes of each pixel p, as taps 0 .. 3: one 32-byte load a
+// pixel, the first two texels of every pixel gathered in one register and the last two in
+// another (64-bit lanes: the compiler then moves 128-bit blocks rather than words), then each
+// word beside a zero, which zero-extends it.
 template <int N, class I>
 [[gnu::always_inline]] inline void loadRuns(const uint8_t* const* at, ptrdiff_t offset, I& t0, I& t1, I& t2, I& t3) {
     using L = Lanes<N>;
-    typedef uint64_t Two __attribute__((vector_size(16)));  // two texels
     typedef uint64_t Four __attribute__((vector_size(32))); // four texels
-    const auto two = [offset](const uint8_t* p, int half) {
-        Two v;
-        std::memcpy(&v, p + offset + 16 * half, sizeof v);
-        return v;
-    };
+    Four a, b;
+    std::memcpy(&a, at[0] + offset, sizeof a);
+    std::memcpy(&b, at[1] + offset, sizeof b);
     typename L::Wide low, high;
     if constexpr (N == 2) {
-        low = __builtin_shufflevector(two(at[0], 0), two(at[1], 0), 0, 1, 2, 3);
-        high = __builtin_shufflevector(two(at[0], 1), two(at[1], 1), 0, 1, 2, 3);
+        low = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+        high = __builtin_shufflevector(a, b, 2, 3, 6, 7);
     } else {
-        const Four lowAB = __builtin_shufflevector(two(at[0], 0), two(at[1], 0), 0, 1, 2, 3);
-        const Four lowCD = __builtin_shufflevector(two(at[2], 0), two(at[3], 0), 0, 1, 2, 3);
-        const Four highAB = __builtin_shufflevector(two(at[0], 1), two(at[1], 1), 0, 1, 2, 3);
-        const Four highCD = __builtin_shufflevector(two(at[2], 1), two(at[3], 1), 0, 1, 2, 3);
-        low = __builtin_shufflevector(lowAB, lowCD, 0, 1, 2, 3, 4, 5, 6, 7);
-        high = __builtin_shufflevector(highAB, highCD, 0, 1, 2, 3, 4, 5, 6, 7);
+        Four c, d;
+        std::memcpy(&c, at[2] + offset, sizeof c);
+        std::memcpy(&d, at[3] + offset, sizeof d);
+        const typename L::Wide ab = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+        const typename L::Wide cd = __builtin_shufflevector(c, d, 0, 1, 2, 3, 4, 5, 6, 7);
+        low = __builtin_shufflevector(ab, cd, 0, 1, 4, 5, 8, 9, 12, 13);
+        high = __builtin_shufflevector(ab, cd, 2, 3, 6, 7, 10, 11, 14, 15);
     }
     typename L::W16 l, h;
     std::memcpy(&l, &low, sizeof l);
