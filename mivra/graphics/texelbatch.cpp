@@ -269,26 +269,6 @@ template <int N, int K, class Texels, class F>
     std::memcpy(out, &v, sizeof v);
 }
 
-// A drawing hands its pixels over row by row, a batch's pixels side by side: the rows of pixels
-// after this one will read the picture a few steps across the way this batch walks (a turn keeps
-// right angles). Texels there are fetched now, so that they come from memory before they are
-// needed; a batch that wraps to the next row only fetches something useless.
-template <int N>
-[[gnu::always_inline]] inline void fetchAhead(const uint8_t* data, ptrdiff_t pitch, int w, int h, const float* x,
-                                              const float* y, float frameStep, unsigned frames) {
-    constexpr float kRowsAhead = 4;
-    if (w < 4) return;
-    const float ax = x[0] - (y[1] - y[0]) * kRowsAhead, ay = y[0] + (x[1] - x[0]) * kRowsAhead;
-    const int row = int(clampForIndex(ay - 0.5f, 0, float(h - 1)));
-    const uint8_t* line = data + row * pitch;
-    for (int k = 0; k < 3; ++k) {
-        if (!(frames >> k & 1)) continue;
-        const int col = int(clampForIndex(ax + float(k) * frameStep - 2.0f, 0, float(w - 4)));
-        __builtin_prefetch(line + ptrdiff_t(col) * 8);
-        __builtin_prefetch(line + ptrdiff_t(col) * 8 + 31);
-    }
-}
-
 template <int N>
 [[gnu::always_inline]] inline void sampleBatch(const View<RGBA16>& image, const float* x, const float* y,
                                                float frameStep, unsigned frames, CubicBatchOut& out) {
@@ -299,7 +279,6 @@ template <int N>
     const auto* data = reinterpret_cast<const uint8_t*>(image.scanline(0));
     // With one row every row index is 0: the pitch is never used.
     const ptrdiff_t pitch = h > 1 ? reinterpret_cast<const uint8_t*>(image.scanline(1)) - data : 0;
-    fetchAhead<N>(data, pitch, w, h, x, y, frameStep, frames);
     I taps = {-1, 0, 1, 2};
     repeat<N>(taps, taps);
     const F tapOffsets = __builtin_convertvector(taps, F);
