@@ -34,7 +34,7 @@ struct Lanes {
     typedef uint16_t U16 __attribute__((vector_size(2 * N)));
 };
 
-// Whether a mask has a lane set, in the width's own instruction. Not always_inline: the generic
+// Whether a mask has a lane set, or all of them, in the width's own instructions. Not always_inline: the generic
 // helpers that call it have no target of their own; drawRows8 and drawRows16 (flatten) take
 // everything in.
 template <int N>
@@ -44,6 +44,9 @@ template <>
 struct Wide<8> {
     using I = Lanes<8>::I;
     [[gnu::target("avx2")]] static bool any(const I& mask) { return !_mm256_testz_si256((__m256i)mask, (__m256i)mask); }
+    [[gnu::target("avx2")]] static bool all(const I& mask) {
+        return _mm256_testc_si256((__m256i)mask, _mm256_set1_epi32(-1)) != 0;
+    }
 };
 
 template <>
@@ -51,6 +54,9 @@ struct Wide<16> {
     using I = Lanes<16>::I;
     [[gnu::target(KNOBROWS_AVX512)]] static bool any(const I& mask) {
         return _mm512_test_epi32_mask((__m512i)mask, (__m512i)mask) != 0;
+    }
+    [[gnu::target(KNOBROWS_AVX512)]] static bool all(const I& mask) {
+        return _mm512_test_epi32_mask((__m512i)mask, (__m512i)mask) == 0xFFFF;
     }
 };
 
@@ -249,7 +255,7 @@ template <int N>
         F f = s.c[c] / 257.0f + 0.5f;
         f = f > zero ? f : zero; // as to8x4: NaN gives 0
         f = f < 255.0f ? f : zero + 255.0f;
-        c8[c] = (U)__builtin_convertvector(f, I);
+        c8[c] = (U) __builtin_convertvector(f, I);
     }
     const U a = c8[3], keep = 255u - a;
     if (emits)
@@ -281,7 +287,7 @@ template <int N>
     F v = (blended < top ? blended : top) + 0.5f;
     v = v > zero ? v : zero; // as clampedTrunc: NaN gives 0
     v = v < top ? v : top;
-    depth = drawn ? (U)__builtin_convertvector(v, I) : depth;
+    depth = drawn ? (U) __builtin_convertvector(v, I) : depth;
 }
 
 // N pixels of a row from `row` + x, the last `n` of them only when n < N (the others read as 0).
@@ -305,6 +311,36 @@ template <class V, class P>
     std::memcpy(static_cast<void*>(row), &v, size_t(n) * sizeof(P));
 }
 
+// Channel C of N samples whose four channels lie pixel by pixel in `quarter` (a quarter of the
+// pixels in each): the first half of the pixels in the low lanes of one shuffle, the second half
+// in another's, then joined.
+template <int N, int C>
+[[gnu::always_inline]] inline void channelOf(const typename Lanes<N>::F (&quarter)[4], typename Lanes<N>::F& dst) {
+    using F = typename Lanes<N>::F;
+    if constexpr (N == 8) {
+        const F low = __builtin_shufflevector(quarter[0], quarter[1], C, C + 4, C + 8, C + 12, 0, 0, 0, 0);
+        const F high = __builtin_shufflevector(quarter[2], quarter[3], C, C + 4, C + 8, C + 12, 0, 0, 0, 0);
+        dst = __builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11);
+    } else {
+        const F low = __builtin_shufflevector(quarter[0], quarter[1], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24,
+                                              C + 28, 0, 0, 0, 0, 0, 0, 0, 0);
+        const F high = __builtin_shufflevector(quarter[2], quarter[3], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24,
+                                               C + 28, 0, 0, 0, 0, 0, 0, 0, 0);
+        dst = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    }
+}
+
+// N samples of four channels each, pixel by pixel, as one register per channel.
+template <int N>
+[[gnu::always_inline]] inline void toChannels(const float (&pixels)[N][4], Samples<N>& out) {
+    typename Lanes<N>::F quarter[4];
+    std::memcpy(quarter, pixels, sizeof quarter);
+    channelOf<N, 0>(quarter, out.c[0]);
+    channelOf<N, 1>(quarter, out.c[1]);
+    channelOf<N, 2>(quarter, out.c[2]);
+    channelOf<N, 3>(quarter, out.c[3]);
+}
+
 // The bicubic frames (bits of `frames`) of the pixels in `mask`, `cubicPixels` at a time through
 // texel::sampleCubicBatch, spread back to their lanes; other lanes hold 0.
 template <int N>
@@ -313,6 +349,23 @@ template <int N>
                                                const typename Lanes<N>::I& mask, float wt, unsigned frames,
                                                Samples<N> (&out)[3]) {
     float xs[N + 3], ys[N + 3];
+    if (Wide<N>::all(mask)) {
+        // Every lane drawn, the common case: the samples come in pixel order, four channels each,
+        // and are transposed in registers.
+        std::memcpy(xs, &sx, sizeof sx);
+        std::memcpy(ys, &sy, sizeof sy);
+        float pixels[3][N][4];
+        texel::CubicBatchOut batch;
+        for (int first = 0; first < N; first += cubicPixels) {
+            texel::sampleCubicBatch(cubicPixels, view, xs + first, ys + first, wt, frames, batch);
+            for (int k = 0; k < 3; ++k)
+                if (frames & (1u << k))
+                    std::memcpy(pixels[k][first], batch[k], size_t(cubicPixels) * sizeof batch[k][0]);
+        }
+        for (int k = 0; k < 3; ++k)
+            if (frames & (1u << k)) toChannels<N>(pixels[k], out[k]);
+        return;
+    }
     int lane[N];
     int count = 0;
     for (int i = 0; i < N; ++i) {
@@ -341,7 +394,8 @@ template <int N>
 
 template <int N>
 [[gnu::always_inline]] inline void drawRowsOf(int cubicPixels, const PBRLayers& part, const Rotation& rotation,
-                                              const OwnedImage<RGBA16>& strip, float wt, const PictureDrawing& drawing) {
+                                              const OwnedImage<RGBA16>& strip, float wt,
+                                              const PictureDrawing& drawing) {
     using F = typename Lanes<N>::F;
     using I = typename Lanes<N>::I;
     using U = typename Lanes<N>::U;
@@ -425,13 +479,15 @@ template <int N>
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void drawRows8(int cubicPixels, const PBRLayers& part, const Rotation& rotation,
-                                       const OwnedImage<RGBA16>& strip, float wt, const PictureDrawing& drawing) {
+                                                     const OwnedImage<RGBA16>& strip, float wt,
+                                                     const PictureDrawing& drawing) {
     drawRowsOf<8>(cubicPixels, part, rotation, strip, wt, drawing);
 }
 
-[[gnu::target(KNOBROWS_AVX512), gnu::flatten]] void drawRows16(int cubicPixels, const PBRLayers& part, const Rotation& rotation,
-                                                 const OwnedImage<RGBA16>& strip, float wt,
-                                                 const PictureDrawing& drawing) {
+[[gnu::target(KNOBROWS_AVX512), gnu::flatten]] void drawRows16(int cubicPixels, const PBRLayers& part,
+                                                               const Rotation& rotation,
+                                                               const OwnedImage<RGBA16>& strip, float wt,
+                                                               const PictureDrawing& drawing) {
     drawRowsOf<16>(cubicPixels, part, rotation, strip, wt, drawing);
 }
 
