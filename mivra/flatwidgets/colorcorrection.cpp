@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "mivra/core/vec.h"
+#include "mivra/gui/context.h"
+#include "mivra/gui/rowbands.h"
 
 namespace mivra {
 
@@ -22,7 +24,7 @@ float clamp01(float v) {
 } // namespace
 
 UIColorCorrection::UIColorCorrection(UIContext* context)
-    : UIElement(context, drawsRaw),
+    : UIElement(context, drawsRaw | aloneInRawBatch),
       table_(static_cast<uint8_t*>(alignedReallocImpl(nullptr, 768, kTableAlignment))) {
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) table_[c * 256 + i] = uint8_t(i);
@@ -74,7 +76,8 @@ void UIColorCorrection::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> 
     const uint8_t* red = table_;
     const uint8_t* green = table_ + 256;
     const uint8_t* blue = table_ + 512;
-    for (const box2i& rect : dirtyRects) {
+    // Each pixel on its own: the rows go to the pool in bands.
+    forEachRowBand(context()->globalThreadPool(), dirtyRects, bands_, [&](box2i rect) {
         const ImageRef<RGBA> area = rawMap.crop(rect);
         for (int y = 0; y < area.h; ++y) {
             RGBA* row = area.scanline(y);
@@ -85,7 +88,7 @@ void UIColorCorrection::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> 
                 p.b = blue[p.b];
             }
         }
-    }
+    });
 }
 
 } // namespace mivra

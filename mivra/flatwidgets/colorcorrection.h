@@ -2,11 +2,13 @@
 // `UIColorCorrection`: grades the finished editor picture. It lies over the whole window on the
 // raw layer, drawn after every other raw element, and maps red, green and blue through one
 // 256-entry table each; alpha passes through. The tables are rebuilt whenever a setter runs, so
-// drawing costs three look-ups a pixel and no arithmetic. It never takes the mouse.
+// drawing costs three look-ups a pixel and no arithmetic, shared among the pool's workers in bands
+// of rows (it draws in a raw batch of its own). It never takes the mouse.
 
 #include <cstdint>
 #include <span>
 
+#include "mivra/core/vec.h"
 #include "mivra/gui/element.h"
 
 namespace mivra {
@@ -46,6 +48,7 @@ public:
 
 private:
     uint8_t* table_; // 768 bytes, 32-byte aligned: red, green, blue
+    Vec<box2i> bands_;
 };
 
 } // namespace mivra

@@ -108,4 +108,16 @@ void tileAreas(std::span<const box2i> areas, int maxWidth, int maxHeight, Vec<bo
     }
 }
 
+void rowBands(std::span<const box2i> areas, int minRows, int maxBands, Vec<box2i>& bands) {
+    fatalUnless(minRows > 0 && maxBands > 0, "rowBands: bands must have a positive size and count");
+    for (const box2i& area : areas) {
+        if (coversNothing(area)) continue;
+        const int64_t h = int64_t(area.maxY) - area.minY;
+        const int64_t count = std::clamp<int64_t>(h / minRows, 1, maxBands);
+        for (int64_t k = 0; k < count; ++k)
+            bands.pushBack(box2i(area.minX, int32_t(area.minY + h * k / count), area.maxX,
+                                 int32_t(area.minY + h * (k + 1) / count)));
+    }
+}
+
 } // namespace mivra

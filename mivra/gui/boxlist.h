@@ -4,7 +4,8 @@
 // `DirtyRectList` collects the areas to redraw, from any thread, and keeps them pairwise disjoint
 // as they come in: the newest rectangle stays whole and older ones are cut around it, so no pixel
 // is ever listed twice and the work of a frame follows the changed area. `removeOverlappingAreas`
-// makes a disjoint cover of any list, and `tileAreas` cuts areas into tiles for the compositor.
+// makes a disjoint cover of any list, `tileAreas` cuts areas into tiles for the compositor and
+// `rowBands` into bands of rows for the pool.
 //
 // A rectangle with min >= max on an axis covers nothing, whether it is empty or inverted (widget
 // arithmetic or a script can produce the latter): the lists drop it instead of letting it cut
@@ -47,5 +48,10 @@ void removeOverlappingAreas(Vec<box2i>& boxes, Vec<box2i>& filtered);
 // row, none larger than maxWidth by maxHeight (both positive); the tiles of an area cover it
 // exactly. Areas that cover nothing yield nothing.
 void tileAreas(std::span<const box2i> areas, int maxWidth, int maxHeight, Vec<box2i>& splitted);
+
+// Appends to `bands` every area cut into bands of whole rows, for sharing it among threads: as
+// many bands of at least `minRows` rows as fit, at most `maxBands` (an area of fewer rows is one
+// band). The bands of an area cover it exactly. Areas that cover nothing yield nothing.
+void rowBands(std::span<const box2i> areas, int minRows, int maxBands, Vec<box2i>& bands);
 
 } // namespace mivra

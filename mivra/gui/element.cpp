@@ -308,6 +308,18 @@ bool clipAreas(box2i position, int mapWidth, int mapHeight, std::span<const box2
 
 } // namespace
 
+int64_t UIElement::pixelsDrawnIn(int mapWidth, int mapHeight, std::span<const box2i> areas) const {
+    const box2i clip = position().intersection(box2i(0, 0, mapWidth, mapHeight));
+    if (coversNothing(clip)) return 0;
+    int64_t pixels = 0;
+    for (const box2i& area : areas) {
+        if (coversNothing(area)) continue;
+        const box2i part = area.intersection(clip);
+        if (!part.empty()) pixels += int64_t(part.width()) * part.height();
+    }
+    return pixels;
+}
+
 void UIElement::renderRaw(ImageRef<RGBA> rawMap, std::span<const box2i> areas) {
     box2i clip;
     if (!clipAreas(position(), rawMap.w, rawMap.h, areas, localRectangles_, &clip)) return;

@@ -153,6 +153,9 @@ public:
     void renderRaw(ImageRef<RGBA> rawMap, std::span<const box2i> areas);
     void renderPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, ImageRef<RGBA> materialMap,
                    std::span<const box2i> areas);
+    // The pixels renderRaw or renderPBR on maps of this size would hand the drawing handler
+    // (0: it would not be called), for pairwise disjoint areas.
+    int64_t pixelsDrawnIn(int mapWidth, int mapHeight, std::span<const box2i> areas) const;
 
 protected:
     // For the root, which creates its context after this base.

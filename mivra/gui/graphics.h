@@ -158,9 +158,19 @@ public:
     ThreadPool* uiThreadPool() override { return threadPool_; }
 
 private:
-    // Draws the elements of `list` batch by batch (drawBatchEnd), each batch in parallel on the pool.
+    // Draws the elements of `list` batch by batch (drawBatchEnd), each batch in parallel on the
+    // pool; a batch in which one element draws anything in `areas`, or which draws little, is
+    // drawn on this thread.
     template <typename Draw>
-    void drawInBatches(Vec<UIElement*>& list, uint32_t aloneFlag, Draw draw);
+    void drawInBatches(Vec<UIElement*>& list, uint32_t aloneFlag, ImageRef<RGBA> map, std::span<const box2i> areas,
+                       Draw draw);
+    // Appends to bands_ the bands of `level` of `chain` under `work`, the rectangles of the level
+    // above, which become the level's. Nothing past the chain's levels.
+    template <typename T>
+    void levelBands(const Mipmap<T>& chain, int level, typename Mipmap<T>::Quality quality, Vec<box2i>& work);
+    // body(k) for every band k of bands_, on the pool (here when they are small).
+    template <typename Body>
+    void forEachBand(Body body);
     // Pixels of the window buffer, width x height, in this byte order.
     void clearWindowBuffer(WindowPixelFormat pixelFormat);
     // (Re)allocates the UI-sized buffers.
@@ -193,6 +203,9 @@ private:
     Vec<box2i> temporary_;
     Vec<box2i> diffuseWork_;
     Vec<box2i> depthWork_;
+    Vec<box2i> coverWork_;
+    Vec<box2i> cover_;
+    Vec<box2i> bands_;
     Vec<box2i> composite_;
     Vec<box2i> compositeDisjoint_;
     Vec<box2i> tiles_;

@@ -7,7 +7,8 @@
 // tiles of the composite areas, restores the shown areas of the final picture from the composited
 // one, lays the raw layer on top, converts the shown areas to the window's byte order in place and
 // copies them into the window buffer. The final picture therefore always holds what the window
-// shows, and a window-only resize can be served from it.
+// shows, and a window-only resize can be served from it. Work over areas (the mipmap levels, the
+// copies and the byte order) is shared with the pool's workers in bands of rows (rowbands.h).
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
@@ -20,6 +21,7 @@
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
 #include "mivra/gui/graphics.h"
+#include "mivra/gui/rowbands.h"
 
 namespace mivra {
 
@@ -161,10 +163,10 @@ void GUIGraphics::doDraw(WindowPixelFormat pixelFormat) {
     }
     compositeGUI(composited_.toRef());
     // The shown areas start again from the composited picture; the raw layer goes on top.
-    for (const box2i& r : displayDisjoint_) {
+    forEachRowBand(threadPool_, spanOf(displayDisjoint_), bands_, [&](box2i r) {
         for (int y = r.minY; y < r.maxY; ++y)
             std::memcpy(final_.scanline(y) + r.minX, composited_.scanline(y) + r.minX, size_t(r.width()) * 4);
-    }
+    });
     if (!displayDisjoint_.empty()) redrawElementsRaw();
     reorderComponents(pixelFormat);
     bool requested = true;
@@ -198,12 +200,30 @@ size_t drawBatchEnd(std::span<UIElement* const> list, size_t start, uint32_t alo
 }
 
 template <typename Draw>
-void GUIGraphics::drawInBatches(Vec<UIElement*>& list, uint32_t aloneFlag, Draw draw) {
+void GUIGraphics::drawInBatches(Vec<UIElement*>& list, uint32_t aloneFlag, ImageRef<RGBA> map,
+                                std::span<const box2i> areas, Draw draw) {
     const std::span<UIElement* const> elements(list.data(), list.length());
     for (size_t start = 0; start < elements.size();) {
         const size_t end = drawBatchEnd(elements, start, aloneFlag);
+        // Waking the workers costs more than a small widget's drawing, and most of a batch often
+        // lies outside the areas: a batch with one element to draw, or little to draw, is drawn
+        // here (its elements overlap none of one another, so the order does not matter).
+        size_t drawing = 0, first = start;
+        int64_t pixels = 0;
+        for (size_t k = start; k < end; ++k) {
+            const int64_t p = elements[k]->pixelsDrawnIn(map.w, map.h, areas);
+            if (p == 0) continue;
+            if (drawing++ == 0) first = k;
+            pixels += p;
+        }
         UIElement* const* batch = elements.data() + start;
-        threadPool_->parallelFor(int(end - start), [&](int k, int) { draw(batch[k]); });
+        if (drawing == 1) {
+            draw(elements[first]);
+        } else if (drawing > 1 && pixels < kMinSharedPixels) {
+            for (size_t k = 0; k < end - start; ++k) draw(batch[k]);
+        } else if (drawing > 1) {
+            threadPool_->parallelFor(int(end - start), [&](int k, int) { draw(batch[k]); });
+        }
         start = end;
     }
 }
@@ -213,41 +233,65 @@ void GUIGraphics::redrawElementsPBR() {
     const ImageRef<RGBA> diffuse = diffuse_.level(0).toRef(), material = material_.level(0).toRef();
     const ImageRef<L16> depth = depth_.level(0).toRef();
     const std::span<const box2i> areas = spanOf(pbrDirty_);
-    drawInBatches(pbrDrawList_, aloneInPBRBatch,
+    drawInBatches(pbrDrawList_, aloneInPBRBatch, diffuse, areas,
                   [&](UIElement* e) { e->renderPBR(diffuse, depth, material, areas); });
 }
 
 void GUIGraphics::redrawElementsRaw() {
     const ImageRef<RGBA> raw = final_.toRef();
     const std::span<const box2i> areas = spanOf(displayDisjoint_);
-    drawInBatches(rawDrawList_, aloneInRawBatch, [&](UIElement* e) { e->renderRaw(raw, areas); });
+    drawInBatches(rawDrawList_, aloneInRawBatch, raw, areas, [&](UIElement* e) { e->renderRaw(raw, areas); });
+}
+
+template <typename Body>
+void GUIGraphics::forEachBand(Body body) {
+    const int count = int(bands_.length());
+    if (pixelsOf(spanOf(bands_)) < kMinSharedPixels) {
+        for (int k = 0; k < count; ++k) body(k);
+        return;
+    }
+    shareWithWorkers(*threadPool_, count, body);
+}
+
+template <typename T>
+void GUIGraphics::levelBands(const Mipmap<T>& chain, int level, typename Mipmap<T>::Quality quality,
+                             Vec<box2i>& work) {
+    if (level >= chain.numLevels()) return;
+    const OwnedImage<T>& above = chain.level(level - 1);
+    for (box2i& r : work) r = Mipmap<T>::impactOnNextLevel(quality, r, above.width(), above.height());
+    // The rectangles of a level may overlap; bands of their disjoint cover are written once each.
+    coverWork_.clear();
+    coverWork_.append(work.data(), work.length());
+    cover_.clear();
+    removeOverlappingAreas(coverWork_, cover_);
+    rowBands(spanOf(cover_), kMinBandRows, kBandsPerWorker * (threadPool_->numThreads() + 1), bands_);
 }
 
 void GUIGraphics::regenerateMipmaps() {
-    // Diffuse: coverage-weighted premultiplied at level 1 (the emission pass samples it), cubic
-    // below. Each level's rectangle comes from the one above it.
-    diffuseWork_.clear();
-    diffuseWork_.append(pbrDirty_.data(), pbrDirty_.length());
-    for (int i = 1; i < diffuse_.numLevels(); ++i) {
-        const auto q = i == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic;
-        const OwnedImage<RGBA>& above = diffuse_.level(i - 1);
-        for (box2i& r : diffuseWork_) {
-            r = Mipmap<RGBA>::impactOnNextLevel(q, r, above.width(), above.height());
-            diffuse_.generateLevel(i, q, r);
-        }
-    }
-    // Depth: the margin that the normal pass reads first, then box levels, cubic from level 3.
+    // Depth: the margin that the normal pass reads first.
     depthWork_.clear();
     depthWork_.append(pbrDirty_.data(), pbrDirty_.length());
     if (depth_.numLevels() > 0)
         for (const box2i& r : depthWork_) depth_.level(0).replicateBordersTouching(r);
-    for (int i = 1; i < depth_.numLevels(); ++i) {
-        const auto q = i <= 2 ? Mipmap<L16>::box : Mipmap<L16>::cubic;
-        const OwnedImage<L16>& above = depth_.level(i - 1);
-        for (box2i& r : depthWork_) {
-            r = Mipmap<L16>::impactOnNextLevel(q, r, above.width(), above.height());
-            depth_.generateLevel(i, q, r);
-        }
+    // Each level's rectangles come from the ones above it; a level's bands of both chains are
+    // generated together on the pool, as a level only reads the one above.
+    diffuseWork_.clear();
+    diffuseWork_.append(pbrDirty_.data(), pbrDirty_.length());
+    for (int i = 1; i < std::max(diffuse_.numLevels(), depth_.numLevels()); ++i) {
+        // Diffuse: coverage-weighted premultiplied at level 1 (the emission pass samples it),
+        // cubic below. Depth: box levels, cubic from level 3.
+        const auto diffuseQuality = i == 1 ? Mipmap<RGBA>::boxAlphaCovIntoPremul : Mipmap<RGBA>::cubic;
+        const auto depthQuality = i <= 2 ? Mipmap<L16>::box : Mipmap<L16>::cubic;
+        bands_.clear();
+        levelBands(diffuse_, i, diffuseQuality, diffuseWork_);
+        const int diffuseBands = int(bands_.length());
+        levelBands(depth_, i, depthQuality, depthWork_);
+        forEachBand([&](int k) {
+            if (k < diffuseBands)
+                diffuse_.generateLevel(i, diffuseQuality, bands_[size_t(k)]);
+            else
+                depth_.generateLevel(i, depthQuality, bands_[size_t(k)]);
+        });
     }
 }
 
@@ -261,8 +305,7 @@ void GUIGraphics::compositeGUI(ImageRef<RGBA> output) {
 void GUIGraphics::reorderComponents(WindowPixelFormat pixelFormat) {
     const ByteOrder& order = byteOrderOf(pixelFormat);
     const ImageRef<RGBA> picture = final_.toRef();
-    for (const box2i& r : displayDisjoint_)
-        if (r.height() > 0) reorder(picture.crop(r), order);
+    forEachRowBand(threadPool_, spanOf(displayDisjoint_), bands_, [&](box2i r) { reorder(picture.crop(r), order); });
 }
 
 void GUIGraphics::clearWindowBuffer(WindowPixelFormat pixelFormat) {
@@ -282,12 +325,11 @@ void GUIGraphics::resizeContent(WindowPixelFormat pixelFormat) {
         rects = std::span<const box2i>(&uiArea_, 1);
     }
     const ImageRef<RGBA> buffer = windowBuffer();
-    for (const box2i& r : rects) {
-        if (r.empty()) continue;
+    forEachRowBand(threadPool_, rects, bands_, [&](box2i r) {
         for (int y = r.minY; y < r.maxY; ++y)
             std::memcpy(buffer.scanline(y) + r.minX, final_.scanline(y - uiArea_.minY) + (r.minX - uiArea_.minX),
                         size_t(r.width()) * 4);
-    }
+    });
 }
 
 } // namespace mivra

@@ -9,6 +9,7 @@
 #include "mivra/core/thread.h"
 #include "mivra/graphics/resample.h"
 #include "mivra/gui/legacypbr.h"
+#include "mivra/gui/rowbands.h"
 
 namespace mivra {
 
@@ -221,9 +222,13 @@ void PBRBackgroundGUI::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthM
     const box2i copies(0, 0, std::min({w, diffuseMap.w, depthMap.w, materialMap.w}),
                        std::min({h, diffuseMap.h, depthMap.h, materialMap.h}));
     if (resizedBaseColour_.width() == w && resizedBaseColour_.height() == h) {
-        copyDirty(resizedBaseColour_, diffuseMap, dirtyRects, copies);
-        copyDirty(resizedDepth_, depthMap, dirtyRects, copies);
-        copyDirty(resizedMaterial_, materialMap, dirtyRects, copies);
+        // The three layers of a band of rows in one task, on the pool.
+        forEachRowBand(context()->globalThreadPool(), dirtyRects, copyBands_, [&](box2i band) {
+            const std::span<const box2i> part(&band, 1);
+            copyDirty(resizedBaseColour_, diffuseMap, part, copies);
+            copyDirty(resizedDepth_, depthMap, part, copies);
+            copyDirty(resizedMaterial_, materialMap, part, copies);
+        });
         return;
     }
     sizeKeepingBuffer(resizedBaseColour_, copyCapacity_[kBaseColourTask], w, h);

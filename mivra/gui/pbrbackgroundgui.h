@@ -87,6 +87,7 @@ private:
     OwnedImage<L16> resizedDepth_;
     // Bytes of the copies' buffers (base colour, material, depth), kept when the editor shrinks.
     size_t copyCapacity_[3] = {};
+    Vec<box2i> copyBands_;
     // The encoded pictures while loadBackgroundImages runs.
     BackgroundPictures loading_;
     std::atomic<uint32_t> resizeCalls_{0};

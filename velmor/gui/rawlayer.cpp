@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "mivra/graphics/resample.h"
+#include "mivra/gui/context.h"
+#include "mivra/gui/rowbands.h"
 
 namespace velmor {
 
@@ -133,7 +135,7 @@ RGBA blendStraight(RGBA s, RGBA d) {
 // ---- UIRawLayer ---------------------------------------------------------------------------------
 
 UIRawLayer::UIRawLayer(mivra::UIContext* context, const OwnedImage<RGBA>& source)
-    : UIElement(context, drawsRaw), source_(source) {}
+    : UIElement(context, drawsRaw | aloneInRawBatch), source_(source) {}
 
 void UIRawLayer::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
     // Colour is resampled in linear light, weighted by alpha unless the picture is premultiplied.
@@ -142,11 +144,14 @@ void UIRawLayer::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRe
         preparations_.fetch_add(1, std::memory_order_relaxed);
         if (saturation != 1.0f) applySaturation(resized_.toRef(), saturation);
     }
-    if (premul) {
-        blendRects<Blend::premultiplied>(resized_.toRef(), rawMap, dirtyRects);
-    } else {
-        blendRects<Blend::straight>(resized_.toRef(), rawMap, dirtyRects);
-    }
+    // Each pixel on its own: the rows go to the pool in bands.
+    forEachRowBand(context()->globalThreadPool(), dirtyRects, bands_, [&](box2i band) {
+        const std::span<const box2i> part(&band, 1);
+        if (premul)
+            blendRects<Blend::premultiplied>(resized_.toRef(), rawMap, part);
+        else
+            blendRects<Blend::straight>(resized_.toRef(), rawMap, part);
+    });
 }
 
 // ---- UIDiffuseLayer -----------------------------------------------------------------------------

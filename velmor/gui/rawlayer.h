@@ -6,12 +6,15 @@
 // area non-emissive. Neither contains any point, so the mouse reaches the widgets beneath.
 //
 // The source picture stays the creator's and must outlive the widget; the resized copy is the
-// widget's own and is only touched by its draw calls, on one drawing worker at a time. A change
-// of "premul" or "saturation" alone does not rebuild the copy: it shows after the next resize.
+// widget's own and is only touched by its draw calls, on one drawing worker at a time (the raw
+// layer draws in a raw batch of its own and then shares its rows among the pool's workers in
+// bands). A change of "premul" or "saturation" alone does not rebuild the copy: it shows after
+// the next resize.
 
 #include <atomic>
 #include <cstdint>
 
+#include "mivra/core/vec.h"
 #include "mivra/graphics/image.h"
 #include "mivra/gui/element.h"
 #include "mivra/wren/scriptexport.h"
@@ -48,6 +51,7 @@ private:
     const mivra::OwnedImage<mivra::RGBA>& source_;
     mivra::OwnedImage<mivra::RGBA> resized_;
     std::atomic<uint32_t> preparations_{0};
+    mivra::Vec<mivra::box2i> bands_;
 };
 
 class UIDiffuseLayer : public mivra::UIElement {

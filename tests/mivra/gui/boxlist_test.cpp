@@ -114,6 +114,25 @@ TEST(TileAreas, RowsFromTheTopSmallerTilesAtTheEdges) {
     }
 }
 
+TEST(RowBands, WholeRowsCoveringEachAreaAtMostTheCountAskedFor) {
+    const struct {
+        std::vector<box2i> areas;
+        int minRows, maxBands;
+        std::vector<box2i> expected;
+    } cases[] = {
+        {{box2i(5, 10, 50, 40)}, 8, 6, {box2i(5, 10, 50, 20), box2i(5, 20, 50, 30), box2i(5, 30, 50, 40)}},
+        {{box2i(0, 0, 9, 100)}, 8, 4, {box2i(0, 0, 9, 25), box2i(0, 25, 9, 50), box2i(0, 50, 9, 75), box2i(0, 75, 9, 100)}},
+        {{box2i(0, 0, 9, 7)}, 8, 4, {box2i(0, 0, 9, 7)}},
+        {{box2i(0, 0, 4, 17), box2i(0, 20, 4, 22)}, 8, 4, {box2i(0, 0, 4, 8), box2i(0, 8, 4, 17), box2i(0, 20, 4, 22)}},
+        {{box2i(0, 0, 0, 64), box2i(5, 9, 1, 60)}, 8, 4, {}},
+    };
+    for (const auto& c : cases) {
+        Vec<box2i> bands;
+        rowBands(std::span<const box2i>(c.areas.data(), c.areas.size()), c.minRows, c.maxBands, bands);
+        EXPECT_EQ(std::vector<box2i>(bands.begin(), bands.end()), c.expected) << testutil::describe(c.areas);
+    }
+}
+
 TEST(TileAreasDeath, TilesWithoutSizeStop) {
     Vec<box2i> tiles;
     const box2i areas[] = {box2i(0, 0, 10, 10)};

@@ -1,0 +1,65 @@
+#pragma once
+// Work over a list of areas shared among the pool's workers in bands of rows, for drawing whose
+// pixels do not depend on one another: each band is drawn by one thread, as one thread would
+// draw it. Waking a worker takes tens of microseconds or more on a busy machine, so small areas
+// are drawn on the caller, and the caller takes bands too: workers that wake late find fewer.
+//
+// Only for the thread that hands out the pool's loops (the window's thread, in a batch of its
+// own): a pool task may not start a loop of its own.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "mivra/core/thread.h"
+#include "mivra/core/vec.h"
+#include "mivra/gui/boxlist.h"
+
+namespace mivra {
+
+// Bands per worker (rows differ in cost, so more bands than workers even the load out), the
+// fewest rows worth a band and the fewest pixels worth waking the workers.
+inline constexpr int kBandsPerWorker = 2;
+inline constexpr int kMinBandRows = 8;
+inline constexpr int64_t kMinSharedPixels = 32 * 1024;
+
+// The pixels `areas` cover, counting overlaps twice.
+inline int64_t pixelsOf(std::span<const box2i> areas) {
+    int64_t pixels = 0;
+    for (const box2i& a : areas)
+        if (!coversNothing(a)) pixels += (int64_t(a.maxX) - a.minX) * (int64_t(a.maxY) - a.minY);
+    return pixels;
+}
+
+// body(k) for every k in [0, count), taken in order by the caller and the pool's workers alike.
+template <typename Body>
+void shareWithWorkers(ThreadPool& pool, int count, Body body) {
+    std::atomic<int> next{0};
+    const auto take = [&] {
+        for (int k = next.fetch_add(1, std::memory_order_relaxed); k < count;
+             k = next.fetch_add(1, std::memory_order_relaxed))
+            body(k);
+    };
+    const auto task = [&](int, int) { take(); }; // referred to by the pool until the wait
+    pool.parallelForAsync(std::min(pool.numThreads(), count - 1), task);
+    take();
+    pool.waitForCompletion();
+}
+
+// body(band) for every band of `areas` (cut into `bands`, cleared first): on `pool` when the
+// areas are large enough and it has workers, else here, area by area.
+template <typename Body>
+void forEachRowBand(ThreadPool* pool, std::span<const box2i> areas, Vec<box2i>& bands, Body body) {
+    bands.clear();
+    const int workers = pool != nullptr ? pool->numThreads() : 0;
+    if (workers == 0 || pixelsOf(areas) < kMinSharedPixels) {
+        for (const box2i& a : areas)
+            if (!coversNothing(a)) body(a);
+        return;
+    }
+    rowBands(areas, kMinBandRows, kBandsPerWorker * (workers + 1), bands);
+    shareWithWorkers(*pool, int(bands.length()), [&](int k) { body(bands[size_t(k)]); });
+}
+
+} // namespace mivra
