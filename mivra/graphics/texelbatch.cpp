@@ -4,13 +4,14 @@
 // CubicTaps's four-lane set-up does.
 //
 // Most batches lie inside the picture: each pixel's four rows follow each other and so do its
-// four columns of each frame. Those read a pixel's row of four texels in two 16-byte loads (runs);
+// four columns of each frame. Those read a pixel's row of four texels in one 32-byte load (runs);
 // a batch with any clamped or skipped index reads texel by texel (gathered).
 
 #include "mivra/graphics/texelbatch.h"
 
-#include <atomic>
 #include <cstring>
+
+#include "mivra/graphics/batchwidths.h"
 
 namespace mivra::texel {
 
@@ -366,30 +367,15 @@ template <int N>
     sampleBatch<4>(image, x, y, frameStep, frames, out);
 }
 
-std::atomic<int> batchCap{0};
+BatchWidths widths(2, 4);
 
 } // namespace
 
-bool canSampleCubicBatch(int pixels) {
-    switch (pixels) {
-    case 2:
-        return __builtin_cpu_supports("avx2");
-    case 4: // the variant is compiled for all three
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl");
-    default:
-        return false;
-    }
-}
+bool canSampleCubicBatch(int pixels) { return widths.runs(pixels); }
 
-int cubicBatchPixels() {
-    static const int widest = canSampleCubicBatch(4) ? 4 : canSampleCubicBatch(2) ? 2 : 1;
-    const int cap = batchCap.load(std::memory_order_relaxed);
-    if (cap <= 0 || cap >= widest) return widest;
-    return cap >= 2 && canSampleCubicBatch(2) ? 2 : 1;
-}
+int cubicBatchPixels() { return widths.pick(); }
 
-void limitCubicBatch(int pixels) { batchCap.store(pixels, std::memory_order_relaxed); }
+void limitCubicBatch(int pixels) { widths.limit(pixels); }
 
 void sampleCubicBatch(int pixels, const View<RGBA16>& image, const float* x, const float* y, float frameStep,
                       unsigned frames, CubicBatchOut& out) {

@@ -10,9 +10,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
+#include "mivra/graphics/batchwidths.h"
 #include "mivra/graphics/texelbatch.h"
 #include "mivra/pbrwidgets/imageknobdraw.h"
 
@@ -491,30 +491,15 @@ template <int N>
     drawRowsOf<16>(cubicPixels, part, rotation, strip, wt, drawing);
 }
 
-std::atomic<int> batchCap{0};
+BatchWidths widths(8, 16);
 
 } // namespace
 
-bool canDrawPixelBatch(int pixels) {
-    switch (pixels) {
-    case 8:
-        return __builtin_cpu_supports("avx2");
-    case 16:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl");
-    default:
-        return false;
-    }
-}
+bool canDrawPixelBatch(int pixels) { return widths.runs(pixels); }
 
-int pixelBatch() {
-    static const int widest = canDrawPixelBatch(16) ? 16 : canDrawPixelBatch(8) ? 8 : 1;
-    const int cap = batchCap.load(std::memory_order_relaxed);
-    if (cap <= 0 || cap >= widest) return widest;
-    return cap >= 8 && canDrawPixelBatch(8) ? 8 : 1;
-}
+int pixelBatch() { return widths.pick(); }
 
-void limitPixelBatch(int pixels) { batchCap.store(pixels, std::memory_order_relaxed); }
+void limitPixelBatch(int pixels) { widths.limit(pixels); }
 
 bool canDrawRows(const OwnedImage<RGBA16>& strip) {
     return strip.pitch() % int(sizeof(RGBA16)) == 0 &&
