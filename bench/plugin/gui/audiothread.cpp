@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
@@ -48,7 +49,16 @@ namespace {
 constexpr int kLoopBlocks = 75;
 constexpr int kBlocksPerPhase = 25;
 constexpr int kSettleTicks = 2;
-constexpr double kBudgetSeconds = 50;
+// Seconds of phases a size, 50 unless CORVANE_AUDIO_SECONDS says otherwise: the interval narrows
+// with the square root of the time (about +-0.8 % at 50 s on a quiet machine, +-0.5 % at 200 s).
+double budgetSeconds() {
+    static const double seconds = [] {
+        const char* text = std::getenv("CORVANE_AUDIO_SECONDS");
+        const double v = text != nullptr ? std::strtod(text, nullptr) : 0;
+        return v >= 5 && v <= 3600 ? v : 50.0;
+    }();
+    return seconds;
+}
 constexpr int kRealtimePriority = 10;
 constexpr double kTargetPercent = 1;
 constexpr int kResamples = 2000;
@@ -210,7 +220,7 @@ void audioThread(benchmark::State& state, double scale) {
     instance.session->tick(4);
 
     // Generously: twice the budget's blocks; past that the blocks are rendered but not kept.
-    Renderer renderer(instance, size_t(2 * kBudgetSeconds * kSampleRate / kBlock));
+    Renderer renderer(instance, size_t(2 * budgetSeconds() * kSampleRate / kBlock));
     int measured = 0; // phases measured whole
     int ticks = 0;
     double tickCpu = 0; // the editor's CPU time a tick (every thread but the audio one)
@@ -232,7 +242,7 @@ void audioThread(benchmark::State& state, double scale) {
         // Whole rounds of the six orders while the budget lasts.
         for (int p = 0; !renderer.full(); ++p) {
             if (p % (6 * kKinds) == 0 &&
-                std::chrono::steady_clock::now() - begun > std::chrono::duration<double>(kBudgetSeconds))
+                std::chrono::steady_clock::now() - begun > std::chrono::duration<double>(budgetSeconds()))
                 break;
             const Kind kind = kindOf(p);
             renderer.setPhase(transition(p));
