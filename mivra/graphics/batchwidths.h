@@ -5,6 +5,15 @@
 
 #include <atomic>
 
+// The target of the AVX-512 variants, the subsets BatchWidths::runs checks. GCC otherwise splits
+// the loops it vectorises itself into 256-bit halves; clang knows no such target option and would
+// drop the whole attribute over it.
+#if defined(__clang__)
+#define MIVRA_BATCH_AVX512 "avx512f,avx512bw,avx512vl"
+#else
+#define MIVRA_BATCH_AVX512 "avx512f,avx512bw,avx512vl,prefer-vector-width=512"
+#endif
+
 namespace mivra {
 
 class BatchWidths {

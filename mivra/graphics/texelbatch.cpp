@@ -354,15 +354,7 @@ template <int N>
     sampleBatch<2>(image, x, y, frameStep, frames, out);
 }
 
-// GCC otherwise splits the loops it vectorises itself into 256-bit halves; clang knows no such
-// target option and would drop the whole attribute over it.
-#if defined(__clang__)
-#define TEXELBATCH_AVX512 "avx512f,avx512bw,avx512vl"
-#else
-#define TEXELBATCH_AVX512 "avx512f,avx512bw,avx512vl,prefer-vector-width=512"
-#endif
-
-[[gnu::target(TEXELBATCH_AVX512)]] void sampleBatch4(const View<RGBA16>& image, const float* x, const float* y,
+[[gnu::target(MIVRA_BATCH_AVX512)]] void sampleBatch4(const View<RGBA16>& image, const float* x, const float* y,
                                                      float frameStep, unsigned frames, CubicBatchOut& out) {
     sampleBatch<4>(image, x, y, frameStep, frames, out);
 }

@@ -290,33 +290,37 @@ void UIElement::getDrawLists(Vec<UIElement*>& rawList, Vec<UIElement*>& pbrList)
 
 namespace {
 
+// part(p) for every non-empty piece p of `areas` within the visible part of `position` in a map
+// of the given size; returns that visible part. Drawing and the count of pixels it would draw
+// both go through here, so that they agree.
+template <typename Part>
+box2i forEachVisiblePart(box2i position, int mapWidth, int mapHeight, std::span<const box2i> areas, Part part) {
+    const box2i clip = position.intersection(box2i(0, 0, mapWidth, mapHeight));
+    if (coversNothing(clip)) return clip;
+    for (const box2i& area : areas) {
+        if (coversNothing(area)) continue;
+        const box2i piece = area.intersection(clip);
+        if (!piece.empty()) part(piece);
+    }
+    return clip;
+}
+
 // The visible part of `position` in a map of the given size, and the areas clipped to it in its
 // coordinates (into `local`); false when nothing is left to draw.
 bool clipAreas(box2i position, int mapWidth, int mapHeight, std::span<const box2i> areas, Vec<box2i>& local,
                box2i* clip) {
-    *clip = position.intersection(box2i(0, 0, mapWidth, mapHeight));
-    if (coversNothing(*clip)) return false;
     local.clear();
-    for (const box2i& area : areas) {
-        if (coversNothing(area)) continue;
-        const box2i part = area.intersection(*clip);
-        if (part.empty()) continue;
-        local.pushBack(part.translate(-clip->minX, -clip->minY));
-    }
+    *clip = forEachVisiblePart(position, mapWidth, mapHeight, areas, [&local](box2i piece) { local.pushBack(piece); });
+    for (box2i& piece : local) piece = piece.translate(-clip->minX, -clip->minY);
     return !local.empty();
 }
 
 } // namespace
 
 int64_t UIElement::pixelsDrawnIn(int mapWidth, int mapHeight, std::span<const box2i> areas) const {
-    const box2i clip = position().intersection(box2i(0, 0, mapWidth, mapHeight));
-    if (coversNothing(clip)) return 0;
     int64_t pixels = 0;
-    for (const box2i& area : areas) {
-        if (coversNothing(area)) continue;
-        const box2i part = area.intersection(clip);
-        if (!part.empty()) pixels += int64_t(part.width()) * part.height();
-    }
+    forEachVisiblePart(position(), mapWidth, mapHeight, areas,
+                       [&pixels](box2i piece) { pixels += int64_t(piece.width()) * piece.height(); });
     return pixels;
 }
 

@@ -20,12 +20,6 @@ namespace mivra::knobdraw {
 
 namespace {
 
-#if defined(__clang__)
-#define KNOBROWS_AVX512 "avx512f,avx512bw,avx512vl"
-#else
-#define KNOBROWS_AVX512 "avx512f,avx512bw,avx512vl,prefer-vector-width=512"
-#endif
-
 template <int N>
 struct Lanes {
     typedef float F __attribute__((vector_size(4 * N)));
@@ -52,10 +46,10 @@ struct Wide<8> {
 template <>
 struct Wide<16> {
     using I = Lanes<16>::I;
-    [[gnu::target(KNOBROWS_AVX512)]] static bool any(const I& mask) {
+    [[gnu::target(MIVRA_BATCH_AVX512)]] static bool any(const I& mask) {
         return _mm512_test_epi32_mask((__m512i)mask, (__m512i)mask) != 0;
     }
-    [[gnu::target(KNOBROWS_AVX512)]] static bool all(const I& mask) {
+    [[gnu::target(MIVRA_BATCH_AVX512)]] static bool all(const I& mask) {
         return _mm512_test_epi32_mask((__m512i)mask, (__m512i)mask) == 0xFFFF;
     }
 };
@@ -484,7 +478,7 @@ template <int N>
     drawRowsOf<8>(cubicPixels, part, rotation, strip, wt, drawing);
 }
 
-[[gnu::target(KNOBROWS_AVX512), gnu::flatten]] void drawRows16(int cubicPixels, const PBRLayers& part,
+[[gnu::target(MIVRA_BATCH_AVX512), gnu::flatten]] void drawRows16(int cubicPixels, const PBRLayers& part,
                                                                const Rotation& rotation,
                                                                const OwnedImage<RGBA16>& strip, float wt,
                                                                const PictureDrawing& drawing) {
