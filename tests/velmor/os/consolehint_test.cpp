@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "mivra/core/nogc.h"
@@ -44,7 +45,10 @@ public:
         console->repositionSelf(1.0f);
         image.size(24, 24);
     }
+    // Draws the hint over a black picture (a new image's pixels are undefined, and the edge
+    // pixels blend with what lies below) and reads one pixel.
     RGBA pixel(int x, int y) {
+        for (int row = 0; row < 24; ++row) std::fill_n(image.scanline(row), 24, kBlack);
         const box2i whole(0, 0, 24, 24);
         hint->onDrawRaw(image.toRef(), std::span<const box2i>(&whole, 1));
         return image.scanline(y)[x];
@@ -55,6 +59,7 @@ public:
     testutil::ClientPtr client;
     UIVelmorConsole* console;
     UIVelmorConsoleHint* hint;
+    static constexpr RGBA kBlack{0, 0, 0, 0};
     mivra::OwnedImage<RGBA> image;
 };
 
@@ -73,10 +78,14 @@ TEST(ConsoleHint, ClickOpensAndClosesTheConsole) {
     EXPECT_FALSE(e.console->visibility());
 }
 
+// A fully covered pixel in a group holding an edge's cells is blended over what lies below with
+// weight 65277/65536: an opaque channel c drawn over 0 gives c * 65277 >> 16, 180 -> 179, 255 -> 253.
 TEST(ConsoleHint, DrawsThePromptWhileClosedAndTheCrossWhileOpen) {
     HintEditor e;
-    const RGBA glyph = e.hint->color, frame = e.hint->colorBorder, inside = e.hint->colorBackground;
-    EXPECT_TRUE(near(e.pixel(0, 0), frame));
+    const RGBA glyph = e.hint->color, inside = e.hint->colorBackground;
+    ASSERT_EQ(e.hint->colorBorder, (RGBA{180, 180, 180, 255}));
+    EXPECT_EQ(e.pixel(0, 0), (RGBA{179, 179, 179, 253})); // the frame's corner, on the left edge
+    EXPECT_EQ(e.pixel(5, 0), (RGBA{180, 180, 180, 255})); // inside the top row, away from the edges
     EXPECT_TRUE(near(e.pixel(3, 20), inside));
     EXPECT_TRUE(near(e.pixel(10, 12), glyph)); // the prompt's arrow, at 2/3 of the grid
     EXPECT_TRUE(near(e.pixel(15, 16), glyph)); // its cursor bar
@@ -89,11 +98,13 @@ TEST(ConsoleHint, DrawsThePromptWhileClosedAndTheCrossWhileOpen) {
 TEST(ConsoleHint, HoverDrawsFrameAndGlyphInTheHighlight) {
     HintEditor e;
     e.hint->onMouseEnter();
-    EXPECT_TRUE(near(e.pixel(0, 0), e.hint->colorHighlight));
+    ASSERT_EQ(e.hint->colorHighlight, (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(e.pixel(0, 0), (RGBA{253, 253, 253, 253}));
+    EXPECT_EQ(e.pixel(5, 0), e.hint->colorHighlight);
     EXPECT_TRUE(near(e.pixel(10, 12), e.hint->colorHighlight));
     EXPECT_TRUE(near(e.pixel(3, 20), e.hint->colorBackground));
     e.hint->onMouseExit();
-    EXPECT_TRUE(near(e.pixel(0, 0), e.hint->colorBorder));
+    EXPECT_EQ(e.pixel(0, 0), (RGBA{179, 179, 179, 253}));
 }
 
 TEST(ConsoleExports, TablesListTheScriptVisibleFields) {
