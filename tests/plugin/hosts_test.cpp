@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,8 +90,10 @@ TEST(CorvaneThroughEveryHost, TheSavedStateIsTheSameBytesAndRestores) {
     EXPECT_EQ(fl2.saveState(), flState);
     // And across kinds: the AAX chunk is the FL Studio state's body.
     FLInstance fl3(plugin::createCorvaneClient());
-    std::vector<uint8_t> fromAAX = {'M', 'F', 'L', '0', uint8_t(aaxBytes.size()), uint8_t(aaxBytes.size() >> 8), 0, 0};
-    fromAAX.insert(fromAAX.end(), aaxBytes.begin(), aaxBytes.end());
+    const uint8_t header[8] = {'M', 'F', 'L', '0', uint8_t(aaxBytes.size()), uint8_t(aaxBytes.size() >> 8), 0, 0};
+    std::vector<uint8_t> fromAAX(std::size(header) + aaxBytes.size());
+    std::copy(std::begin(header), std::end(header), fromAAX.begin());
+    std::copy(aaxBytes.begin(), aaxBytes.end(), fromAAX.begin() + std::ssize(header));
     fl3.loadState(fromAAX);
     EXPECT_EQ(fl3.saveState(), flState);
 }

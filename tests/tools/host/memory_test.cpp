@@ -101,7 +101,6 @@ void countAllocation(const volatile void*, size_t size) {
 void countRelease(const volatile void* p) {
     liveBytes.fetch_sub((long long)__sanitizer_get_allocated_size(p));
 }
-#endif
 
 // Writes `seconds` of stereo 16-bit audio at 48 kHz a block at a time, so that the test holds none of it.
 void writeLongFile(const std::string& path, int seconds) {
@@ -124,10 +123,8 @@ long long renderPeakGrowth(const std::string& in, const std::string& out) {
     PluginEntryPoints plugin;
     std::string error;
     EXPECT_TRUE(loadPluginLibrary(TEST_PLUGIN_PATH, plugin, error)) << error;
-#if defined(__SANITIZE_ADDRESS__)
     const long long before = liveBytes.load();
     peakBytes.store(before);
-#endif
     {
         AudioUnitInstance unit(plugin, EntryPath::audioComponent);
         AudioFileReader reader;
@@ -145,12 +142,9 @@ long long renderPeakGrowth(const std::string& in, const std::string& out) {
         EXPECT_TRUE(writer.finish(error) && file.commit(error)) << error;
         EXPECT_EQ(report.framesWritten, reader.frames() + 2 * 48000);
     }
-#if defined(__SANITIZE_ADDRESS__)
     return peakBytes.load() - before;
-#else
-    return 0;
-#endif
 }
+#endif // __SANITIZE_ADDRESS__
 
 TEST(StreamingMemory, IsTheSameWhateverTheLength) {
 #if !defined(__SANITIZE_ADDRESS__)
