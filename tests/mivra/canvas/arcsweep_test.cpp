@@ -21,16 +21,16 @@ struct ArcCase {
     float start, end;
     bool anticlockwise;
     const char* quarters; // the covered quarters: LR lower right, LL, UL, UR
-    int curves;           // a cubic per quarter turn or less
+    int curves; // a cubic per quarter turn or less
 };
 
 TEST(CanvasArc, SweepsTurnTheWayTheyAreAskedTo) {
     const ArcCase cases[] = {
         {0, kHalfPi, false, "LR", 1},
-        {0, kHalfPi, true, "UR UL LL", 3},     // the long way round, anticlockwise
-        {kHalfPi, 0, true, "LR", 1},         // back from pi / 2 to 0
-        {kHalfPi, 0, false, "LL UL UR", 3},    // the long way round, clockwise
-        {0, -7, true, "LR LL UL UR", 4},        // more than a turn: a full circle
+        {0, kHalfPi, true, "UR UL LL", 3}, // the long way round, anticlockwise
+        {kHalfPi, 0, true, "LR", 1}, // back from pi / 2 to 0
+        {kHalfPi, 0, false, "LL UL UR", 3}, // the long way round, clockwise
+        {0, -7, true, "LR LL UL UR", 4}, // more than a turn: a full circle
         {0, -6.2831855f, true, "LR LL UL UR", 4}, // exactly a turn
         {0, 6.2831855f, false, "LR LL UL UR", 4},
     };

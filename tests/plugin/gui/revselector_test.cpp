@@ -163,22 +163,24 @@ TEST_F(BirdMouth, RobotChangesRedrawIt) {
     EXPECT_EQ(bench.pullRaw().length(), 1u);
 }
 
-// Ticks of 1/16 s: the evaluation waits for 1/6 s of them (the third tick, not the second nor the
-// fourth), then starts over from 0.
+// The evaluation waits until 1/6 s of ticks has gathered (ticks of 1/16 s: the third, not the
+// second nor the fourth), then starts over from 0: 0.15 s later it has not run again (a
+// remainder carried over would make it run), 0.0625 s after that it has.
 TEST_F(BirdMouth, EvaluatesOnTheTickThatGathersASixthOfASecond) {
     const struct {
+        double dt;
         float level; // a record before the tick, or 0 for none
         bool open;
         float amount;
     } ticks[] = {
-        {1.0f, false, 0}, {0, false, 0}, {0, true, 1.0f},  // 0.1875 s
-        {0.6f, true, 1.0f}, {0, true, 1.0f}, {0, true, 0.5f}, // 0.1875 s again
+        {0.0625, 1.0f, false, 0}, {0.0625, 0, false, 0}, {0.0625, 0, true, 1.0f}, // 0.1875 s
+        {0.15, 0.6f, true, 1.0f}, {0.0625, 0, true, 0.5f},                       // 0.2125 s
     };
     int n = 0;
     for (const auto& t : ticks) {
         ++n;
         if (t.level > 0) mouth->receiveFeedback(t.level, true);
-        mouth->onAnimate(0.0625, 0);
+        mouth->onAnimate(t.dt, 0);
         EXPECT_EQ(mouth->shownOpen(), t.open) << "tick " << n;
         EXPECT_NEAR(mouth->shownAmount(), t.amount, 1e-6) << "tick " << n;
     }

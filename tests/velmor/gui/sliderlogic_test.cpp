@@ -25,16 +25,14 @@ struct SliderLogicDrag : ::testing::Test {
 };
 
 TEST_F(SliderLogicDrag, CtrlOrShiftMovesATenthAsFar) {
-    const struct {
-        const char* name;
-        mivra::MouseState state;
-        double expected;
-    } cases[] = {{"plain", {}, 0.0}, {"ctrl", tu::withCtrl(), 0.45}, {"shift", tu::withShift(), 0.45}};
-    for (const auto& c : cases) {
+    // Half the height down: the whole half of the range, or a tenth of it.
+    for (const mivra::MouseState state : {mivra::MouseState{}, tu::withCtrl(), tu::withShift()}) {
+        const bool fine = state.ctrlPressed || state.shiftPressed;
         pitch->setFromHost(0.5);
         ASSERT_TRUE(bench.press(150, 115));
-        bench.moveTo(150, 130, c.state); // half the height down
-        EXPECT_NEAR(pitch->getNormalized(), c.expected, 1e-6) << c.name;
+        bench.moveTo(150, 130, state);
+        EXPECT_NEAR(pitch->getNormalized(), fine ? 0.45 : 0.0, 1e-6)
+            << "ctrl " << state.ctrlPressed << ", shift " << state.shiftPressed;
         bench.release();
     }
 }
