@@ -11,6 +11,7 @@
 
 #include "consolix/console.h"
 #include "consolix/effects.h"
+#include "consolix/effectsrow.h"
 #include "consolix/glow.h"
 #include "consolix/markup.h"
 #include "tests/consolix/testutil.h"
@@ -80,6 +81,24 @@ TEST(ScreenEffects, ColorDifferenceOfGreyHasNeutralChroma) {
     EXPECT_EQ(toColorDifference({255, 255, 255, 255}), (mivra::RGBA{235, 128, 128, 255}));
     // Negative sums shift towards minus infinity: pure red has Cb = (-9690 >> 8) + 128 = 90.
     EXPECT_EQ(toColorDifference({255, 0, 0, 255}), (mivra::RGBA{81, 90, 254, 255}));
+}
+
+// Y = (66 R + 129 G + 25 B + 4096) >> 8: green and blue each weigh their own share.
+TEST(ScreenEffects, LumaWeighsGreenAndBlueByTheirOwnWeights) {
+    const struct {
+        mivra::RGBA in, out;
+    } rows[] = {
+        {{0, 255, 0, 255}, {144, 54, 22, 255}},   // Y 36991 >> 8; Cb (-18870 >> 8) + 128; Cr (-27030 >> 8) + 128
+        {{0, 0, 255, 255}, {40, 239, 107, 255}},  // Y 10471 >> 8; Cb (28560 >> 8) + 128; Cr (-5355 >> 8) + 128
+        {{10, 200, 30, 9}, {122, 81, 47, 9}},     // Y 31306 >> 8; Cb (-11820 >> 8) + 128; Cr (-20560 >> 8) + 128
+    };
+    std::vector<mivra::RGBA> post, out(40);
+    for (const auto& r : rows) {
+        EXPECT_EQ(toColorDifference(r.in), r.out);
+        post.assign(40, r.in); // a row long enough for the wide form too
+        colorDifferenceRow(post.data(), out.data(), 40);
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], r.out) << i;
+    }
 }
 
 TEST(ScreenEffects, ChromaIsSharedWithinEachTwoByTwoBlock) {

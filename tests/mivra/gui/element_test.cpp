@@ -385,5 +385,46 @@ TEST(ElementUserPointers, ScriptCacheAccessorsUseTheFirstTwoSlots) {
     EXPECT_EQ(e->userPointer(7), nullptr);
 }
 
+TEST(ElementVisibility, AChildAttachedToAHiddenParentIsHidden) {
+    FakeRoot f;
+    RecordingElement* parent = f.add("parent", box2i(0, 0, 100, 100));
+    parent->setVisibility(false);
+    RecordingElement* child = f.add("child", box2i(0, 0, 10, 10), UIElement::drawsPBR, parent);
+    EXPECT_FALSE(child->isEffectivelyVisible());
+    EXPECT_TRUE(child->visibility()) << "own flag untouched";
+    child->clickAnswer = Click::handledKeepFocus;
+    EXPECT_FALSE(f.root->mouseClick(5, 5, MouseButton::left, false, kNoButtons));
+    EXPECT_FALSE(f.log.has("child:click 5,5"));
+
+    parent->setVisibility(true);
+    EXPECT_TRUE(child->isEffectivelyVisible());
+    EXPECT_TRUE(f.root->mouseClick(5, 5, MouseButton::left, false, kNoButtons));
+}
+
+TEST(ElementVisibility, ShowingAChildUnderAHiddenParentKeepsItHidden) {
+    FakeRoot f;
+    RecordingElement* parent = f.add("parent", box2i(0, 0, 100, 100));
+    RecordingElement* child = f.add("child", box2i(0, 0, 10, 10), UIElement::drawsPBR, parent);
+    child->setVisibility(false);
+    parent->setVisibility(false);
+    f.pullDirty();
+    child->setVisibility(true);
+    EXPECT_TRUE(child->visibility());
+    EXPECT_FALSE(child->isEffectivelyVisible()) << "the parent is still hidden";
+    Vec<box2i> pbr;
+    f.pullDirty(&pbr);
+    EXPECT_TRUE(pbr.empty()) << "its effective visibility did not change";
+    Vec<UIElement*> rawList, pbrList;
+    f.root->getDrawLists(rawList, pbrList);
+    EXPECT_TRUE(pbrList.empty());
+    // An element without a parent answers to its own flag alone.
+    RecordingElement* loose = mallocNew<RecordingElement>(&f.context, &f.log, "loose");
+    loose->setVisibility(false);
+    EXPECT_FALSE(loose->isEffectivelyVisible());
+    loose->setVisibility(true);
+    EXPECT_TRUE(loose->isEffectivelyVisible());
+    destroyFree(loose);
+}
+
 } // namespace
 } // namespace mivra

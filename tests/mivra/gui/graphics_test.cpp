@@ -417,5 +417,33 @@ TEST(RootTeardown, WidgetsGoWhileTheContextTheyDirtyStillLives) {
     EXPECT_EQ(dirtied, 1);
 }
 
+// After a change in a small area the mipmaps are rebuilt only under the change's reach on each
+// level, and must equal those of an editor that drew the changed picture whole: a cubic level
+// (diffuse from level 2, depth from level 3) reaches one pixel further than a box level.
+TEST(RootPipeline, APartialMipmapUpdateEqualsAWholeRebuild) {
+    for (const box2i place : {box2i(101, 97, 109, 104), box2i(100, 100, 110, 110), box2i(0, 0, 3, 5)}) {
+        TestRoot root;
+        FlatElement* e = root.add("e", place, UIElement::drawsPBR, RGBA{200, 40, 40, 200});
+        root.doResize(576, 414);
+        root.frame();
+        e->colour = RGBA{20, 220, 90, 120};
+        e->depth = 50000;
+        e->setDirtyWhole(UILayer::byFlags);
+        root.frame();
+
+        TestRoot fresh;
+        FlatElement* f = fresh.add("e", place, UIElement::drawsPBR, RGBA{20, 220, 90, 120});
+        f->depth = 50000;
+        fresh.doResize(576, 414);
+        fresh.frame();
+        for (int i = 0; i < root.diffuseMipmap().numLevels(); ++i)
+            EXPECT_TRUE(bytesOf(root.diffuseMipmap().level(i).toRef()) == bytesOf(fresh.diffuseMipmap().level(i).toRef()))
+                << "diffuse level " << i << " under " << place.minX << "," << place.minY;
+        for (int i = 0; i < root.depthMipmap().numLevels(); ++i)
+            EXPECT_TRUE(bytesOf(root.depthMipmap().level(i).toRef()) == bytesOf(fresh.depthMipmap().level(i).toRef()))
+                << "depth level " << i << " under " << place.minX << "," << place.minY;
+    }
+}
+
 } // namespace
 } // namespace mivra

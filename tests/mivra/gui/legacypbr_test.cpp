@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "mivra/core/nogc.h"
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
+#include "mivra/gui/pbrwide.h"
 #include "platform/system/sysctl.h"
 #include "tests/mivra/gui/golden.h"
 #include "tests/mivra/gui/passscratch.h"
@@ -299,6 +301,37 @@ TEST(PBRCompositor, ALightWithoutDirectionDoesNotBreakTheFrame) {
     OwnedImage<RGBA> picture;
     composite(scene, &pool, 64, picture, lighting);
     EXPECT_EQ(picture.pixel(20, 20), (RGBA{0, 0, 0, 255})) << "NaN light shows black";
+}
+
+// f(t) = clamp(1 + t / 15360, 0, 1) is taken as t x 6.51041628e-05 + 1 up to reach 8 and as
+// (t + 15360) x 6.51041701e-05 at reaches 9 and 10; at t = -4005 the two forms differ in the last
+// bit. The bottom row's pixel (8, 15) at 30000 under neighbours at 60000 is in full shadow but for
+// its up-right neighbour at one reach k, which is 4005 + k higher: the light is that term alone,
+// 0.181000292 x w_k x f(-4005).
+TEST(PBRPasses, TheShadowFalloffTakesItsNearAndFarForms) {
+    const float weights[10] = {0.779999971f, 0.608399987f, 0.474552006f, 0.370150566f, 0.288717449f,
+                               0.225199595f, 0.175655693f, 0.137011439f, 0.106868923f, 0.0833577588f};
+    const auto nearForm = [](float t) { return std::clamp(t * 6.51041628e-05f + 1.0f, 0.0f, 1.0f); };
+    const auto farForm = [](float t) { return std::clamp((t + 15360.0f) * 6.51041701e-05f, 0.0f, 1.0f); };
+    constexpr float kT = -4005;
+    ASSERT_NE(nearForm(kT), farForm(kT));
+    constexpr int kX = 8, kY = PassHarness::kSize - 1;
+    for (int k : {1, 8, 9, 10}) {
+        PassHarness h(kWhite, kSmoothDielectric, 60000);
+        h.depth.level(0).pixel(kX, kY).l = 30000;
+        h.depth.level(0).pixel(std::min(kX + k, PassHarness::kSize - 1), kY - k).l = uint16_t(30000 + k + 4005);
+        h.regenerate();
+        const float expected = 0.181000292f * (weights[k - 1] * (k <= 8 ? nearForm(kT) : farForm(kT)));
+        for (bool wide : {true, false}) {
+            pbr::wideKernelsAllowed = wide;
+            PassObliqueShadowLight pass(1);
+            pass.color = vec3f(1, 1, 1);
+            h.clearAccumulator();
+            h.run(pass);
+            EXPECT_EQ(h.accumulator.pixel(kX, kY).r, expected) << "reach " << k << (wide ? ", wide" : ", four-wide");
+        }
+        pbr::wideKernelsAllowed = true;
+    }
 }
 
 } // namespace

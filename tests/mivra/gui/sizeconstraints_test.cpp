@@ -97,5 +97,20 @@ TEST(SizeConstraintsDeath, AnUnknownKindStops) {
     EXPECT_DEATH(c.isResizable(), "unknown kind");
 }
 
+// Kind 3's largest-fitting scale is taken at (w + 0.5) / dw: a size that a scale gives by rounding
+// down (575 x 0.75 = 431.25 gives 431; 414 x 0.65 = 269.1 gives 269) fits a request of exactly
+// that size, although 431 / 575 and 269 / 414 are below the scales.
+TEST(SizeConstraints, SeparateListsMeasureTheRequestHalfAPixelLarger) {
+    const auto c = SizeConstraints::makeSeparateScaleLists(575, 414, {0.5f, 0.75f, 1.0f}, {0.5f, 0.65f, 1.0f});
+    int w = 431, h = 269;
+    c.getMaxSmallerValidSize(&w, &h);
+    EXPECT_EQ(w, 431);
+    EXPECT_EQ(h, 269);
+    w = 430, h = 268; // a pixel less: the smaller scales
+    c.getMaxSmallerValidSize(&w, &h);
+    EXPECT_EQ(w, 288); // 287.5 + 0.5
+    EXPECT_EQ(h, 207);
+}
+
 } // namespace
 } // namespace mivra

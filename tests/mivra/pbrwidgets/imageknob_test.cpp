@@ -221,5 +221,36 @@ TEST(ImageKnobLegacy, TheLegacyStripDrawsItsColourWithTheEmissionAdded) {
     EXPECT_EQ(bench.diffuse.pixel(0, 0), WidgetBench::kBackgroundDiffuse) << "no coverage in the corner";
 }
 
+// The legacy strip bounds both picture coordinates by the widget's height: on a knob twice as wide
+// as high, the columns right of the height are left alone although the maps cover them.
+TEST(ImageKnobLegacy, TheWidgetsHeightBoundsBothCoordinates) {
+    constexpr int kFrame = 20;
+    std::vector<RGBA> pixels(size_t(5 * kFrame) * kFrame);
+    const RGBA frames[5] = {{255, 0, 0, 255}, {200, 100, 50, 255}, {128, 128, 128, 255}, {10, 20, 30, 255}, {0, 0, 0, 255}};
+    for (int y = 0; y < kFrame; ++y)
+        for (int x = 0; x < 5 * kFrame; ++x) pixels[size_t(y) * 5 * kFrame + size_t(x)] = frames[x / kFrame];
+    KnobImagePtr strip = load(testutil::rgba8Png(pixels, 5 * kFrame, kFrame));
+    ASSERT_TRUE(strip && strip->isLegacy());
+    WidgetBench bench;
+    // 40 x 20: the knob square is columns 10 to 29, centre (19.5, 9.5), so upright the picture
+    // position of pixel (x, y) is (x + 0.5, y + 0.5), drawn while below 20 - 0.5.
+    auto* knob = bench.add<UIImageKnob>(box2i(0, 0, 40, 20), strip.get(), bench.param(testutil::kPitch));
+    knob->hasTrail = false;
+    knob->reflow();
+    bench.param(testutil::kPitch)->setFromHost(0.5);
+    bench.clearLayers(64, 64);
+    bench.draw(knob);
+    const RGBA drawn = bench.diffuse.pixel(10, 10);
+    EXPECT_NEAR(drawn.r, 200, 1);
+    EXPECT_NEAR(drawn.g, 100, 1);
+    EXPECT_NEAR(drawn.b, 50, 1);
+    EXPECT_NE(bench.diffuse.pixel(17, 10), WidgetBench::kBackgroundDiffuse) << "position 17.5";
+    for (int x : {20, 25, 35}) {
+        EXPECT_EQ(bench.diffuse.pixel(x, 10), WidgetBench::kBackgroundDiffuse) << x;
+        EXPECT_EQ(bench.material.pixel(x, 10), WidgetBench::kBackgroundMaterial) << x;
+        EXPECT_EQ(bench.depth.pixel(x, 10), WidgetBench::kBackgroundDepth) << x;
+    }
+}
+
 } // namespace
 } // namespace mivra

@@ -189,5 +189,24 @@ TEST(KnobBinding, ChangesDirtyTheWholeKnobAndHoverIsReported) {
     EXPECT_EQ(knob->cursorWhenMouseOver(), MouseCursor::openHand);
 }
 
+// A second drag must not inherit the end row of the first: the row where 0 was reached (48) is
+// above the second drag's start, so with it still set every upward move would be ignored.
+TEST(KnobDrag, TheEndRowIsForgottenWhenTheDragStops) {
+    WidgetBench bench;
+    Parameter* p = bench.param(testutil::kPitch);
+    p->setFromHost(0.05);
+    bench.add<UIKnob>(box2i(0, 0, 68, 68), p);
+    ASSERT_TRUE(bench.press(34, 34));
+    bench.moveTo(34, 48); // 0.05 - 0.25 x 14 / 68 < 0: 0 reached on row 48
+    bench.moveTo(34, 80);
+    bench.release();
+    ASSERT_EQ(p->getNormalized(), 0.0);
+
+    ASSERT_TRUE(bench.press(34, 60)); // inside the disc, below row 48
+    bench.moveTo(34, 53);             // 7 rows up: a quarter of 7 / 68
+    EXPECT_NEAR(p->getNormalized(), 0.25 * 7 / 68, 1e-6);
+    bench.release();
+}
+
 } // namespace
 } // namespace mivra

@@ -213,5 +213,30 @@ TEST_F(KnobDraw, AKnobPastTheTopLeftEdgeDrawsItsOwnPixels) {
     EXPECT_EQ(bench.diffuse.pixel(3, 13), ring);
 }
 
+// The pointer over the knob's rectangle but outside its inscribed circle does not light the body:
+// only the disc counts as hovered.
+TEST_F(KnobDraw, OnlyThePointerOverTheDiscLightsTheBody) {
+    knob->hasTrail = false;
+    knob->numLEDs = 0;
+    knob->emissive = 5;
+    knob->emissiveHovered = 30;
+    const struct {
+        int x, y; // local
+        uint8_t emission;
+        const char* why;
+    } moves[] = {
+        {2, 2, 5, "corner: 44.5 from the centre, outside the half side 34"},
+        {33, 33, 30, "centre"},
+        {66, 1, 5, "another corner"},
+        {33, 1, 30, "32.5 above the centre: inside the circle, outside the body"},
+    };
+    for (const auto& m : moves) {
+        bench.moveTo(100 + m.x, 100 + m.y);
+        ASSERT_EQ(bench.context().hovered, knob) << m.why;
+        draw();
+        EXPECT_EQ(diffuseAt(33, 33).a, m.emission) << m.why;
+    }
+}
+
 } // namespace
 } // namespace mivra

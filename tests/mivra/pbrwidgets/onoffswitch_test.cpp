@@ -144,5 +144,22 @@ TEST(SwitchBinding, TakesOnlyBoolAndIntegerParameters) {
     EXPECT_DEATH(bench.add<UIOnOffSwitch>(box2i(0, 0, 10, 10), bench.param(testutil::kPitch)), "UIOnOffSwitch");
 }
 
+// Hover and drag are separate in the context: the drag alone adds the 40 too.
+TEST_F(Switch, WhileHeldTheEmissionRisesEvenWithoutTheHover) {
+    UIOnOffSwitch* s = make(testutil::kEnabled);
+    settle(s); // on: emission 200
+    ASSERT_TRUE(bench.press(210, 110));
+    settle(s); // the click turned it off: emission 0
+    bench.context().hovered = nullptr;
+    ASSERT_EQ(bench.context().dragged, s);
+    bench.clearLayers();
+    bench.draw(s);
+    EXPECT_EQ(diffuseAt(20, 10).a, 40);
+    bench.release();
+    bench.clearLayers();
+    bench.draw(s);
+    EXPECT_EQ(diffuseAt(20, 10).a, 0) << "neither held nor hovered";
+}
+
 } // namespace
 } // namespace mivra

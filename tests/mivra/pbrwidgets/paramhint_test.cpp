@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "mivra/pbrwidgets/valuetext.h"
@@ -148,6 +149,79 @@ TEST_F(ParamHint, DrawingPhases) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 100; ++x) textPixels += diffuse(x, y).r < 245;
     EXPECT_GT(textPixels, 10);
+}
+
+// v = 0.375: the panel (e = 0.75) covers rows [10, 40); above it the material buffer, cleared to
+// (128, 255, 128, 255), takes `backMaterial` (0, 0, 0, 0) at 0.5, that is weight 128:
+// (63, 127, 63, 127). The whole element shows at opacity int(0.75 x 255 + 0.5) = 191 over the
+// background material (50, 60, 70, 80): ((buffer x 191 + background x 64) / 255).
+TEST_F(ParamHint, TheBackMaterialTintsOnlyWhatLiesAboveThePanel) {
+    hint->fadeInDuration = 1;
+    hint->backMaterial = RGBA{0, 0, 0, 0};
+    hint->backMaterialAlpha = 0.5f;
+    pitch->beginParamEdit();
+    hint->onAnimate(0.375, 0);
+    ASSERT_EQ(hint->visibility(), 0.375f);
+    draw();
+    const RGBA above{59, 110, 64, 115}, panel{108, 206, 113, 211};
+    const auto material = [&](int x, int y) { return bench.material.pixel(100 + x, 100 + y); };
+    EXPECT_EQ(material(2, 0), above);
+    EXPECT_EQ(material(99, 9), above) << "the last row above the panel";
+    EXPECT_EQ(material(2, 10), panel) << "the panel's first row keeps the cleared material";
+    EXPECT_EQ(material(2, 39), panel);
+}
+
+// The text's anchor in the display: x = dw - (x1 + x2) / 2 and y = dh - s H / 2 + half the height
+// of the letter x, in the display's coordinates. While the display grows its side margin puts the
+// text left of the display's centre; while the panel cuts the display the text keeps its place.
+TEST_F(ParamHint, TheTextIsAnchoredAsTheDisplayGrows) {
+    hint->fadeInDuration = 1;
+    hint->textColorOff = RGBA{0, 0, 0, 255}; // visible before the display lights up
+    hint->textColorOn = RGBA{0, 0, 0, 255};
+    pitch->beginParamEdit();
+    // The inked columns and rows of the display: pixels that differ from its corner.
+    struct Ink {
+        int left = 1000, right = -1, top = 1000, bottom = -1;
+    };
+    const auto inkIn = [&](box2i display) {
+        const RGBA colour = diffuse(display.minX, display.minY);
+        Ink ink;
+        for (int y = display.minY; y < display.maxY; ++y)
+            for (int x = display.minX; x < display.maxX; ++x)
+                if (diffuse(x, y) != colour) {
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                }
+        return ink;
+    };
+    const struct {
+        double step;
+        box2i display;       // element coordinates
+        float anchorX;       // element coordinates
+        float baselineAbove; // element y of the baseline minus half the x height
+        float size;          // text size 9.5 s
+    } rows[] = {
+        // v = 0.375, s = 0.75: the display (12.5, 5)-(87.5, 35) cut by the panel at 10, rounded
+        // to (13, 10)-(88, 35); x = 75 - 50 = 25, y = 25 - 15 + xh / 2 from the display's corner.
+        {0.375, box2i(13, 10, 88, 35), 13 + 25.0f, 10 + 10.0f, 9.5f * 0.75f},
+        // v = 0.75, s = 0.9: the display (5, 2)-(95, 38); x = 90 - 50 = 40, y = 36 - 18 + xh / 2.
+        {0.375, box2i(5, 2, 95, 38), 5 + 40.0f, 2 + 18.0f, 9.5f * 0.9f},
+        // Fully shown: centred, x = 100 - 50.
+        {0.25, box2i(0, 0, 100, 40), 50.0f, 20.0f, 9.5f},
+    };
+    for (const auto& r : rows) {
+        hint->onAnimate(r.step, 0);
+        draw();
+        const Ink ink = inkIn(r.display);
+        ASSERT_GE(ink.right, ink.left) << "visibility " << hint->visibility();
+        // Centred on the anchor within a pixel or so (the glyphs' side bearings).
+        EXPECT_NEAR((ink.left + ink.right + 1) / 2.0f, r.anchorX, 1.5f) << "visibility " << hint->visibility();
+        // No descender: the ink ends on the row above the baseline.
+        const float baseline = r.baselineAbove + font.getHeightOfx(r.size) / 2;
+        EXPECT_NEAR(float(ink.bottom + 1), baseline, 1.0f) << "visibility " << hint->visibility();
+    }
 }
 
 } // namespace

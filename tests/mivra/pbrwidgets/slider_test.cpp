@@ -133,6 +133,28 @@ TEST_F(Slider, HandleReliefByStyle) {
     EXPECT_EQ(depth(8, 63), WidgetBench::kBackgroundDepth.l) << "below the handle";
 }
 
+// A handle 26 high (ratio 0.26) at value 0.5: rows [37, 63). With the rounding terms,
+// q1 = (111 + 63 + 2) / 4 = 44 and q3 = (37 + 189 + 2) / 4 = 57, where plain quarters would
+// give 43 and 56; mid = 50. Style 0 peaks at 65535 on the first row of [q1, mid) and of [q3, 63).
+// Row 43 is the last of [37, 44): m = int(6 / 7 x 65535 + 0.5) = 56173, so
+// (65535 m + 15000 (65535 - m)) / 65535; row 56 the last of [50, 57): the same m from 51400.
+TEST_F(Slider, TheReliefsQuartersRoundUp) {
+    slider->handleHeightRatio = 0.26f;
+    slider->handleStyle = 0;
+    draw();
+    const SliderGeometry g = SliderGeometry::compute(*slider, 40, 100, 0.5f, 0);
+    ASSERT_EQ(g.handleHeight, 26);
+    ASSERT_EQ(g.handleY, 37);
+    const auto last = [](uint64_t from, uint64_t to) {
+        const uint64_t m = 56173;
+        return uint16_t((to * m + from * (65535 - m)) / 65535);
+    };
+    EXPECT_EQ(depth(8, 43), last(15000, 65535));
+    EXPECT_EQ(depth(8, 44), 65535);
+    EXPECT_EQ(depth(8, 56), last(51400, 65535));
+    EXPECT_EQ(depth(8, 57), 65535);
+}
+
 TEST_F(Slider, HoverBrightensTheHandleAndADragBrightensTheLitSection) {
     bench.moveTo(120, 150); // over the handle
     draw();

@@ -2,11 +2,13 @@
 // settings, nothing printed), layout at the editor's sizes, the feedback tick and teardown.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "mivra/client/params.h"
@@ -19,6 +21,7 @@
 #include "plugin/gui/corvanegui.h"
 #include "plugin/gui/editorlook.h"
 #include "plugin/gui/eqview.h"
+#include "plugin/gui/layoutscript.h"
 #include "plugin/gui/revselector.h"
 #include "tests/plugin/gui/scriptreadback.h"
 #include "velmor/gui/clickablevalue.h"
@@ -277,6 +280,47 @@ TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
     stop = true;
     host.join();
     mivra::destroyClient(client);
+}
+
+// ---- A failing script ------------------------------------------------------------------------------
+
+// The layout script's text with `extra` put at the start of the body of the method `header`.
+std::string layoutWith(const std::string& header, const std::string& extra) {
+    std::string source = plugin::layoutScript();
+    const size_t found = source.find(header);
+    EXPECT_NE(found, std::string::npos) << header;
+    if (found != std::string::npos) source.insert(found + header.size(), extra);
+    return source;
+}
+
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The script's reflow fails at 1.5x: the compiled placements are made all the same and the
+// script's widgets keep their places; once the script works again the next reflow runs it.
+TEST_F(Editor, AFailingScriptReflowStillPlacesWhatTheEditorPlaces) {
+    editor->doResize(576, 414);
+    ASSERT_EQ(at("_knobPitch"), box2i(67, 71, 231, 235));
+    const std::string path = ::testing::TempDir() + "corvane-layout-" + std::to_string(getpid()) + ".wren";
+    writeFile(path, layoutWith("static reflow() {", "\n    Fiber.abort(\"reflow broke\")"));
+    editor->scripting()->addModuleFileForTests("plugin", path.c_str()); // found before the built-in text
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    editor->doResize(864, 621);
+    const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("reflow broke"), std::string::npos) << printed;
+    EXPECT_EQ(at("_knobPitch"), box2i(67, 71, 231, 235)) << "the script's widget keeps its place";
+    // Design edges times 1.5, halves away from zero: (469, 31)-(543, 45) and (143, 45)-(155, 57).
+    EXPECT_EQ(at("_pushOverlap"), box2i(704, 47, 815, 68));
+    EXPECT_EQ(at("_pitch0"), box2i(215, 68, 233, 86));
+    EXPECT_EQ(at("_rawLayer"), box2i(0, 0, 864, 621));
+    EXPECT_EQ(editor->colorCorrection().position(), box2i(0, 0, 864, 621));
+    EXPECT_EQ(at("_console"), box2i(0, 0, 864, 621));
+
+    writeFile(path, plugin::layoutScript());
+    editor->doResize(1152, 828);
+    EXPECT_EQ(at("_knobPitch"), box2i(134, 142, 462, 470)) << "the script places it again";
+    std::remove(path.c_str());
 }
 
 } // namespace

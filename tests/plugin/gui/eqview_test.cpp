@@ -22,16 +22,6 @@ using mivra::MouseState;
 // Note numbers of 20 Hz and 20 kHz.
 constexpr double kMinNote = 15.486821, kMaxNote = 135.076233;
 
-// Logs the hovers the view reports on its parameters, as "hover 13" and "unhover 13".
-struct HoverLog : mivra::IParameterListener {
-    std::vector<std::string> lines;
-    void onParameterChanged(mivra::Parameter*) override {}
-    void onBeginParameterEdit(mivra::Parameter*) override {}
-    void onEndParameterEdit(mivra::Parameter*) override {}
-    void onBeginParameterHover(mivra::Parameter* p) override { lines.push_back("hover " + std::to_string(p->index())); }
-    void onEndParameterHover(mivra::Parameter* p) override { lines.push_back("unhover " + std::to_string(p->index())); }
-};
-
 class EQView : public ::testing::Test {
 protected:
     // 256 wide, so the reach is 40 pixels; 360 high, so 10 pixels per dB.
@@ -39,12 +29,8 @@ protected:
 
     EQView() {
         view = bench.addEQView(box2i(0, 0, kW, kH));
-        for (int i : kEqParams) bench.client->param(i)->addListener(&hovers);
         bench.pullRaw();
         bench.host.clear();
-    }
-    ~EQView() override {
-        for (int i : kEqParams) bench.client->param(i)->removeListener(&hovers);
     }
 
     // x of `hz` by the note axis, computed here independently of the view.
@@ -58,10 +44,12 @@ protected:
         return view->onMouseClick(x, y, MouseButton::left, doubleClick, state);
     }
 
-    static constexpr int kEqParams[] = {param::eqLow, param::eqMid, param::eqHigh, param::eqCross1, param::eqCross2};
     testutil::EditorBench bench;
     UIEQView* view = nullptr;
-    HoverLog hovers;
+    // The hovers the view reports on its parameters.
+    testutil::HoverLog hovers{{bench.floatParam(param::eqLow), bench.floatParam(param::eqMid),
+                               bench.floatParam(param::eqHigh), bench.floatParam(param::eqCross1),
+                               bench.floatParam(param::eqCross2)}};
 };
 
 TEST_F(EQView, NoteAxisFrom20HzTo20kHzAndGainAxisFromMinus24To12dB) {

@@ -276,5 +276,34 @@ TEST_F(EQDisplay, TheVeilCoversTheViewOnlyWhileHoveredWithSpectrumOff) {
     EXPECT_FALSE(veiled()) << "after the mouse left";
 }
 
+// The spectrum curve passes through bins 0 to 21 and then every other bin, 23 to 191: a single
+// bin raised to +20 dB over a spectrum at -90 dB (the bottom edge) shows as a spike only when it
+// is one of those 107 points. 1024 wide, so that the sampled points above bin 22 lie apart.
+TEST_F(EQDisplay, TheCurveTakesTheLowBinsAndEveryOtherBinAbove) {
+    UIEQView* wide = bench.addEQView(box2i(0, 200, 1024, 200 + kH));
+    wide->colorSpectrumPeaks = RGBA{0, 0, 255, 255};
+    for (RGBA* c : {&wide->colorSpectrumRMS, &wide->colorEQPoint, &wide->colorEQPointHovered, &wide->colorEQPointDragged,
+                    &wide->colorEQPointDisabled, &wide->colorEQLine, &wide->colorEQLineHovered, &wide->colorEQLineDragged,
+                    &wide->colorEQLineDisabled})
+        *c = RGBA{0, 0, 0, 0};
+    wide->peakDecayTime = 1e-6f; // the peaks are the last spectrum
+    const struct {
+        size_t bin;
+        bool drawn;
+    } rows[] = {{1, true}, {20, true}, {21, true}, {22, false}, {23, true}, {24, false}, {100, false},
+                {101, true}, {190, false}, {191, true}};
+    for (const auto& r : rows) {
+        Levels levels = flat(-90);
+        levels[r.bin] = 20;
+        wide->receiveSpectrum(levels);
+        wide->rateLimiteAnimation(0.03, true);
+        testutil::Layer layer(1024, kH);
+        wide->onDrawRaw(layer.ref, std::vector<box2i>{box2i(0, 0, 1024, kH)});
+        int inked = 0;
+        for (const RGBA& p : layer.pixels) inked += p.b > 0 ? 1 : 0;
+        EXPECT_EQ(inked > 0, r.drawn) << "bin " << r.bin << " at x " << wide->binX()[r.bin];
+    }
+}
+
 } // namespace
 } // namespace plugin

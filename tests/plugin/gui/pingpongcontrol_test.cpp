@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/plugin/gui/widgetfixture.h"
@@ -88,6 +89,13 @@ TEST_F(PingPong, ReleaseAndHoverRedraw) {
     control->onMouseExit();
     EXPECT_EQ(bench.pullRaw().length(), 1u);
     EXPECT_TRUE(bench.host.lines.empty());
+}
+
+TEST_F(PingPong, HoverNoticesGoToPingPongAlone) {
+    testutil::HoverLog log({bench.boolParam(param::pingPong), bench.boolParam(param::delay)});
+    control->onMouseEnter();
+    control->onMouseExit();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"hover 21", "unhover 21"}));
 }
 
 } // namespace

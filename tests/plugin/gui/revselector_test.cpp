@@ -81,6 +81,13 @@ TEST_F(RevSelector, HoverIsReportedToEngine) {
     EXPECT_EQ(pbr.length(), 1u);
 }
 
+TEST_F(RevSelector, HoverNoticesGoToEngineAlone) {
+    testutil::HoverLog log({bench.intParam(param::engine), bench.boolParam(param::enabled)});
+    selector->onMouseEnter();
+    selector->onMouseExit();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"hover 26", "unhover 26"}));
+}
+
 class BirdMouth : public ::testing::Test {
 protected:
     BirdMouth() {
@@ -154,6 +161,29 @@ TEST_F(BirdMouth, DrawsTheBeakOnlyWhenOpenByAThousandthOrMore) {
 TEST_F(BirdMouth, RobotChangesRedrawIt) {
     bench.boolParam(param::robot)->assignFromGUI(true);
     EXPECT_EQ(bench.pullRaw().length(), 1u);
+}
+
+// The evaluation waits until 1/6 s of ticks has gathered (ticks of 1/16 s: the third, not the
+// second nor the fourth), then starts over from 0: 0.15 s later it has not run again (a
+// remainder carried over would make it run), 0.0625 s after that it has.
+TEST_F(BirdMouth, EvaluatesOnTheTickThatGathersASixthOfASecond) {
+    const struct {
+        double dt;
+        float level; // a record before the tick, or 0 for none
+        bool open;
+        float amount;
+    } ticks[] = {
+        {0.0625, 1.0f, false, 0}, {0.0625, 0, false, 0}, {0.0625, 0, true, 1.0f}, // 0.1875 s
+        {0.15, 0.6f, true, 1.0f}, {0.0625, 0, true, 0.5f},                       // 0.2125 s
+    };
+    int n = 0;
+    for (const auto& t : ticks) {
+        ++n;
+        if (t.level > 0) mouth->receiveFeedback(t.level, true);
+        mouth->onAnimate(t.dt, 0);
+        EXPECT_EQ(mouth->shownOpen(), t.open) << "tick " << n;
+        EXPECT_NEAR(mouth->shownAmount(), t.amount, 1e-6) << "tick " << n;
+    }
 }
 
 } // namespace

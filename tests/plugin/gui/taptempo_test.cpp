@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,30 @@ TEST_F(TapTempo, ListensToBothParametersUntilDestroyed) {
     EXPECT_EQ(bench.pullRaw().length(), 1u);
     bench.boolParam(param::delay)->assignFromGUI(false);
     EXPECT_EQ(bench.pullRaw().length(), 1u);
+}
+
+// 21 taps: a first interval of 1.5 s, then 19 of 1/16 s. The long one is the 20th newest, still
+// in the mean at weight 2^-19: (1/16 (2 - 2^-18) + 1.5 x 2^-19) / (2 - 2^-19) s.
+TEST_F(TapTempo, TheTwentiethNewestIntervalStillCounts) {
+    frame(now + 5); // no series open
+    double t = now;
+    EXPECT_DOUBLE_EQ(tapAt(t), 200);
+    t += 1.5;
+    tapAt(t);
+    double ms = 0;
+    for (int i = 0; i < 19; ++i) {
+        t += 0.0625;
+        ms = tapAt(t);
+    }
+    const double w = std::ldexp(1.0, -19);
+    EXPECT_NEAR(ms, 1000 * (0.0625 * (2 - 2 * w) + 1.5 * w) / (2 - w), 1e-9);
+}
+
+TEST_F(TapTempo, SendsNoHoverNotices) {
+    testutil::HoverLog log({bench.floatParam(param::time), bench.boolParam(param::delay)});
+    pad->onMouseEnter();
+    pad->onMouseExit();
+    EXPECT_TRUE(log.lines.empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mivra/client/client.h"
@@ -120,6 +121,31 @@ struct EditorBench {
     OwnedClient owned;
     mivra::Client* client = owned.client;
     mivra::testutil::FakeRoot root;
+};
+
+// The hover notices that reach the parameters it listens to, as "hover 26" and "unhover 26".
+// Made after the bench and gone before it, as a widget would be.
+class HoverLog : public mivra::IParameterListener {
+public:
+    explicit HoverLog(std::vector<mivra::Parameter*> params) : params_(std::move(params)) {
+        for (mivra::Parameter* p : params_) p->addListener(this);
+    }
+    ~HoverLog() override {
+        for (mivra::Parameter* p : params_) p->removeListener(this);
+    }
+    HoverLog(const HoverLog&) = delete;
+    HoverLog& operator=(const HoverLog&) = delete;
+
+    std::vector<std::string> lines;
+
+    void onParameterChanged(mivra::Parameter*) override {}
+    void onBeginParameterEdit(mivra::Parameter*) override {}
+    void onEndParameterEdit(mivra::Parameter*) override {}
+    void onBeginParameterHover(mivra::Parameter* p) override { lines.push_back("hover " + std::to_string(p->index())); }
+    void onEndParameterHover(mivra::Parameter* p) override { lines.push_back("unhover " + std::to_string(p->index())); }
+
+private:
+    std::vector<mivra::Parameter*> params_;
 };
 
 } // namespace plugin::testutil

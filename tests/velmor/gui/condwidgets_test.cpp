@@ -105,5 +105,44 @@ TEST_F(CondSwitch, BlockedClicksAreRefusedOnlyWhileDisabled) {
     bench.release();
 }
 
+// One LED at the centre of a 69-pixel knob (the centre falls on pixel (34, 34)), so its colour and
+// material show whole there: lit or unlit by the press animation, then greyed or replaced.
+TEST_F(CondKnob, DisabledLEDsTakeTheDisabledColoursAndMaterial) {
+    auto* k = bench.add<UICondKnob>(box2i(200, 100, 269, 169), bench.param(tu::kPitch));
+    k->addCondition(bench.param(tu::kEnabled), 1);
+    k->hasTrail = false;
+    k->numLEDs = 1;
+    k->LEDRadiusMax = 0.3f;
+    k->LEDDistanceFromCenter = k->LEDDistanceFromCenterDragged = 0;
+    k->LEDDiffuseLit = RGBA{40, 80, 120, 200};  // grey (241 / 4) = 60
+    k->LEDDiffuseUnlit = RGBA{255, 140, 220, 40}; // grey (616 / 4) = 154
+    k->LEDMaterial = RGBA{128, 128, 255, 255};    // grey (512 / 4) = 128
+    k->LEDDiffuseDisabled = RGBA{1, 2, 3, 4};
+    bench.client().boolParam(tu::kEnabled).assignFromGUI(false);
+    ASSERT_FALSE(k->isEnabled());
+    const struct {
+        bool legacy, pressed;
+        RGBA diffuse, material;
+    } cases[] = {
+        {true, false, {154, 154, 154, 40}, {128, 128, 128, 255}},
+        {true, true, {60, 60, 60, 200}, {128, 128, 128, 255}},
+        {false, false, {1, 2, 3, 4}, {128, 128, 255, 255}},
+        {false, true, {1, 2, 3, 4}, {128, 128, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        k->legacy = c.legacy;
+        if (c.pressed) {
+            ASSERT_TRUE(bench.press(234, 134));
+        }
+        k->onAnimate(10, 0); // one long step reaches the press state exactly
+        bench.clearLayers(300, 300);
+        bench.draw(k);
+        EXPECT_EQ(bench.diffuse.pixel(234, 134), c.diffuse) << "legacy " << c.legacy << ", pressed " << c.pressed;
+        EXPECT_EQ(bench.material.pixel(234, 134), c.material) << "legacy " << c.legacy << ", pressed " << c.pressed;
+        bench.release();
+        k->onAnimate(10, 0);
+    }
+}
+
 } // namespace
 } // namespace velmor

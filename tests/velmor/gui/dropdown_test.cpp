@@ -171,5 +171,19 @@ TEST_F(Dropdown, SelectionsAndResetsAreCompleteGestures) {
                                                          "automate 4 0.25", "end 4"}));
 }
 
+// A band pixel (1, 3, 200, 128) over an opaque black row, rounded to the nearest as the picture
+// blend does, (picture a + buffer (255 - a) + 127) / 255: (1, 2, 100, 191) where truncation
+// would give (0, 1, 100, 191). The opaque row shows the buffer as it is.
+TEST_F(Dropdown, BandPicturesBlendRoundedToTheNearest) {
+    auto* bands = mivra::mallocNew<mivra::OwnedImage<RGBA>>();
+    bands->size(60, 80); // W x count rh: copied, not resampled
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 60; ++x) bands->pixel(x, y) = RGBA{1, 3, 200, 128};
+    dd->setImage(bands);
+    dd->color = RGBA{0, 0, 0, 255};
+    draw();
+    EXPECT_EQ(raw.pixel(110, 105), (RGBA{1, 2, 100, 191}));
+}
+
 } // namespace
 } // namespace velmor

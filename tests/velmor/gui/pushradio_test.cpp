@@ -407,5 +407,67 @@ TEST(PushRadio, ScriptExportTable) {
     EXPECT_TRUE(r->toggleIfTwoItems);
 }
 
+TEST(PushRadio, OnlyExactlyTwoItemsToggleOnTheLitButton) {
+    mivra::IntegerParameter two{0, "Two", "", 0, 1, 0}; // outlives the widget
+    const struct {
+        const char* name;
+        mivra::Parameter* (*param)(WidgetBench&, mivra::IntegerParameter&);
+        int litButton;
+        int expectedValue;
+    } cases[] = {
+        // "Quality" has three items (0 to 2, at 1): the lit button sets 1 again.
+        {"three items", [](WidgetBench& b, mivra::IntegerParameter&) { return b.param(tu::kQuality); }, 1, 1},
+        // An integer of two items (0 or 1, at 0): the lit button selects the other one.
+        {"two integer items", [](WidgetBench&, mivra::IntegerParameter& p) -> mivra::Parameter* { return &p; }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        WidgetBench b;
+        mivra::Parameter* p = c.param(b, two);
+        auto* r = b.add<UIPushRadio>(kRow, p, nullptr);
+        ASSERT_TRUE(r->setButtonsPositions(std::vector<box2i>(kFive.begin(), kFive.begin() + r->numItems())));
+        ASSERT_TRUE(r->toggleIfTwoItems);
+        click(b, buttonX(c.litButton));
+        EXPECT_EQ(mivra::readPlainParamValue(p), c.expectedValue) << c.name;
+    }
+}
+
+// The selected button under the mouse of a disabled radio that a click would enable: the
+// disabled selection's own emission, or nothing when it is 0; never the hover glow, which is
+// for the other buttons.
+TEST(PushRadio, TheSelectedButtonHoveredWhileDisabledShowsOnlyItsDisabledEmission) {
+    constexpr int kBg = WidgetBench::kBackgroundDiffuse.a;
+    for (const uint8_t disabledEmission : {uint8_t(0), uint8_t(80)}) {
+        WidgetBench b;
+        UIPushRadio* r = radio(b, tu::kTimeDiv, kFive, true);
+        b.client().boolParam(tu::kEnabled).assignFromGUI(false);
+        r->enableSectionOnUse = true;
+        r->emissiveSelectedDisabled = disabledEmission;
+        ASSERT_EQ(r->currentValue(), 1); // "Time Div" at its default 3
+        b.moveTo(buttonX(1), kButtonY);
+        ASSERT_EQ(r->hoveredItem(), 1);
+        b.draw(r);
+        EXPECT_EQ(b.diffuse.pixel(buttonX(1), kButtonY).a, disabledEmission == 0 ? kBg : disabledEmission)
+            << "emissiveSelectedDisabled " << int(disabledEmission);
+    }
+}
+
+// The last button reaches past a widget 65 wide: a point beyond the widget's edge still hits it
+// (the given rectangle), while its redraw stays within the widget (the cut rectangle).
+TEST(PushRadio, HitsUseTheGivenRectanglesAndRedrawsTheCutOnes) {
+    WidgetBench b;
+    auto* r = b.add<UIPushRadio>(box2i(100, 50, 165, 64), b.param(tu::kTimeDiv), nullptr);
+    ASSERT_TRUE(r->setButtonsPositions(kFive));
+    ASSERT_EQ(r->clampedButtons()[4], box2i(60, 0, 65, 14));
+    b.pullDirty();
+    r->onMouseMove(70, 7, 0, 0, {});
+    EXPECT_EQ(r->hoveredItem(), 4);
+    mivra::Vec<box2i> dirty;
+    b.context().dirtyListPBR.pullAllRectangles(dirty);
+    ASSERT_EQ(dirty.length(), 1u);
+    EXPECT_EQ(dirty[0], box2i(160, 50, 165, 64));
+    EXPECT_EQ(r->onMouseClick(70, 7, mivra::MouseButton::left, false, {}), mivra::Click::handledStartDrag);
+    EXPECT_EQ(b.client().intParam(tu::kTimeDiv).value(), 6);
+}
+
 } // namespace
 } // namespace velmor

@@ -88,5 +88,27 @@ TEST_F(RadioSet, RowsOfZeroHeightAreNeverHitNorDrawn) {
     EXPECT_EQ(bench.diffuse.pixel(205, 101), WidgetBench::kBackgroundDiffuse);
 }
 
+// Five rows of 40 on a 60 x 200 set: the LED of row 1 is centred on the pixel (17, 60)
+// (0.85 x 20 across, 40 + 20 down), radius 5, its lit centre of radius 3.5 one pixel higher, at
+// (17, 59), in `LEDDiffuseLit` with the emission 20 of an item that does not glow.
+TEST(RadioSetLED, TheLitCentreSitsAPixelHighAndTheDomeIsHalfStrength) {
+    mivra::IntegerParameter five{0, "Five", "", 0, 4, 0}; // outlives the set
+    WidgetBench bench;
+    auto* set = bench.add<UIRadioButtonSet>(box2i(100, 100, 160, 300), &five);
+    ASSERT_EQ(set->getHeightByItem(), 40);
+    bench.clearLayers(300, 300);
+    bench.draw(set);
+    const auto diffuse = [&](int x, int y) { return bench.diffuse.pixel(100 + x, 100 + y); };
+    const RGBA lit{200, 230, 255, 20};
+    EXPECT_EQ(diffuse(17, 59), lit);
+    EXPECT_EQ(diffuse(17, 57), lit) << "2 above the lit centre, inside its 2.5";
+    // 3 below the lit centre: its edge, c = int((1 - (9 - 6.25) / 6) x 255 + 0.5) = 138 over the
+    // body (120, 135, 148, 0): (lit 138 + body 117) / 255.
+    EXPECT_EQ(diffuse(17, 62), (RGBA{163, 186, 205, 10}));
+    // The dome: 40000 at half strength over the background depth 1000 at its centre:
+    // (40000 x 32768 + 1000 x 32767) / 65535.
+    EXPECT_EQ(bench.depth.pixel(117, 160).l, 20500);
+}
+
 } // namespace
 } // namespace velmor

@@ -412,5 +412,83 @@ TEST(RawSliderDeathTest, OnlyFloatParameters) {
         "UIRawSlider");
 }
 
+// Handle radius 0.2 at rest and 0.4 highlighted on a 20 x 100 vertical slider (thickness 20), so
+// the two cannot stand in for each other: the end margins come from the highlighted radius,
+// the handle grows from 4 to 8 pixels with the highlight, the potential handle keeps 4.
+UIRawSlider* twoRadiiSlider(RawBench& b, int type, float ratio) {
+    auto* s = b.add<UIRawSlider>(box2i(kX, kY, kX + 20, kY + 100), b.param(tu::kPitch), nullptr);
+    s->type = type;
+    s->handleRectRatio = ratio;
+    s->handleRadius = 0.2f;
+    s->handleRadiusHighlighted = 0.4f;
+    return s;
+}
+
+TEST(RawSlider, TheEndMarginsComeFromTheHighlightedRadius) {
+    const struct {
+        int type;
+        float ratio;
+        double expected; // value under y 28: 1 - (28 - m) / (100 - 2m)
+        const char* why;
+    } cases[] = {
+        {UIRawSlider::circular, 1.7f, 1 - 20.0 / 84, "m = 20 x 0.4 = 8; the ratio is not used"},
+        {UIRawSlider::rectangular, 1.5f, 1 - 16.0 / 76, "m = 20 x 0.4 x 1.5 = 12"},
+    };
+    for (const auto& c : cases) {
+        RawBench b;
+        twoRadiiSlider(b, c.type, c.ratio);
+        setPitch(b, 0); // the handle at the bottom, far from y 28: the click jumps
+        b.press(kX + 10, kY + 28);
+        EXPECT_NEAR(pitchNormalized(b), c.expected, 1e-6) << c.why;
+        b.release();
+    }
+}
+
+TEST(RawSlider, TheHandleGrowsWithTheHighlightAndThePotentialHandleDoesNot) {
+    RawBench b;
+    UIRawSlider* s = twoRadiiSlider(b, UIRawSlider::rectangular, 1.5f);
+    s->colorHovered = RGBA{200, 0, 0, 255};
+    s->colorPotentialHandle = RGBA{0, 200, 0, 255};
+    s->animationSpeed = 1;
+    setPitch(b, 0.5); // the handle's centre at (10, 50): m = 12, value 0.5 halfway from 88 to 12
+    b.moveTo(kX + 10, kY + 50); // hovered, on the handle: no potential handle
+    // Red where the handle covers the pixel, background elsewhere (edge pixels may differ by a
+    // step of coverage, so the two are told apart by the red channel alone).
+    const auto handleAt = [&](int x, int y) { return b.at(x, y).r > 110; };
+    const struct {
+        double dt;      // animation step from the previous row
+        float highlight;
+        int halfWidth;  // radius r = 20 x (0.2 + 0.2 h); the handle covers x in [10 - r, 10 + r)
+        int top;        // and y in [50 - 1.5 r, 50 + 1.5 r)
+    } rows[] = {
+        {0, 0.0f, 4, 44},
+        {std::log(2.0), 0.5f, 6, 41}, // e = exp(-1 x ln 2): halfway
+        {100, 1.0f, 8, 38},
+    };
+    for (const auto& r : rows) {
+        if (r.dt > 0) s->onAnimate(r.dt, 0);
+        ASSERT_EQ(s->highlight(), r.highlight);
+        b.drawRaw(s);
+        const int left = 10 - r.halfWidth, right = 10 + r.halfWidth;
+        EXPECT_FALSE(handleAt(left - 1, 50)) << "highlight " << r.highlight;
+        EXPECT_TRUE(handleAt(left, 50)) << "highlight " << r.highlight;
+        EXPECT_TRUE(handleAt(right - 1, 50)) << "highlight " << r.highlight;
+        EXPECT_FALSE(handleAt(right, 50)) << "highlight " << r.highlight;
+        EXPECT_FALSE(handleAt(left, r.top - 1)) << "highlight " << r.highlight;
+        EXPECT_TRUE(handleAt(left, r.top)) << "highlight " << r.highlight;
+    }
+    // Fully highlighted, the pointer low on the slider: the potential handle at y 80 (value
+    // 1 - 68 / 76) has the resting radius 4, x in [6, 14) and y in [74, 86).
+    b.moveTo(kX + 10, kY + 80);
+    b.drawRaw(s);
+    const auto potentialAt = [&](int x, int y) { return b.at(x, y).g > 110; };
+    EXPECT_FALSE(potentialAt(5, 80));
+    EXPECT_TRUE(potentialAt(6, 80));
+    EXPECT_TRUE(potentialAt(13, 80));
+    EXPECT_FALSE(potentialAt(14, 80));
+    EXPECT_FALSE(potentialAt(6, 73));
+    EXPECT_TRUE(potentialAt(6, 74));
+}
+
 } // namespace
 } // namespace velmor

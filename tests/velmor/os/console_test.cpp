@@ -236,5 +236,39 @@ TEST(ConsoleWidget, EventsDirtyTheRawLayerAroundTheChange) {
     EXPECT_GE(all.maxY, 47 + 12 * 16);
 }
 
+// The grid at scale 2 with offsets 32 and 47: cells of 16 pixels from (32, 47) to (544, 367). The
+// pointer cell follows each move; outside the grid it is (-1, -1).
+TEST(ConsoleWidget, PointerToCellAtTheGridsEdgesAndCorners) {
+    Editor e;
+    e.openToMenu();
+    ASSERT_EQ(e.widget->console().offsetX(), 32);
+    ASSERT_EQ(e.widget->console().offsetY(), 47);
+    const struct {
+        int x, y;
+        int column, row;
+        const char* why;
+    } moves[] = {
+        {32, 47, 0, 0, "the grid's first pixel"},
+        {47, 62, 0, 0, "the first cell's last pixel"},
+        {48, 63, 1, 1, "the second cell on both axes"},
+        {300, 200, 16, 9, "(268 div 16, 153 div 16)"},
+        {543, 366, 31, 19, "the last cell's last pixel"},
+        {31, 100, -1, -1, "left of the grid"},
+        {20, 100, -1, -1, "12 left of the grid: not column 0"},
+        {100, 46, -1, -1, "above the grid"},
+        {100, 40, -1, -1, "7 above the grid: not row 0"},
+        {544, 100, -1, -1, "column 32 is past the grid"},
+        {100, 367, -1, -1, "row 20 is past the grid"},
+        {100, 400, -1, -1, "row 22: past the 20 rows although within 32"},
+        {-20, -20, -1, -1, "outside the editor"},
+    };
+    for (const auto& m : moves) {
+        e.widget->onMouseMove(300, 200, 0, 0, {}); // a cell inside first, so that every move is a change
+        e.widget->onMouseMove(m.x, m.y, 0, 0, {});
+        EXPECT_EQ(e.widget->pointerColumn(), m.column) << m.why;
+        EXPECT_EQ(e.widget->pointerRow(), m.row) << m.why;
+    }
+}
+
 } // namespace
 } // namespace velmor
