@@ -157,6 +157,49 @@ INSTANTIATE_TEST_SUITE_P(Rows, RootMargin,
                                            MarginRow{box2i(0, 0, 5, 5), box2i(0, 0, 25, 25)},
                                            MarginRow{box2i(570, 400, 600, 500), box2i(550, 380, 576, 414)}));
 
+struct RawClipRow {
+    box2i change;
+    box2i shown;
+};
+
+class RootRawClip : public ::testing::TestWithParam<RawClipRow> {};
+
+// A raw change is copied row by row from the composited picture: what reaches past the UI's edges
+// would be read beyond the picture's rows.
+TEST_P(RootRawClip, RawChangesAreShownClippedToTheUI) {
+    TestRoot root;
+    root.doResize(576, 414);
+    root.frame();
+    root.uiContext().dirtyListRaw.addRect(GetParam().change);
+    root.recomputeDirtyAreas();
+    EXPECT_TRUE(root.compositeAreas().empty());
+    EXPECT_EQ(unionOf(root.displayAreas()), GetParam().shown);
+    EXPECT_EQ(root.getDirtyRectangle(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RootRawClip,
+                         ::testing::Values(RawClipRow{box2i(100, 100, 110, 110), box2i(100, 100, 110, 110)},
+                                           RawClipRow{box2i(500, 100, 760, 120), box2i(500, 100, 576, 120)},
+                                           RawClipRow{box2i(-30, -8, 20, 10), box2i(0, 0, 20, 10)},
+                                           RawClipRow{box2i(540, 380, 700, 500), box2i(540, 380, 576, 414)}));
+
+TEST(RootPipeline, ARawWidgetPastTheRightAndBottomEdgesIsDrawnWithinTheUI) {
+    TestRoot root;
+    FlatElement* e = root.add("e", box2i(400, 300, 800, 520), UIElement::drawsRaw);
+    e->rawColour = RGBA{0, 255, 0, 255};
+    e->rawAlpha = 1.0f;
+    root.doResize(600, 450); // black around the UI
+    root.frame();
+    e->setDirtyWhole(UILayer::raw);
+    root.frame();
+    constexpr uint32_t kOpaqueGreenARGB = 0x00FF00FF, kOpaqueBlackARGB = 0x000000FF; // bytes FF 00 FF 00, FF 00 00 00
+    const ImageRef<RGBA> window = root.windowBuffer();
+    const int right = root.uiArea().maxX, bottom = root.uiArea().maxY;
+    EXPECT_EQ(pixelWord(window, right - 1, bottom - 1), kOpaqueGreenARGB);
+    EXPECT_EQ(pixelWord(window, right, bottom - 1), kOpaqueBlackARGB);
+    EXPECT_EQ(pixelWord(window, right - 1, bottom), kOpaqueBlackARGB);
+}
+
 TEST(RootPipeline, ARawOnlyChangeRecompositesNothing) {
     TestRoot root;
     FlatElement* e = root.add("e", box2i(50, 50, 150, 120), UIElement::drawsPBR | UIElement::drawsRaw);
