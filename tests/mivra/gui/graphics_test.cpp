@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "tests/mivra/gui/pixelbytes.h"
@@ -134,54 +135,37 @@ TEST(RootSizing, ResizeRequestsWithoutAWindowAskNothing) {
 
 // ---- The pipeline -----------------------------------------------------------------------------------
 
-struct MarginRow {
-    box2i change;
-    box2i composited;
-};
-
-class RootMargin : public ::testing::TestWithParam<MarginRow> {};
-
-TEST_P(RootMargin, PBRChangesAreCompositedAndShownWithTheMarginClippedToTheUI) {
-    TestRoot root;
-    root.doResize(576, 414);
-    root.frame();
-    root.uiContext().dirtyListPBR.addRect(GetParam().change);
-    root.recomputeDirtyAreas();
-    EXPECT_EQ(unionOf(root.compositeAreas()), GetParam().composited);
-    EXPECT_EQ(unionOf(root.displayAreas()), GetParam().composited);
-    EXPECT_EQ(root.getDirtyRectangle(), GetParam().composited);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, RootMargin,
-                         ::testing::Values(MarginRow{box2i(100, 100, 110, 110), box2i(80, 80, 130, 130)},
-                                           MarginRow{box2i(0, 0, 5, 5), box2i(0, 0, 25, 25)},
-                                           MarginRow{box2i(570, 400, 600, 500), box2i(550, 380, 576, 414)}));
-
-struct RawClipRow {
+struct DirtyRow {
+    const char* layer; // "pbr" or "raw"
     box2i change;
     box2i shown;
 };
 
-class RootRawClip : public ::testing::TestWithParam<RawClipRow> {};
+class RootDirtyAreas : public ::testing::TestWithParam<DirtyRow> {};
 
-// A raw change is copied row by row from the composited picture: what reaches past the UI's edges
-// would be read beyond the picture's rows.
-TEST_P(RootRawClip, RawChangesAreShownClippedToTheUI) {
+// A PBR change is recomposited and shown with the margin; a raw change is only shown again,
+// copied row by row from the composited picture (what reached past the UI's edges would be read
+// beyond the picture's rows). Both are clipped to the UI.
+TEST_P(RootDirtyAreas, ChangesAreShownClippedToTheUIAndPBROnesCompositedWithTheMargin) {
+    const bool raw = GetParam().layer == std::string_view("raw");
     TestRoot root;
     root.doResize(576, 414);
     root.frame();
-    root.uiContext().dirtyListRaw.addRect(GetParam().change);
+    (raw ? root.uiContext().dirtyListRaw : root.uiContext().dirtyListPBR).addRect(GetParam().change);
     root.recomputeDirtyAreas();
-    EXPECT_TRUE(root.compositeAreas().empty());
+    EXPECT_EQ(unionOf(root.compositeAreas()), raw ? box2i() : GetParam().shown);
     EXPECT_EQ(unionOf(root.displayAreas()), GetParam().shown);
     EXPECT_EQ(root.getDirtyRectangle(), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RootRawClip,
-                         ::testing::Values(RawClipRow{box2i(100, 100, 110, 110), box2i(100, 100, 110, 110)},
-                                           RawClipRow{box2i(500, 100, 760, 120), box2i(500, 100, 576, 120)},
-                                           RawClipRow{box2i(-30, -8, 20, 10), box2i(0, 0, 20, 10)},
-                                           RawClipRow{box2i(540, 380, 700, 500), box2i(540, 380, 576, 414)}));
+INSTANTIATE_TEST_SUITE_P(Rows, RootDirtyAreas,
+                         ::testing::Values(DirtyRow{"pbr", box2i(100, 100, 110, 110), box2i(80, 80, 130, 130)},
+                                           DirtyRow{"pbr", box2i(0, 0, 5, 5), box2i(0, 0, 25, 25)},
+                                           DirtyRow{"pbr", box2i(570, 400, 600, 500), box2i(550, 380, 576, 414)},
+                                           DirtyRow{"raw", box2i(100, 100, 110, 110), box2i(100, 100, 110, 110)},
+                                           DirtyRow{"raw", box2i(500, 100, 760, 120), box2i(500, 100, 576, 120)},
+                                           DirtyRow{"raw", box2i(-30, -8, 20, 10), box2i(0, 0, 20, 10)},
+                                           DirtyRow{"raw", box2i(540, 380, 700, 500), box2i(540, 380, 576, 414)}));
 
 TEST(RootPipeline, ARawWidgetPastTheRightAndBottomEdgesIsDrawnWithinTheUI) {
     TestRoot root;

@@ -219,14 +219,18 @@ TEST(XYController, PreviewPointUnderTheHoveringMouse) {
 
 // The editor's pad at scale 1 (82 px, margin 11, point radius 2.7), enabled, hovered with the
 // mouse in its lower left: point, glows, preview point and veil.
-TEST(XYController, ReferencePicture) {
-    RawBench b;
+void drawEditorPadHovered(RawBench& b) {
     UIXYController* p = pad(b, 82);
     testutil::editorPadStyle(p, 1);
     b.client().floatParam(tu::kPitch).setFromHost(0.7);
     b.client().floatParam(tu::kOutGain).setFromHost(0.6);
     b.moveTo(kX + 20, kY + 60);
     b.drawRaw(p);
+}
+
+TEST(XYController, ReferencePicture) {
+    RawBench b;
+    drawEditorPadHovered(b);
     EXPECT_TRUE(testutil::matchesPicture(b, "xycontroller_editor_hovered"));
 }
 
@@ -237,12 +241,7 @@ TEST(XYController, ReferencePicture) {
 // over the bench's (20, 22, 30).
 TEST(XYController, ReferencePicturePixelsByHand) {
     RawBench b;
-    UIXYController* p = pad(b, 82);
-    testutil::editorPadStyle(p, 1);
-    b.client().floatParam(tu::kPitch).setFromHost(0.7);
-    b.client().floatParam(tu::kOutGain).setFromHost(0.6);
-    b.moveTo(kX + 20, kY + 60);
-    b.drawRaw(p);
+    drawEditorPadHovered(b);
     const struct {
         int x, y;
         RGBA expected;
