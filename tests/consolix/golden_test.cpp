@@ -26,17 +26,14 @@ struct EditorConsole {
     }
 };
 
-TEST(ConsoleGolden, BootPicture) {
-    EditorConsole e;
+void drawBoot(EditorConsole& e) {
     XPInterpreter::draw(e.c, bootPicture(), ~0u);
     e.c.setCursor(9, 14);
     CCLInterpreter(e.c).interpret("<yellow>VELMOR OS v0.1</yellow>");
     e.c.render();
-    EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_boot", e.out.packed(), 576, 414));
 }
 
-TEST(ConsoleGolden, StyledAndGlowingText) {
-    EditorConsole e;
+void drawStyledText(EditorConsole& e) {
     XPInterpreter::draw(e.c, menuPicture(), ~0u);
     e.c.setForeground(15);
     e.c.box(0, 0, 32, 20, {0x259B, 0x2580, 0x259C, 0x258C, 0x2590, 0x2599, 0x2584, 0x259F});
@@ -53,7 +50,41 @@ TEST(ConsoleGolden, StyledAndGlowingText) {
     e.c.setCursor(2, 18);
     CCLInterpreter(e.c).interpret("<blue><lblue>\u2191</lblue>Up <lblue>\u2193</lblue>Down <lblue>\u23CE</lblue>Browse</blue>");
     e.c.render();
+}
+
+TEST(ConsoleGolden, BootPicture) {
+    EditorConsole e;
+    drawBoot(e);
+    EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_boot", e.out.packed(), 576, 414));
+}
+
+TEST(ConsoleGolden, StyledAndGlowingText) {
+    EditorConsole e;
+    drawStyledText(e);
     EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_text", e.out.packed(), 576, 414));
+}
+
+// The border (0, 0, 0, 245) of both pictures worked by hand on rows with neither chroma dither ((y / 2)
+// & 3 is 0) nor stripes (y mod 3 is 0), so the colour-difference round trip gives it back exactly:
+// Y 16, Cb = Cr = 128. The vignette towards (0, 0, 20, 255) with amount 0.35 over 1.05 half-diagonals
+// of 709.35 (372.41) from (287.5, 206.5) then adds 20 t to blue and 10 t to alpha.
+TEST(ConsoleGolden, BorderPixelsByHand) {
+    struct Pixel {
+        int x, y;
+        mivra::RGBA expected;
+        const char* why;
+    };
+    const Pixel pixels[] = {
+        {0, 216, {0, 0, 5, 247}, "287.66 / 372.41 of the way: t 0.2704, blue 5.41, alpha 247.7"},
+        {575, 216, {0, 0, 5, 247}, "the same distance on the right"},
+        {575, 408, {0, 0, 6, 248}, "351.08 / 372.41: t 0.3300, blue 6.60, alpha 248.3"},
+        {288, 24, {0, 0, 3, 246}, "182.50 / 372.41: t 0.1715, blue 3.43, alpha 246.7"},
+    };
+    for (void (*draw)(EditorConsole&) : {drawBoot, drawStyledText}) {
+        EditorConsole e;
+        draw(e);
+        for (const Pixel& p : pixels) EXPECT_EQ(e.out.at(p.x, p.y), p.expected) << p.why;
+    }
 }
 
 } // namespace

@@ -201,40 +201,58 @@ TEST(QOAEncodeDecode, TurningBackOnDoesNotClick) {
 }
 
 // After a reset the predictor starts from its initial state (history 0, weights 0, 0, -8192,
-// 16384), whatever the codec did before; only a real off-to-on switch takes the history from the
-// four input samples before the new slice. (A buffer of 0 frames applies the switch and codes
-// nothing, so the state can be read.)
+// 16384) and a fresh slice, whatever the codec did before. (A buffer of 0 frames applies the switch
+// and codes nothing, so the state can be read.)
+TEST(QOAEncodeDecode, AResetStartsFromTheInitialPredictor) {
+    float* none[1] = {nullptr};
+    const QOALMS initial{{0, 0, 0, 0}, {0, 0, -8192, 16384}};
+    for (bool usedBefore : {false, true}) {
+        SCOPED_TRACE(usedBefore ? "used, reset, on" : "on from the start");
+        QOAEncodeDecode codec;
+        codec.initialize(1, kMaxFrames);
+        if (usedBefore) {
+            process(codec, {tone(1000, 300, 0.7)}, true);
+            codec.initialize(1, kMaxFrames);
+        }
+        codec.nextBuffer(none, 0, 20, true);
+        EXPECT_EQ(codec.slicePosition, 20);
+        EXPECT_TRUE(std::equal(codec.lms[0].history, codec.lms[0].history + 4, initial.history));
+        EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
+    }
+}
+
+// Only a real off-to-on switch starts a fresh slice with the predictor's history taken from the
+// input; a buffer on after one on goes on with the slice in progress and the coded history. (Right
+// after a reset the ring holds zeros, so taking the history from it there could not be told from
+// the initial history: that case is the reset's test above.)
 TEST(QOAEncodeDecode, OnlyARealSwitchOnSeedsThePredictor) {
     const std::vector<float> x = tone(kMaxFrames, 440, 0.5, 0.3);
     float* none[1] = {nullptr};
     const QOALMS initial{{0, 0, 0, 0}, {0, 0, -8192, 16384}};
-    struct Row {
-        const char* what;
-        bool usedBefore; // processed with the effect on, then reset
-        bool offFirst;   // a buffer with the effect off after the reset
-    };
-    const Row rows[] = {{"on from the start", false, false}, {"used, reset, on", true, false},
-                        {"reset, off, on", true, true}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
+    {
+        SCOPED_TRACE("reset, off, on");
         QOAEncodeDecode codec;
         codec.initialize(1, kMaxFrames);
-        if (r.usedBefore) {
-            process(codec, {tone(1000, 300, 0.7)}, true);
-            codec.initialize(1, kMaxFrames);
-        }
-        if (r.offFirst) process(codec, {x}, false);
+        process(codec, {tone(1000, 300, 0.7)}, true);
+        codec.initialize(1, kMaxFrames);
+        process(codec, {x}, false);
         codec.nextBuffer(none, 0, 20, true);
         EXPECT_EQ(codec.slicePosition, 20);
-        if (!r.offFirst) {
-            EXPECT_TRUE(std::equal(codec.lms[0].history, codec.lms[0].history + 4, initial.history));
-            EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
-        } else {
-            // The slice after the switch codes the 20 samples before it; the history is the 4 before those.
-            for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(codec.lms[0].history[i], int32_t(x[size_t(kMaxFrames - 24 + i)] * 32768.0f)) << i;
-            EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
-        }
+        // The slice after the switch codes the 20 samples before it; the history is the 4 before those.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(codec.lms[0].history[i], int32_t(x[size_t(kMaxFrames - 24 + i)] * 32768.0f)) << i;
+        EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
+    }
+    {
+        SCOPED_TRACE("on, on");
+        QOAEncodeDecode codec;
+        codec.initialize(1, kMaxFrames);
+        process(codec, {x}, true);
+        const QOALMS coded = codec.lms[0];
+        codec.nextBuffer(none, 0, 20, true);
+        EXPECT_EQ(codec.slicePosition, kMaxFrames % 20) << "the slice in progress goes on";
+        EXPECT_TRUE(std::equal(codec.lms[0].history, codec.lms[0].history + 4, coded.history));
+        EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, coded.weights));
     }
 }
 

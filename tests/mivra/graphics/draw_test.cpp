@@ -107,6 +107,53 @@ TEST(DrawRect, FixedPointRectangleEdgesAndCorners) {
     EXPECT_EQ(img.at(7, 5).r, 0);
 }
 
+// Four different fractions, so that each corner's alpha takes the two it should: L 2.25 (64),
+// R 6.75 (192), T 3.5 (128), B 7.125 (32). White over black shows the alpha in each channel.
+TEST(DrawRect, FixedPointCornersTakeTheirOwnTwoFractions) {
+    GuardedImage<RGBA> img(10, 10, RGBA{0, 0, 0, 0}, kGuard8);
+    aaFillRect(img.ref(), 2.25f, 3.5f, 6.75f, 7.125f, RGBA{255, 255, 255, 255});
+    struct Pixel {
+        int x, y;
+        uint8_t alpha;
+        const char* why;
+    };
+    const Pixel pixels[] = {
+        {2, 3, 93, "top-left: (191 x 127) >> 8 = 94, then (94 x 254) >> 8"},
+        {6, 3, 94, "top-right: (127 x 192) >> 8 = 95, then (95 x 254) >> 8"},
+        {2, 7, 22, "bottom-left: (191 x 32) >> 8 = 23, then (23 x 254) >> 8"},
+        {6, 7, 23, "bottom-right: (192 x 32) >> 8 = 24, then (24 x 254) >> 8"},
+        {2, 5, 191, "left edge: 255 - 64"},
+        {6, 5, 192, "right edge"},
+        {4, 3, 127, "top edge: 255 - 128"},
+        {4, 7, 32, "bottom edge"},
+        {4, 5, 255, "interior"},
+    };
+    for (const Pixel& p : pixels) EXPECT_EQ(img.at(p.x, p.y), (RGBA{p.alpha, p.alpha, p.alpha, p.alpha})) << p.why;
+    EXPECT_EQ(img.at(7, 5).r, 0);
+    EXPECT_EQ(img.at(4, 8).r, 0);
+}
+
+// A partial alpha over every part of a fractional rectangle: x 2.25 to 6.75, y 3.75 to 7.25, alpha
+// 0.45. Each part's coverage goes to 8 bits as int(c x 255 + 0.5): corners 0.75 x 0.25 x 0.45 ->
+// 22, the top and bottom edges 0.25 x 0.45 -> 29, the left and right edges 0.75 x 0.45 -> 86, and
+// the interior 0.45 -> 115 (not 114: the interior rounds as the edges do).
+TEST(DrawRect, APartialAlphaReachesTheInteriorRoundedAsTheEdges) {
+    GuardedImage<RGBA> img(10, 10, kBackground, kGuard8);
+    aaFillRectFloat(img.ref(), 2.25f, 3.75f, 6.75f, 7.25f, kColour, 0.45f);
+    const auto blended = [](int a8) {
+        return RGBA{expected8(kColour.r, kBackground.r, a8), expected8(kColour.g, kBackground.g, a8),
+                    expected8(kColour.b, kBackground.b, a8), expected8(kColour.a, kBackground.a, a8)};
+    };
+    struct Pixel {
+        int x, y, a8;
+    };
+    const Pixel pixels[] = {{2, 3, 22}, {6, 3, 22}, {2, 7, 22}, {6, 7, 22}, {4, 3, 29},
+                            {4, 7, 29}, {2, 5, 86}, {6, 5, 86}, {3, 4, 115}, {5, 6, 115}};
+    for (const Pixel& p : pixels) EXPECT_EQ(img.at(p.x, p.y), blended(p.a8)) << p.x << ", " << p.y;
+    EXPECT_EQ(img.at(4, 5), (RGBA{95, 56, 129, 136})) << "115 of 255: (200 x 115 + 10 x 140) / 255 = 95.7, ...";
+    EXPECT_EQ(img.at(7, 5), kBackground);
+}
+
 TEST(DrawPixel, PutPixelPeaksAt253AndClips) {
     GuardedImage<RGBA> img(4, 4, RGBA{0, 0, 0, 0}, kGuard8);
     aaPutPixel(img.ref(), 1, 1, RGBA{255, 255, 255, 255}, 255);

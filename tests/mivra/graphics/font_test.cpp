@@ -145,6 +145,34 @@ TEST_F(FontTest, GlyphsPastTheEdgeAreClippedAndKeepTheAlphaRule) {
     EXPECT_EQ(img.at(15, 5).a, kInk.a);
 }
 
+// Every pixel of a glyph's box blends r, g and b by the glyph's coverage K there, rounded:
+// (ink x K + old x (255 - K) + 128) >> 8 (so full coverage of 250 gives 249); alpha takes the
+// ink's, whatever K is.
+TEST_F(FontTest, GlyphPixelsBlendByTheirCoverageAndTakeTheInksAlpha) {
+    const RGBA old{40, 80, 120, 10}, ink{250, 130, 10, 200};
+    GuardedImage<RGBA> img(32, 32, old, kGuard);
+    fillText(img.ref(), font, "W", 20, 0, ink, 6.0f, 24.0f);
+    const GlyphPosition g = layOut(font, "W", 20, 0, 0, 0)[0]; // the same fractions as at (6, 24)
+    const uint64_t rendered = font.glyphCache().rasterisedCount();
+    const ImageRef<L8> coverage = font.glyphCache().requestGlyph({g.codepoint, g.scale, g.xShift, g.yShift},
+                                                                 g.box.width(), g.box.height());
+    ASSERT_EQ(font.glyphCache().rasterisedCount(), rendered) << "the bitmap fillText drew";
+    const auto blend = [](int colour, int was, int k) { return uint8_t((colour * k + was * (255 - k) + 128) >> 8); };
+    int none = 0, full = 0, partial = 0;
+    for (int y = 0; y < coverage.h; ++y)
+        for (int x = 0; x < coverage.w; ++x) {
+            const int k = coverage.pixel(x, y).l;
+            const RGBA want{blend(ink.r, old.r, k), blend(ink.g, old.g, k), blend(ink.b, old.b, k), ink.a};
+            ASSERT_EQ(img.at(6 + g.box.minX + x, 24 + g.box.minY + y), want) << x << ", " << y << ": coverage " << k;
+            none += k == 0;
+            full += k == 255;
+            partial += k > 0 && k < 255;
+        }
+    EXPECT_GT(none, 0);
+    EXPECT_GT(full, 0);
+    EXPECT_GT(partial, 10);
+}
+
 TEST_F(FontTest, HeightOfxIsTheTopOfItsBox) {
     stbtt_fontinfo info;
     stbtt_InitFont(&info, plugin::kEditorFont, 0);

@@ -215,11 +215,16 @@ TEST(BufferedRaw, AnEmptyElementIsNeverPainted) {
     EXPECT_EQ(s.e->paints, 0);
 }
 
-// Sets the opacities it is told to, over the whole widget.
+// Sets the opacities it is told to, over the whole widget or its first `paintedColumns`; with
+// `paintLayers`, also paints the three layers there.
 class PaintedPBR : public UIBufferedElementPBR {
 public:
     explicit PaintedPBR(UIContext* context) : UIBufferedElementPBR(context, drawsPBR) {}
     uint8_t diffuseAlpha = 0, depthAlpha = 0, materialAlpha = 0;
+    int paintedColumns = -1;
+    bool paintLayers = false;
+    static constexpr RGBA kDiffuse{200, 10, 20, 30}, kMaterial{9, 8, 7, 6};
+    static constexpr uint16_t kDepth = 40000;
     int paints = 0;
 
     void onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
@@ -228,36 +233,60 @@ public:
         seenDiffuse = diffuse.pixel(0, 0);
         seenDepth = depth.pixel(0, 0).l;
         seenMaterial = material.pixel(0, 0);
+        const int columns = paintedColumns < 0 ? diffuse.w : paintedColumns;
         for (int y = 0; y < diffuse.h; ++y)
-            for (int x = 0; x < diffuse.w; ++x) {
+            for (int x = 0; x < columns; ++x) {
                 diffuseOpacity.pixel(x, y).l = diffuseAlpha;
                 depthOpacity.pixel(x, y).l = depthAlpha;
                 materialOpacity.pixel(x, y).l = materialAlpha;
+                if (!paintLayers) continue;
+                diffuse.pixel(x, y) = kDiffuse;
+                depth.pixel(x, y).l = kDepth;
+                material.pixel(x, y) = kMaterial;
             }
     }
     RGBA seenDiffuse, seenMaterial;
     uint16_t seenDepth = 0;
 };
 
-TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
+// The three layers under a PBR element, refreshed as the pipeline refreshes them before a draw.
+struct PBRScene {
+    static constexpr RGBA kDiffuse{1, 2, 3, 4}, kMaterial{5, 6, 7, 8};
+    static constexpr uint16_t kDepth = 9;
     FakeRoot f;
     OwnedImage<RGBA> diffuse, material;
     OwnedImage<L16> depth;
-    diffuse.size(16, 16);
-    material.size(16, 16);
-    depth.size(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            diffuse.pixel(x, y) = RGBA{1, 2, 3, 4};
-            material.pixel(x, y) = RGBA{5, 6, 7, 8};
-            depth.pixel(x, y).l = 9;
-        }
-    auto* e = mallocNew<PaintedPBR>(&f.context);
-    f.root->attachChild(e);
-    e->setPosition(box2i(0, 0, 16, 16));
-    const box2i areas[] = {box2i(0, 0, 16, 16)};
+    PaintedPBR* e;
+    PBRScene() {
+        diffuse.size(16, 16);
+        material.size(16, 16);
+        depth.size(16, 16);
+        refresh();
+        e = mallocNew<PaintedPBR>(&f.context);
+        f.root->attachChild(e);
+        e->setPosition(box2i(0, 0, 16, 16));
+    }
+    void refresh() {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                diffuse.pixel(x, y) = kDiffuse;
+                material.pixel(x, y) = kMaterial;
+                depth.pixel(x, y).l = kDepth;
+            }
+    }
+    void draw() {
+        const box2i areas[] = {box2i(0, 0, 16, 16)};
+        e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+    }
+};
 
-    e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
+    PBRScene s;
+    PaintedPBR* e = s.e;
+    const OwnedImage<RGBA>& diffuse = s.diffuse;
+    const OwnedImage<RGBA>& material = s.material;
+    const OwnedImage<L16>& depth = s.depth;
+    s.draw();
     EXPECT_EQ(e->seenDiffuse, (RGBA{128, 128, 128, 0})) << "cleared buffers";
     EXPECT_EQ(e->seenDepth, 15000);
     EXPECT_EQ(e->seenMaterial, (RGBA{128, 255, 128, 255}));
@@ -267,11 +296,36 @@ TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
 
     e->depthAlpha = 255;
     e->setDirtyWhole(UILayer::byFlags);
-    e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+    s.draw();
     EXPECT_EQ(e->paints, 2);
     EXPECT_EQ(depth.pixel(5, 5).l, 15000);
     EXPECT_EQ(diffuse.pixel(5, 5), (RGBA{1, 2, 3, 4}));
     EXPECT_EQ(material.pixel(5, 5), (RGBA{5, 6, 7, 8}));
+}
+
+// There is no option to keep a PBR element's buffers: every redraw starts from clear buffers and
+// no opacity, so what an earlier paint covered and this one does not shows the layers beneath.
+TEST(BufferedPBR, ARedrawThatPaintsLessLeavesNoGhost) {
+    PBRScene s;
+    s.e->diffuseAlpha = s.e->depthAlpha = s.e->materialAlpha = 255;
+    s.e->paintLayers = true;
+    s.draw();
+    ASSERT_EQ(s.diffuse.pixel(12, 5), PaintedPBR::kDiffuse);
+
+    s.e->paintedColumns = 8;
+    s.e->setDirtyWhole(UILayer::byFlags);
+    s.refresh();
+    s.draw();
+    ASSERT_EQ(s.e->paints, 2);
+    EXPECT_EQ(s.e->seenDiffuse, (RGBA{128, 128, 128, 0})) << "the buffers were cleared before the redraw";
+    EXPECT_EQ(s.e->seenDepth, 15000);
+    EXPECT_EQ(s.e->seenMaterial, (RGBA{128, 255, 128, 255}));
+    EXPECT_EQ(s.diffuse.pixel(3, 5), PaintedPBR::kDiffuse);
+    EXPECT_EQ(s.depth.pixel(3, 5).l, PaintedPBR::kDepth);
+    EXPECT_EQ(s.material.pixel(3, 5), PaintedPBR::kMaterial);
+    EXPECT_EQ(s.diffuse.pixel(12, 5), PBRScene::kDiffuse) << "no ghost of the first paint";
+    EXPECT_EQ(s.depth.pixel(12, 5).l, PBRScene::kDepth);
+    EXPECT_EQ(s.material.pixel(12, 5), PBRScene::kMaterial);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "tests/mivra/gui/pixelbytes.h"
@@ -134,28 +135,54 @@ TEST(RootSizing, ResizeRequestsWithoutAWindowAskNothing) {
 
 // ---- The pipeline -----------------------------------------------------------------------------------
 
-struct MarginRow {
+struct DirtyRow {
+    const char* layer; // "pbr" or "raw"
     box2i change;
-    box2i composited;
+    box2i shown;
 };
 
-class RootMargin : public ::testing::TestWithParam<MarginRow> {};
+class RootDirtyAreas : public ::testing::TestWithParam<DirtyRow> {};
 
-TEST_P(RootMargin, PBRChangesAreCompositedAndShownWithTheMarginClippedToTheUI) {
+// A PBR change is recomposited and shown with the margin; a raw change is only shown again,
+// copied row by row from the composited picture (what reached past the UI's edges would be read
+// beyond the picture's rows). Both are clipped to the UI.
+TEST_P(RootDirtyAreas, ChangesAreShownClippedToTheUIAndPBROnesCompositedWithTheMargin) {
+    const bool raw = GetParam().layer == std::string_view("raw");
     TestRoot root;
     root.doResize(576, 414);
     root.frame();
-    root.uiContext().dirtyListPBR.addRect(GetParam().change);
+    (raw ? root.uiContext().dirtyListRaw : root.uiContext().dirtyListPBR).addRect(GetParam().change);
     root.recomputeDirtyAreas();
-    EXPECT_EQ(unionOf(root.compositeAreas()), GetParam().composited);
-    EXPECT_EQ(unionOf(root.displayAreas()), GetParam().composited);
-    EXPECT_EQ(root.getDirtyRectangle(), GetParam().composited);
+    EXPECT_EQ(unionOf(root.compositeAreas()), raw ? box2i() : GetParam().shown);
+    EXPECT_EQ(unionOf(root.displayAreas()), GetParam().shown);
+    EXPECT_EQ(root.getDirtyRectangle(), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RootMargin,
-                         ::testing::Values(MarginRow{box2i(100, 100, 110, 110), box2i(80, 80, 130, 130)},
-                                           MarginRow{box2i(0, 0, 5, 5), box2i(0, 0, 25, 25)},
-                                           MarginRow{box2i(570, 400, 600, 500), box2i(550, 380, 576, 414)}));
+INSTANTIATE_TEST_SUITE_P(Rows, RootDirtyAreas,
+                         ::testing::Values(DirtyRow{"pbr", box2i(100, 100, 110, 110), box2i(80, 80, 130, 130)},
+                                           DirtyRow{"pbr", box2i(0, 0, 5, 5), box2i(0, 0, 25, 25)},
+                                           DirtyRow{"pbr", box2i(570, 400, 600, 500), box2i(550, 380, 576, 414)},
+                                           DirtyRow{"raw", box2i(100, 100, 110, 110), box2i(100, 100, 110, 110)},
+                                           DirtyRow{"raw", box2i(500, 100, 760, 120), box2i(500, 100, 576, 120)},
+                                           DirtyRow{"raw", box2i(-30, -8, 20, 10), box2i(0, 0, 20, 10)},
+                                           DirtyRow{"raw", box2i(540, 380, 700, 500), box2i(540, 380, 576, 414)}));
+
+TEST(RootPipeline, ARawWidgetPastTheRightAndBottomEdgesIsDrawnWithinTheUI) {
+    TestRoot root;
+    FlatElement* e = root.add("e", box2i(400, 300, 800, 520), UIElement::drawsRaw);
+    e->rawColour = RGBA{0, 255, 0, 255};
+    e->rawAlpha = 1.0f;
+    root.doResize(600, 450); // black around the UI
+    root.frame();
+    e->setDirtyWhole(UILayer::raw);
+    root.frame();
+    constexpr uint32_t kOpaqueGreenARGB = 0x00FF00FF, kOpaqueBlackARGB = 0x000000FF; // bytes FF 00 FF 00, FF 00 00 00
+    const ImageRef<RGBA> window = root.windowBuffer();
+    const int right = root.uiArea().maxX, bottom = root.uiArea().maxY;
+    EXPECT_EQ(pixelWord(window, right - 1, bottom - 1), kOpaqueGreenARGB);
+    EXPECT_EQ(pixelWord(window, right, bottom - 1), kOpaqueBlackARGB);
+    EXPECT_EQ(pixelWord(window, right - 1, bottom), kOpaqueBlackARGB);
+}
 
 TEST(RootPipeline, ARawOnlyChangeRecompositesNothing) {
     TestRoot root;

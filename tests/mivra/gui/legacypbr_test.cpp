@@ -187,11 +187,12 @@ TEST(PBRPasses, ToneMapSpillsLightAboveTheThresholdAndClampsAsFloats) {
 
 constexpr int kSceneWidth = 160, kSceneHeight = 120;
 
+// Without `lighting` the compositor keeps its own defaults.
 void composite(const PBRScene& scene, ThreadPool* pool, int tileSize, OwnedImage<RGBA>& picture,
-               const PBRLighting& lighting = {}, std::span<const box2i> only = {}) {
+               const PBRLighting* lighting = nullptr, std::span<const box2i> only = {}) {
     CompositorCreationContext context{pool};
     PBRCompositor compositor(&context);
-    lighting.applyTo(compositor);
+    if (lighting) lighting->applyTo(compositor);
     static_cast<PassSkyboxReflections*>(compositor.passes()[5])->setSkybox(scene.skyboxPicture());
     compositor.resizeBuffers(scene.width, scene.height, tileSize, tileSize);
     if (picture.width() != scene.width) {
@@ -240,7 +241,7 @@ TEST(PBRCompositor, AnyTileSubsetGivesTheFullCompositesPixelsThere) {
     composite(scene, &pool, 64, full);
     // Odd areas, tiled again by 64, as the editor's dirty areas come.
     const box2i areas[] = {box2i(3, 5, 40, 17), box2i(70, 60, 160, 61), box2i(100, 0, 131, 120), box2i(0, 119, 1, 120)};
-    composite(scene, &pool, 64, part, {}, areas);
+    composite(scene, &pool, 64, part, nullptr, areas);
     int checked = 0;
     for (int y = 0; y < kSceneHeight; ++y)
         for (int x = 0; x < kSceneWidth; ++x) {
@@ -256,14 +257,14 @@ TEST(PBRCompositor, AnyTileSubsetGivesTheFullCompositesPixelsThere) {
     EXPECT_GT(checked, 4000);
 }
 
+// The compositor at its own defaults against the reference at the described ones.
 TEST(PBRCompositor, TheNaiveReferenceAgreesWithinOneCode) {
     const PBRScene scene(kSceneWidth, kSceneHeight);
-    PBRLighting lighting;
     ThreadPool pool(3);
     OwnedImage<RGBA> ours, reference;
-    composite(scene, &pool, 64, ours, lighting);
+    composite(scene, &pool, 64, ours);
     reference.size(kSceneWidth, kSceneHeight);
-    testutil::referenceComposite(scene, lighting, true, reference.toRef());
+    testutil::referenceComposite(scene, PBRLighting{}, true, reference.toRef());
     int worst = 0, differing = 0;
     for (int y = 0; y < kSceneHeight; ++y)
         for (int x = 0; x < kSceneWidth; ++x) {
@@ -299,7 +300,7 @@ TEST(PBRCompositor, ALightWithoutDirectionDoesNotBreakTheFrame) {
     lighting.light3Dir = vec3f(nan, nan, nan);
     ThreadPool pool(1);
     OwnedImage<RGBA> picture;
-    composite(scene, &pool, 64, picture, lighting);
+    composite(scene, &pool, 64, picture, &lighting);
     EXPECT_EQ(picture.pixel(20, 20), (RGBA{0, 0, 0, 255})) << "NaN light shows black";
 }
 

@@ -26,12 +26,13 @@ struct PBRScene {
     Mipmap<RGBA> skybox; // built from skyboxPicture() as the reflections pass builds its own
 };
 
-// The compositor's settings, with its defaults.
+// The compositor's settings, at the defaults its passes are described with (not read from it:
+// a test that leaves the compositor at its own defaults compares those with these).
 struct PBRLighting {
     vec3f light1Color{0.325f, 0.325f, 0.325f};
-    vec3f light2Dir = kDefaultLightDirection;
+    vec3f light2Dir{0.0f, 0.995037198f, 0.0995037183f}; // (0, 1, 0.1) normalised
     vec3f light2Color{0.481f, 0.481f, 0.481f};
-    vec3f light3Dir = kDefaultLightDirection;
+    vec3f light3Dir{0.0f, 0.995037198f, 0.0995037183f};
     vec3f light3Color{0.26f, 0.26f, 0.26f};
     float skyboxAmount = 0.52f;
     float ambientLight = 0.08125f;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "mivra/pbrwidgets/slider.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
@@ -166,12 +167,62 @@ TEST_F(Slider, HoverBrightensTheHandleAndADragBrightensTheLitSection) {
     bench.release();
 }
 
+struct TinyPixel {
+    int x, y; // element coordinates
+    RGBA diffuse;
+    uint16_t depth;
+    RGBA material;
+};
+
+struct TinyCase {
+    const char* why;
+    int width, height;
+    double value;
+    std::vector<TinyPixel> pixels;
+};
+
+// Below a handle of 5 pixels the track's rows reach past the element: they are drawn clipped to
+// it, neither dropped nor written outside the buffers (the sanitizers see the latter).
 TEST_F(Slider, TinySlidersDrawClippedToTheElement) {
-    slider->setPosition(box2i(100, 100, 110, 112));
-    draw();
-    slider->setPosition(box2i(100, 100, 140, 101));
-    draw();
-    SUCCEED() << "no write outside the buffers (ASan)";
+    constexpr RGBA kBack = WidgetBench::kBackgroundDiffuse, kBackMaterial = WidgetBench::kBackgroundMaterial;
+    constexpr uint16_t kBackDepth = WidgetBench::kBackgroundDepth.l;
+    const TinyCase cases[] = {
+        // hh 0, hw 28, tw 8, rail columns [16, 24) on row 0; Y(1) = int(-1.5) = -1, Y(0) = int(3.5) = 3:
+        // track and lit section both cover rows [-1, 3), of which only row 0 is the element's.
+        {"40 x 1 at 1",
+         40,
+         1,
+         1.0,
+         {{20, 0, kLit, 30000, kBackMaterial},
+          {15, 0, kBack, kBackDepth, kBackMaterial},
+          {24, 0, kBack, kBackDepth, kBackMaterial},
+          {20, -1, kBack, kBackDepth, kBackMaterial},
+          {20, 1, kBack, kBackDepth, kBackMaterial}}},
+        // hh 2, hw 7, tw 2, rail [4, 6) x [0, 8); Y(t) = int(10 (1 - t) - 0.5): track [0, 9), lit
+        // [Y(0.5) = 4, 9), both cut at row 8; handle columns [2, 9), rows [3, 5), style 0 with
+        // q1 = mid = 4, q3 = 5: row 3 starts at 15000, row 4 at 51400.
+        {"10 x 8 at 0.5",
+         10,
+         8,
+         0.5,
+         {{5, 1, kUnlit, 30000, kBackMaterial},
+          {5, 7, kLit, 30000, kBackMaterial},
+          {3, 3, kHandle, 15000, kHandleMaterial},
+          {3, 4, kHandle, 51400, kHandleMaterial},
+          {1, 3, kBack, kBackDepth, kBackMaterial},
+          {5, 8, kBack, kBackDepth, kBackMaterial},
+          {10, 4, kBack, kBackDepth, kBackMaterial}}},
+    };
+    for (const TinyCase& c : cases) {
+        slider->setPosition(box2i(100, 100, 100 + c.width, 100 + c.height));
+        bench.param(tu::kPitch)->setFromHost(c.value);
+        draw();
+        for (const TinyPixel& p : c.pixels) {
+            EXPECT_EQ(diffuse(p.x, p.y), p.diffuse) << c.why << " at " << p.x << ", " << p.y;
+            EXPECT_EQ(depth(p.x, p.y), p.depth) << c.why << " at " << p.x << ", " << p.y;
+            EXPECT_EQ(material(p.x, p.y), p.material) << c.why << " at " << p.x << ", " << p.y;
+        }
+    }
 }
 
 TEST_F(Slider, DragMovesAgainstThePointerOneHeightForTheRange) {

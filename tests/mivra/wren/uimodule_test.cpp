@@ -175,7 +175,7 @@ TEST_F(UIModule, PropertyKindsThroughTheGeneratedClasses) {
         {"knob.knobRadius = 0.5", "knob.knobRadius", true},
         {"knob.knobRadius = 0.5", "knob.knobRadius", false},
         {"radio.animationTimeConstant = 0.1", "radio.animationTimeConstant", true}, // double
-        {"radio.depthOffset = -40000", "radio.depthOffset", false},
+        {"radio.depthOffset = -20000", "radio.depthOffset", false},
         {"hint.holdDuration = null", "hint.holdDuration", false},
         {"knob.litTrailDiffuse = RGBA.new(241.5, 300, -5, 128)", "knob.litTrailDiffuse.r", true},
         {"knob.litTrailDiffuse = RGBA.new(1, 2, \"3\", 4)", "knob.litTrailDiffuse.g", false},
@@ -190,7 +190,7 @@ TEST_F(UIModule, PropertyKindsThroughTheGeneratedClasses) {
         printed += ok(std::string("System.write(") + row.readBack + ")\nSystem.write(\" \")");
     }
     EXPECT_EQ(printed, "44\n \n255\n \n255\n \n2\n \n-2\n \n-2\n \n-2\n \n-2\n \n-2\n \ntrue\n \nfalse\n \n"
-                       "65535\n \ntrue\n \ntrue\n \n0.5\n \n0.5\n \n0.1\n \n-40000\n \n4\n \n"
+                       "65535\n \ntrue\n \ntrue\n \n0.5\n \n0.5\n \n0.1\n \n-20000\n \n4\n \n"
                        "241\n \n255\n \n128\n \n");
     EXPECT_EQ(knob->litTrailDiffuse, (RGBA{241, 255, 0, 128}));
     EXPECT_EQ(radio->animationTimeConstant, 0.1);

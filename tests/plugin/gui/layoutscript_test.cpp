@@ -41,15 +41,15 @@ TEST_F(LayoutScript, CreateUIPrintsNothingAndStoresEverySetting) {
     plugin::testutil::expectLayoutScriptSettings(bridge.wren.exports(), *bridge.editor.root);
 }
 
+// What the editor sets before its script runs stays.
 TEST_F(LayoutScript, WidgetsTheScriptDoesNotStyleKeepTheirSettings) {
     using namespace mivra::testutil::stubs;
     EXPECT_EQ(run("createUI"), "");
-    const UIPushRadio fresh(&bridge.editor.context, 0);
     for (const char* id : {"_pushOverlap", "_pushDetails"}) {
-        EXPECT_EQ(widget<UIPushRadio>(id)->emissiveSelected, fresh.emissiveSelected) << id;
-        EXPECT_EQ(widget<UIPushRadio>(id)->depthOffset, fresh.depthOffset) << id;
+        EXPECT_EQ(widget<UIPushRadio>(id)->emissiveSelected, 185) << id;
+        EXPECT_EQ(widget<UIPushRadio>(id)->depthOffset, -20000) << id;
     }
-    EXPECT_EQ(widget<UIVelmorConsole>("_console")->predefinedPalette, 7);
+    EXPECT_EQ(widget<UIVelmorConsole>("_console")->predefinedPalette, 6);
     EXPECT_EQ(widget<UIRawLayer>("_rawLayer")->saturation, 1.0f);
 }
 

@@ -84,41 +84,112 @@ TEST(RawSlider, WorkedExamplePixels) {
     EXPECT_EQ(b.at(13, 53), bg);
 }
 
+struct PictureCase {
+    const char* name;
+    double value;
+    int scale10; // size in tenths of 28 × 58
+    void (*setUp)(RawBench&, UIRawSlider*);
+};
+
+const PictureCase kPictureCases[] = {
+    {"rawslider_editor_1x", 0.3, 10, [](RawBench&, UIRawSlider*) {}},
+    {"rawslider_editor_3.5x", 0.3, 35, [](RawBench&, UIRawSlider*) {}},
+    // Default colours, round handle, trail from the middle, the mouse low on the slider
+    // (the potential handle).
+    {"rawslider_round_hovered", 0.75, 20,
+     [](RawBench& b, UIRawSlider* s) {
+         s->type = UIRawSlider::circular;
+         s->trailBase = 0.5f;
+         s->colorPotentialHandle = RGBA{65, 65, 65, 255};
+         s->colorHovered = RGBA{255, 255, 255, 255};
+         b.moveTo(kX + 28, kY + 100);
+     }},
+    {"rawslider_horizontal", 0.6, 20,
+     [](RawBench&, UIRawSlider* s) {
+         s->vertical = false;
+         s->trailBase = 0.5f;
+     }},
+};
+
+void drawPictureCase(RawBench& b, const PictureCase& c) {
+    int w = 28 * c.scale10 / 10, h = 58 * c.scale10 / 10;
+    if (c.name == std::string("rawslider_horizontal")) std::swap(w, h);
+    UIRawSlider* s = slider(b, nullptr, box2i(kX, kY, kX + w, kY + h));
+    setPitch(b, c.value);
+    c.setUp(b, s);
+    b.drawRaw(s);
+}
+
 TEST(RawSlider, ReferencePictures) {
+    for (const PictureCase& c : kPictureCases) {
+        RawBench b;
+        drawPictureCase(b, c);
+        EXPECT_TRUE(testutil::matchesPicture(b, c.name)) << c.name;
+    }
+}
+
+// Pixels of three of the reference pictures worked by hand, each wholly inside or outside every
+// shape over it. Where no shape's edge crosses the pixel's group of four columns the canvas sets
+// an opaque colour exactly, and blends the mark (alpha 100) with m = 65535 x 25600 / 65536 = 25599:
+// channel = old x (65535 - m) / 65536 + mark x m / 65536, (120, 100, 109, 194) over the handle.
+// In a group an edge crosses, a covered pixel is blended with m = 65277: white over the track
+// gives 29 + 253 - 28 = 254.
+TEST(RawSlider, ReferencePicturePixelsByHand) {
+    const RGBA handle{190, 156, 169, 255}, off{29, 30, 37, 255}, mark{120, 100, 109, 194};
+    const RGBA bg = RawBench::kBackground, white{255, 255, 255, 255}, potential{65, 65, 65, 255};
+    struct Pixel {
+        int x, y;
+        RGBA expected;
+        const char* why;
+    };
     struct Case {
         const char* name;
-        double value;
-        int scale10; // size in tenths of 28 × 58
-        void (*setUp)(RawBench&, UIRawSlider*);
+        std::vector<Pixel> pixels;
     };
     const Case cases[] = {
-        {"rawslider_editor_1x", 0.3, 10, [](RawBench&, UIRawSlider*) {}},
-        {"rawslider_editor_3.5x", 0.3, 35, [](RawBench&, UIRawSlider*) {}},
-        // Default colours, round handle, trail from the middle, the mouse low on the slider
-        // (the potential handle).
-        {"rawslider_round_hovered", 0.75, 20,
-         [](RawBench& b, UIRawSlider* s) {
-             s->type = UIRawSlider::circular;
-             s->trailBase = 0.5f;
-             s->colorPotentialHandle = RGBA{65, 65, 65, 255};
-             s->colorHovered = RGBA{255, 255, 255, 255};
-             b.moveTo(kX + 28, kY + 100);
-         }},
-        {"rawslider_horizontal", 0.6, 20,
-         [](RawBench&, UIRawSlider* s) {
-             s->vertical = false;
-             s->trailBase = 0.5f;
-         }},
+        // 98 × 203: T 98, m 19.4432, value 0.3 at y 134.32; handle x 17.64 to 80.36, y 114.88 to
+        // 153.77; mark y 131.80 to 136.85; track x 42.14 to 55.86 from y 19.44 to 183.56.
+        {"rawslider_editor_3.5x",
+         {{30, 120, handle, "handle"},
+          {30, 133, mark, "mark"},
+          {30, 137, handle, "below the mark"},
+          {10, 120, bg, "left of the handle"},
+          {45, 60, off, "track above the handle"},
+          {45, 170, handle, "trail below the handle, from value 0"},
+          {45, 190, bg, "below the track's start"}}},
+        // 56 × 116, circular: T 56, m 17.92, value 0.75 at y 37.96, base 0.5 at y 58; the pointer at
+        // (28, 100) is under value 0, so the potential handle (radius 17.92) is centred at y 98.08.
+        {"rawslider_round_hovered",
+         {{28, 45, white, "handle, hovered"},
+          {28, 57, RGBA{254, 254, 254, 255}, "trail from the base up to the handle, white over the track"},
+          {28, 60, off, "below the base: track only"},
+          {28, 19, off, "above the handle: track only"},
+          {28, 90, potential, "potential handle over the track"},
+          {28, 81, potential, "the potential handle's top row: its radius 17.92 reaches up to y 80.16"},
+          {20, 100, potential, "potential handle beside the track"}}},
+        // 116 × 56, horizontal: T 56, m 11.11, value 0.6 at x 67.38 on y 28; handle x 56.27 to 78.49,
+        // y 10.08 to 45.92; the mark a band across it, y 25.67 to 30.33; track y 24.08 to 31.92.
+        {"rawslider_horizontal",
+         {{60, 15, handle, "handle"},
+          {75, 15, handle, "handle"},
+          {80, 15, bg, "right of the handle"},
+          {65, 27, mark, "mark"},
+          {65, 29, mark, "mark"},
+          {65, 24, handle, "above the mark"},
+          {65, 31, handle, "below the mark"},
+          {40, 27, off, "track left of the handle"},
+          {90, 27, off, "track right of the handle"},
+          {40, 20, bg, "beside the track"},
+          {5, 27, bg, "before the track's start"}}},
     };
     for (const Case& c : cases) {
+        const PictureCase* picture = nullptr;
+        for (const PictureCase& p : kPictureCases)
+            if (std::string(p.name) == c.name) picture = &p;
+        ASSERT_NE(picture, nullptr) << c.name;
         RawBench b;
-        int w = 28 * c.scale10 / 10, h = 58 * c.scale10 / 10;
-        if (c.name == std::string("rawslider_horizontal")) std::swap(w, h);
-        UIRawSlider* s = slider(b, nullptr, box2i(kX, kY, kX + w, kY + h));
-        setPitch(b, c.value);
-        c.setUp(b, s);
-        b.drawRaw(s);
-        EXPECT_TRUE(testutil::matchesPicture(b, c.name)) << c.name;
+        drawPictureCase(b, *picture);
+        for (const Pixel& p : c.pixels) EXPECT_EQ(b.at(p.x, p.y), p.expected) << c.name << ": " << p.why;
     }
 }
 

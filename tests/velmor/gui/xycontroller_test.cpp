@@ -219,15 +219,47 @@ TEST(XYController, PreviewPointUnderTheHoveringMouse) {
 
 // The editor's pad at scale 1 (82 px, margin 11, point radius 2.7), enabled, hovered with the
 // mouse in its lower left: point, glows, preview point and veil.
-TEST(XYController, ReferencePicture) {
-    RawBench b;
+void drawEditorPadHovered(RawBench& b) {
     UIXYController* p = pad(b, 82);
     testutil::editorPadStyle(p, 1);
     b.client().floatParam(tu::kPitch).setFromHost(0.7);
     b.client().floatParam(tu::kOutGain).setFromHost(0.6);
     b.moveTo(kX + 20, kY + 60);
     b.drawRaw(p);
+}
+
+TEST(XYController, ReferencePicture) {
+    RawBench b;
+    drawEditorPadHovered(b);
     EXPECT_TRUE(testutil::matchesPicture(b, "xycontroller_editor_hovered"));
+}
+
+// A few pixels of the reference picture worked by hand. The point P is (11 + 0.7 x 59, 11 + 0.4 x
+// 59) = (52.3, 34.6), the preview point under the mouse (20, 60) itself; radius 2.7 (ramp to 3.7),
+// glow radius 13.5; layers in order glow, point, preview glow and point, then the enabled veil
+// (white at weight int(0.005 x 255 + 0.5) = 1), each blend (colour x a + old x (255 - a)) / 255
+// over the bench's (20, 22, 30).
+TEST(XYController, ReferencePicturePixelsByHand) {
+    RawBench b;
+    drawEditorPadHovered(b);
+    const struct {
+        int x, y;
+        RGBA expected;
+        const char* why;
+    } pixels[] = {
+        {52, 35, {221, 183, 191, 255}, "d2 0.25: the point's full weight 255 over its glow, then the veil"},
+        {49, 34, {119, 101, 109, 255},
+         "d2 11.25: glow int((1 - 11.25 / 182.25) x 51 + 0.5) = 48 gives (57, 52, 60), the point's ramp "
+         "int((1 - 3.96 / 6.4) x 255 + 0.5) = 97 gives (119, 101, 109)"},
+        {51, 37, {217, 179, 187, 255},
+         "d2 7.45: glow int(48.9 + 0.5) = 49 gives (58, 52, 60), the ramp int(248.6 + 0.5) = 249 (217, 179, 187)"},
+        {52, 45, {36, 35, 43, 255}, "d2 108.25: glow only, int((1 - 108.25 / 182.25) x 51 + 0.5) = 21"},
+        {22, 60, {130, 110, 118, 255},
+         "preview, d2 4: its glow at half strength int((1 - 4 / 182.25) x 25.5 + 0.5) = 25 gives (39, 37, 45), "
+         "its point at half opacity 128 gives (130, 110, 118)"},
+        {2, 2, {20, 22, 30, 255}, "the veil alone: weight 1 of white truncates back to the background"},
+    };
+    for (const auto& px : pixels) EXPECT_EQ(b.at(px.x, px.y), px.expected) << px.why;
 }
 
 TEST(XYController, OpacityAboveOneIsOpaque) {

@@ -104,6 +104,77 @@ TEST_P(ProgramScreens, MatchGoldenDump) {
 INSTANTIATE_TEST_SUITE_P(Console, ProgramScreens, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return consolix::testutil::testName(info.param.name); });
 
+// Cells of the golden screens worked from the program's rules: the boot bar's layers (1 after 0.2 s,
+// 2 after 0.4, 3 after 0.6, 4 after 0.8; 5, the sparkle, on for the first 0.2 s of every 0.4), the
+// frame over the boot picture after 1.5 s, and the colours of the menus (item 3, selected 11,
+// header 12, version and hint 4 with arrows 12, the current preset on 4) and the scroll bar's
+// thumb at row int(4.5 + 11 x scroll / 6).
+struct CellRun {
+    const char* screen;
+    int x, y;
+    const char* text;
+    int colour; // background << 4 | foreground of every cell of the run; -1: not checked
+};
+
+const CellRun kCellRuns[] = {
+    {"boot_0_1", 13, 16, " ", -1},
+    {"boot_0_1", 26, 1, "\\", -1},
+    {"boot_0_3", 13, 16, "\u2592\u2592\u2592\u2592 ", -1},
+    {"boot_0_3", 26, 1, " ", -1},
+    {"boot_0_5", 17, 16, "\u2593\u2593 ", -1},
+    {"boot_0_5", 26, 1, "\\", -1},
+    {"boot_0_7", 17, 16, "\u2593\u2593\u2593\u2593 ", -1},
+    {"boot_0_9", 21, 16, "\u2588\u2588", -1},
+    {"boot_0_9", 0, 0, "\u250C", -1},
+    {"boot_frame_1_6", 0, 0, "\u259B\u2580", 0x0f},
+    {"menu", 7, 8, "\u2192 Presets", 0x0b},
+    {"menu", 9, 10, "Reset UI Size", 0x03},
+    {"menu", 2, 2, "CORVANE SHIFTER", 0x0c},
+    {"menu", 2, 3, "v", 0x04},
+    {"menu", 1, 17, "\u2500\u2500", 0x0f},
+    {"menu", 2, 18, "\u2191", 0x0c},
+    {"menu", 3, 18, "Up ", 0x04},
+    {"menu", 13, 18, "Browse presets", 0x04},
+    {"menu_exit_selected", 7, 12, "\u2192 Exit", 0x0b},
+    {"menu_exit_selected", 9, 8, "Presets", 0x03},
+    {"menu_exit_selected", 13, 18, "Exit to plug-in", 0x04},
+    {"presets_11_loaded_4", 2, 2, "PRESETS", 0x0c},
+    {"presets_11_loaded_4", 10, 2, "(11 found)", 0x04},
+    {"presets_11_loaded_4", 2, 12, "\u2192 ", 0x0b},
+    {"presets_11_loaded_4", 4, 12, "Preset 5", 0x4b},
+    {"presets_11_loaded_4", 25, 12, "CUR", 0x04},
+    {"presets_11_loaded_4", 4, 6, "Preset 2", 0x03},
+    {"presets_11_loaded_4", 4, 16, "...", 0x03},
+    {"presets_11_loaded_4", 30, 3, "\u25B2", 0x0f},
+    {"presets_11_loaded_4", 30, 4, "\u25A0", 0x0f},
+    {"presets_11_loaded_4", 30, 5, "\u2591", 0x08},
+    {"presets_11_loaded_4", 30, 16, "\u25BC", 0x0f},
+    {"presets_11_loaded_4", 13, 18, "Load preset 5/11", 0x04},
+    {"presets_11_back_selected", 30, 15, "\u25A0", 0x0f},
+    {"presets_11_back_selected", 30, 4, "\u2591", 0x08},
+    {"presets_11_back_selected", 4, 14, "Back to Menu", 0x0b},
+    {"presets_11_back_selected", 13, 18, "Back to menu", 0x04},
+};
+
+TEST(ProgramScreens, CellsWorkedFromTheRules) {
+    for (const CellRun& run : kCellRuns) {
+        const Screen* screen = nullptr;
+        for (const Screen& s : kScreens)
+            if (std::string(s.name) == run.screen) screen = &s;
+        ASSERT_NE(screen, nullptr) << run.screen;
+        Program p(testutil::numberedPresets(screen->presets));
+        screen->drive(p);
+        const std::string text = run.text;
+        int n = 0; // code points: bytes that do not continue a UTF-8 sequence
+        for (char c : text) n += (uint8_t(c) & 0xC0) != 0x80;
+        EXPECT_EQ(cellsText(p.console, run.x, run.y, n), text) << run.screen << " at " << run.x << ", " << run.y;
+        if (run.colour < 0) continue;
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(p.console.cell(run.x + i, run.y).colour, run.colour)
+                << run.screen << " at " << run.x + i << ", " << run.y;
+    }
+}
+
 // ---- Boot ----
 
 TEST(ProgramBoot, LeavesAfterTwoSecondsOpenAndNotWhileClosed) {
@@ -296,6 +367,20 @@ TEST(ProgramPresets, ScrollBarArrowsAndTrack) {
     // The arrow under the pointer is yellow, shown inverted by the pointer.
     EXPECT_EQ(p.console.cell(30, 16).colour >> 4, 11);
     EXPECT_EQ(p.logic.presetSelection(), 0);
+}
+
+// The thumb sits at row int(3 + 1 + 0.5 + 11 x scroll / 6) of the bar over rows 3 to 17.
+TEST(ProgramPresets, ScrollBarThumbFollowsTheScrollRounded) {
+    const int rows[7] = {4, 6, 8, 10, 11, 13, 15};
+    for (int scroll = 0; scroll <= 6; ++scroll) {
+        Program p(testutil::numberedPresets(11));
+        p.toPresets();
+        p.logic.mouseWheel(p.console, -scroll, -1, -1);
+        ASSERT_EQ(p.logic.presetScroll(), scroll);
+        for (int row = 4; row <= 15; ++row)
+            EXPECT_EQ(p.console.cell(30, row).glyph, row == rows[scroll] ? U'\u25A0' : U'\u2591')
+                << "scroll " << scroll << ", row " << row;
+    }
 }
 
 TEST(ProgramPresets, SmallBanksHaveNoScrollBarAndNoMoreMark) {

@@ -11,10 +11,21 @@ namespace {
 constexpr uint32_t R = UIElement::drawsRaw, P = UIElement::drawsPBR, A = UIElement::animated;
 
 template <typename T>
-void add(UIElement* root, UIContext* context, const char* id, uint32_t flags) {
-    UIElement* widget = mallocNew<T>(context, flags);
+T* add(UIElement* root, UIContext* context, const char* id, uint32_t flags, int zOrder = 0) {
+    T* widget = mallocNew<T>(context, flags);
     if (id != nullptr) widget->setId(id);
+    widget->setZOrder(zOrder);
     root->attachChild(widget);
+    return widget;
+}
+
+// What the editor sets in its push-button rows before any script runs.
+void configurePushRadio(UIPushRadio& radio) {
+    radio.emissiveMouseOver = 80;
+    radio.emissiveSelected = 185;
+    radio.emissiveSelectedDisabled = 80;
+    radio.depthOffset = -20000;
+    radio.enableSectionOnUse = true;
 }
 
 } // namespace
@@ -49,20 +60,20 @@ StubEditor::StubEditor()
     add<UIKnob>(root, &context, *id++, P | A);
     for (int i = 0; i < 2; ++i) add<UICondKnob>(root, &context, *id++, P | A);
     for (int i = 0; i < 2; ++i) add<UIRawSlider>(root, &context, *id++, R | A);
-    for (int i = 0; i < 2; ++i) add<UIPushRadio>(root, &context, *id++, P | A);
-    add<UIGlobalHint>(root, &context, *id++, R | A);
+    for (int i = 0; i < 2; ++i) configurePushRadio(*add<UIPushRadio>(root, &context, *id++, P | A));
+    add<UIGlobalHint>(root, &context, *id++, R | A)->showHovered = true;
     add<UIEQView>(root, &context, *id++, R | A);
     add<UIXYController>(root, &context, *id++, R);
     for (int i = 0; i < 2; ++i) add<UIOnOffSwitch>(root, &context, *id++, P | A);
     add<UIPingPongPictoControl>(root, &context, *id++, R);
     for (int i = 0; i < 22; ++i) add<UIClickableValue>(root, &context, *id++, P);
     add<UITapTempo>(root, &context, *id++, R | A);
-    add<UIRawLayer>(root, &context, *id++, R);
-    add<UIBirdMouth>(root, &context, *id++, R | A);
+    add<UIRawLayer>(root, &context, *id++, R, 9);
+    add<UIBirdMouth>(root, &context, *id++, R | A, 9);
     add<UILogo>(root, &context, *id++, P | A);
-    add<UIVelmorConsole>(root, &context, *id++, R | A);
-    add<UIVelmorConsoleHint>(root, &context, *id++, R | A);
-    add<UIColorCorrection>(root, &context, nullptr, R);
+    add<UIVelmorConsole>(root, &context, *id++, R | A, 10)->predefinedPalette = 6;
+    add<UIVelmorConsoleHint>(root, &context, *id++, R, 11);
+    add<UIColorCorrection>(root, &context, nullptr, R, 12);
     fatalUnless(id == kStubEditorIds + 54 && root->children().length() == kWidgetCount, "StubEditor: widget count");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in of the editor for the scripting bridge: the editor's 55 widgets as stub classes with
-// their ids and layer flags, under a root whose layout a test can observe, in a UI context with
-// no window. Its size is whatever the test sets.
+// their ids, layer flags, z-orders and what the editor sets in them before its script runs, under
+// a root whose layout a test can observe, in a UI context with no window. Its size is whatever the
+// test sets. tests/plugin/gui/standins_test.cpp holds it against the real editor.
 
 #include <functional>
 

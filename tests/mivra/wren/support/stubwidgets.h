@@ -1,8 +1,9 @@
 #pragma once
 // Stand-ins of the editor's 21 script-visible widget classes: the full names, base classes,
 // property names, kinds and orders the real widgets declare, and nothing else. Tests,
-// benchmarks and the fuzz target of the scripting bridge run on them. The fields carry the
-// exported names, so each declaration lists a field by its own name.
+// benchmarks and the fuzz target of the scripting bridge run on them; tests/plugin/gui/
+// standins_test.cpp holds them against the real classes. The fields carry the exported names, so
+// each declaration lists a field by its own name.
 
 #include "mivra/gui/element.h"
 #include "mivra/wren/scriptexport.h"
