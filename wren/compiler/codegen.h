@@ -16,12 +16,25 @@
 #include "wren/runtime/vm.h"
 #include "wren/syntax/ast.h"
 #include "wren/syntax/diagnostics.h"
+#include "wren/syntax/stackroom.h"
 
 namespace wren {
 
+// Limits of what one function may hold, from the widths of the operands that name them.
+constexpr size_t kMaxConstants = 65536;
+constexpr size_t kMaxFunctions = 65536;  // closures and methods defined in it
+constexpr size_t kMaxClasses = 65536;
+constexpr size_t kMaxSites = 65536;
+constexpr size_t kMaxMethods = 65536;  // of one class
+// 0xFFFF names no register, and a frame's size (registers and scratch) is 16 bits too.
+constexpr int kMaxRegisters = 0xFFFF - kScratchRegs;
+
+// A stand-in token for errors found where the tree kept only a line.
+Token lineToken(int line);
+
 class CodeGen {
 public:
-  CodeGen(WrenVM* vm, Module* module, Diagnostics& diagnostics, const char* source);
+  CodeGen(WrenVM* vm, Module* module, Diagnostics& diagnostics, const char* source, const StackRoom& room);
 
   // Compiles a function and everything nested in it. The result is rooted in the VM's
   // compile roots until the caller releases them.
@@ -50,6 +63,9 @@ private:
     std::unordered_map<std::string, uint32_t> stringConsts;
     std::vector<Proto*> protos;
     std::vector<CallSite> sites;
+    // Once the sites fill their operand range, later calls share a site of their signature.
+    std::unordered_map<uint64_t, uint32_t> sharedSites;
+    bool tooManySites = false;
     std::vector<LineMark> lines;
     std::vector<uint32_t> fieldOperands;
     std::vector<ClassBuild> classes;
@@ -77,6 +93,9 @@ private:
   int allocReg();
   void freeTo(int level) { fn_->nextReg = level; }
   void error(const Token& where, const std::string& message);
+  // Whether the stack has room for one more level of nesting; reports once when not.
+  bool roomFor(int line);
+  void checkLimits(const FnBuild& build);
 
   // Statements.
   void statements(const std::vector<ast::Stmt*>& body);
@@ -97,9 +116,13 @@ private:
   int exprReg(ast::Expr* e);
   void effect(ast::Expr* e);
   void condJump(ast::Expr* e, std::vector<size_t>& falseJumps);
+  void testJump(ast::Expr* e, std::vector<size_t>& falseJumps);
   void loadVar(const ast::VarRef& ref, int dst, int line);
   int localReg(const ast::VarRef& ref) const;  // register of a plain local, or -1
   void assign(ast::AssignExpr* e, int dst);
+  void chain(ast::Expr* e, int dst);
+  void link(ast::Expr* e, int dst);
+  void linkOn(ast::Expr* e, int work, int dst);
   void call(ast::CallExpr* e, int dst);
   bool operatorCall(ast::CallExpr* e, int dst);
   void interpolation(ast::InterpolationExpr* e, int dst);
@@ -111,6 +134,8 @@ private:
   Module* module_;
   Diagnostics& diagnostics_;
   const char* source_;
+  const StackRoom& room_;
+  bool tooDeep_ = false;
   FnBuild* fn_ = nullptr;
 };
 

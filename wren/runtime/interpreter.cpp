@@ -177,7 +177,6 @@ bool runFibers(WrenVM* vm) {
   } while (0)
 #define DISPATCH() goto* kDispatch[*pc++]
 #define SAVE_PC() (frame->pc = pc)
-#define JUMP_OFFSET(at) static_cast<int16_t>(at)
 
   LOAD_FRAME();
   DISPATCH();
@@ -250,7 +249,7 @@ op_SetField:
   pc += 3;
   DISPATCH();
 op_Jump:
-  pc += 1 + JUMP_OFFSET(pc[0]);
+  pc += 1 + pc[0];
   DISPATCH();
 op_JumpBack: {
   uint16_t distance = pc[0];
@@ -265,14 +264,14 @@ op_JumpBack: {
 }
 op_JumpIfFalse: {
   Value v = R[pc[0]];
-  int16_t offset = JUMP_OFFSET(pc[1]);
+  uint16_t offset = pc[1];
   pc += 2;
   if (v.isFalsy()) pc += offset;
   DISPATCH();
 }
 op_JumpIfTrue: {
   Value v = R[pc[0]];
-  int16_t offset = JUMP_OFFSET(pc[1]);
+  uint16_t offset = pc[1];
   pc += 2;
   if (v.isTruthy()) pc += offset;
   DISPATCH();
@@ -377,7 +376,7 @@ op_NeK: {
     if (taken) {                                     \
       pc += 3;                                       \
     } else {                                         \
-      pc += 3 + JUMP_OFFSET(pc[2]);                  \
+      pc += 3 + pc[2];                               \
     }                                                \
     DISPATCH();                                      \
   } while (0)
@@ -742,7 +741,7 @@ op_IterStep: {
       *iter = next;
       pc += 3;
       // Skip the JumpIfFalse that follows, or take it.
-      pc += next.isFalsy() ? 3 + JUMP_OFFSET(pc[2]) : 3;
+      pc += next.isFalsy() ? 3 + pc[2] : 3;
       DISPATCH();
     }
   }
@@ -1039,7 +1038,6 @@ on_error: {
 #undef RESUME_CALLER
 #undef DISPATCH
 #undef SAVE_PC
-#undef JUMP_OFFSET
 }
 
 }  // namespace wren

@@ -29,13 +29,14 @@ std::string errorLabel(const Token& token) {
 }
 
 Parser::Parser(WrenVM* vm, Module* module, const char* source, size_t length, bool semicolons, ast::Arena& arena,
-               Diagnostics& diagnostics)
+               Diagnostics& diagnostics, const StackRoom& room)
     : vm_(vm),
       module_(module),
       source_(source),
       semicolons_(semicolons),
       arena_(arena),
       diagnostics_(diagnostics),
+      room_(room),
       lexer_(source, length, semicolons, [&diagnostics](long position, int line, const std::string& message) {
         diagnostics.add(position, line, "Error: " + message);
       }) {
@@ -256,7 +257,8 @@ ast::Function* Parser::parseModule() {
 // Statements ---------------------------------------------------------------------------------
 
 ast::Stmt* Parser::definition() {
-  if (matchAttribute()) return definition();
+  while (matchAttribute()) {
+  }
   if (match(Tok::KwClass)) return classDefinition(false);
   if (match(Tok::KwForeign)) {
     expect(Tok::KwClass, "Expect 'class' after 'foreign'.");
@@ -303,7 +305,7 @@ ast::Stmt* Parser::importStatement() {
 Parser::Nesting::Nesting(Parser* parser) : parser_(parser), ok_(true) {
   // Deeper than any program a person writes.
   constexpr int kMaxNesting = 1000;
-  if (++parser_->nesting_ <= kMaxNesting) return;
+  if (++parser_->nesting_ <= kMaxNesting && parser_->room_.enough()) return;
   parser_->nesting_--;
   ok_ = false;
   parser_->error("Code is nested too deeply.");

@@ -19,6 +19,7 @@
 #include "wren/syntax/ast.h"
 #include "wren/syntax/diagnostics.h"
 #include "wren/syntax/lexer.h"
+#include "wren/syntax/stackroom.h"
 
 struct WrenVM;
 
@@ -29,7 +30,7 @@ struct Module;
 class Parser {
 public:
   Parser(WrenVM* vm, Module* module, const char* source, size_t length, bool semicolons, ast::Arena& arena,
-         Diagnostics& diagnostics);
+         Diagnostics& diagnostics, const StackRoom& room);
 
   // The module's top-level code as a function.
   ast::Function* parseModule();
@@ -95,8 +96,8 @@ private:
   ast::Expr* thisExpr();
 
   // Counts one level of nesting (an expression or statement inside another) while alive:
-  // past the limit it reports an error and ok() is false. This keeps the parser's (and the
-  // code generator's) recursion off the end of the C++ stack.
+  // past the limit, or with the stack nearly used up, it reports an error and ok() is false.
+  // This keeps the parser's (and the code generator's) recursion off the end of the stack.
   class Nesting {
   public:
     explicit Nesting(Parser* parser);
@@ -170,6 +171,7 @@ private:
   bool semicolons_;
   ast::Arena& arena_;
   Diagnostics& diagnostics_;
+  const StackRoom& room_;
   Lexer lexer_;
   Token previous_;
   Token current_;

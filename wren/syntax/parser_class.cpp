@@ -57,6 +57,9 @@ std::string ast::Signature::text() const {
 }
 
 ast::Stmt* Parser::classDefinition(bool isForeign) {
+  // A class may be defined in a method's body: classes nest too.
+  Nesting nesting(this);
+  if (!nesting.ok()) return nullptr;
   int line = previous_.line;
   auto* decl = arena_.make<ast::ClassDecl>();
   decl->attributes = std::move(pendingAttributes_);
@@ -89,7 +92,8 @@ ast::Stmt* Parser::classDefinition(bool isForeign) {
 }
 
 bool Parser::methodDefinition(ClassState& cls) {
-  if (matchAttribute()) return methodDefinition(cls);
+  while (matchAttribute()) {
+  }
   std::vector<ast::Attribute> attributes = std::move(pendingAttributes_);
   pendingAttributes_.clear();
   pendingAttributeCount_ = 0;

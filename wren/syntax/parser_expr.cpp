@@ -139,9 +139,11 @@ ast::Expr* Parser::infix(Tok kind, ast::Expr* left, bool canAssign) {
     case Tok::LBracket: return subscript(left, canAssign);
     case Tok::AmpAmp:
     case Tok::PipePipe: {
+      // Left-associative like the other operators, so that a long chain is built in the loop
+      // of parsePrecedence rather than by recursion; (a && b) && c has the value of a && (b && c).
       bool isAnd = kind == Tok::AmpAmp;
       skipLines();
-      ast::Expr* right = parsePrecedence(isAnd ? Prec::And : Prec::Or);
+      ast::Expr* right = parsePrecedence(isAnd ? Prec::Equality : Prec::And);
       return arena_.make<ast::LogicalExpr>(isAnd ? ast::ExprKind::And : ast::ExprKind::Or, previous_.line, left, right);
     }
     case Tok::Question: {
