@@ -91,6 +91,13 @@ inline bool wholeIndex(Value v, int64_t* out) {
   return true;
 }
 
+// A fiber that has finished or failed can never run again: it keeps nothing alive (the next
+// collection clears what lay on its stack), except the host's slots when they live on it.
+void releaseStack(WrenVM* vm, Fiber* fiber) {
+  fiber->frameCount = 0;
+  fiber->stackTop = fiber == vm->apiFiber ? vm->apiSlots + vm->apiSlotCount : fiber->stack;
+}
+
 void resume(Fiber* fiber, Value value) {
   if (fiber->state == FiberState::Fresh) {
     fiber->state = FiberState::Active;
@@ -845,6 +852,7 @@ do_return:
   {
     // The fiber has run to its end: control goes back to whoever called it.
     fiber->state = FiberState::Done;
+    releaseStack(vm, fiber);
     Fiber* caller = fiber->caller;
     fiber->caller = nullptr;
     if (caller == nullptr) {
@@ -1002,7 +1010,12 @@ on_switch: {
   fiber->resumeSlot = dst;
   if (fiber->state == FiberState::Active) fiber->state = FiberState::Suspended;
   Fiber* next = vm->fiber;
-  if (next == nullptr) return true;
+  if (next == nullptr) {
+    // Back to the host (a suspend, or a yield with no caller): the value goes nowhere and
+    // must not stay rooted.
+    vm->switchValue = Value::null();
+    return true;
+  }
   fiber = next;
   resume(fiber, vm->switchValue);
   vm->switchValue = Value::null();
@@ -1017,8 +1030,10 @@ on_error: {
   for (Fiber* current = failed; current != nullptr;) {
     current->error = error;
     current->state = FiberState::Failed;
+    if (current != failed) releaseStack(vm, current);
     if (current->entryKind == FiberEntry::Try && current->caller != nullptr) {
       // `try` hands the error to its caller as the call's result.
+      releaseStack(vm, failed);
       fiber = current->caller;
       vm->fiber = fiber;
       resume(fiber, error);
@@ -1030,6 +1045,7 @@ on_error: {
     current = caller;
   }
   reportRuntimeError(vm, failed);
+  releaseStack(vm, failed);
   vm->fiber = nullptr;
   return false;
 }

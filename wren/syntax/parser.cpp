@@ -343,32 +343,32 @@ ast::Stmt* Parser::statement() {
 ast::Stmt* Parser::blockStatement() {
   auto* block = arena_.make<ast::BlockStmt>(previous_.line);
   pushScope();
-  ast::Expr* expr = nullptr;
-  if (finishBlock(block->body, &expr)) block->body.push_back(arena_.make<ast::ExprStmt>(expr->line, expr));
+  if (ast::Expr* value = blockContents(block->body)) block->body.push_back(arena_.make<ast::ExprStmt>(value->line, value));
   popScope();
   return block;
 }
 
-bool Parser::finishBlock(std::vector<ast::Stmt*>& body, ast::Expr** expr) {
-  if (match(Tok::RBrace)) return false;
-  // No line break after "{": the block is one expression.
-  if (!matchLine()) {
-    *expr = expression();
-    expect(Tok::RBrace, "Expect '}' at end of block.");
-    return true;
+ast::Expr* Parser::blockContents(std::vector<ast::Stmt*>& body) {
+  if (match(Tok::RBrace)) return nullptr;
+  if (matchLine()) {
+    while (!match(Tok::RBrace)) {
+      if (ast::Stmt* s = definition()) body.push_back(s);
+      expectLine("Expect newline after statement.");
+      if (check(Tok::End)) {
+        expect(Tok::RBrace, "Expect '}' at end of block.");
+        break;
+      }
+    }
+    return nullptr;
   }
-  if (match(Tok::RBrace)) return false;
-  do {
-    if (ast::Stmt* s = definition()) body.push_back(s);
-    expectLine("Expect newline after statement.");
-  } while (!check(Tok::RBrace) && !check(Tok::End));
+  // Something on the brace's own line: the block is that one expression.
+  ast::Expr* value = expression();
   expect(Tok::RBrace, "Expect '}' at end of block.");
-  return false;
+  return value;
 }
 
 void Parser::finishBody(ast::Function* fn) {
-  ast::Expr* expr = nullptr;
-  if (finishBlock(fn->body, &expr)) fn->exprBody = expr;
+  fn->exprBody = blockContents(fn->body);
   fn->endLine = previous_.line;
 }
 

@@ -123,8 +123,9 @@ private:
   ast::Stmt* forStatement();
   ast::Stmt* returnStatement();
   ast::Stmt* blockStatement();
-  // Parses the body after "{": statements, or one expression on the same line.
-  bool finishBlock(std::vector<ast::Stmt*>& body, ast::Expr** expr);
+  // The contents of a block after its "{", up to and with its "}": statements, each ending
+  // its line (into body), or one expression on the brace's line, which is returned.
+  ast::Expr* blockContents(std::vector<ast::Stmt*>& body);
   void finishBody(ast::Function* fn);
 
   // Classes.
