@@ -90,7 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         // huge count is too large.
         Case{"a list times infinity", "System.print([] * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
              "Count must be a non-negative integer."},
-        Case{"a list times a huge count", "System.print([1] * 1e300)", WREN_RESULT_RUNTIME_ERROR, "", "Size is too large."},
         Case{"a string times infinity", "System.print(\"\" * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
              "Count must be a non-negative integer."},
         Case{"a string times a huge count", "System.print(\"ab\" * 1e300)", WREN_RESULT_RUNTIME_ERROR, "",

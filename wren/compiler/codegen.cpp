@@ -229,19 +229,18 @@ int CodeGen::site(const std::string& signature, int argc) {
   s.symbol = methodSymbol(vm_, signature);
   s.argc = static_cast<uint16_t>(argc);
   std::vector<CallSite>& sites = fn_->sites;
-  if (sites.size() < kMaxSites) {
-    sites.push_back(s);
-    return static_cast<int>(sites.size() - 1);
+  // A function with more calls than its sites can number shares one site per method (the
+  // site's cache still checks the receiver's class, so each call finds its own method).
+  if (fn_->ast->sites > static_cast<int>(kMaxSites)) {
+    auto [at, added] = fn_->sharedSites.try_emplace(uint64_t{s.symbol} << 16 | s.argc, static_cast<uint32_t>(sites.size()));
+    if (!added) return static_cast<int>(at->second);
   }
-  // A shared site still calls the right method: its cache checks the receiver's class.
-  auto key = [](const CallSite& c) { return uint64_t{c.symbol} << 16 | c.argc; };
-  if (fn_->sharedSites.empty()) {
-    for (size_t i = sites.size(); i-- > 0;) fn_->sharedSites[key(sites[i])] = static_cast<uint32_t>(i);
+  if (sites.size() >= kMaxSites) {
+    fn_->tooManySites = true;
+    return 0;
   }
-  auto found = fn_->sharedSites.find(key(s));
-  if (found != fn_->sharedSites.end()) return static_cast<int>(found->second);
-  fn_->tooManySites = true;
-  return 0;
+  sites.push_back(s);
+  return static_cast<int>(sites.size() - 1);
 }
 
 int CodeGen::allocReg() {

@@ -63,8 +63,7 @@ private:
     std::unordered_map<std::string, uint32_t> stringConsts;
     std::vector<Proto*> protos;
     std::vector<CallSite> sites;
-    // Once the sites fill their operand range, later calls share a site of their signature.
-    std::unordered_map<uint64_t, uint32_t> sharedSites;
+    std::unordered_map<uint64_t, uint32_t> sharedSites;  // per method, in a function of very many calls
     bool tooManySites = false;
     std::vector<LineMark> lines;
     std::vector<uint32_t> fieldOperands;

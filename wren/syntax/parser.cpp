@@ -96,7 +96,7 @@ void Parser::error(const char* format, ...) {
 
 void Parser::errorAt(const Token& token, const std::string& message) {
   // The lexer has already reported a malformed token.
-  if (token.kind == Tok::Error) return;
+  if (token.kind == Tok::Error || abandoned_) return;
   long position = token.start != nullptr ? static_cast<long>(token.start - source_) : 0;
   diagnostics_.add(position, token.line, errorLabel(token) + message);
 }
@@ -242,7 +242,7 @@ ast::Function* Parser::parseModule() {
   endFunction();
 
   // Names used but never defined. They point at their first use.
-  for (uint32_t i = 0; i < module_->varCount; i++) {
+  for (uint32_t i = 0; i < module_->varCount && !abandoned_; i++) {
     if (!module_->vars[i].isUndefined()) continue;
     const std::string& name = module_->varNames->name(i);
     Token use;
@@ -309,6 +309,19 @@ Parser::Nesting::Nesting(Parser* parser) : parser_(parser), ok_(true) {
   parser_->nesting_--;
   ok_ = false;
   parser_->error("Code is nested too deeply.");
+  parser_->abandon();
+}
+
+// Parsing on after code nested too deeply would report an error at every level it climbs back
+// out of, and parse the rest of such a program at the same depth again and again: the module
+// ends here instead, with that one error.
+void Parser::abandon() {
+  abandoned_ = true;
+  Token end;
+  end.kind = Tok::End;
+  end.line = current_.line;
+  end.start = current_.start;
+  current_ = next_ = end;
 }
 
 ast::Stmt* Parser::statement() {
@@ -405,6 +418,7 @@ ast::Stmt* Parser::whileStatement() {
 
 ast::Stmt* Parser::forStatement() {
   auto* stmt = arena_.make<ast::ForStmt>(previous_.line);
+  fn_->fn->sites += 2;  // iterate and iteratorValue
   // The hidden sequence and iterator variables live in a scope around the loop.
   pushScope();
   expect(Tok::LParen, "Expect '(' after 'for'.");

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "wren/syntax/ast.h"
@@ -62,8 +63,8 @@ private:
     FnState* owner = nullptr;
     bool inStatic = false;
     const ast::Signature* methodSig = nullptr;
-    std::vector<std::string> instanceSigs;
-    std::vector<std::string> staticSigs;
+    std::unordered_set<std::string> instanceSigs;  // defined so far (a class may define thousands)
+    std::unordered_set<std::string> staticSigs;
   };
 
   // Tokens.
@@ -80,6 +81,7 @@ private:
   // Errors at the previous token.
   void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void errorAt(const Token& token, const std::string& message);
+  void abandon();
 
   // Scopes and names.
   void beginFunction(FnState& state, ast::Function* fn, const char* receiverName);
@@ -149,6 +151,7 @@ private:
   ast::Expr* infix(Tok kind, ast::Expr* left, bool canAssign);
   static Prec infixPrecedence(Tok kind);
   ast::Expr* nullExpr();
+  ast::CallExpr* makeCall(int line, ast::Expr* receiver, ast::Signature sig);
   ast::Expr* grouping();
   ast::Expr* listLiteral();
   ast::Expr* mapLiteral();
@@ -179,6 +182,7 @@ private:
   Token next_;
   FnState* fn_ = nullptr;
   int nesting_ = 0;  // expressions and statements being parsed, one inside the other
+  bool abandoned_ = false;  // nested too deeply: the rest of the module is skipped
   std::vector<ast::Attribute> pendingAttributes_;
   int pendingAttributeCount_ = 0;  // runtime or not
 };

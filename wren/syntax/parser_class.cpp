@@ -123,14 +123,10 @@ bool Parser::methodDefinition(ClassState& cls) {
   ast::MethodDecl method;
   method.fullName = sig.text();
   fn->name = method.fullName;
-  std::vector<std::string>& seen = isStatic ? cls.staticSigs : cls.instanceSigs;
-  bool duplicate = false;
-  for (const std::string& s : seen) duplicate = duplicate || s == method.fullName;
-  if (duplicate) {
+  std::unordered_set<std::string>& seen = isStatic ? cls.staticSigs : cls.instanceSigs;
+  if (!seen.insert(method.fullName).second) {
     error("Class %s already defines a %smethod '%s'.", cls.decl->name.c_str(), isStatic ? "static " : "",
           method.fullName.c_str());
-  } else {
-    seen.push_back(method.fullName);
   }
 
   if (!isForeign) {
