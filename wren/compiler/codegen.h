@@ -124,6 +124,7 @@ private:
   void linkOn(ast::Expr* e, int work, int dst);
   void call(ast::CallExpr* e, int dst);
   bool operatorCall(ast::CallExpr* e, int dst);
+  int constantOperand(ast::Expr* right, ast::OpHint hint);
   void interpolation(ast::InterpolationExpr* e, int dst);
   void closure(ast::FnExpr* e, int dst);
   int selfRegister(ast::FieldExpr* e);

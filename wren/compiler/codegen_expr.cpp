@@ -142,6 +142,20 @@ ast::Expr* firstOperand(ast::Expr* e) {
 
 }  // namespace
 
+// The constant an operator's K form takes for its right operand: a number, or for == and !=
+// (whose fast path compares values of any kind) a string too; -1 when it is neither.
+int CodeGen::constantOperand(ast::Expr* right, ast::OpHint hint) {
+  if (right->kind == ast::ExprKind::Number) {
+    auto* n = static_cast<ast::NumberExpr*>(right);
+    return numberConstant(n->value, &n->token);
+  }
+  if (right->kind == ast::ExprKind::String && (hint == ast::OpHint::Eq || hint == ast::OpHint::Ne)) {
+    auto* s = static_cast<ast::StringExpr*>(right);
+    return stringConstant(s->bytes, &s->token);
+  }
+  return -1;
+}
+
 int CodeGen::localReg(const ast::VarRef& ref) const {
   if (ref.kind != ast::VarKind::Local || ref.local->reg < 0) return -1;
   if (ref.local->captured && ref.local != fn_->ast->receiver) return -1;
@@ -345,9 +359,9 @@ bool CodeGen::operatorCall(ast::CallExpr* e, int dst) {
       a = exprReg(e->receiver);
     }
     int s = site(e->sig.text(), 1);
-    if (right->kind == ast::ExprKind::Number && ops.konst != Op::Count) {
-      auto* n = static_cast<ast::NumberExpr*>(right);
-      emit(line, ops.konst, {dst, a, numberConstant(n->value, &n->token), s});
+    int k = ops.konst != Op::Count ? constantOperand(right, e->hint) : -1;
+    if (k >= 0) {
+      emit(line, ops.konst, {dst, a, k, s});
     } else {
       int b = exprReg(right);
       emit(line, ops.reg, {dst, a, b, s});
@@ -450,9 +464,9 @@ void CodeGen::linkOn(ast::Expr* e, int work, int dst) {
   if (isBinaryOperator(c, &ops)) {
     ast::Expr* right = c->args[0];
     int s = site(c->sig.text(), 1);
-    if (right->kind == ast::ExprKind::Number && ops.konst != Op::Count) {
-      auto* n = static_cast<ast::NumberExpr*>(right);
-      emit(line, ops.konst, {dst, work, numberConstant(n->value, &n->token), s});
+    int k = ops.konst != Op::Count ? constantOperand(right, c->hint) : -1;
+    if (k >= 0) {
+      emit(line, ops.konst, {dst, work, k, s});
     } else {
       int b = exprReg(right);
       emit(line, ops.reg, {dst, work, b, s});
@@ -513,9 +527,8 @@ void CodeGen::testJump(ast::Expr* e, std::vector<size_t>& falseJumps) {
     }
     int s = site(c->sig.text(), 1);
     int scratch;
-    if (right->kind == ast::ExprKind::Number) {
-      auto* n = static_cast<ast::NumberExpr*>(right);
-      int k = numberConstant(n->value, &n->token);
+    int k = constantOperand(right, c->hint);
+    if (k >= 0) {
       scratch = allocReg();
       emit(e->line, ops.testK, {scratch, a, k, s});
     } else {
