@@ -123,7 +123,9 @@ private:
   void link(ast::Expr* e, int dst);
   void linkOn(ast::Expr* e, int work, int dst);
   void call(ast::CallExpr* e, int dst);
+  void callWith(ast::CallExpr* e, int base, int dst);
   bool operatorCall(ast::CallExpr* e, int dst);
+  bool operatorOn(ast::CallExpr* e, int left, int dst);
   int constantOperand(ast::Expr* right, ast::OpHint hint);
   void interpolation(ast::InterpolationExpr* e, int dst);
   void closure(ast::FnExpr* e, int dst);

@@ -345,50 +345,46 @@ void CodeGen::assign(ast::AssignExpr* e, int dst) {
 }
 
 bool CodeGen::operatorCall(ast::CallExpr* e, int dst) {
+  OperatorOps ops{};
+  if (!isBinaryOperator(e, &ops) && !isUnaryOperator(e) && !isIndexGetter(e)) return false;
+  int level = fn_->nextReg;
+  int a;
+  if (!e->args.empty() && assignsLocal(e->args[0])) {
+    a = allocReg();
+    exprTo(e->receiver, a);
+  } else {
+    a = exprReg(e->receiver);
+  }
+  operatorOn(e, a, dst);
+  freeTo(level);
+  return true;
+}
+
+// An operator with a fast path whose left operand is in register `left`; false (nothing
+// emitted) for any other call.
+bool CodeGen::operatorOn(ast::CallExpr* e, int left, int dst) {
   int line = e->line;
-  using H = ast::OpHint;
   OperatorOps ops{};
   if (isBinaryOperator(e, &ops)) {
-    int level = fn_->nextReg;
     ast::Expr* right = e->args[0];
-    int a;
-    if (assignsLocal(right)) {
-      a = allocReg();
-      exprTo(e->receiver, a);
-    } else {
-      a = exprReg(e->receiver);
-    }
     int s = site(e->sig.text(), 1);
     int k = ops.konst != Op::Count ? constantOperand(right, e->hint) : -1;
     if (k >= 0) {
-      emit(line, ops.konst, {dst, a, k, s});
+      emit(line, ops.konst, {dst, left, k, s});
     } else {
       int b = exprReg(right);
-      emit(line, ops.reg, {dst, a, b, s});
+      emit(line, ops.reg, {dst, left, b, s});
     }
-    freeTo(level);
     return true;
   }
   if (isUnaryOperator(e)) {
-    int level = fn_->nextReg;
-    int a = exprReg(e->receiver);
-    Op op = e->hint == H::Neg ? Op::Neg : e->hint == H::Not ? Op::Not : Op::BitNot;
-    emit(line, op, {dst, a, site(e->sig.text(), 0)});
-    freeTo(level);
+    Op op = e->hint == ast::OpHint::Neg ? Op::Neg : e->hint == ast::OpHint::Not ? Op::Not : Op::BitNot;
+    emit(line, op, {dst, left, site(e->sig.text(), 0)});
     return true;
   }
   if (isIndexGetter(e)) {
-    int level = fn_->nextReg;
-    int a;
-    if (assignsLocal(e->args[0])) {
-      a = allocReg();
-      exprTo(e->receiver, a);
-    } else {
-      a = exprReg(e->receiver);
-    }
     int b = exprReg(e->args[0]);
-    emit(line, Op::GetIndex, {dst, a, b, site("[_]", 1)});
-    freeTo(level);
+    emit(line, Op::GetIndex, {dst, left, b, site("[_]", 1)});
     return true;
   }
   return false;
@@ -397,12 +393,18 @@ bool CodeGen::operatorCall(ast::CallExpr* e, int dst) {
 void CodeGen::call(ast::CallExpr* e, int dst) {
   if (operatorCall(e, dst)) return;
   int level = fn_->nextReg;
-  int argc = static_cast<int>(e->args.size());
   // The receiver and arguments go to consecutive registers; a temporary destination on top
   // of the others can hold the receiver itself.
   int base = dst == fn_->nextReg - 1 && dst >= fn_->statementBase ? dst : allocReg();
-  for (int i = 0; i < argc; i++) allocReg();
+  for (size_t i = 0; i < e->args.size(); i++) allocReg();
   exprTo(e->receiver, base);
+  callWith(e, base, dst);
+  freeTo(level);
+}
+
+// A call whose receiver is in `base`, with registers for the arguments above it.
+void CodeGen::callWith(ast::CallExpr* e, int base, int dst) {
+  int argc = static_cast<int>(e->args.size());
   for (int i = 0; i < argc; i++) exprTo(e->args[i], base + 1 + i);
   int s = site(e->sig.text(), argc);
   if (e->isSuper) {
@@ -412,7 +414,6 @@ void CodeGen::call(ast::CallExpr* e, int dst) {
   } else {
     emit(e->line, Op::Call, {dst, base, s});
   }
-  freeTo(level);
 }
 
 // A chain (a.b.c, 1 + 2 + 3, x[0][1], a && b && c: operations whose first operand is itself
@@ -460,35 +461,15 @@ void CodeGen::linkOn(ast::Expr* e, int work, int dst) {
     return;
   }
   auto* c = static_cast<ast::CallExpr*>(e);
-  OperatorOps ops{};
-  if (isBinaryOperator(c, &ops)) {
-    ast::Expr* right = c->args[0];
-    int s = site(c->sig.text(), 1);
-    int k = ops.konst != Op::Count ? constantOperand(right, c->hint) : -1;
-    if (k >= 0) {
-      emit(line, ops.konst, {dst, work, k, s});
-    } else {
-      int b = exprReg(right);
-      emit(line, ops.reg, {dst, work, b, s});
-    }
-  } else if (isUnaryOperator(c)) {
-    Op op = c->hint == ast::OpHint::Neg ? Op::Neg : c->hint == ast::OpHint::Not ? Op::Not : Op::BitNot;
-    emit(line, op, {dst, work, site(c->sig.text(), 0)});
-  } else if (isIndexGetter(c)) {
-    int b = exprReg(c->args[0]);
-    emit(line, Op::GetIndex, {dst, work, b, site("[_]", 1)});
-  } else {
+  if (!operatorOn(c, work, dst)) {
     // The receiver and arguments go to consecutive registers.
     int base = work;
     if (base != fn_->nextReg - 1) {
       base = allocReg();
       emit(line, Op::Move, {base, work});
     }
-    int argc = static_cast<int>(c->args.size());
-    for (int i = 0; i < argc; i++) allocReg();
-    for (int i = 0; i < argc; i++) exprTo(c->args[i], base + 1 + i);
-    int s = site(c->sig.text(), argc);
-    emit(line, c->hint == ast::OpHint::SubscriptSet && argc == 2 ? Op::SetIndex : Op::Call, {dst, base, s});
+    for (size_t i = 0; i < c->args.size(); i++) allocReg();
+    callWith(c, base, dst);
   }
   freeTo(level);
 }

@@ -111,13 +111,12 @@ TEST(WrenSupport, ErrorsArePrintedInTheirThreeFormats) {
 TEST(WrenSupport, ARunawayRecursionStopsAtTheScriptsStackLimit) {
     Bridge bridge;
     const std::string out = bridge.run("var Depth = 0\n"
-                                       "class R {\n"
-                                       "  static down(n) {\n"
-                                       "    Depth = n\n"
-                                       "    down(n + 1)\n"
-                                       "  }\n"
+                                       "var down\n"
+                                       "down = Fn.new {|n|\n"
+                                       "  Depth = n\n"
+                                       "  down.call(n + 1)\n"
                                        "}\n"
-                                       "R.down(0)\n");
+                                       "down.call(0)\n");
     EXPECT_TRUE(out.starts_with("wren crash: Stack overflow.\n")) << out.substr(0, 200);
     // 256K values, at least two a call: far less deep than the VM's own limit allows.
     EXPECT_EQ(bridge.run("System.print(Depth > 10000 && Depth < 131072)"), "true\n\n\n");
