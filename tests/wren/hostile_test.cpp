@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       chain("method", "1", ".max(2)", kRuns, "2\n"), chain("unary on a call", "(-1)", ".abs.abs", kRuns, "1\n"),
                       Program{"subscript", "var a = [0]\na[0] = a\nvar x = a" + times("[0]", kLinks) + "\nSystem.print(x.count)",
                               kRuns, "1\n"},
+                      Program{"attributes of a class", times("#a\n", kLinks) + "class A {}\nSystem.print(\"ok\")", kRuns, "ok\n"},
+                      Program{"attributes of a method", "class A {\n" + times("  #a\n", kLinks) + "  foo() {}\n}\nSystem.print(\"ok\")",
+                              kRuns, "ok\n"},
                       Program{"setter at the end", "class C {\n  construct new() {}\n  c { this }\n  v=(x) { System.print(x) }\n}\n"
                                                    "C.new()" + times(".c", kLinks) + ".v = 7", kRuns, "7\n"}));
 

@@ -5,7 +5,9 @@
 // statement ends. A local that an inner function captures lives in a heap cell from its
 // definition on (the register holds the cell), so closures need no fix-up when a scope ends
 // and every loop iteration gets its own variable. Operands that are plain locals or number
-// constants are used in place, without a copy.
+// constants are used in place, without a copy. Recursion follows the nesting of the source
+// (checked against the stack by the parser and here); a chain of operations, each the first
+// operand of the next, is generated in a loop.
 #pragma once
 
 #include <string>

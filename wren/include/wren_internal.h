@@ -42,7 +42,7 @@ WREN_API void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled);
 WREN_API void wrenSetStepLimit(WrenVM* vm, int64_t steps);
 // Limits the stack a script's calls may hold, in values (8 bytes each), counting those of the
 // running fiber and of every fiber waiting on it through call() or try() (0: the default, 4M
-// values); a call past it fails with the runtime error "Stack overflow.".
+// values; at least 1024); a call past it fails with the runtime error "Stack overflow.".
 WREN_API void wrenSetStackLimit(WrenVM* vm, size_t values);
 // Prints the bytecode of every function of a module to standard output.
 WREN_API void wrenDumpModule(WrenVM* vm, const char* module);
