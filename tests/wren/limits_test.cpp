@@ -193,6 +193,8 @@ TEST_P(WrenUnreachable, IsFreedByTheHostsCollection) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrenUnreachable,
     ::testing::Values(GarbageCase{"a value yielded to the host", "Fiber.yield(Tally.new())\n"},
+                      GarbageCase{"a temporary of the finished module fiber, kept in a variable",
+                                  "var main = Fiber.current\nTally.new()\n"},
                       GarbageCase{"a finished fiber's local", "var f = Fiber.new {\n  var t = Tally.new()\n}\nf.call()\n"},
                       GarbageCase{"a failed fiber's local",
                                   "var f = Fiber.new {\n  var t = Tally.new()\n  Fiber.abort(\"no\")\n}\nf.try()\n"}));
