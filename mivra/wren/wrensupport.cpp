@@ -17,6 +17,9 @@ namespace {
 constexpr size_t kInitialHeapSize = 10 * 1024 * 1024; // the first collection runs past 10 MiB
 constexpr size_t kMinHeapSize = 1 * 1024 * 1024;
 constexpr int kHeapGrowthPercent = 50;
+// Stack values (8 bytes each) a layout script's calls may hold, through fibers too: a runaway
+// recursion ends in "Stack overflow." at 2 MiB, tens of thousands of calls deep.
+constexpr size_t kScriptStackValues = 256 * 1024;
 
 // The seconds between two looks at the file-backed modules (a check runs once the sum of the
 // elapsed times is strictly greater).
@@ -123,6 +126,7 @@ void WrenSupport::startWrenVM() {
     config.allowSemicolons = 1;
     config.userData = this;
     vm_ = wrenNewVM(&config);
+    wrenSetStackLimit(vm_, kScriptStackValues);
     ++vmGeneration_;
     uiModuleCache_ = nullptr;
     widgetsModuleCache_ = nullptr;

@@ -188,9 +188,20 @@ TEST(WrenApi, ForeignClassesAllocateCallAndFinalize) {
 }
 
 TEST(WrenApi, UnboundForeignMethodIsARuntimeErrorAtDefinition) {
-  CapturedVM v;
-  EXPECT_EQ(v.run("class A {\n  foreign static f(x)\n}", "m"), WREN_RESULT_RUNTIME_ERROR);
-  EXPECT_EQ(v.err.substr(0, v.err.find('\n')), "Could not find foreign method 'f(_)' for class A in module 'm'.");
+  // A static method is the metaclass's, and the message names it so.
+  struct Case {
+    const char* source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"class A {\n  foreign static f(x)\n}", "Could not find foreign method 'f(_)' for class A metaclass in module 'm'."},
+      {"class A {\n  foreign f(x)\n}", "Could not find foreign method 'f(_)' for class A in module 'm'."},
+  };
+  for (const Case& c : cases) {
+    CapturedVM v;
+    EXPECT_EQ(v.run(c.source, "m"), WREN_RESULT_RUNTIME_ERROR);
+    EXPECT_EQ(v.err.substr(0, v.err.find('\n')), c.message) << c.source;
+  }
 }
 
 struct Loader {

@@ -64,7 +64,36 @@ INSTANTIATE_TEST_SUITE_P(
              "[main line 1] Error at 'abbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb...': Variable is used but not defined."},
         Case{"the value a transfer resumes with",
              "var main = Fiber.current\nvar f = Fiber.new { main.transfer(\"back\") }\nSystem.print(f.transfer())",
-             WREN_RESULT_SUCCESS, "back\n", ""}));
+             WREN_RESULT_SUCCESS, "back\n", ""},
+        // all and any answer the predicate's last result: the deciding one, else the last
+        // element's (true or false for none).
+        Case{"all answers the deciding result",
+             "System.print([1, null, 3].all {|n| n })\nSystem.print([1, 2, 3].all {|n| n })\nSystem.print([].all {|n| n })",
+             WREN_RESULT_SUCCESS, "null\n3\ntrue\n", ""},
+        Case{"any answers the deciding result",
+             "System.print([false, 0, 5].any {|n| n })\nSystem.print([false, null].any {|n| n })\nSystem.print([].any {|n| n })",
+             WREN_RESULT_SUCCESS, "0\nnull\nfalse\n", ""},
+        // Object.same, and indexOf and remove with it, compare numbers by their bits.
+        Case{"same numbers are same bits",
+             "System.print(Object.same(0/0, 0/0))\nSystem.print(Object.same(0, -0))\nSystem.print(Object.same(2, 1 + 1))",
+             WREN_RESULT_SUCCESS, "true\nfalse\ntrue\n", ""},
+        Case{"indexOf and remove find numbers by their bits",
+             "System.print([0].indexOf(-0))\nSystem.print([1, 0/0].indexOf(0/0))\nvar l = [0, -0]\n"
+             "System.print(l.remove(-0))\nSystem.print(l)",
+             WREN_RESULT_SUCCESS, "-1\n1\n-0\n[0]\n", ""},
+        Case{"Fiber.abort(null) is the Fiber class", "System.print(Fiber.abort(null))", WREN_RESULT_SUCCESS, "Fiber\n", ""},
+        // Of two equal numbers min answers the receiver, max the argument.
+        Case{"min and max of 0 and -0",
+             "System.print(0.min(-0))\nSystem.print((-0).min(0))\nSystem.print(0.max(-0))\nSystem.print((-0).max(0))",
+             WREN_RESULT_SUCCESS, "0\n-0\n-0\n0\n", ""},
+        // Repeat counts are checked before they are converted: infinity is no integer, and a
+        // huge count is too large.
+        Case{"a list times infinity", "System.print([] * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
+             "Count must be a non-negative integer."},
+        Case{"a string times infinity", "System.print(\"\" * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
+             "Count must be a non-negative integer."},
+        Case{"a string times a huge count", "System.print(\"ab\" * 1e300)", WREN_RESULT_RUNTIME_ERROR, "",
+             "String is too long."}));
 
 TEST(WrenLanguage, ALineBreakMayFollowImport) {
   CapturedVM v;

@@ -68,3 +68,9 @@ void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled) { vm->collectAlwa
 void wrenSetStepLimit(WrenVM* vm, int64_t steps) {
   vm->stepsLeft = steps > 0 ? steps : kNoStepLimit;
 }
+
+void wrenSetStackLimit(WrenVM* vm, size_t values) {
+  // Below a few pages of values the host's own slots could no longer grow.
+  constexpr size_t kLeast = 1024;
+  vm->stackLimit = values == 0 ? kDefaultStackLimit : values < kLeast ? kLeast : values;
+}

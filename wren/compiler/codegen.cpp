@@ -2,6 +2,7 @@
 // codegen_expr.cpp, class definitions in codegen_class.cpp.
 #include "wren/compiler/codegen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "wren/runtime/functions.h"
@@ -14,16 +15,6 @@ std::string errorLabel(const Token& token);
 
 namespace {
 
-constexpr size_t kMaxConstants = 65536;
-
-// A stand-in token for errors found where the tree kept only a line.
-Token lineOnly(int line) {
-  Token t;
-  t.kind = Tok::Line;
-  t.line = line;
-  return t;
-}
-
 template <typename T>
 T* copyOut(WrenVM* vm, const std::vector<T>& v) {
   if (v.empty()) return nullptr;
@@ -34,8 +25,15 @@ T* copyOut(WrenVM* vm, const std::vector<T>& v) {
 
 }  // namespace
 
-CodeGen::CodeGen(WrenVM* vm, Module* module, Diagnostics& diagnostics, const char* source)
-    : vm_(vm), module_(module), diagnostics_(diagnostics), source_(source) {}
+Token lineToken(int line) {
+  Token t;
+  t.kind = Tok::Line;
+  t.line = line;
+  return t;
+}
+
+CodeGen::CodeGen(WrenVM* vm, Module* module, Diagnostics& diagnostics, const char* source, const StackRoom& room)
+    : vm_(vm), module_(module), diagnostics_(diagnostics), source_(source), room_(room) {}
 
 Proto* CodeGen::compile(ast::Function* fn) { return function(fn, false); }
 
@@ -49,6 +47,23 @@ void CodeGen::error(const Token& where, const std::string& message) {
     }
   }
   diagnostics_.add(position, where.line, (where.start != nullptr ? errorLabel(where) : "Error: ") + message);
+}
+
+bool CodeGen::roomFor(int line) {
+  if (room_.enough()) return true;
+  if (!tooDeep_) error(lineToken(line), "Code is nested too deeply.");
+  tooDeep_ = true;
+  return false;
+}
+
+void CodeGen::checkLimits(const FnBuild& build) {
+  Token at = lineToken(build.ast->endLine);
+  if (build.maxReg > kMaxRegisters) error(at, "A function may only use " + std::to_string(kMaxRegisters) + " registers.");
+  if (build.protos.size() > kMaxFunctions) {
+    error(at, "A function may only contain " + std::to_string(kMaxFunctions) + " functions and methods.");
+  }
+  if (build.classes.size() > kMaxClasses) error(at, "A function may only define " + std::to_string(kMaxClasses) + " classes.");
+  if (build.tooManySites) error(at, "A function may only call " + std::to_string(kMaxSites) + " distinct methods.");
 }
 
 Proto* CodeGen::function(ast::Function* fn, bool isMethod) {
@@ -99,6 +114,7 @@ Proto* CodeGen::function(ast::Function* fn, bool isMethod) {
 }
 
 Proto* CodeGen::finish(FnBuild& build, bool isMethod) {
+  checkLimits(build);
   Proto* p = newProto(vm_);
   vm_->compileRoots.push_back(p);
   p->code = copyOut(vm_, build.code);
@@ -133,7 +149,7 @@ Proto* CodeGen::finish(FnBuild& build, bool isMethod) {
   }
   p->module = module_;
   p->name = newString(vm_, build.ast->name);
-  p->maxRegs = static_cast<uint16_t>(build.maxReg < 0xFFF0 ? build.maxReg : 0xFFF0);
+  p->maxRegs = static_cast<uint16_t>(std::min(build.maxReg, kMaxRegisters));  // past it, reported above
   p->frameSize = static_cast<uint16_t>(p->maxRegs + kScratchRegs);
   p->arity = static_cast<uint8_t>(build.ast->arity);
   p->isMethod = isMethod;
@@ -181,7 +197,7 @@ void CodeGen::emitLoop(int line, size_t start, const Token& where) {
 
 int CodeGen::constant(Value v, const Token* where) {
   if (fn_->consts.size() >= kMaxConstants) {
-    error(where != nullptr ? *where : lineOnly(1), "A function may only contain 65536 unique constants.");
+    error(where != nullptr ? *where : lineToken(1), "A function may only contain " + std::to_string(kMaxConstants) + " unique constants.");
     return 0;
   }
   if (v.isObject()) vm_->compileRoots.push_back(v.asObject());
@@ -212,8 +228,19 @@ int CodeGen::site(const std::string& signature, int argc) {
   CallSite s{};
   s.symbol = methodSymbol(vm_, signature);
   s.argc = static_cast<uint16_t>(argc);
-  fn_->sites.push_back(s);
-  return static_cast<int>(fn_->sites.size() - 1);
+  std::vector<CallSite>& sites = fn_->sites;
+  // A function with more calls than its sites can number shares one site per method (the
+  // site's cache still checks the receiver's class, so each call finds its own method).
+  if (fn_->ast->sites > static_cast<int>(kMaxSites)) {
+    auto [at, added] = fn_->sharedSites.try_emplace(uint64_t{s.symbol} << 16 | s.argc, static_cast<uint32_t>(sites.size()));
+    if (!added) return static_cast<int>(at->second);
+  }
+  if (sites.size() >= kMaxSites) {
+    fn_->tooManySites = true;
+    return 0;
+  }
+  sites.push_back(s);
+  return static_cast<int>(sites.size() - 1);
 }
 
 int CodeGen::allocReg() {
@@ -230,6 +257,7 @@ void CodeGen::statements(const std::vector<ast::Stmt*>& body) {
 
 void CodeGen::statement(ast::Stmt* s) {
   if (s == nullptr) return;  // a statement the parser rejected
+  if (!roomFor(s->line)) return;
   int level = fn_->nextReg;
   int outerBase = fn_->statementBase;
   fn_->statementBase = level;

@@ -115,6 +115,9 @@ void CodeGen::classStatement(ast::ClassStmt* s) {
   fn_->classes.push_back(std::move(build));
   int templateIndex = static_cast<int>(fn_->classes.size() - 1);
   emit(s->line, Op::DefClass, {classReg, templateIndex, superReg});
+  if (d->methods.size() > kMaxMethods) {
+    error(lineToken(s->line), "A class may only define " + std::to_string(kMaxMethods) + " methods.");
+  }
   // Foreign methods are bound one by one, each at its own line: a missing one is reported there.
   for (size_t i = 0; i < d->methods.size(); i++) {
     if (d->methods[i].isForeign) emit(d->methods[i].line, Op::BindForeign, {classReg, templateIndex, static_cast<int>(i)});

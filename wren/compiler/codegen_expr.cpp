@@ -5,14 +5,6 @@ namespace wren {
 
 namespace {
 
-// A stand-in token for errors in an expression (reported at its line).
-Token lineToken(int line) {
-  Token t;
-  t.kind = Tok::Line;
-  t.line = line;
-  return t;
-}
-
 // Whether compiling `e` writes its destination only once, after reading everything else, so
 // that it may target a live local directly.
 bool writesOnceAtEnd(const ast::Expr* e) {
@@ -27,55 +19,65 @@ bool writesOnceAtEnd(const ast::Expr* e) {
 }
 
 // Whether evaluating `e` may assign a local of the current function held in a register (a
-// left operand read in place would then see the new value too early).
+// left operand read in place would then see the new value too early). The first operands of a
+// chain are followed in a loop: only operands off that spine are nested in the source.
 bool assignsLocal(const ast::Expr* e) {
-  switch (e->kind) {
-    case ast::ExprKind::Assign: {
-      auto* a = static_cast<const ast::AssignExpr*>(e);
-      if (a->target->kind == ast::ExprKind::Var && static_cast<const ast::VarExpr*>(a->target)->ref.kind == ast::VarKind::Local) {
-        return true;
+  while (true) {
+    switch (e->kind) {
+      case ast::ExprKind::Assign: {
+        auto* a = static_cast<const ast::AssignExpr*>(e);
+        if (a->target->kind == ast::ExprKind::Var && static_cast<const ast::VarExpr*>(a->target)->ref.kind == ast::VarKind::Local) {
+          return true;
+        }
+        e = a->value;
+        break;
       }
-      return assignsLocal(a->value);
-    }
-    case ast::ExprKind::Interpolation:
-      for (auto* p : static_cast<const ast::InterpolationExpr*>(e)->parts) {
-        if (assignsLocal(p)) return true;
+      case ast::ExprKind::Interpolation:
+        for (auto* p : static_cast<const ast::InterpolationExpr*>(e)->parts) {
+          if (assignsLocal(p)) return true;
+        }
+        return false;
+      case ast::ExprKind::ListLit:
+        for (auto* p : static_cast<const ast::ListExpr*>(e)->elements) {
+          if (assignsLocal(p)) return true;
+        }
+        return false;
+      case ast::ExprKind::MapLit: {
+        auto* m = static_cast<const ast::MapExpr*>(e);
+        for (size_t i = 0; i < m->keys.size(); i++) {
+          if (assignsLocal(m->keys[i]) || assignsLocal(m->values[i])) return true;
+        }
+        return false;
       }
-      return false;
-    case ast::ExprKind::ListLit:
-      for (auto* p : static_cast<const ast::ListExpr*>(e)->elements) {
-        if (assignsLocal(p)) return true;
+      case ast::ExprKind::Call: {
+        auto* c = static_cast<const ast::CallExpr*>(e);
+        for (auto* a : c->args) {
+          if (assignsLocal(a)) return true;
+        }
+        e = c->receiver;
+        break;
       }
-      return false;
-    case ast::ExprKind::MapLit: {
-      auto* m = static_cast<const ast::MapExpr*>(e);
-      for (size_t i = 0; i < m->keys.size(); i++) {
-        if (assignsLocal(m->keys[i]) || assignsLocal(m->values[i])) return true;
+      case ast::ExprKind::And:
+      case ast::ExprKind::Or: {
+        auto* l = static_cast<const ast::LogicalExpr*>(e);
+        if (assignsLocal(l->right)) return true;
+        e = l->left;
+        break;
       }
-      return false;
-    }
-    case ast::ExprKind::Call: {
-      auto* c = static_cast<const ast::CallExpr*>(e);
-      if (assignsLocal(c->receiver)) return true;
-      for (auto* a : c->args) {
-        if (assignsLocal(a)) return true;
+      case ast::ExprKind::Conditional: {
+        auto* c = static_cast<const ast::ConditionalExpr*>(e);
+        if (assignsLocal(c->then) || assignsLocal(c->otherwise)) return true;
+        e = c->cond;
+        break;
       }
-      return false;
+      case ast::ExprKind::Field: {
+        auto* f = static_cast<const ast::FieldExpr*>(e);
+        if (f->self == nullptr) return false;
+        e = f->self;
+        break;
+      }
+      default: return false;
     }
-    case ast::ExprKind::And:
-    case ast::ExprKind::Or: {
-      auto* l = static_cast<const ast::LogicalExpr*>(e);
-      return assignsLocal(l->left) || assignsLocal(l->right);
-    }
-    case ast::ExprKind::Conditional: {
-      auto* c = static_cast<const ast::ConditionalExpr*>(e);
-      return assignsLocal(c->cond) || assignsLocal(c->then) || assignsLocal(c->otherwise);
-    }
-    case ast::ExprKind::Field: {
-      auto* f = static_cast<const ast::FieldExpr*>(e);
-      return f->self != nullptr && assignsLocal(f->self);
-    }
-    default: return false;
   }
 }
 
@@ -113,7 +115,46 @@ bool isBinaryOperator(const ast::CallExpr* e, OperatorOps* ops) {
   return !e->isSuper && e->sig.kind == ast::SigKind::Method && e->args.size() == 1 && operatorOps(e->hint, ops);
 }
 
+bool isUnaryOperator(const ast::CallExpr* e) {
+  using H = ast::OpHint;
+  return !e->isSuper && (e->hint == H::Neg || e->hint == H::Not || e->hint == H::BitNot) && e->args.empty() &&
+         e->sig.kind == ast::SigKind::Getter;
+}
+
+bool isIndexGetter(const ast::CallExpr* e) {
+  return !e->isSuper && e->hint == ast::OpHint::Subscript && e->args.size() == 1 && e->sig.kind == ast::SigKind::Subscript;
+}
+
+// The operand of a chain link that is evaluated first, into the register the link's own
+// result then takes (the receiver of a call or operator, the left side of && and ||), or null
+// when `e` is no link.
+ast::Expr* firstOperand(ast::Expr* e) {
+  switch (e->kind) {
+    case ast::ExprKind::Call: {
+      auto* c = static_cast<ast::CallExpr*>(e);
+      return c->isSuper ? nullptr : c->receiver;
+    }
+    case ast::ExprKind::And:
+    case ast::ExprKind::Or: return static_cast<ast::LogicalExpr*>(e)->left;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
+
+// The constant an operator's K form takes for its right operand: a number, or for == and !=
+// (whose fast path compares values of any kind) a string too; -1 when it is neither.
+int CodeGen::constantOperand(ast::Expr* right, ast::OpHint hint) {
+  if (right->kind == ast::ExprKind::Number) {
+    auto* n = static_cast<ast::NumberExpr*>(right);
+    return numberConstant(n->value, &n->token);
+  }
+  if (right->kind == ast::ExprKind::String && (hint == ast::OpHint::Eq || hint == ast::OpHint::Ne)) {
+    auto* s = static_cast<ast::StringExpr*>(right);
+    return stringConstant(s->bytes, &s->token);
+  }
+  return -1;
+}
 
 int CodeGen::localReg(const ast::VarRef& ref) const {
   if (ref.kind != ast::VarKind::Local || ref.local->reg < 0) return -1;
@@ -175,6 +216,7 @@ int CodeGen::selfRegister(ast::FieldExpr* e) { return e->self != nullptr ? exprR
 
 void CodeGen::exprTo(ast::Expr* e, int dst) {
   int line = e->line;
+  if (!roomFor(line)) return;
   switch (e->kind) {
     case ast::ExprKind::Number: {
       auto* n = static_cast<ast::NumberExpr*>(e);
@@ -234,18 +276,9 @@ void CodeGen::exprTo(ast::Expr* e, int dst) {
       }
       break;
     }
-    case ast::ExprKind::Call: call(static_cast<ast::CallExpr*>(e), dst); break;
+    case ast::ExprKind::Call:
     case ast::ExprKind::And:
-    case ast::ExprKind::Or: {
-      auto* l = static_cast<ast::LogicalExpr*>(e);
-      exprTo(l->left, dst);
-      size_t skip = emitJump(line, e->kind == ast::ExprKind::And ? Op::JumpIfFalse : Op::JumpIfTrue, dst);
-      int level = fn_->nextReg;
-      exprTo(l->right, dst);
-      freeTo(level);
-      patchJump(skip, lineToken(line));
-      break;
-    }
+    case ast::ExprKind::Or: chain(e, dst); break;
     case ast::ExprKind::Conditional: {
       auto* c = static_cast<ast::ConditionalExpr*>(e);
       int level = fn_->nextReg;
@@ -312,52 +345,46 @@ void CodeGen::assign(ast::AssignExpr* e, int dst) {
 }
 
 bool CodeGen::operatorCall(ast::CallExpr* e, int dst) {
+  OperatorOps ops{};
+  if (!isBinaryOperator(e, &ops) && !isUnaryOperator(e) && !isIndexGetter(e)) return false;
+  int level = fn_->nextReg;
+  int a;
+  if (!e->args.empty() && assignsLocal(e->args[0])) {
+    a = allocReg();
+    exprTo(e->receiver, a);
+  } else {
+    a = exprReg(e->receiver);
+  }
+  operatorOn(e, a, dst);
+  freeTo(level);
+  return true;
+}
+
+// An operator with a fast path whose left operand is in register `left`; false (nothing
+// emitted) for any other call.
+bool CodeGen::operatorOn(ast::CallExpr* e, int left, int dst) {
   int line = e->line;
-  using H = ast::OpHint;
   OperatorOps ops{};
   if (isBinaryOperator(e, &ops)) {
-    int level = fn_->nextReg;
     ast::Expr* right = e->args[0];
-    int a;
-    if (assignsLocal(right)) {
-      a = allocReg();
-      exprTo(e->receiver, a);
-    } else {
-      a = exprReg(e->receiver);
-    }
     int s = site(e->sig.text(), 1);
-    if (right->kind == ast::ExprKind::Number && ops.konst != Op::Count) {
-      auto* n = static_cast<ast::NumberExpr*>(right);
-      emit(line, ops.konst, {dst, a, numberConstant(n->value, &n->token), s});
+    int k = ops.konst != Op::Count ? constantOperand(right, e->hint) : -1;
+    if (k >= 0) {
+      emit(line, ops.konst, {dst, left, k, s});
     } else {
       int b = exprReg(right);
-      emit(line, ops.reg, {dst, a, b, s});
+      emit(line, ops.reg, {dst, left, b, s});
     }
-    freeTo(level);
     return true;
   }
-  if (e->isSuper) return false;
-  if ((e->hint == H::Neg || e->hint == H::Not || e->hint == H::BitNot) && e->args.empty() &&
-      e->sig.kind == ast::SigKind::Getter) {
-    int level = fn_->nextReg;
-    int a = exprReg(e->receiver);
-    Op op = e->hint == H::Neg ? Op::Neg : e->hint == H::Not ? Op::Not : Op::BitNot;
-    emit(line, op, {dst, a, site(e->sig.text(), 0)});
-    freeTo(level);
+  if (isUnaryOperator(e)) {
+    Op op = e->hint == ast::OpHint::Neg ? Op::Neg : e->hint == ast::OpHint::Not ? Op::Not : Op::BitNot;
+    emit(line, op, {dst, left, site(e->sig.text(), 0)});
     return true;
   }
-  if (e->hint == H::Subscript && e->args.size() == 1 && e->sig.kind == ast::SigKind::Subscript) {
-    int level = fn_->nextReg;
-    int a;
-    if (assignsLocal(e->args[0])) {
-      a = allocReg();
-      exprTo(e->receiver, a);
-    } else {
-      a = exprReg(e->receiver);
-    }
+  if (isIndexGetter(e)) {
     int b = exprReg(e->args[0]);
-    emit(line, Op::GetIndex, {dst, a, b, site("[_]", 1)});
-    freeTo(level);
+    emit(line, Op::GetIndex, {dst, left, b, site("[_]", 1)});
     return true;
   }
   return false;
@@ -366,12 +393,18 @@ bool CodeGen::operatorCall(ast::CallExpr* e, int dst) {
 void CodeGen::call(ast::CallExpr* e, int dst) {
   if (operatorCall(e, dst)) return;
   int level = fn_->nextReg;
-  int argc = static_cast<int>(e->args.size());
   // The receiver and arguments go to consecutive registers; a temporary destination on top
   // of the others can hold the receiver itself.
   int base = dst == fn_->nextReg - 1 && dst >= fn_->statementBase ? dst : allocReg();
-  for (int i = 0; i < argc; i++) allocReg();
+  for (size_t i = 0; i < e->args.size(); i++) allocReg();
   exprTo(e->receiver, base);
+  callWith(e, base, dst);
+  freeTo(level);
+}
+
+// A call whose receiver is in `base`, with registers for the arguments above it.
+void CodeGen::callWith(ast::CallExpr* e, int base, int dst) {
+  int argc = static_cast<int>(e->args.size());
   for (int i = 0; i < argc; i++) exprTo(e->args[i], base + 1 + i);
   int s = site(e->sig.text(), argc);
   if (e->isSuper) {
@@ -381,18 +414,87 @@ void CodeGen::call(ast::CallExpr* e, int dst) {
   } else {
     emit(e->line, Op::Call, {dst, base, s});
   }
+}
+
+// A chain (a.b.c, 1 + 2 + 3, x[0][1], a && b && c: operations whose first operand is itself
+// one) is generated link by link from the innermost, in a loop: it may be as long as the
+// source, far deeper than recursion on the C++ stack could follow. The intermediate results
+// share one work register.
+void CodeGen::chain(ast::Expr* e, int dst) {
+  ast::Expr* first = firstOperand(e);
+  if (first == nullptr || firstOperand(first) == nullptr) {
+    link(e, dst);
+    return;
+  }
+  std::vector<ast::Expr*> links;
+  for (ast::Expr* at = e; firstOperand(at) != nullptr; at = firstOperand(at)) links.push_back(at);
+  int level = fn_->nextReg;
+  // A fresh temporary on top may hold the intermediate results itself; a local may not, as
+  // the chain could still read it.
+  int work = dst == fn_->nextReg - 1 && dst >= fn_->statementBase ? dst : allocReg();
+  link(links.back(), work);
+  for (size_t i = links.size() - 1; i-- > 0;) linkOn(links[i], work, i == 0 ? dst : work);
+  freeTo(level);
+}
+
+// One operation, its first operand included.
+void CodeGen::link(ast::Expr* e, int dst) {
+  if (e->kind == ast::ExprKind::Call) {
+    call(static_cast<ast::CallExpr*>(e), dst);
+    return;
+  }
+  exprTo(static_cast<ast::LogicalExpr*>(e)->left, dst);
+  linkOn(e, dst, dst);
+}
+
+// One operation whose first operand's value is in `work`.
+void CodeGen::linkOn(ast::Expr* e, int work, int dst) {
+  int line = e->line;
+  int level = fn_->nextReg;
+  if (e->kind != ast::ExprKind::Call) {
+    auto* l = static_cast<ast::LogicalExpr*>(e);
+    size_t skip = emitJump(line, e->kind == ast::ExprKind::And ? Op::JumpIfFalse : Op::JumpIfTrue, work);
+    exprTo(l->right, work);
+    freeTo(level);
+    patchJump(skip, lineToken(line));
+    if (dst != work) emit(line, Op::Move, {dst, work});
+    return;
+  }
+  auto* c = static_cast<ast::CallExpr*>(e);
+  if (!operatorOn(c, work, dst)) {
+    // The receiver and arguments go to consecutive registers.
+    int base = work;
+    if (base != fn_->nextReg - 1) {
+      base = allocReg();
+      emit(line, Op::Move, {base, work});
+    }
+    for (size_t i = 0; i < c->args.size(); i++) allocReg();
+    callWith(c, base, dst);
+  }
   freeTo(level);
 }
 
 void CodeGen::condJump(ast::Expr* e, std::vector<size_t>& falseJumps) {
-  if (e->kind == ast::ExprKind::And) {
+  // a && b && c (built left-nested): every operand in turn jumps to the false target.
+  std::vector<ast::Expr*> rest;
+  while (e->kind == ast::ExprKind::And) {
     auto* l = static_cast<ast::LogicalExpr*>(e);
-    int level = fn_->nextReg;
-    condJump(l->left, falseJumps);
-    freeTo(level);
-    condJump(l->right, falseJumps);
-    return;
+    rest.push_back(l->right);
+    e = l->left;
   }
+  int level = fn_->nextReg;
+  testJump(e, falseJumps);
+  for (size_t i = rest.size(); i-- > 0;) {
+    freeTo(level);
+    if (rest[i]->kind == ast::ExprKind::And) {
+      condJump(rest[i], falseJumps);
+    } else {
+      testJump(rest[i], falseJumps);
+    }
+  }
+}
+
+void CodeGen::testJump(ast::Expr* e, std::vector<size_t>& falseJumps) {
   OperatorOps ops{};
   if (e->kind == ast::ExprKind::Call && isBinaryOperator(static_cast<ast::CallExpr*>(e), &ops) && ops.test != Op::Count) {
     auto* c = static_cast<ast::CallExpr*>(e);
@@ -406,9 +508,8 @@ void CodeGen::condJump(ast::Expr* e, std::vector<size_t>& falseJumps) {
     }
     int s = site(c->sig.text(), 1);
     int scratch;
-    if (right->kind == ast::ExprKind::Number) {
-      auto* n = static_cast<ast::NumberExpr*>(right);
-      int k = numberConstant(n->value, &n->token);
+    int k = constantOperand(right, c->hint);
+    if (k >= 0) {
       scratch = allocReg();
       emit(e->line, ops.testK, {scratch, a, k, s});
     } else {

@@ -12,11 +12,12 @@ Closure* compileModule(WrenVM* vm, Module* module, const char* source) {
   size_t rootLevel = vm->compileRoots.size();
   Diagnostics diagnostics;
   ast::Arena arena;
-  Parser parser(vm, module, source, std::strlen(source), vm->config.allowSemicolons != 0, arena, diagnostics);
+  StackRoom room;
+  Parser parser(vm, module, source, std::strlen(source), vm->config.allowSemicolons != 0, arena, diagnostics, room);
   ast::Function* body = parser.parseModule();
   // Code is generated even after errors: some errors (jumps too long, too many constants)
   // only show there.
-  CodeGen codegen(vm, module, diagnostics, source);
+  CodeGen codegen(vm, module, diagnostics, source, room);
   Proto* proto = codegen.compile(body);
 
   Closure* result = nullptr;

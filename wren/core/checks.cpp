@@ -28,6 +28,12 @@ bool checkString(WrenVM* vm, Value v, const char* what) {
   return false;
 }
 
+bool isCount(Value v) {
+  if (!v.isNum()) return false;
+  double d = v.asNum();
+  return d >= 0 && std::isfinite(d) && std::trunc(d) == d;
+}
+
 namespace {
 
 // An integral position (already checked to be a number) among `count`.
@@ -52,46 +58,52 @@ bool checkIndex(WrenVM* vm, Value v, uint32_t count, const char* what, uint32_t*
   return positionOf(vm, v.asNum(), count, what, index);
 }
 
-bool rangeSlice(WrenVM* vm, const Range* range, uint32_t count, uint32_t* start, uint32_t* length, int* step) {
-  *step = 0;
-  // An empty range right after the end is allowed, so that [0..-1] and [0...count] copy an
-  // empty sequence too.
-  if (range->from == count && range->to == (range->inclusive ? -1.0 : static_cast<double>(count))) {
-    *start = 0;
-    *length = 0;
-    return true;
-  }
-  uint32_t first;
-  if (!positionOf(vm, range->from, count, "Range start", &first)) return false;
-  double last = range->to;
-  if (std::trunc(last) != last) {
-    failText(vm, "Range end must be an integer.");
+namespace {
+
+// A whole-number end of a range as a position among `count` (a negative one counts back from
+// the end); false with the error set.
+bool endPosition(WrenVM* vm, double end, uint32_t count, const char* which, double* position) {
+  if (std::trunc(end) != end) {
+    failFormat(vm, "%s must be an integer.", which);
     return false;
   }
-  if (last < 0) last += count;
-  if (!range->inclusive) {
-    // An exclusive range that ends where it starts selects nothing.
-    if (last == first) {
-      *start = first;
-      *length = 0;
-      return true;
-    }
-    last += last >= first ? -1 : 1;
+  *position = end < 0 ? end + count : end;
+  return true;
+}
+
+bool inside(double position, uint32_t count) { return position >= 0 && position < count; }
+
+}  // namespace
+
+bool rangeSlice(WrenVM* vm, const Range* range, uint32_t count, Slice* slice) {
+  *slice = Slice{0, 0, 1};
+  double first;
+  if (!endPosition(vm, range->from, count, "Range start", &first)) return false;
+  // Right past the end, [count..-1] and [count...count] select nothing, so that [0..-1] of
+  // an empty sequence is empty too.
+  if (range->from == count && range->to == (range->inclusive ? -1.0 : static_cast<double>(count))) return true;
+  if (!inside(first, count)) {
+    failText(vm, "Range start out of bounds.");
+    return false;
   }
-  if (last < 0 || last >= count) {
+  double end;
+  if (!endPosition(vm, range->to, count, "Range end", &end)) return false;
+  // Walk from the first position towards the end one, onto it when the range includes it.
+  slice->start = static_cast<uint32_t>(first);
+  slice->step = end < first ? -1 : 1;
+  double taken = std::fabs(end - first) + (range->inclusive ? 1 : 0);
+  if (taken == 0) return true;
+  if (!inside(first + slice->step * (taken - 1), count)) {
     failText(vm, "Range end out of bounds.");
     return false;
   }
-  auto end = static_cast<uint32_t>(last);
-  *start = first;
-  *length = (first < end ? end - first : first - end) + 1;
-  *step = first < end ? 1 : -1;
+  slice->length = static_cast<uint32_t>(taken);
   return true;
 }
 
 bool valuesEqual(Value a, Value b) {
-  // Equal values are equal map keys, except a NaN: it is a key of its own, but no value equals it.
-  if (a.isNum() && b.isNum()) return a.asNum() == b.asNum();
+  // Map keys compare numbers by value instead (0 and -0 are one key there).
+  if (a.isNum() || b.isNum()) return a.same(b);
   return keysEqual(a, b);
 }
 

@@ -23,8 +23,6 @@ namespace wren::core {
 void bindClassNatives(WrenVM* vm);
 void bindObjectStatics(WrenVM* vm);
 
-namespace {
-
 Class* coreClass(WrenVM* vm, const char* name) {
   Value v = moduleVariable(vm->coreModule, name);
   if (!isKind(v, Kind::Class)) {
@@ -33,6 +31,8 @@ Class* coreClass(WrenVM* vm, const char* name) {
   }
   return as<Class>(v);
 }
+
+namespace {
 
 void defineCoreVariable(WrenVM* vm, const char* name, Class* cls) {
   int index;
@@ -83,6 +83,10 @@ void loadCore(WrenVM* vm) {
   vm->fiberClass = coreClass(vm, "Fiber");
   vm->systemClass = coreClass(vm, "System");
   vm->mapEntryClass = coreClass(vm, "MapEntry");
+  if (vm->mapEntryClass->fieldCount != 2) {
+    std::fputs("wren: the core library's MapEntry must have a key and a value field\n", stderr);
+    std::abort();
+  }
 
   for (size_t i = 0; i < vm->objectCount; i++) {
     GcObject* o = vm->objects[i];

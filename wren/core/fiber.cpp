@@ -22,8 +22,14 @@ Outcome run(WrenVM* vm, Fiber* target, Value value, bool isCall, const char* ver
     if (target->entryKind == FiberEntry::Root) return failText(vm, "Cannot call root fiber.");
   }
   if (finished(target)) return failFormat(vm, "Cannot %s a finished fiber.", verb);
+  // Recursion through fibers counts against the stack limit like recursion within one: a
+  // called fiber's stack adds to its callers'.
+  Fiber* current = vm->fiber;
+  size_t below = isCall ? current->callerValues + static_cast<size_t>(current->stackEnd - current->stack) : 0;
+  if (below + static_cast<size_t>(target->stackEnd - target->stack) > vm->stackLimit) return failText(vm, "Stack overflow.");
+  target->callerValues = below;
   if (isCall) {
-    target->caller = vm->fiber;
+    target->caller = current;
     target->entryKind = FiberEntry::Call;
   }
   return switchTo(vm, target, value);
@@ -36,9 +42,10 @@ Outcome fiberNew(WrenVM* vm, Value* args) {
   return done(args, objectValue(newFiber(vm, fn)));
 }
 
-// Fails the current fiber with any value; null is no error.
+// Fails the current fiber with any value; null is no error, and the call's value is then its
+// receiver, the Fiber class.
 Outcome abort(WrenVM* vm, Value* args) {
-  if (args[1].isNull()) return doneNull(args);
+  if (args[1].isNull()) return Outcome::Done;
   return fail(vm, args[1]);
 }
 

@@ -33,12 +33,6 @@ Outcome add(WrenVM* vm, Value* args) {
   return done(args, args[1]);
 }
 
-// Used by list literals in other implementations: adds and answers the list.
-Outcome addCore(WrenVM* vm, Value* args) {
-  listAppend(vm, self(args), args[1]);
-  return Outcome::Done;
-}
-
 Outcome clear(WrenVM* vm, Value* args) {
   List* list = self(args);
   freeArray(vm, list->items, list->capacity);
@@ -114,12 +108,13 @@ Outcome subscript(WrenVM* vm, Value* args) {
     return done(args, list->items[index]);
   }
   if (!isKind(args[1], Kind::Range)) return failText(vm, "Subscript must be a number or a range.");
-  uint32_t start, n;
-  int step;
-  if (!rangeSlice(vm, as<Range>(args[1]), list->count, &start, &n, &step)) return Outcome::Error;
-  List* slice = newList(vm, n);
-  for (uint32_t i = 0; i < n; i++) slice->items[i] = list->items[static_cast<int64_t>(start) + int64_t{i} * step];
-  slice->count = n;
+  Slice range;
+  if (!rangeSlice(vm, as<Range>(args[1]), list->count, &range)) return Outcome::Error;
+  List* slice = newList(vm, range.length);
+  for (uint32_t i = 0; i < range.length; i++) {
+    slice->items[i] = list->items[static_cast<int64_t>(range.start) + int64_t{i} * range.step];
+  }
+  slice->count = range.length;
   return done(args, objectValue(slice));
 }
 
@@ -131,12 +126,11 @@ Outcome subscriptSet(WrenVM* vm, Value* args) {
 }
 
 Outcome times(WrenVM* vm, Value* args) {
-  Value n = args[1];
-  if (!n.isNum() || n.asNum() < 0 || std::trunc(n.asNum()) != n.asNum()) {
-    return failText(vm, "Count must be a non-negative integer.");
-  }
+  if (!isCount(args[1])) return failText(vm, "Count must be a non-negative integer.");
   List* list = self(args);
-  double total = n.asNum() * list->count;
+  // An empty list times any count is empty; otherwise the product bounds the count before
+  // any conversion.
+  double total = list->count == 0 ? 0 : args[1].asNum() * list->count;
   if (total > kMaxListSize) return failText(vm, "Size is too large.");
   auto size = static_cast<uint32_t>(total);
   List* out = newList(vm, size);
@@ -169,7 +163,6 @@ void bindListNatives(WrenVM* vm) {
   bindNative(vm, list->cls, "new()", listNew);
   bindNative(vm, list->cls, "filled(_,_)", filled);
   bindNative(vm, list, "add(_)", add);
-  bindNative(vm, list, "addCore_(_)", addCore);
   bindNative(vm, list, "clear()", clear);
   bindNative(vm, list, "count", count);
   bindNative(vm, list, "insert(_,_)", insert);

@@ -2,6 +2,7 @@
 // Iterators are positions in the map's iteration order counted from 1, so that every live
 // iterator is a positive number.
 #include "wren/core/natives.h"
+#include "wren/runtime/interpreter.h"
 #include "wren/runtime/table.h"
 
 namespace wren::core {
@@ -28,12 +29,6 @@ Outcome subscriptSet(WrenVM* vm, Value* args) {
   if (!checkKey(vm, args[1])) return Outcome::Error;
   mapSet(vm, self(args), args[1], args[2]);
   return done(args, args[2]);
-}
-
-Outcome addCore(WrenVM* vm, Value* args) {
-  if (!checkKey(vm, args[1])) return Outcome::Error;
-  mapSet(vm, self(args), args[1], args[2]);
-  return Outcome::Done;
 }
 
 Outcome clear(WrenVM* vm, Value* args) {
@@ -96,6 +91,17 @@ Outcome valueAt(WrenVM* vm, Value* args) {
   return done(args, value);
 }
 
+// A MapEntry made without running its constructor (the map keeps the key and value alive
+// while it is allocated).
+Outcome entry(WrenVM* vm, Value* args) {
+  Value key, value;
+  if (!entryAt(vm, args, &key, &value)) return Outcome::Error;
+  Instance* made = newInstance(vm, vm->mapEntryClass);
+  made->fields()[0] = key;
+  made->fields()[1] = value;
+  return done(args, objectValue(made));
+}
+
 }  // namespace
 
 void bindMapNatives(WrenVM* vm) {
@@ -103,14 +109,14 @@ void bindMapNatives(WrenVM* vm) {
   bindNative(vm, map->cls, "new()", mapNew);
   bindNative(vm, map, "[_]", subscript);
   bindNative(vm, map, "[_]=(_)", subscriptSet);
-  bindNative(vm, map, "addCore_(_,_)", addCore);
   bindNative(vm, map, "clear()", clear);
   bindNative(vm, map, "containsKey(_)", containsKey);
   bindNative(vm, map, "count", count);
   bindNative(vm, map, "remove(_)", remove);
   bindNative(vm, map, "iterate(_)", iterate);
-  bindNative(vm, map, "keyIteratorValue_(_)", keyAt);
-  bindNative(vm, map, "valueIteratorValue_(_)", valueAt);
+  bindNative(vm, map, "iteratorValue(_)", entry);
+  bindNative(vm, map, "keyAt_(_)", keyAt);
+  bindNative(vm, map, "valueAt_(_)", valueAt);
 }
 
 }  // namespace wren::core

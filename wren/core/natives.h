@@ -22,15 +22,26 @@ inline Outcome doneNull(Value* args) { return done(args, Value::null()); }
 bool checkNum(WrenVM* vm, Value v, const char* what);
 bool checkInt(WrenVM* vm, Value v, const char* what);
 bool checkString(WrenVM* vm, Value v, const char* what);
+// Whether v is a finite whole number of at least 0 (a repeat count).
+bool isCount(Value v);
 // A position among `count` items (negative counts from the end).
 bool checkIndex(WrenVM* vm, Value v, uint32_t count, const char* what, uint32_t* index);
 // The items a range selects among `count`: the first, how many, and the direction.
-bool rangeSlice(WrenVM* vm, const Range* range, uint32_t count, uint32_t* start, uint32_t* length, int* step);
+struct Slice {
+  uint32_t start;
+  uint32_t length;
+  int step;  // 1 or -1
+};
+bool rangeSlice(WrenVM* vm, const Range* range, uint32_t count, Slice* slice);
 
-// Built-in equality: numbers by value, strings and ranges by contents, the rest by identity.
+// Built-in equality (Object.==, Object.same, List.indexOf): numbers by their bits (0 and -0
+// differ, a NaN is itself), strings and ranges by contents, the rest by identity.
 bool valuesEqual(Value a, Value b);
 
 Range* newRange(WrenVM* vm, double from, double to, bool inclusive);
+
+// A class the prelude defines (the core library is broken without it: a fatal stop).
+Class* coreClass(WrenVM* vm, const char* name);
 
 // Binds the natives of each part of the core library.
 void bindObjectNatives(WrenVM* vm);   // Object, Class and the Object metaclass

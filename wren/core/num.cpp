@@ -61,7 +61,8 @@ constexpr Infix kShr{">>(_)", kRight, [](double a, double b) {
 }};
 constexpr Infix kAtan2{"atan(_)", "x value", [](double a, double b) { return Value::num(std::atan2(a, b)); }};
 constexpr Infix kPow{"pow(_)", "Power value", [](double a, double b) { return Value::num(std::pow(a, b)); }};
-constexpr Infix kMin{"min(_)", "Other value", [](double a, double b) { return Value::num(a < b ? a : b); }};
+// Of two equal numbers (0 and -0) min answers the receiver, max the argument.
+constexpr Infix kMin{"min(_)", "Other value", [](double a, double b) { return Value::num(a <= b ? a : b); }};
 constexpr Infix kMax{"max(_)", "Other value", [](double a, double b) { return Value::num(a > b ? a : b); }};
 
 // Methods of one number and no argument.

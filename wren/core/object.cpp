@@ -90,7 +90,7 @@ void bindValueNatives(WrenVM* vm) {
   Class* system = vm->systemClass->cls;
   bindNative(vm, system, "clock", systemClock);
   bindNative(vm, system, "gc()", systemGc);
-  bindNative(vm, system, "writeString_(_)", systemWriteString);
+  bindNative(vm, system, "printBytes_(_)", systemWriteString);
   bindNative(vm, system, "isDebugBuild", systemIsDebugBuild);
 }
 

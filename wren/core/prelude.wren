@@ -10,20 +10,24 @@ class Null {}
 class Num {}
 
 class Sequence {
+  // Both answer the predicate's last result: the one that decided, or the last element's
+  // (true or false when there is none).
   all(predicate) {
+    var verdict = true
     for (element in this) {
-      var verdict = predicate.call(element)
-      if (!verdict) return verdict
+      verdict = predicate.call(element)
+      if (!verdict) break
     }
-    return true
+    return verdict
   }
 
   any(predicate) {
+    var verdict = false
     for (element in this) {
-      var verdict = predicate.call(element)
-      if (verdict) return verdict
+      verdict = predicate.call(element)
+      if (verdict) break
     }
-    return false
+    return verdict
   }
 
   contains(value) {
@@ -164,26 +168,14 @@ class String is Sequence {
   codePoints { StringCodePointSequence.new(this) }
 }
 
+// What String.bytes and String.codePoints answer. Their sequence methods ([_], iterate,
+// iteratorValue, count) are natives that read the string in the view's one field.
 class StringByteSequence is Sequence {
-  construct new(string) {
-    _string = string
-  }
-
-  [index] { _string.byteAt_(index) }
-  iterate(cursor) { _string.iterateByte_(cursor) }
-  iteratorValue(cursor) { _string.byteAt_(cursor) }
-  count { _string.byteCount_ }
+  construct new(string) { _string = string }
 }
 
 class StringCodePointSequence is Sequence {
-  construct new(string) {
-    _string = string
-  }
-
-  [index] { _string.codePointAt_(index) }
-  iterate(cursor) { _string.iterate(cursor) }
-  iteratorValue(cursor) { _string.codePointAt_(cursor) }
-  count { _string.count }
+  construct new(string) { _string = string }
 }
 
 class List is Sequence {
@@ -229,8 +221,6 @@ class Map is Sequence {
   keys { MapKeySequence.new(this) }
   values { MapValueSequence.new(this) }
 
-  iteratorValue(cursor) { MapEntry.new(keyIteratorValue_(cursor), valueIteratorValue_(cursor)) }
-
   toString {
     var texts = []
     for (key in keys) texts.add("%(key): %(this[key])")
@@ -244,7 +234,7 @@ class MapKeySequence is Sequence {
   }
 
   iterate(cursor) { _map.iterate(cursor) }
-  iteratorValue(cursor) { _map.keyIteratorValue_(cursor) }
+  iteratorValue(cursor) { _map.keyAt_(cursor) }
 }
 
 class MapValueSequence is Sequence {
@@ -253,37 +243,38 @@ class MapValueSequence is Sequence {
   }
 
   iterate(cursor) { _map.iterate(cursor) }
-  iteratorValue(cursor) { _map.valueIteratorValue_(cursor) }
+  iteratorValue(cursor) { _map.valueAt_(cursor) }
 }
 
+// A key and its value, as iterating over a map hands them out: Map.iteratorValue makes them
+// itself, with the key in the first field and the value in the second.
 class MapEntry {
-  construct new(key, value) {
-    _key = key
-    _value = value
-  }
-
   key { _key }
   value { _value }
+  toString { [key, value].join(":") }
 
-  toString { "%(_key):%(_value)" }
+  construct new(entryKey, entryValue) {
+    _key = entryKey
+    _value = entryValue
+  }
 }
 
 class Range is Sequence {}
 
 class System {
   static print() {
-    writeString_("\n")
+    printBytes_("\n")
   }
 
   static print(object) {
     writeText_(object)
-    writeString_("\n")
+    printBytes_("\n")
     return object
   }
 
   static printAll(sequence) {
     for (object in sequence) writeText_(object)
-    writeString_("\n")
+    printBytes_("\n")
   }
 
   static write(object) {
@@ -297,7 +288,7 @@ class System {
 
   static writeText_(object) {
     var text = object.toString
-    writeString_(text is String ? text : "[invalid toString]")
+    printBytes_(text is String ? text : "[invalid toString]")
   }
 }
 

@@ -5,6 +5,7 @@
 // range re-encode what starts at each index of the range: a continuation byte contributes
 // nothing, a malformed byte itself.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,28 +24,17 @@ String* self(const Value* args) { return as<String>(args[0]); }
 
 bool isContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
-// The code point whose UTF-8 sequence starts at p (with `left` bytes available), or -1.
+// The code point whose UTF-8 sequence starts at p (with `left` bytes available), or -1. The
+// lead byte's run of high one bits gives the sequence's length (none: a byte of its own), and
+// the bits below that run start the value.
 int decodeAt(const unsigned char* p, size_t left) {
-  unsigned char lead = p[0];
-  if (lead < 0x80) return lead;
-  int value;
-  size_t more;
-  if ((lead & 0xe0) == 0xc0) {
-    value = lead & 0x1f;
-    more = 1;
-  } else if ((lead & 0xf0) == 0xe0) {
-    value = lead & 0x0f;
-    more = 2;
-  } else if ((lead & 0xf8) == 0xf0) {
-    value = lead & 0x07;
-    more = 3;
-  } else {
-    return -1;
-  }
-  if (more > left - 1) return -1;
-  for (size_t i = 1; i <= more; i++) {
-    if (!isContinuation(p[i])) return -1;
-    value = (value << 6) | (p[i] & 0x3f);
+  int length = std::countl_one(p[0]);
+  if (length == 0) return p[0];
+  if (length < 2 || length > 4 || static_cast<size_t>(length) > left) return -1;
+  int value = p[0] & (0x7f >> length);
+  for (const unsigned char* tail = p + 1; tail < p + length; tail++) {
+    if (!isContinuation(*tail)) return -1;
+    value = value << 6 | (*tail & 0x3f);
   }
   return value;
 }
@@ -117,14 +107,13 @@ Outcome plus(WrenVM* vm, Value* args) {
 }
 
 Outcome times(WrenVM* vm, Value* args) {
-  Value n = args[1];
-  if (!n.isNum() || n.asNum() < 0 || n.asNum() != static_cast<double>(static_cast<int64_t>(n.asNum()))) {
-    return failText(vm, "Count must be a non-negative integer.");
-  }
+  if (!isCount(args[1])) return failText(vm, "Count must be a non-negative integer.");
   String* s = self(args);
-  double total = n.asNum() * s->length;
+  if (s->length == 0) return done(args, args[0]);
+  // The product is checked before any conversion: a count of 1e300 has no integer type.
+  double total = args[1].asNum() * s->length;
   if (total > kMaxStringLength) return failText(vm, "String is too long.");
-  auto count = static_cast<size_t>(n.asNum());
+  auto count = static_cast<size_t>(args[1].asNum());
   String* out = newUninitString(vm, static_cast<size_t>(total));
   for (size_t i = 0; i < count; i++) std::memcpy(out->bytes() + i * s->length, s->bytes(), s->length);
   return done(args, objectValue(out));
@@ -145,10 +134,9 @@ Outcome subscript(WrenVM* vm, Value* args) {
     return done(args, codePointString(vm, s, index));
   }
   if (!isKind(args[1], Kind::Range)) return failText(vm, "Subscript must be a number or a range.");
-  uint32_t start, count;
-  int step;
-  if (!rangeSlice(vm, as<Range>(args[1]), s->length, &start, &count, &step)) return Outcome::Error;
-  return done(args, substring(vm, s, start, count, step));
+  Slice range;
+  if (!rangeSlice(vm, as<Range>(args[1]), s->length, &range)) return Outcome::Error;
+  return done(args, substring(vm, s, range.start, range.length, range.step));
 }
 
 Outcome contains(WrenVM* vm, Value* args) {
@@ -187,8 +175,9 @@ Outcome iterate(WrenVM* vm, Value* args) {
   if (args[1].isNull()) return s->length == 0 ? doneBool(args, false) : doneNum(args, 0);
   if (!checkInt(vm, args[1], "Iterator")) return Outcome::Error;
   double at = args[1].asNum();
-  if (at < 0) return doneBool(args, false);
-  auto i = static_cast<uint64_t>(at);
+  // Past the end (however far: the cast below needs it in range) no code point follows.
+  if (at < 0 || at >= s->length) return doneBool(args, false);
+  auto i = static_cast<uint32_t>(at);
   const unsigned char* b = bytesOf(s);
   do {
     i++;
@@ -210,6 +199,15 @@ Outcome iterateByte(WrenVM* vm, Value* args) {
   double at = args[1].asNum();
   if (at < 0 || at + 1 >= s->length) return doneBool(args, false);
   return doneNum(args, at + 1);
+}
+
+// A String native run on the string a byte or code point view holds, as if called on it.
+template <NativeFn fn>
+Outcome onViewed(WrenVM* vm, Value* args) {
+  Value source = as<Instance>(args[0])->fields()[0];
+  if (!isKind(source, Kind::String)) return failText(vm, "The viewed text must be a string.");
+  args[0] = source;
+  return fn(vm, args);
 }
 
 Outcome byteAt(WrenVM* vm, Value* args) {
@@ -389,10 +387,6 @@ void bindStringNatives(WrenVM* vm) {
   bindNative(vm, s, "indexOf(_,_)", indexOfFrom);
   bindNative(vm, s, "iterate(_)", iterate);
   bindNative(vm, s, "iteratorValue(_)", iteratorValue);
-  bindNative(vm, s, "iterateByte_(_)", iterateByte);
-  bindNative(vm, s, "byteAt_(_)", byteAt);
-  bindNative(vm, s, "byteCount_", byteCount);
-  bindNative(vm, s, "codePointAt_(_)", codePointAt);
   bindNative(vm, s, "count", count);
   bindNative(vm, s, "toString", toString);
   bindNative(vm, s, "split(_)", split);
@@ -404,6 +398,17 @@ void bindStringNatives(WrenVM* vm) {
   bindNative(vm, s, "trimEnd()", trimEnd);
   bindNative(vm, s, "trimEnd(_)", trimEndChars);
   bindNative(vm, s, "$", dollar);
+
+  Class* bytes = coreClass(vm, "StringByteSequence");
+  bindNative(vm, bytes, "[_]", onViewed<byteAt>);
+  bindNative(vm, bytes, "iterate(_)", onViewed<iterateByte>);
+  bindNative(vm, bytes, "iteratorValue(_)", onViewed<byteAt>);
+  bindNative(vm, bytes, "count", onViewed<byteCount>);
+  Class* codePoints = coreClass(vm, "StringCodePointSequence");
+  bindNative(vm, codePoints, "[_]", onViewed<codePointAt>);
+  bindNative(vm, codePoints, "iterate(_)", onViewed<iterate>);
+  bindNative(vm, codePoints, "iteratorValue(_)", onViewed<codePointAt>);
+  bindNative(vm, codePoints, "count", onViewed<count>);
 }
 
 }  // namespace wren::core

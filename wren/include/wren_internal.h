@@ -6,6 +6,7 @@
 #ifndef WREN_INTERNAL_H
 #define WREN_INTERNAL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "wren/include/wren.h"
@@ -39,6 +40,10 @@ WREN_API void wrenSetCollectOnEveryAllocation(WrenVM* vm, bool enabled);
 // Limits the backward jumps and calls that may still run (0: no limit); past it every
 // further one raises the runtime error "Step limit exceeded.".
 WREN_API void wrenSetStepLimit(WrenVM* vm, int64_t steps);
+// Limits the stack a script's calls may hold, in values (8 bytes each), counting those of the
+// running fiber and of every fiber waiting on it through call() or try() (0: the default, 4M
+// values; at least 1024); a call past it fails with the runtime error "Stack overflow.".
+WREN_API void wrenSetStackLimit(WrenVM* vm, size_t values);
 // Prints the bytecode of every function of a module to standard output.
 WREN_API void wrenDumpModule(WrenVM* vm, const char* module);
 

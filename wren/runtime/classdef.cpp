@@ -205,8 +205,9 @@ bool bindForeignMethod(WrenVM* vm, Closure* code, Class* cls, uint32_t index, ui
     fn = vm->config.bindForeignMethodFn(vm, moduleName, cls->name->bytes(), isStatic, signature.c_str());
   }
   if (fn == nullptr) {
+    // A static method belongs to the metaclass, which the message names.
     failFormat(vm, "Could not find foreign method '%s' for class %s in module '%s'.", signature.c_str(),
-               cls->name->bytes(), moduleName);
+               (isStatic ? cls->cls : cls)->name->bytes(), moduleName);
     return false;
   }
   Method entry{};

@@ -39,6 +39,7 @@ Fiber* newFiber(WrenVM* vm, Closure* entry) {
   f->entry = entry;
   f->error = Value::null();
   f->resumeSlot = nullptr;
+  f->callerValues = 0;
   f->state = FiberState::Fresh;
   f->entryKind = FiberEntry::Call;
   TempRoot keep(vm, f);
@@ -90,8 +91,9 @@ bool ensureStack(WrenVM* vm, Fiber* fiber, Value* from, size_t count, Value** mo
     *moved = from;
     return true;
   }
-  if (need > kMaxStackValues) return false;
-  size_t grown = std::min(std::max(need, capacity * 2), kMaxStackValues);
+  size_t limit = vm->stackLimit > fiber->callerValues ? vm->stackLimit - fiber->callerValues : 0;
+  if (need > limit) return false;
+  size_t grown = std::min(std::max(need, capacity * 2), limit);
   Value* old = fiber->stack;
   Value* stack = resizeArray(vm, old, capacity, grown);
   for (size_t i = capacity; i < grown; i++) stack[i] = Value::null();

@@ -16,7 +16,8 @@ int lineAt(const Proto* proto, uint32_t pc);
 uint32_t liveAt(const Proto* proto, uint32_t pc);
 
 // Makes room for `count` values from `from` on the fiber's stack (moving it if needed, and
-// fixing every pointer into it). Returns false when the stack would exceed its limit.
+// fixing every pointer into it). Returns false when the stack would exceed its limit, which
+// counts the values of the fibers waiting on this one too.
 bool ensureStack(WrenVM* vm, Fiber* fiber, Value* from, size_t count, Value** moved);
 // Adds a frame; returns false when the frame array cannot grow.
 Frame* pushFrame(WrenVM* vm, Fiber* fiber);

@@ -91,6 +91,13 @@ inline bool wholeIndex(Value v, int64_t* out) {
   return true;
 }
 
+// A fiber that has finished or failed can never run again: it keeps nothing alive (the next
+// collection clears what lay on its stack), except the host's slots when they live on it.
+void releaseStack(WrenVM* vm, Fiber* fiber) {
+  fiber->frameCount = 0;
+  fiber->stackTop = fiber == vm->apiFiber ? vm->apiSlots + vm->apiSlotCount : fiber->stack;
+}
+
 void resume(Fiber* fiber, Value value) {
   if (fiber->state == FiberState::Fresh) {
     fiber->state = FiberState::Active;
@@ -177,7 +184,6 @@ bool runFibers(WrenVM* vm) {
   } while (0)
 #define DISPATCH() goto* kDispatch[*pc++]
 #define SAVE_PC() (frame->pc = pc)
-#define JUMP_OFFSET(at) static_cast<int16_t>(at)
 
   LOAD_FRAME();
   DISPATCH();
@@ -250,7 +256,7 @@ op_SetField:
   pc += 3;
   DISPATCH();
 op_Jump:
-  pc += 1 + JUMP_OFFSET(pc[0]);
+  pc += 1 + pc[0];
   DISPATCH();
 op_JumpBack: {
   uint16_t distance = pc[0];
@@ -265,14 +271,14 @@ op_JumpBack: {
 }
 op_JumpIfFalse: {
   Value v = R[pc[0]];
-  int16_t offset = JUMP_OFFSET(pc[1]);
+  uint16_t offset = pc[1];
   pc += 2;
   if (v.isFalsy()) pc += offset;
   DISPATCH();
 }
 op_JumpIfTrue: {
   Value v = R[pc[0]];
-  int16_t offset = JUMP_OFFSET(pc[1]);
+  uint16_t offset = pc[1];
   pc += 2;
   if (v.isTruthy()) pc += offset;
   DISPATCH();
@@ -377,7 +383,7 @@ op_NeK: {
     if (taken) {                                     \
       pc += 3;                                       \
     } else {                                         \
-      pc += 3 + JUMP_OFFSET(pc[2]);                  \
+      pc += 3 + pc[2];                               \
     }                                                \
     DISPATCH();                                      \
   } while (0)
@@ -742,7 +748,7 @@ op_IterStep: {
       *iter = next;
       pc += 3;
       // Skip the JumpIfFalse that follows, or take it.
-      pc += next.isFalsy() ? 3 + JUMP_OFFSET(pc[2]) : 3;
+      pc += next.isFalsy() ? 3 + pc[2] : 3;
       DISPATCH();
     }
   }
@@ -846,6 +852,7 @@ do_return:
   {
     // The fiber has run to its end: control goes back to whoever called it.
     fiber->state = FiberState::Done;
+    releaseStack(vm, fiber);
     Fiber* caller = fiber->caller;
     fiber->caller = nullptr;
     if (caller == nullptr) {
@@ -1003,7 +1010,12 @@ on_switch: {
   fiber->resumeSlot = dst;
   if (fiber->state == FiberState::Active) fiber->state = FiberState::Suspended;
   Fiber* next = vm->fiber;
-  if (next == nullptr) return true;
+  if (next == nullptr) {
+    // Back to the host (a suspend, or a yield with no caller): the value goes nowhere and
+    // must not stay rooted.
+    vm->switchValue = Value::null();
+    return true;
+  }
   fiber = next;
   resume(fiber, vm->switchValue);
   vm->switchValue = Value::null();
@@ -1018,8 +1030,10 @@ on_error: {
   for (Fiber* current = failed; current != nullptr;) {
     current->error = error;
     current->state = FiberState::Failed;
+    if (current != failed) releaseStack(vm, current);
     if (current->entryKind == FiberEntry::Try && current->caller != nullptr) {
       // `try` hands the error to its caller as the call's result.
+      releaseStack(vm, failed);
       fiber = current->caller;
       vm->fiber = fiber;
       resume(fiber, error);
@@ -1031,6 +1045,7 @@ on_error: {
     current = caller;
   }
   reportRuntimeError(vm, failed);
+  releaseStack(vm, failed);
   vm->fiber = nullptr;
   return false;
 }
@@ -1039,7 +1054,6 @@ on_error: {
 #undef RESUME_CALLER
 #undef DISPATCH
 #undef SAVE_PC
-#undef JUMP_OFFSET
 }
 
 }  // namespace wren

@@ -267,6 +267,7 @@ struct Fiber : GcObject {
   Closure* entry;   // the function it runs
   Value error;      // null unless it failed
   Value* resumeSlot;  // where the value passed to call/transfer goes when it resumes
+  size_t callerValues;  // stack values held by the fibers waiting on this one (its callers)
   FiberState state;
   FiberEntry entryKind;
 };

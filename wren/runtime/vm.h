@@ -40,8 +40,9 @@ struct CommonSymbols {
   uint32_t call0;
 };
 
-// Largest number of values a fiber's stack may hold ("Stack overflow." past it).
-constexpr size_t kMaxStackValues = 4 * 1024 * 1024;
+// Largest number of stack values a script's calls may hold unless the host sets another
+// limit: those of the running fiber and of the fibers waiting on it ("Stack overflow." past it).
+constexpr size_t kDefaultStackLimit = 4 * 1024 * 1024;
 // Registers beyond a frame that slow paths use to set up a method call.
 constexpr int kScratchRegs = 4;
 // The step count of a VM without a step limit: more than any run can take.
@@ -101,6 +102,8 @@ struct WrenVM {
 
   // Backward jumps and calls left before "Step limit exceeded." (counted down always).
   int64_t stepsLeft = wren::kNoStepLimit;
+  // Stack values a chain of calling fibers may hold together (see Fiber::callerValues).
+  size_t stackLimit = wren::kDefaultStackLimit;
 };
 
 namespace wren {

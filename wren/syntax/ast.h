@@ -242,6 +242,7 @@ struct Function {
   bool isInitializer = false;
   bool isModule = false;
   int endLine = 1;  // line of the closing brace (the implicit return)
+  int sites = 0;    // call sites its own code needs at most (calls, loop steps, interpolated parts)
 };
 
 // One `group`/`key`/`value` of a runtime attribute (`#!`); group is empty for none.

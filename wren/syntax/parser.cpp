@@ -29,13 +29,14 @@ std::string errorLabel(const Token& token) {
 }
 
 Parser::Parser(WrenVM* vm, Module* module, const char* source, size_t length, bool semicolons, ast::Arena& arena,
-               Diagnostics& diagnostics)
+               Diagnostics& diagnostics, const StackRoom& room)
     : vm_(vm),
       module_(module),
       source_(source),
       semicolons_(semicolons),
       arena_(arena),
       diagnostics_(diagnostics),
+      room_(room),
       lexer_(source, length, semicolons, [&diagnostics](long position, int line, const std::string& message) {
         diagnostics.add(position, line, "Error: " + message);
       }) {
@@ -95,7 +96,7 @@ void Parser::error(const char* format, ...) {
 
 void Parser::errorAt(const Token& token, const std::string& message) {
   // The lexer has already reported a malformed token.
-  if (token.kind == Tok::Error) return;
+  if (token.kind == Tok::Error || abandoned_) return;
   long position = token.start != nullptr ? static_cast<long>(token.start - source_) : 0;
   diagnostics_.add(position, token.line, errorLabel(token) + message);
 }
@@ -241,7 +242,7 @@ ast::Function* Parser::parseModule() {
   endFunction();
 
   // Names used but never defined. They point at their first use.
-  for (uint32_t i = 0; i < module_->varCount; i++) {
+  for (uint32_t i = 0; i < module_->varCount && !abandoned_; i++) {
     if (!module_->vars[i].isUndefined()) continue;
     const std::string& name = module_->varNames->name(i);
     Token use;
@@ -256,7 +257,8 @@ ast::Function* Parser::parseModule() {
 // Statements ---------------------------------------------------------------------------------
 
 ast::Stmt* Parser::definition() {
-  if (matchAttribute()) return definition();
+  while (matchAttribute()) {
+  }
   if (match(Tok::KwClass)) return classDefinition(false);
   if (match(Tok::KwForeign)) {
     expect(Tok::KwClass, "Expect 'class' after 'foreign'.");
@@ -303,10 +305,23 @@ ast::Stmt* Parser::importStatement() {
 Parser::Nesting::Nesting(Parser* parser) : parser_(parser), ok_(true) {
   // Deeper than any program a person writes.
   constexpr int kMaxNesting = 1000;
-  if (++parser_->nesting_ <= kMaxNesting) return;
+  if (++parser_->nesting_ <= kMaxNesting && parser_->room_.enough()) return;
   parser_->nesting_--;
   ok_ = false;
   parser_->error("Code is nested too deeply.");
+  parser_->abandon();
+}
+
+// Parsing on after code nested too deeply would report an error at every level it climbs back
+// out of, and parse the rest of such a program at the same depth again and again: the module
+// ends here instead, with that one error.
+void Parser::abandon() {
+  abandoned_ = true;
+  Token end;
+  end.kind = Tok::End;
+  end.line = current_.line;
+  end.start = current_.start;
+  current_ = next_ = end;
 }
 
 ast::Stmt* Parser::statement() {
@@ -341,32 +356,32 @@ ast::Stmt* Parser::statement() {
 ast::Stmt* Parser::blockStatement() {
   auto* block = arena_.make<ast::BlockStmt>(previous_.line);
   pushScope();
-  ast::Expr* expr = nullptr;
-  if (finishBlock(block->body, &expr)) block->body.push_back(arena_.make<ast::ExprStmt>(expr->line, expr));
+  if (ast::Expr* value = blockContents(block->body)) block->body.push_back(arena_.make<ast::ExprStmt>(value->line, value));
   popScope();
   return block;
 }
 
-bool Parser::finishBlock(std::vector<ast::Stmt*>& body, ast::Expr** expr) {
-  if (match(Tok::RBrace)) return false;
-  // No line break after "{": the block is one expression.
-  if (!matchLine()) {
-    *expr = expression();
-    expect(Tok::RBrace, "Expect '}' at end of block.");
-    return true;
+ast::Expr* Parser::blockContents(std::vector<ast::Stmt*>& body) {
+  if (match(Tok::RBrace)) return nullptr;
+  if (matchLine()) {
+    while (!match(Tok::RBrace)) {
+      if (ast::Stmt* s = definition()) body.push_back(s);
+      expectLine("Expect newline after statement.");
+      if (check(Tok::End)) {
+        expect(Tok::RBrace, "Expect '}' at end of block.");
+        break;
+      }
+    }
+    return nullptr;
   }
-  if (match(Tok::RBrace)) return false;
-  do {
-    if (ast::Stmt* s = definition()) body.push_back(s);
-    expectLine("Expect newline after statement.");
-  } while (!check(Tok::RBrace) && !check(Tok::End));
+  // Something on the brace's own line: the block is that one expression.
+  ast::Expr* value = expression();
   expect(Tok::RBrace, "Expect '}' at end of block.");
-  return false;
+  return value;
 }
 
 void Parser::finishBody(ast::Function* fn) {
-  ast::Expr* expr = nullptr;
-  if (finishBlock(fn->body, &expr)) fn->exprBody = expr;
+  fn->exprBody = blockContents(fn->body);
   fn->endLine = previous_.line;
 }
 
@@ -403,6 +418,7 @@ ast::Stmt* Parser::whileStatement() {
 
 ast::Stmt* Parser::forStatement() {
   auto* stmt = arena_.make<ast::ForStmt>(previous_.line);
+  fn_->fn->sites += 2;  // iterate and iteratorValue
   // The hidden sequence and iterator variables live in a scope around the loop.
   pushScope();
   expect(Tok::LParen, "Expect '(' after 'for'.");

@@ -14,11 +14,13 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "wren/syntax/ast.h"
 #include "wren/syntax/diagnostics.h"
 #include "wren/syntax/lexer.h"
+#include "wren/syntax/stackroom.h"
 
 struct WrenVM;
 
@@ -29,7 +31,7 @@ struct Module;
 class Parser {
 public:
   Parser(WrenVM* vm, Module* module, const char* source, size_t length, bool semicolons, ast::Arena& arena,
-         Diagnostics& diagnostics);
+         Diagnostics& diagnostics, const StackRoom& room);
 
   // The module's top-level code as a function.
   ast::Function* parseModule();
@@ -61,8 +63,8 @@ private:
     FnState* owner = nullptr;
     bool inStatic = false;
     const ast::Signature* methodSig = nullptr;
-    std::vector<std::string> instanceSigs;
-    std::vector<std::string> staticSigs;
+    std::unordered_set<std::string> instanceSigs;  // defined so far (a class may define thousands)
+    std::unordered_set<std::string> staticSigs;
   };
 
   // Tokens.
@@ -79,6 +81,7 @@ private:
   // Errors at the previous token.
   void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void errorAt(const Token& token, const std::string& message);
+  void abandon();
 
   // Scopes and names.
   void beginFunction(FnState& state, ast::Function* fn, const char* receiverName);
@@ -95,8 +98,8 @@ private:
   ast::Expr* thisExpr();
 
   // Counts one level of nesting (an expression or statement inside another) while alive:
-  // past the limit it reports an error and ok() is false. This keeps the parser's (and the
-  // code generator's) recursion off the end of the C++ stack.
+  // past the limit, or with the stack nearly used up, it reports an error and ok() is false.
+  // This keeps the parser's (and the code generator's) recursion off the end of the stack.
   class Nesting {
   public:
     explicit Nesting(Parser* parser);
@@ -122,8 +125,9 @@ private:
   ast::Stmt* forStatement();
   ast::Stmt* returnStatement();
   ast::Stmt* blockStatement();
-  // Parses the body after "{": statements, or one expression on the same line.
-  bool finishBlock(std::vector<ast::Stmt*>& body, ast::Expr** expr);
+  // The contents of a block after its "{", up to and with its "}": statements, each ending
+  // its line (into body), or one expression on the brace's line, which is returned.
+  ast::Expr* blockContents(std::vector<ast::Stmt*>& body);
   void finishBody(ast::Function* fn);
 
   // Classes.
@@ -147,6 +151,7 @@ private:
   ast::Expr* infix(Tok kind, ast::Expr* left, bool canAssign);
   static Prec infixPrecedence(Tok kind);
   ast::Expr* nullExpr();
+  ast::CallExpr* makeCall(int line, ast::Expr* receiver, ast::Signature sig);
   ast::Expr* grouping();
   ast::Expr* listLiteral();
   ast::Expr* mapLiteral();
@@ -170,12 +175,14 @@ private:
   bool semicolons_;
   ast::Arena& arena_;
   Diagnostics& diagnostics_;
+  const StackRoom& room_;
   Lexer lexer_;
   Token previous_;
   Token current_;
   Token next_;
   FnState* fn_ = nullptr;
   int nesting_ = 0;  // expressions and statements being parsed, one inside the other
+  bool abandoned_ = false;  // nested too deeply: the rest of the module is skipped
   std::vector<ast::Attribute> pendingAttributes_;
   int pendingAttributeCount_ = 0;  // runtime or not
 };

@@ -57,6 +57,9 @@ std::string ast::Signature::text() const {
 }
 
 ast::Stmt* Parser::classDefinition(bool isForeign) {
+  // A class may be defined in a method's body: classes nest too.
+  Nesting nesting(this);
+  if (!nesting.ok()) return nullptr;
   int line = previous_.line;
   auto* decl = arena_.make<ast::ClassDecl>();
   decl->attributes = std::move(pendingAttributes_);
@@ -89,7 +92,8 @@ ast::Stmt* Parser::classDefinition(bool isForeign) {
 }
 
 bool Parser::methodDefinition(ClassState& cls) {
-  if (matchAttribute()) return methodDefinition(cls);
+  while (matchAttribute()) {
+  }
   std::vector<ast::Attribute> attributes = std::move(pendingAttributes_);
   pendingAttributes_.clear();
   pendingAttributeCount_ = 0;
@@ -119,14 +123,10 @@ bool Parser::methodDefinition(ClassState& cls) {
   ast::MethodDecl method;
   method.fullName = sig.text();
   fn->name = method.fullName;
-  std::vector<std::string>& seen = isStatic ? cls.staticSigs : cls.instanceSigs;
-  bool duplicate = false;
-  for (const std::string& s : seen) duplicate = duplicate || s == method.fullName;
-  if (duplicate) {
+  std::unordered_set<std::string>& seen = isStatic ? cls.staticSigs : cls.instanceSigs;
+  if (!seen.insert(method.fullName).second) {
     error("Class %s already defines a %smethod '%s'.", cls.decl->name.c_str(), isStatic ? "static " : "",
           method.fullName.c_str());
-  } else {
-    seen.push_back(method.fullName);
   }
 
   if (!isForeign) {

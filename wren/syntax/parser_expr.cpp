@@ -46,6 +46,11 @@ bool isLowercase(std::string_view name) { return !name.empty() && name[0] >= 'a'
 
 }  // namespace
 
+ast::CallExpr* Parser::makeCall(int line, ast::Expr* receiver, ast::Signature sig) {
+  fn_->fn->sites++;
+  return arena_.make<ast::CallExpr>(line, receiver, std::move(sig));
+}
+
 Parser::Prec Parser::infixPrecedence(Tok kind) {
   switch (kind) {
     case Tok::LBracket:
@@ -139,9 +144,11 @@ ast::Expr* Parser::infix(Tok kind, ast::Expr* left, bool canAssign) {
     case Tok::LBracket: return subscript(left, canAssign);
     case Tok::AmpAmp:
     case Tok::PipePipe: {
+      // Left-associative like the other operators, so that a long chain is built in the loop
+      // of parsePrecedence rather than by recursion; (a && b) && c has the value of a && (b && c).
       bool isAnd = kind == Tok::AmpAmp;
       skipLines();
-      ast::Expr* right = parsePrecedence(isAnd ? Prec::And : Prec::Or);
+      ast::Expr* right = parsePrecedence(isAnd ? Prec::Equality : Prec::And);
       return arena_.make<ast::LogicalExpr>(isAnd ? ast::ExprKind::And : ast::ExprKind::Or, previous_.line, left, right);
     }
     case Tok::Question: {
@@ -161,7 +168,7 @@ ast::Expr* Parser::binary(ast::Expr* left, Tok op, Prec prec) {
   skipLines();
   ast::Expr* right = parsePrecedence(static_cast<Prec>(static_cast<int>(prec) + 1));
   ast::Signature sig{std::string(opToken.source()), ast::SigKind::Method, 1};
-  auto* call = arena_.make<ast::CallExpr>(previous_.line, left, std::move(sig));
+  auto* call = makeCall(previous_.line, left, std::move(sig));
   call->args.push_back(right);
   call->hint = hintFor(op, false);
   return call;
@@ -172,7 +179,7 @@ ast::Expr* Parser::unary() {
   skipLines();
   ast::Expr* operand = parsePrecedence(Prec::Call);
   ast::Signature sig{std::string(opToken.source()), ast::SigKind::Getter, 0};
-  auto* call = arena_.make<ast::CallExpr>(previous_.line, operand, std::move(sig));
+  auto* call = makeCall(previous_.line, operand, std::move(sig));
   call->hint = hintFor(opToken.kind, true);
   return call;
 }
@@ -219,6 +226,7 @@ ast::Expr* Parser::interpolation() {
     e->parts.push_back(arena_.make<ast::StringExpr>(previous_.line, previous_.text, previous_));
     skipLines();
     e->parts.push_back(expression());
+    fn_->fn->sites++;  // its toString
     skipLines();
   } while (match(Tok::Interpolation));
   expect(Tok::String, "Expect end of string interpolation.");
@@ -338,7 +346,7 @@ ast::Expr* Parser::namedCall(ast::Expr* receiver, bool canAssign, const Token& n
     sig.kind = ast::SigKind::Setter;
     sig.arity = 1;
     ast::Expr* value = expression();
-    auto* call = arena_.make<ast::CallExpr>(previous_.line, receiver, std::move(sig));
+    auto* call = makeCall(previous_.line, receiver, std::move(sig));
     call->args.push_back(value);
     call->isSuper = isSuper;
     return call;
@@ -364,7 +372,7 @@ ast::Expr* Parser::methodCall(ast::Expr* receiver, const ast::Signature& sig, bo
     if (called.kind != ast::SigKind::Method) error("A superclass constructor must have an argument list.");
     called.kind = ast::SigKind::Initializer;
   }
-  auto* call = arena_.make<ast::CallExpr>(previous_.line, receiver, std::move(called));
+  auto* call = makeCall(previous_.line, receiver, std::move(called));
   call->args = std::move(args);
   call->isSuper = isSuper;
   return call;
@@ -407,7 +415,7 @@ ast::Expr* Parser::subscript(ast::Expr* left, bool canAssign) {
     args.push_back(expression());
     hint = ast::OpHint::SubscriptSet;
   }
-  auto* call = arena_.make<ast::CallExpr>(previous_.line, left, std::move(sig));
+  auto* call = makeCall(previous_.line, left, std::move(sig));
   call->args = std::move(args);
   call->hint = hint;
   return call;

@@ -108,6 +108,20 @@ TEST(WrenSupport, ErrorsArePrintedInTheirThreeFormats) {
               "  .(script):4\n\n");
 }
 
+TEST(WrenSupport, ARunawayRecursionStopsAtTheScriptsStackLimit) {
+    Bridge bridge;
+    const std::string out = bridge.run("var Depth = 0\n"
+                                       "var down\n"
+                                       "down = Fn.new {|n|\n"
+                                       "  Depth = n\n"
+                                       "  down.call(n + 1)\n"
+                                       "}\n"
+                                       "down.call(0)\n");
+    EXPECT_TRUE(out.starts_with("wren crash: Stack overflow.\n")) << out.substr(0, 200);
+    // 256K values, at least two a call: far less deep than the VM's own limit allows.
+    EXPECT_EQ(bridge.run("System.print(Depth > 10000 && Depth < 131072)"), "true\n\n\n");
+}
+
 TEST(WrenSupport, WithoutFilesReloadOnlyStartsTheVM) {
     Bridge bridge;
     EXPECT_EQ(bridge.wren.vm(), nullptr);

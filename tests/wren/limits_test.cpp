@@ -1,0 +1,202 @@
+// Limits a script meets and what the VM does at them: compile errors naming the limit where an
+// operand width would overflow, the stack limit a host sets for recursion in one fiber or
+// through many, the stack trace of a runaway recursion, and the collector letting go of what
+// a finished fiber or a yield to the host left behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "tests/wren/wren_fixture.h"
+
+namespace {
+
+// `count` copies of `text`, each with its number in place of every '#'.
+std::string repeat(const char* text, int count) {
+  std::string out;
+  for (int i = 0; i < count; i++) {
+    for (const char* c = text; *c != '\0'; c++) {
+      if (*c == '#') {
+        out += std::to_string(i);
+      } else {
+        out += *c;
+      }
+    }
+  }
+  return out;
+}
+
+struct CompileCase {
+  const char* name;
+  std::string source;
+  const char* message;  // the first error's text after "Error ...: "; empty: compiles and prints "ok"
+};
+
+void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.name; }
+
+class WrenCompileLimits : public ::testing::TestWithParam<CompileCase> {};
+
+TEST_P(WrenCompileLimits, ReportTheLimitOrRunAsWritten) {
+  const CompileCase& c = GetParam();
+  CapturedVM v;
+  WrenInterpretResult result = v.run(c.source.c_str());
+  if (c.message[0] == '\0') {
+    EXPECT_EQ(result, WREN_RESULT_SUCCESS) << v.err.substr(0, 200);
+    EXPECT_EQ(v.out, "ok\n");
+    return;
+  }
+  EXPECT_EQ(result, WREN_RESULT_COMPILE_ERROR);
+  std::string first = v.err.substr(0, v.err.find('\n'));
+  EXPECT_NE(first.find(c.message), std::string::npos) << first;
+}
+
+// A line of 1+1+...+1 (43 ones), as in Wren's own jump limit tests.
+const std::string kOnes = "  " + repeat("1+", 42) + "1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrenCompileLimits,
+    ::testing::Values(
+        // Call sites past the operand width share one per method, so each call still finds its
+        // own method (the last call would otherwise find one of another name).
+        CompileCase{"70000 calls in one function", "Fn.new {\n" + repeat("1.abs\n", 70000) + "System.print(\"ok\")\n}.call()", ""},
+        CompileCase{"70000 distinct methods called in one function",
+                    "Fn.new {\n" + repeat("1.m#\n", 70000) + "}", "A function may only call 65536 distinct methods."},
+        CompileCase{"70000 parts interpolated", "var s = \"" + repeat("%(1)", 70000) + "\"",
+                    "A function may only use 65531 registers."},
+        CompileCase{"70000 functions in one", "Fn.new {\n" + repeat("Fn.new {}\n", 70000) + "}",
+                    "A function may only contain 65536 functions and methods."},
+        CompileCase{"70000 classes in one function", "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 70000) + "}",
+                    "A function may only define 65536 classes."},
+        CompileCase{"70000 methods in one class", "class A {\n" + repeat("  foreign m#()\n", 70000) + "}",
+                    "A class may only define 65536 methods."},
+        CompileCase{"257 locals in one function", "Fn.new {\n" + repeat("  var a# = #\n", 257) + "}",
+                    "Cannot declare more than 256 variables in one scope."},
+        CompileCase{"70000 locals one after the other",
+                    "Fn.new {\n" + repeat("  {\n    var a = 1\n  }\n", 70000) + "}.call()\nSystem.print(\"ok\")", ""},
+        // Jumps reach as far as in Wren: over 255 lines of ones, not over 256.
+        CompileCase{"a jump over 255 lines", "if (false) {\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")", ""},
+        CompileCase{"a jump over 256 lines", "if (false) {\n" + repeat(kOnes.c_str(), 256) + "} else {\n}",
+                    "Too much code to jump over."},
+        CompileCase{"a loop of 255 lines", "var i = 0\nwhile (i < 1) {\n  i = i + 1\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")", ""},
+        CompileCase{"a loop of 256 lines", "while (false) {\n" + repeat(kOnes.c_str(), 256) + "}", "Loop body too large."}));
+
+// The depth a recursion reached when it overflowed the stack limit, and the error output.
+struct Overflow {
+  int depth = -1;
+  std::string err;
+};
+
+const char* const kRecursion =
+    "var Depth = 0\n"
+    "class R {\n"
+    "  static down(n) {\n"
+    "    Depth = n\n"
+    "    down(n + 1)\n"
+    "  }\n"
+    "}\n"
+    "R.down(0)\n";
+
+// Each level calls a new fiber; past 100000 levels it stops on its own.
+const char* const kFiberRecursion =
+    "var Depth = 0\n"
+    "var f\n"
+    "f = Fn.new {|n|\n"
+    "  Depth = n\n"
+    "  if (n < 100000) Fiber.new { f.call(n + 1) }.call()\n"
+    "}\n"
+    "f.call(0)\n";
+
+Overflow overflow(const char* source, size_t stackLimit) {
+  CapturedVM v;
+  if (stackLimit > 0) wrenSetStackLimit(v.vm, stackLimit);
+  Overflow o;
+  EXPECT_EQ(v.run(source), WREN_RESULT_RUNTIME_ERROR);
+  o.err = v.err;
+  wrenEnsureSlots(v.vm, 1);
+  wrenGetVariable(v.vm, "main", "Depth", 0);
+  o.depth = static_cast<int>(wrenGetSlotDouble(v.vm, 0));
+  return o;
+}
+
+TEST(WrenStackLimit, RecursionInOneFiberStopsAtTheHostsLimit) {
+  Overflow small = overflow(kRecursion, 20000);
+  Overflow large = overflow(kRecursion, 200000);
+  EXPECT_EQ(small.err.substr(0, small.err.find('\n')), "Stack overflow.");
+  // A frame takes at least two values; the depth grows with the limit.
+  EXPECT_GT(small.depth, 1000);
+  EXPECT_LE(small.depth, 10000);
+  EXPECT_GE(large.depth, 9 * small.depth);
+}
+
+TEST(WrenStackLimit, RecursionThroughFibersCountsEveryCallersStack) {
+  Overflow small = overflow(kFiberRecursion, 20000);
+  Overflow large = overflow(kFiberRecursion, 200000);
+  EXPECT_EQ(small.err.substr(0, small.err.find('\n')), "Stack overflow.");
+  // Each fiber's stack holds at least 16 values.
+  EXPECT_GT(small.depth, 100);
+  EXPECT_LE(small.depth, 20000 / 16);
+  EXPECT_GE(large.depth, 9 * small.depth);
+}
+
+TEST(WrenStackLimit, ALongTraceShowsItsEndsAndCountsTheRest) {
+  Overflow o = overflow(kRecursion, 20000);
+  // Frames: R.down(0) to R.down(depth), and the module's.
+  int frames = o.depth + 2;
+  std::string expected = "Stack overflow.\n" + repeat("[main line 5] in down(_)\n", 10) + "[main line 5] in (" +
+                         std::to_string(frames - 20) + " frames left out)\n" + repeat("[main line 5] in down(_)\n", 9) +
+                         "[main line 8] in (script)\n";
+  EXPECT_EQ(o.err, expected);
+}
+
+TEST(WrenStackLimit, AShortTraceIsWhole) {
+  CapturedVM v;
+  EXPECT_EQ(v.run("class R {\n  static down(n) {\n    if (n == 0) Fiber.abort(\"bottom\")\n    down(n - 1)\n  }\n}\nR.down(19)"),
+            WREN_RESULT_RUNTIME_ERROR);
+  // 21 frames: R.down(19) to R.down(0), and the module's.
+  EXPECT_EQ(v.err, "bottom\n[main line 3] in down(_)\n" + repeat("[main line 4] in down(_)\n", 19) + "[main line 7] in (script)\n");
+}
+
+// A foreign class whose finalizer counts the objects freed.
+int gFreed = 0;
+
+void bindTally(WrenConfiguration* config) {
+  config->bindForeignClassFn = [](WrenVM*, const char*, const char* className) {
+    WrenForeignClassMethods methods = {nullptr, nullptr};
+    if (std::strcmp(className, "Tally") == 0) {
+      methods.allocate = [](WrenVM* vm) { wrenSetSlotNewForeign(vm, 0, 0, 1); };
+      methods.finalize = [](void*) { gFreed++; };
+    }
+    return methods;
+  };
+}
+
+struct GarbageCase {
+  const char* name;
+  const char* source;  // after the class Tally; leaves one Tally unreachable
+};
+
+void PrintTo(const GarbageCase& c, std::ostream* os) { *os << c.name; }
+
+class WrenUnreachable : public ::testing::TestWithParam<GarbageCase> {};
+
+TEST_P(WrenUnreachable, IsFreedByTheHostsCollection) {
+  const GarbageCase& c = GetParam();
+  gFreed = 0;
+  CapturedVM v(bindTally);
+  std::string source = std::string("foreign class Tally {\n  construct new() {}\n}\n") + c.source;
+  ASSERT_EQ(v.run(source.c_str()), WREN_RESULT_SUCCESS) << v.err;
+  wrenCollectGarbage(v.vm);
+  EXPECT_EQ(gFreed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrenUnreachable,
+    ::testing::Values(GarbageCase{"a value yielded to the host", "Fiber.yield(Tally.new())\n"},
+                      GarbageCase{"a temporary of the finished module fiber, kept in a variable",
+                                  "var main = Fiber.current\nTally.new()\n"},
+                      GarbageCase{"a finished fiber's local", "var f = Fiber.new {\n  var t = Tally.new()\n}\nf.call()\n"},
+                      GarbageCase{"a failed fiber's local",
+                                  "var f = Fiber.new {\n  var t = Tally.new()\n  Fiber.abort(\"no\")\n}\nf.try()\n"}));
+
+}  // namespace
