@@ -17,6 +17,8 @@
 
 namespace host {
 
+class OutputFile;
+
 class GestureLog {
 public:
     // Starts listening to the instance's notifications.
@@ -28,9 +30,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // A line "-- text" among the notifications (a script's `mark`).
     void mark(const std::string& text) { lines_.push_back("-- " + text); }
-    // Writes the lines, each ended by a newline, as a file that replaces `path` only once
-    // complete (OutputFile).
-    bool write(const std::string& path, std::string& error) const;
+    // Writes the lines, each ended by a newline, into `file` (committed by the caller).
+    bool writeInto(OutputFile& file, std::string& error) const;
 
 private:
     static void onEvent(void* refCon, void* sendingObject, const AudioUnitEvent* event);

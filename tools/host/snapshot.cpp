@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tools/host/outputfile.h"
 #include "tools/host/render.h"
 #include "tools/host/session.h"
+#include "tools/host/shown.h"
 #include "tools/host/uiscript.h"
 
 namespace host {
@@ -154,13 +156,11 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
     case ScriptVerb::close: session.close(); return true;
     case ScriptVerb::open: return session.open(1.0, error);
     case ScriptVerb::snapshot: {
-        const Picture p = session.picture();
-        return writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
+        return writePngPicture(c.path, session.picture(), error);
     }
     case ScriptVerb::freshSnapshot: {
         Picture p;
-        return freshPicture(unit, session, c.count, p, error) &&
-               writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
+        return freshPicture(unit, session, c.count, p, error) && writePngPicture(c.path, p, error);
     }
     case ScriptVerb::play: return playSine(unit, session, c.hz, c.seconds, error);
     case ScriptVerb::mark:
@@ -172,25 +172,28 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
 
 } // namespace
 
-bool writePngPicture(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error) {
+bool writePngInto(OutputFile& file, const Picture& picture, std::string& error) {
     ravix::Image image;
     image.type = ravix::Rgba8;
-    image.data = const_cast<uint8_t*>(rgba);
-    image.pitch = int32_t(width) * 4;
-    image.width = width;
-    image.height = height;
+    image.data = const_cast<uint8_t*>(picture.rgba.data());
+    image.pitch = int32_t(picture.width) * 4;
+    image.width = picture.width;
+    image.height = picture.height;
     image.layers = 1;
     image.error = nullptr;
-    OutputFile file(path);
-    if (!file.create(error)) return false;
     bool written = true;
     const bool encoded = ravix::writePng(image, 0, [&](const uint8_t* p, size_t n) {
         written = written && file.write(p, n, error);
         return written;
     });
     image.data = nullptr; // not the image's to free
-    if (!encoded && written) error = "cannot encode the picture for " + path;
-    return encoded && written && file.commit(error);
+    if (!encoded && written) error = "cannot encode the picture for " + shownPath(file.path());
+    return encoded && written;
+}
+
+bool writePngPicture(const std::string& path, const Picture& picture, std::string& error) {
+    OutputFile file(path);
+    return file.create(error) && writePngInto(file, picture, error) && file.commit(error);
 }
 
 bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std::string& error) {
@@ -230,9 +233,15 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
         error = settings.script + ": the script ends with the editor closed: nothing to save in " + settings.out;
         return false;
     }
-    const Picture p = session.picture();
-    if (!writePngPicture(settings.out, p.width, p.height, p.rgba.data(), error)) return false;
-    return !gestures || gestures->write(settings.gestureLog, error);
+    // The picture and the log are both written before either replaces its file.
+    OutputFile picture(settings.out);
+    if (!picture.create(error) || !writePngInto(picture, session.picture(), error)) return false;
+    std::unique_ptr<OutputFile> log;
+    if (gestures) {
+        log = std::make_unique<OutputFile>(settings.gestureLog);
+        if (!log->create(error) || !gestures->writeInto(*log, error)) return false;
+    }
+    return commitTogether({&picture, log.get()}, error);
 }
 
 } // namespace host

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,16 @@ struct RunOptions {
     bool testPlugin = true;    // --plugin TestAUPlug, else the plug-in installed beside the program (Corvane)
     long fileSizeLimit = -1;   // bytes any one file may grow to (a nearly full disk); -1: none
     bool terminal = false;     // standard error is a terminal
+    const char* standardOutput = nullptr; // a file standard output goes to instead of a pipe
 };
 
 // Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
 Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// corvane-host run in a child of this process, so that the test can set its hooks there first:
+// `prepare` runs in the child before it.
+Outcome runForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare,
+                  const RunOptions& options = {});
 
 // `arguments` followed by `more`.
 std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more);
