@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "ravix/image.h"
 #include "tools/host/editorsession.h"
 #include "tools/host/gesturelog.h"
+#include "tools/host/linkcatcher.h"
 #include "tools/host/outputfile.h"
 #include "tools/host/render.h"
 #include "tools/host/session.h"
@@ -149,7 +151,7 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
         std::string shown;
         if (!parameterText(unit, c.name, shown, error)) return false;
         if (shown == c.value) return true;
-        error = c.name + " is '" + shown + "', not '" + c.value + "'";
+        error = c.name + " is " + quoted(shown) + ", not " + quoted(c.value);
         return false;
     }
     case ScriptVerb::resize: session.resize(c.x, c.y); return true;
@@ -168,6 +170,14 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
         return true;
     }
     return false;
+}
+
+// Says what links the editor opened: on standard error, and in the gesture log.
+void reportLinks(LinkCatcher& links, GestureLog* gestures) {
+    for (const std::string& url : links.take()) {
+        std::fprintf(stderr, "corvane-host: the editor opened %s (a snapshot starts no browser)\n", quoted(url).c_str());
+        if (gestures != nullptr) gestures->link(url);
+    }
 }
 
 } // namespace
@@ -220,11 +230,15 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     if (!prepare(unit, kChannels, kSampleRate, kBlock, error)) return false;
     std::optional<GestureLog> gestures;
     if (!settings.gestureLog.empty()) gestures.emplace(unit);
+    GestureLog* log = gestures ? &*gestures : nullptr;
+    LinkCatcher links;
     EditorSession session(unit);
     if (!session.open(settings.scale, error)) return false;
     session.tick(settings.ticks);
     for (const ScriptCommand& c : commands) {
-        if (!runCommand(unit, session, gestures ? &*gestures : nullptr, c, error)) {
+        const bool done = runCommand(unit, session, log, c, error);
+        reportLinks(links, log);
+        if (!done) {
             error = settings.script + ":" + std::to_string(c.line) + ": " + error;
             return false;
         }
@@ -236,12 +250,12 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     // The picture and the log are both written before either replaces its file.
     OutputFile picture(settings.out);
     if (!picture.create(error) || !writePngInto(picture, session.picture(), error)) return false;
-    std::unique_ptr<OutputFile> log;
+    std::unique_ptr<OutputFile> logFile;
     if (gestures) {
-        log = std::make_unique<OutputFile>(settings.gestureLog);
-        if (!log->create(error) || !gestures->writeInto(*log, error)) return false;
+        logFile = std::make_unique<OutputFile>(settings.gestureLog);
+        if (!logFile->create(error) || !gestures->writeInto(*logFile, error)) return false;
     }
-    return commitTogether({&picture, log.get()}, error);
+    return commitTogether({&picture, logFile.get()}, error);
 }
 
 } // namespace host
