@@ -258,4 +258,29 @@ bool checkInput(const std::string& path, std::string& error, long long* size) {
     return true;
 }
 
+bool readInputFile(const std::string& path, std::string& text, std::string& error) {
+    if (!checkInput(path, error)) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    text.clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(block, size_t(n));
+    }
+}
+
 } // namespace host

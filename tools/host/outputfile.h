@@ -83,4 +83,8 @@ std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<N
 // written, is refused before anything waits on it); `size` gets its size in bytes.
 bool checkInput(const std::string& path, std::string& error, long long* size = nullptr);
 
+// The whole of a regular file (checkInput) in `text`; false with `error` when it cannot be read.
+// Running out of memory throws, as everywhere: a file is never taken in part.
+bool readInputFile(const std::string& path, std::string& text, std::string& error);
+
 } // namespace host

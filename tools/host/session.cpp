@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "mivra/au/privateproperties.h"
 #include "platform/standin/corefoundation.h"
@@ -218,28 +216,23 @@ bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string
     long long size = 0;
     if (!checkInput(path, error, &size)) return false;
     if (size > kMaxStateFileBytes) {
-        error = "corrupt state file " + path + ": larger than " + std::to_string(kMaxStateFileBytes >> 20) + " MB";
+        error = "corrupt state file " + shownPath(path) + ": larger than " + std::to_string(kMaxStateFileBytes >> 20) + " MB";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (const char* form = unreadablePropertyListForm(text.str())) {
+    std::string text;
+    if (!readInputFile(path, text, error)) return false;
+    if (const char* form = unreadablePropertyListForm(text)) {
         error = "cannot read the state file " + shownPath(path) + ": " + form;
         return false;
     }
     std::string why;
-    CFMutableDictionaryRef state = parsePropertyList(text.str(), why);
+    CFMutableDictionaryRef state = parsePropertyList(text, why);
     if (state == nullptr) {
         error = "corrupt state file " + shownPath(path) + ": " + why;
         return false;
     }
     Owned owned{state};
-    return restoreState(unit, state, "the plug-in refused the state in " + path, error);
+    return restoreState(unit, state, "the plug-in refused the state in " + shownPath(path), error);
 }
 
 bool saveStateFile(AudioUnitInstance& unit, OutputFile& file, std::string& error) {

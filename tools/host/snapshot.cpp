@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "ravix/glue/png_write.h"
@@ -28,19 +26,6 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kSampleRate = 48000;
 constexpr int kBlock = 512;
-
-bool readScript(const std::string& path, std::string& text, std::string& error) {
-    if (!checkInput(path, error)) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    std::stringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return true;
-}
 
 // The audio a host plays through the instance while the editor is open.
 class DiscardingSink : public FrameSink {
@@ -211,7 +196,7 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     std::vector<NamedPath> inputs;
     if (!settings.script.empty()) {
         std::string text;
-        if (!readScript(settings.script, text, error)) return false;
+        if (!readInputFile(settings.script, text, error)) return false;
         if (!parseScript(text, commands, error)) {
             error = settings.script + ":" + error;
             return false;
