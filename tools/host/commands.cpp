@@ -264,7 +264,9 @@ const cli::Table& table() {
                                               "down, drag, up, wheel, key, tick, set, expect-param, resize, close, "
                                               "open, snapshot, fresh-snapshot, play, mark (see the README)"},
             {"--gesture-log", Value::text, "FILE", "where to write the editor's gesture notifications as the host "
-                                                   "received them: begin, change (with the value) and end lines"},
+                                                   "received them: begin, change (with the value) and end lines, "
+                                                   "and a link line for each link the editor opened (a snapshot "
+                                                   "starts no browser)"},
         },
         {
             {"render", "plays an audio file through the plug-in and writes the result", {"--in", "--out"},

@@ -31,7 +31,8 @@ std::vector<std::string> LinkCatcher::take() {
     if (fd_ < 0) return links;
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = pread(fd_, buffer, sizeof buffer, off_t(read_))) > 0; read_ += n) text.append(buffer, size_t(n));
+    for (ssize_t n; (n = pread(fd_, buffer, sizeof buffer, off_t(read_))) > 0; read_ += n)
+        text.append(buffer, size_t(n));
     // Each link ends with a zero byte, which no argument can hold.
     for (size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
         links.push_back(text.substr(at, end - at));

@@ -52,20 +52,11 @@ void storeLittle(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (8 * i));
 }
 
-bool readAt(int fd, uint8_t* out, size_t size, off_t offset) {
+// All of `size` bytes at `offset`, through pread or pwrite; false when the file ends or refuses.
+template <class Bytes, class Call>
+bool whole(Call call, int fd, Bytes* bytes, size_t size, off_t offset) {
     while (size > 0) {
-        const ssize_t n = pread(fd, out, size, offset);
-        if (n <= 0) return false;
-        out += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, bytes, size, offset);
+        const ssize_t n = call(fd, bytes, size, offset);
         if (n <= 0) return false;
         bytes += n;
         size -= size_t(n);
@@ -73,6 +64,9 @@ bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
     }
     return true;
 }
+
+bool readAt(int fd, uint8_t* out, size_t size, off_t offset) { return whole(pread, fd, out, size, offset); }
+bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset) { return whole(pwrite, fd, bytes, size, offset); }
 
 // Visits every page of the file, whole, with its offset; false when a page is malformed or cut
 // or `visit` says so.
@@ -91,8 +85,7 @@ bool forEachPage(int fd, std::vector<uint8_t>& page, Visit visit) {
         for (size_t i = 0; i < segments; ++i) body += page[kHeaderBytes + i];
         const size_t size = kHeaderBytes + segments + body;
         page.resize(size);
-        if (!readAt(fd, page.data() + kHeaderBytes + segments, body, at + off_t(kHeaderBytes + segments)) ||
-            !visit(at))
+        if (!readAt(fd, page.data() + kHeaderBytes + segments, body, at + off_t(kHeaderBytes + segments)) || !visit(at))
             return false;
         at += off_t(size);
     }
@@ -117,12 +110,13 @@ bool makeOggSerialReproducible(int fd, std::string& error) {
         for (uint8_t b : page) serial = (serial ^ b) * 16777619u;
         return true;
     });
-    const bool written = read && forEachPage(fd, page, [&](off_t at) {
-        storeLittle(page.data() + kSerialAt, serial);
-        storeLittle(page.data() + kChecksumAt, 0);
-        storeLittle(page.data() + kChecksumAt, crc(page.data(), page.size()));
-        return writeAt(fd, page.data() + kSerialAt, kChecksumAt + 4 - kSerialAt, at + off_t(kSerialAt));
-    });
+    const bool written =
+        read && forEachPage(fd, page, [&](off_t at) {
+            storeLittle(page.data() + kSerialAt, serial);
+            storeLittle(page.data() + kChecksumAt, 0);
+            storeLittle(page.data() + kChecksumAt, crc(page.data(), page.size()));
+            return writeAt(fd, page.data() + kSerialAt, kChecksumAt + 4 - kSerialAt, at + off_t(kSerialAt));
+        });
     if (!written) error = read ? "the disk refused the data" : "the encoder wrote no plain Ogg stream";
     return written;
 }

@@ -56,11 +56,12 @@ std::string identity(const std::string& path) {
 std::string notOurs(const std::string& path, const struct stat& st) {
     const uid_t user = geteuid();
     if (st.st_uid != user)
-        return "it belongs to another user (uid " + std::to_string(st.st_uid) + "), and replacing it would make it yours";
-    const bool writable = user == 0 ? (st.st_mode & 0222) != 0 : access(path.c_str(), W_OK) == 0;
-    if (writable) return "";
-    if (errno == EROFS) return "it is on a read-only file system";
-    return "it is read-only (make it writable to replace it)";
+        return "it belongs to another user (uid " + std::to_string(st.st_uid) +
+               "), and replacing it would make it yours";
+    const char* readOnly = "it is read-only (make it writable to replace it)";
+    if (user == 0) return (st.st_mode & 0222) != 0 ? "" : readOnly;
+    if (access(path.c_str(), W_OK) == 0) return "";
+    return errno == EROFS ? "it is on a read-only file system" : readOnly;
 }
 
 // "" when `path` can be replaced by a new regular file, else why not.
@@ -205,7 +206,8 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
         error = refused->failure("cannot replace it");
         std::string replaced;
         for (OutputFile* file : files)
-            if (file != nullptr && file != refused && file->temporary_.empty()) replaced += " " + shownPath(file->path_);
+            if (file != nullptr && file != refused && file->temporary_.empty())
+                replaced += " " + shownPath(file->path_);
         if (!replaced.empty()) error += "; replaced all the same:" + replaced;
         return false;
     }

@@ -17,9 +17,9 @@
 // wherever blanks may stand, a document type, the empty forms (<string/>, <dict/>), blanks around
 // a number, character references (&#38; &#x26;) and CDATA sections in text. It keeps the values
 // above; a value of another kind (<true/>, <false/>, <date>, <array>, a nested <dict>) or one it
-// cannot hold (an unsigned integer past 2^63, a real that is not finite) is read and dropped with its
-// key: an unknown key is ignored whatever it holds, and a key the plug-in needs, left without a
-// value it takes, is refused by the plug-in, which names it.
+// cannot hold (an unsigned integer past 2^63, a real that is not finite) is read and dropped
+// with its key: an unknown key is ignored whatever it holds, and a key the plug-in needs, left
+// without a value it takes, is refused by the plug-in, which names it.
 //
 // Refused as corrupt, with the line: anything else (a tag left open or closed by another, a key
 // without a value, text between elements, bad UTF-8, entities or base64, a malformed number),
@@ -38,6 +38,7 @@
 #include <cstring>
 #include <vector>
 
+#include "consolix/utf8.h"
 #include "platform/standin/corefoundation.h"
 #include "tools/host/shown.h"
 
@@ -119,24 +120,11 @@ std::string trimmedBlanks(const std::string& text) {
     return text.substr(first, last - first);
 }
 
-// Appends code point `c` as UTF-8; false for one that is not a character.
-bool appendUtf8(std::string& out, uint32_t c) {
+// Appends code point `c` as UTF-8; false for one that is not a character (nor NUL, which
+// would end a key early).
+bool appendCharacter(std::string& out, uint32_t c) {
     if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    consolix::appendUtf8(out, c);
     return true;
 }
 
@@ -288,7 +276,7 @@ struct Reader {
             char* stop = nullptr;
             const unsigned long code = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
             if (!digits.empty() && *stop == '\0' && std::isxdigit(static_cast<unsigned char>(digits[0])) &&
-                appendUtf8(out, uint32_t(std::min(code, 0x110000ul)))) {
+                appendCharacter(out, uint32_t(std::min(code, 0x110000ul)))) {
                 at = end + 1;
                 return true;
             }

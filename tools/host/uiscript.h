@@ -18,7 +18,7 @@
 //     tick [N]                     the editor's timer fires N times (1), 1/60 s apart
 //     set PARAM=VALUE              the host automates a parameter (a value in its own units)
 //     expect-param PARAM VALUE     the parameter shows VALUE as the plug-in writes it
-//     resize W H                   the host makes the editor's view W x H pixels
+//     resize W H                   the host makes the editor's view W x H pixels (at most 10000 a side)
 //     close                        the host closes its window
 //     open                         the host asks for the editor again and shows it
 //     snapshot F.png               the host window's picture is saved

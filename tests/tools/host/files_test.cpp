@@ -1,7 +1,6 @@
 // The files corvane-host writes: never the input, never replaced by a partial write, checked
 // before any work, and no temporary file left behind.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
@@ -27,22 +26,13 @@ constexpr int kPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 // What a user does not want to lose.
 const std::string kPrecious = "an earlier render the user keeps";
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        closedir(d);
-    }
+std::vector<std::string> sortedNamesIn(const std::string& folder) {
+    std::vector<std::string> names = testutil::namesIn(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::vector<std::string> sortedNames(const Folder& dir) {
-    std::vector<std::string> names = dir.names();
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 
 TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
     Folder dir;
@@ -180,9 +170,7 @@ TEST(OutputFiles, LongNamesInDeepFoldersAreWritten) {
         ASSERT_TRUE(testutil::readSound(deep + name, sound));
         EXPECT_EQ(sound.frames(), 1000u);
         EXPECT_NE(testutil::readBytes(deep + state).find("<plist"), std::string::npos);
-        std::vector<std::string> names;
-        for (const std::string& n : namesIn(deep)) names.push_back(n);
-        std::sort(names.begin(), names.end());
+        const std::vector<std::string> names = sortedNamesIn(deep);
         std::vector<std::string> expected{"in.wav", name, state};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected) << "no temporary file left";
@@ -237,7 +225,7 @@ TEST(OutputFiles, AnOutputTheUserCouldNotWriteInPlaceIsRefused) {
         EXPECT_EQ(after.st_ino, before.st_ino) << r.path << ": the same file";
     }
     EXPECT_EQ(testutil::readBytes(theirs), kPrecious);
-    EXPECT_EQ(namesIn(dir / "shared"), std::vector<std::string>{"theirs.wav"});
+    EXPECT_EQ(sortedNamesIn(dir / "shared"), std::vector<std::string>{"theirs.wav"});
     std::vector<std::string> names = sortedNames(dir);
     names.erase(std::remove(names.begin(), names.end(), "closed"), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "kept.plist", "kept.wav", "shared"}));

@@ -152,15 +152,17 @@ Folder::Folder() {
 
 Folder::~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
 
-std::vector<std::string> Folder::names() const {
+std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
+    if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d))
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
         closedir(d);
     }
     return names;
 }
+
+std::vector<std::string> Folder::names() const { return namesIn(path_); }
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

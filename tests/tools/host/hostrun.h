@@ -37,6 +37,9 @@ std::vector<std::string> plus(std::vector<std::string> arguments, const std::vec
 // Starts corvane-host and returns at once; standard output and error go to /dev/null.
 pid_t start(const std::vector<std::string>& arguments);
 
+// The names of the files in `folder`, hidden ones too, in no order.
+std::vector<std::string> namesIn(const std::string& folder);
+
 // A folder of its own for a test, removed with everything in it.
 class Folder {
 public:

@@ -26,8 +26,9 @@ TEST(Snapshot, APictureAndItsGestureLogAreReplacedBothOrNeither) {
     std::string script;
     for (int i = 0; i < 4000; ++i) script += "mark " + std::string(60, 'm') + "\n";
     testutil::writeBytes(dir / "marks.uiscript", script);
-    const std::vector<std::string> arguments{"snapshot", "--plugin", TEST_EDITOR_PLUGIN_PATH, "--out", dir / "p.png",
-                                             "--script", dir / "marks.uiscript", "--gesture-log", dir / "g.txt"};
+    const std::vector<std::string> arguments{"snapshot",    "--plugin", TEST_EDITOR_PLUGIN_PATH, "--out",
+                                             dir / "p.png", "--script", dir / "marks.uiscript",  "--gesture-log",
+                                             dir / "g.txt"};
     const Outcome whole = testutil::run(arguments, {.testPlugin = false});
     ASSERT_EQ(whole.status, 0) << whole.err;
     const long long picture = sizeOf(dir / "p.png"), log = sizeOf(dir / "g.txt");

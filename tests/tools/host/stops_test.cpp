@@ -51,7 +51,8 @@ struct TwoOutputs {
     std::vector<std::string> arguments;
 
     TwoOutputs() {
-        EXPECT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(2, 2000), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        EXPECT_TRUE(
+            testutil::writeSound(dir / "in.wav", testutil::makeSound(2, 2000), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
         arguments = {"render", "--in", dir / "in.wav", "--out", dir / "out.wav", "--state-out", dir / "state.plist"};
         reset();
     }
