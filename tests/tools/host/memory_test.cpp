@@ -126,7 +126,7 @@ void countRelease(const volatile void* p) {
 #endif
 
 // Writes `seconds` of stereo 16-bit audio at 48 kHz a block at a time, so that the test holds none of it.
-void writeLongFile(const std::string& path, int seconds) {
+[[maybe_unused]] void writeLongFile(const std::string& path, int seconds) {
     SF_INFO info{};
     info.channels = 2;
     info.samplerate = 48000;
@@ -141,8 +141,9 @@ void writeLongFile(const std::string& path, int seconds) {
     sf_close(f);
 }
 
-// One render through the whole streaming path, in this process; the growth of the bytes held.
-long long renderPeakGrowth(const std::string& in, const std::string& out) {
+// One render through the whole streaming path, in this process; the growth of the bytes held
+// (only AddressSanitizer's hooks count them, so only its builds use this and the long file).
+[[maybe_unused]] long long renderPeakGrowth(const std::string& in, const std::string& out) {
     PluginEntryPoints plugin;
     std::string error;
     EXPECT_TRUE(loadPluginLibrary(TEST_PLUGIN_PATH, plugin, error)) << error;
