@@ -32,7 +32,8 @@ void loadSQZ(Image& image, IOStream* io, void* handle, int, int flags, void*) {
     std::free(block);
     if (status != SQZ_OK) {
         std::free(pixels);
-        image.fail(kErrorIO);
+        // Memory that was not there is no failed read: say which it was.
+        image.fail(status == SQZ_OUT_OF_MEMORY ? kErrorAllocation : kErrorIO);
         return;
     }
     const int planes = int(desc.numPlanes);

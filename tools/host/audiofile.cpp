@@ -2,11 +2,19 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "tools/host/audioheader.h"
+#include "tools/host/oggserial.h"
 #include "tools/host/outputfile.h"
+#include "tools/host/shown.h"
 
 namespace host {
 namespace {
@@ -64,18 +72,36 @@ std::string lowerExtension(const std::string& path) {
 
 AudioFileReader::~AudioFileReader() {
     if (file_) sf_close(file_);
+    if (fd_ >= 0) close(fd_);
+}
+
+// The file is read through a descriptor of its own: libsndfile refuses paths longer than 1 KB.
+bool AudioFileReader::openStream(SF_INFO& info, std::string& error) {
+    if (file_) sf_close(file_);
+    file_ = lseek(fd_, 0, SEEK_SET) == 0 ? sf_open_fd(fd_, SFM_READ, &info, SF_FALSE) : nullptr;
+    if (file_ == nullptr) error = "cannot read " + shownPath(path_) + ": " + sf_strerror(nullptr);
+    return file_ != nullptr;
+}
+
+// The frames that decode from the start, for a stream that does not tell its length.
+int64_t AudioFileReader::countFrames() {
+    std::vector<float> block(size_t(kCountingFrames) * size_t(channels_));
+    int64_t count = 0;
+    for (sf_count_t got; (got = sf_readf_float(file_, block.data(), kCountingFrames)) > 0;) count += got;
+    return count;
 }
 
 bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::string& error) {
     path_ = path;
     allowTruncated_ = allowTruncated;
     if (!checkInput(path, error)) return false;
-    SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
-    if (file_ == nullptr) {
-        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
         return false;
     }
+    SF_INFO info{};
+    if (!openStream(info, error)) return false;
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
     frames_ = info.frames;
@@ -86,7 +112,7 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
             const uint64_t promised = extent->declaredBytes / frameBytes;
             const uint64_t held = extent->availableBytes / frameBytes;
             if (!allowTruncated) {
-                error = path + " is truncated: its header promises " + std::to_string(promised) +
+                error = shownPath(path) + " is truncated: its header promises " + std::to_string(promised) +
                         " frames, the file holds " + std::to_string(held) +
                         " (--allow-truncated renders what is there)";
                 return false;
@@ -94,8 +120,18 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
             frames_ = std::min(frames_, int64_t(held));
         }
     }
+    // A stream cut before its last page (Ogg) tells no length at all.
+    if (frames_ == SF_COUNT_MAX) {
+        if (!allowTruncated) {
+            error = shownPath(path) + " is truncated: its stream ends before its last page, so its length is "
+                    "unknown (--allow-truncated renders what is there)";
+            return false;
+        }
+        frames_ = countFrames();
+        if (!openStream(info, error)) return false;
+    }
     if (frames_ <= 0) {
-        error = path + " holds no audio";
+        error = shownPath(path) + " holds no audio";
         return false;
     }
     return true;
@@ -109,7 +145,7 @@ size_t AudioFileReader::read(float* interleaved, size_t frames) {
     position_ += got;
     // Compressed files tell their length in a header too; one that stops before it is cut.
     if (size_t(got) < wanted && !allowTruncated_)
-        error_ = "cannot read " + path_ + ": the file ends early, at frame " + std::to_string(position_) + " of " +
+        error_ = "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) + " of " +
                  std::to_string(frames_) + " (--allow-truncated renders what is there)";
     return size_t(got);
 }
@@ -137,12 +173,14 @@ AudioFileWriter::~AudioFileWriter() {
 
 bool AudioFileWriter::open(OutputFile& file, const Container& container, int channels, int sampleRate,
                            int64_t frames, std::string& error) {
-    if (container.sizesIn32Bits && uint64_t(frames) * uint64_t(channels) * 4 > kMaxBytesIn32Bits) {
-        error = "cannot write " + file.path() + ": the output would pass the 4 GB that " + container.name +
+    // Divided, not multiplied: a source may promise any count.
+    if (container.sizesIn32Bits && uint64_t(frames) > kMaxBytesIn32Bits / (uint64_t(channels) * 4)) {
+        error = "cannot write " + shownPath(file.path()) + ": the output would pass the 4 GB that " + container.name +
                 " can hold (.w64 and .caf hold more)";
         return false;
     }
     output_ = &file;
+    oggPages_ = (container.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
     channels_ = channels;
     sampleRate_ = sampleRate;
     SF_INFO info{};
@@ -150,13 +188,13 @@ bool AudioFileWriter::open(OutputFile& file, const Container& container, int cha
     info.samplerate = sampleRate;
     info.format = container.format;
     if (!sf_format_check(&info)) {
-        error = "cannot write " + file.path() + ": " + container.name + " does not hold " + std::to_string(channels) +
+        error = "cannot write " + shownPath(file.path()) + ": " + container.name + " does not hold " + std::to_string(channels) +
                 " channels at " + std::to_string(sampleRate) + " Hz";
         return false;
     }
     file_ = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) {
-        error = "cannot write " + file.path() + ": " + sf_strerror(nullptr);
+        error = "cannot write " + shownPath(file.path()) + ": " + sf_strerror(nullptr);
         return false;
     }
     // The PEAK chunk carries the time it was written: without it, the same render gives the same
@@ -170,26 +208,33 @@ bool AudioFileWriter::write(const float* interleaved, size_t frames, std::string
     sf_count_t done = sf_writef_float(file_, interleaved, sf_count_t(frames));
     written_ += done;
     if (done != sf_count_t(frames)) {
-        error = "cannot write " + output_->path() + ": " + sf_strerror(file_);
+        error = "cannot write " + shownPath(output_->path()) + ": " + sf_strerror(file_);
         return false;
     }
     return true;
 }
 
 bool AudioFileWriter::finish(std::string& error) {
+    const std::string path = shownPath(output_->path());
     SNDFILE* file = file_;
     file_ = nullptr;
     if (sf_close(file) != 0) {
-        error = "cannot write " + output_->path() + ": the disk refused the data";
+        error = "cannot write " + path + ": the disk refused the data";
         return false;
     }
+    const int fd = output_->descriptor();
+    if (oggPages_ && !makeOggSerialReproducible(fd, error)) {
+        error = "cannot write " + path + ": " + error;
+        return false;
+    }
+    // Read back through the open file, not by its path: the path may be longer than libsndfile takes.
     SF_INFO info{};
-    SNDFILE* check = sf_open(output_->temporaryPath().c_str(), SFM_READ, &info);
+    SNDFILE* check = lseek(fd, 0, SEEK_SET) == 0 ? sf_open_fd(fd, SFM_READ, &info, SF_FALSE) : nullptr;
     const bool whole = check != nullptr && info.channels == channels_ && info.samplerate == sampleRate_ &&
                        info.frames == written_;
     if (check) sf_close(check);
     if (!whole) {
-        error = "cannot write " + output_->path() + ": the written file does not read back whole";
+        error = "cannot write " + path + ": the written file does not read back whole";
         return false;
     }
     return true;

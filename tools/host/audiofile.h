@@ -9,6 +9,7 @@
 #include "tools/host/render.h"
 
 typedef struct sf_private_tag SNDFILE;
+struct SF_INFO;
 
 namespace host {
 
@@ -24,7 +25,8 @@ public:
 
     // Opens and checks the file: a regular file that libsndfile reads, holding at least one
     // frame, and holding all the frames its header promises unless `allowTruncated` (a cut
-    // file then plays as far as it goes).
+    // file then plays as far as it goes; a stream cut before its last page, which tells no
+    // length, is decoded once to count what is there).
     bool open(const std::string& path, bool allowTruncated, std::string& error);
 
     int channels() const override { return channels_; }
@@ -34,6 +36,11 @@ public:
     const std::string& error() const override { return error_; }
 
 private:
+    static constexpr int kCountingFrames = 4096;
+    bool openStream(SF_INFO& info, std::string& error);
+    int64_t countFrames();
+
+    int fd_ = -1;
     SNDFILE* file_ = nullptr;
     std::string path_, error_;
     int channels_ = 0, sampleRate_ = 0;
@@ -74,6 +81,7 @@ public:
 private:
     SNDFILE* file_ = nullptr;
     OutputFile* output_ = nullptr;
+    bool oggPages_ = false; // its serial is made reproducible once written
     int channels_ = 0, sampleRate_ = 0;
     int64_t written_ = 0;
 };

@@ -11,12 +11,6 @@ R send(Receiver receiver, const char* selector, Args... args) {
     return platform::sendThrough<R>(objc_msgSend, objc_msgSend_stret, receiver, sel_registerName(selector), args...);
 }
 
-std::string textOf(CFStringRef string) {
-    char buffer[256];
-    if (string == nullptr || !CFStringGetCString(string, buffer, sizeof buffer, kCFStringEncodingUTF8)) return {};
-    return buffer;
-}
-
 } // namespace
 
 bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, std::string& error) {
@@ -27,9 +21,13 @@ bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, 
         error = "the plug-in offers no Cocoa view (status " + std::to_string(status) + ")";
         return false;
     }
-    out.factoryClass = textOf(info.mCocoaAUViewClass[0]);
+    // The answer's objects are the host's to release, also when copying the name runs out of memory.
+    char name[256] = "";
+    const bool named = info.mCocoaAUViewClass[0] != nullptr &&
+                       CFStringGetCString(info.mCocoaAUViewClass[0], name, sizeof name, kCFStringEncodingUTF8);
     if (info.mCocoaAUViewBundleLocation != nullptr) CFRelease(info.mCocoaAUViewBundleLocation);
     if (info.mCocoaAUViewClass[0] != nullptr) CFRelease(info.mCocoaAUViewClass[0]);
+    out.factoryClass = named ? name : "";
 
     Class factoryClass = objc_getClass(out.factoryClass.c_str());
     if (factoryClass == nullptr) {
@@ -41,11 +39,10 @@ bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, 
         error = "the view factory class \"" + out.factoryClass + "\" does not conform to AUCocoaUIBase";
         return false;
     }
-    void* pool = StandinAutoreleasePoolPush(); // as the host's event loop would drain around the call
+    AutoreleasePool pool;
     id factory = send<id>(send<id>(factoryClass, "alloc"), "init");
     out.view = send<id>(factory, "uiViewForAudioUnit:withSize:", instance.unit(), size);
     send(factory, "release");
-    StandinAutoreleasePoolPop(pool);
     return true;
 }
 

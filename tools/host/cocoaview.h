@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cocoa/cocoaapi.h"
+#include "platform/standin/cocoa.h"
 #include "tools/host/auhost.h"
 
 namespace host {
@@ -20,6 +21,20 @@ struct CocoaView {
 // does not conform returns false and says why in `error`; a factory that answers no view is not
 // an error (`view` stays nil).
 bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, std::string& error);
+
+// An autorelease pool for a scope, as the host's event loop drains one around each call into a
+// view; popped also when an exception leaves the scope (a pool left pushed stops the program
+// when the session ends, and the host's own "out of memory" line would be lost).
+class AutoreleasePool {
+public:
+    AutoreleasePool() : token_(StandinAutoreleasePoolPush()) {}
+    ~AutoreleasePool() { StandinAutoreleasePoolPop(token_); }
+    AutoreleasePool(const AutoreleasePool&) = delete;
+    AutoreleasePool& operator=(const AutoreleasePool&) = delete;
+
+private:
+    void* token_;
+};
 
 // A new window as large as the view, holding it as its content's only subview, as a host embeds
 // an editor. The caller releases the window.

@@ -1,10 +1,13 @@
 #include "tools/host/commandline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "tools/host/shown.h"
 
 namespace host::cli {
 namespace {
@@ -68,23 +71,22 @@ std::string checkValue(const Option& option, const std::string& value) {
         if (*end != '\0' || errno != 0 || value.find_first_of(" \t") != std::string::npos || v < option.min ||
             v > option.max)
             return name + " takes a whole number from " + number(option.min) + " to " + number(option.max) +
-                   ", not '" + value + "'";
+                   ", not " + quoted(value);
         return "";
     }
     case Value::real: {
-        double v = std::strtod(value.c_str(), &end);
-        if (*end != '\0' || !std::isfinite(v) || value.find_first_of(" \t") != std::string::npos ||
-            v < option.min || v > option.max)
-            return name + " takes a number from " + number(option.min) + " to " + number(option.max) + ", not '" +
-                   value + "'";
+        double v = 0;
+        if (!decimalNumber(value, v) || !std::isfinite(v) || v < option.min || v > option.max)
+            return name + " takes a number from " + number(option.min) + " to " + number(option.max) + ", not " +
+                   quoted(value);
         return "";
     }
     case Value::choice:
-        if (!isChoice(option.choices, value)) return name + " takes " + spokenChoices(option.choices) + ", not '" + value + "'";
+        if (!isChoice(option.choices, value)) return name + " takes " + spokenChoices(option.choices) + ", not " + quoted(value);
         return "";
     case Value::assignment: {
-        size_t eq = value.find('=');
-        if (eq == std::string::npos || eq == 0) return name + " takes " + option.placeholder + ", not '" + value + "'";
+        const size_t eq = value.find('=');
+        if (eq == std::string::npos || eq == 0) return name + " takes " + option.placeholder + ", not " + quoted(value);
         return "";
     }
     }
@@ -138,7 +140,36 @@ std::string seeHelp(const Table& table, const Command& c) {
     return " (see " + std::string(table.program) + " " + c.name + " --help)";
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 } // namespace
+
+bool decimalNumber(const std::string& text, double& value) {
+    size_t at = 0;
+    auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digits() == 0) return false;
+    }
+    if (at != text.size()) return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
 
 const std::string& Invocation::text(const std::string& option) const {
     static const std::string none;
@@ -175,7 +206,7 @@ Parsed parse(const Table& table, int argc, const char* const* argv) {
         return p;
     }
     const Command* command = findCommand(table, first);
-    if (command == nullptr) return usageError("unknown command '" + first + "'\n" + programHelp(table));
+    if (command == nullptr) return usageError("unknown command " + quoted(first) + "\n" + programHelp(table));
     p.invocation.command = command;
     for (int i = 2; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -186,7 +217,7 @@ Parsed parse(const Table& table, int argc, const char* const* argv) {
 
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) return usageError("unexpected argument '" + arg + "'" + seeHelp(table, *command));
+        if (arg.rfind("--", 0) != 0) return usageError("unexpected argument " + quoted(arg) + seeHelp(table, *command));
         // --name=value is the same as --name value.
         std::string name = arg, value;
         bool inlineValue = false;
@@ -196,7 +227,7 @@ Parsed parse(const Table& table, int argc, const char* const* argv) {
             inlineValue = true;
         }
         const Option* option = findOption(table, name);
-        if (option == nullptr) return usageError("unknown option '" + name + "'" + seeHelp(table, *command));
+        if (option == nullptr) return usageError("unknown option " + quoted(name) + seeHelp(table, *command));
         if (!takes(*command, name))
             return usageError(std::string(command->name) + " does not take " + name + seeHelp(table, *command));
         if (option->value == Value::none) {
@@ -206,6 +237,12 @@ Parsed parse(const Table& table, int argc, const char* const* argv) {
             value = argv[++i];
         }
         if (p.invocation.has(name) && !option->repeats) return usageError(name + " is given twice");
+        if (option->value == Value::assignment && p.invocation.has(name)) {
+            const std::string assigned = lowerCase(value.substr(0, value.find('=')));
+            for (const std::string& earlier : p.invocation.texts(name))
+                if (lowerCase(earlier.substr(0, earlier.find('='))) == assigned)
+                    return usageError(name + " " + quoted(value.substr(0, value.find('='))) + " is given twice");
+        }
         if (option->value != Value::none) {
             std::string why = checkValue(*option, value);
             if (!why.empty()) return usageError(why);

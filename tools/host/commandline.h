@@ -5,8 +5,9 @@
 //
 // The parser refuses, as a usage error: an unknown command or option, an option the command
 // does not take, a missing or empty value, a value of the wrong form (a whole number given as
-// 1.9, a number out of its range), an option given twice that is not meant to repeat, a missing
-// required option and any argument that is not an option.
+// 1.9, a number out of its range, a number that is not decimal), an option given twice that is
+// not meant to repeat, the same NAME given twice to a repeating NAME=VALUE option (in any letter
+// case), a missing required option and any argument that is not an option.
 
 #include <map>
 #include <string>
@@ -78,6 +79,10 @@ struct Parsed {
 
 // A "--help" anywhere asks for help instead of running.
 Parsed parse(const Table& table, int argc, const char* const* argv);
+
+// `text` as a decimal number, all of it: a sign, digits with a point, an exponent; not
+// hexadecimal, not "inf" or "nan", no blanks. False for anything else.
+bool decimalNumber(const std::string& text, double& value);
 
 // The program's usage: every command with its summary.
 std::string programHelp(const Table& table);

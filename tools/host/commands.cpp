@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,6 +21,7 @@
 #include "tools/host/render.h"
 #include "tools/host/session.h"
 #include "tools/host/snapshot.h"
+#include "tools/host/stopsignals.h"
 
 namespace host {
 namespace {
@@ -162,8 +165,9 @@ int renderInto(const cli::Invocation& o, Job job) {
     settings.block = block;
     settings.tailSeconds = o.real("--tail", 2.0);
     AudioFileWriter writer;
-    const int64_t frames = source.frames() + std::llround(settings.tailSeconds * source.sampleRate());
-    check(writer.open(audioFile, *container, source.channels(), source.sampleRate(), frames, error), error);
+    check(writer.open(audioFile, *container, source.channels(), source.sampleRate(),
+                      framesToWrite(source, settings.tailSeconds), error),
+          error);
 
     settings.compensate = !o.has("--no-compensate");
     settings.bypassed = o.has("--bypass");
@@ -177,8 +181,7 @@ int renderInto(const cli::Invocation& o, Job job) {
     }
     check(writer.finish(error), error);
     if (stateFile) check(saveStateFile(unit, *stateFile, error), error);
-    check(audioFile.commit(error), error);
-    if (stateFile) check(stateFile->commit(error), error);
+    check(commitTogether({&audioFile, stateFile.get()}, error), error);
     if (!o.has("--quiet")) printReport(report, source.sampleRate(), settings.compensate, settings.bypassed, out);
     return cli::kDone;
 }
@@ -261,7 +264,9 @@ const cli::Table& table() {
                                               "down, drag, up, wheel, key, tick, set, expect-param, resize, close, "
                                               "open, snapshot, fresh-snapshot, play, mark (see the README)"},
             {"--gesture-log", Value::text, "FILE", "where to write the editor's gesture notifications as the host "
-                                                   "received them: begin, change (with the value) and end lines"},
+                                                   "received them: begin, change (with the value) and end lines, "
+                                                   "and a link line for each link the editor opened (a snapshot "
+                                                   "starts no browser)"},
         },
         {
             {"render", "plays an audio file through the plug-in and writes the result", {"--in", "--out"},
@@ -283,6 +288,18 @@ const cli::Table& table() {
     return t;
 }
 
+// Standard output is flushed before the status is known: a report that could not be written
+// (a full disk, a closed pipe) is a failure too.
+int endStatus(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return status;
+    const int reason = flushed ? 0 : errno;
+    std::fprintf(stderr, "corvane-host: cannot write to standard output%s%s%s\n", reason ? " (" : "",
+                 reason ? std::strerror(reason) : "", reason ? ")" : "");
+    return status == cli::kDone ? cli::kRefused : status;
+}
+
 } // namespace
 
 int runCorvaneHost(int argc, const char* const* argv) {
@@ -291,19 +308,19 @@ int runCorvaneHost(int argc, const char* const* argv) {
         cli::Parsed parsed = cli::parse(table(), argc, argv);
         if (parsed.outcome == cli::Parsed::help) {
             std::fputs(parsed.message.c_str(), stdout);
-            return cli::kDone;
+            return endStatus(cli::kDone);
         }
         if (parsed.outcome == cli::Parsed::usageError) {
             std::fprintf(stderr, "corvane-host: %s\n", parsed.message.c_str());
-            return cli::kUsage;
+            return endStatus(cli::kUsage);
         }
-        return parsed.invocation.command->run(parsed.invocation);
+        return endStatus(parsed.invocation.command->run(parsed.invocation));
     } catch (const Refused& r) {
         std::fprintf(stderr, "corvane-host: %s\n", r.message.c_str());
     } catch (const std::bad_alloc&) {
         std::fputs("corvane-host: out of memory\n", stderr);
     }
-    return cli::kRefused;
+    return endStatus(cli::kRefused);
 }
 
 } // namespace host

@@ -25,9 +25,8 @@ NSUInteger modifierFlags(unsigned modifiers) {
 
 // Every call the system makes into a view runs inside an autorelease pool of the event loop.
 void dispatch(const StandinEventRecord& record) {
-    void* pool = StandinAutoreleasePoolPush();
+    AutoreleasePool pool;
     StandinEventDispatch(StandinEventCreate(&record));
-    StandinAutoreleasePoolPop(pool);
 }
 
 } // namespace
@@ -68,19 +67,21 @@ void EditorSession::close() {
     if (window_ == nullptr) return;
     heldButton_ = -1;
     heldModifiers_ = 0;
-    void* pool = StandinAutoreleasePoolPush();
-    send(view_, "removeFromSuperview");
-    send(window_, "release");
-    StandinAutoreleasePoolPop(pool);
+    {
+        AutoreleasePool pool;
+        send(view_, "removeFromSuperview");
+        send(window_, "release");
+    }
     window_ = view_ = nullptr;
     width_ = height_ = 0;
 }
 
 void EditorSession::resize(int width, int height) {
-    void* pool = StandinAutoreleasePoolPush();
-    send(view_, "setFrameSize:", NSSize{double(width), double(height)});
-    send(window_, "setContentSize:", NSSize{double(width), double(height)});
-    StandinAutoreleasePoolPop(pool);
+    {
+        AutoreleasePool pool;
+        send(view_, "setFrameSize:", NSSize{double(width), double(height)});
+        send(window_, "setContentSize:", NSSize{double(width), double(height)});
+    }
     width_ = width;
     height_ = height;
     hostFrame_ = NSSize{double(width), double(height)};
@@ -88,9 +89,10 @@ void EditorSession::resize(int width, int height) {
 }
 
 void EditorSession::setViewFrame(double width, double height) {
-    void* pool = StandinAutoreleasePoolPush();
-    send(view_, "setFrameSize:", NSSize{width, height});
-    StandinAutoreleasePoolPop(pool);
+    {
+        AutoreleasePool pool;
+        send(view_, "setFrameSize:", NSSize{width, height});
+    }
     hostFrame_ = NSSize{width, height};
     StandinDisplayWindows();
 }
@@ -104,9 +106,10 @@ void EditorSession::followView() {
     constexpr double kMaxSide = 16384;
     const bool whole = size.width == std::floor(size.width) && size.height == std::floor(size.height);
     if (!whole || !(size.width >= 1 && size.width <= kMaxSide && size.height >= 1 && size.height <= kMaxSide)) return;
-    void* pool = StandinAutoreleasePoolPush();
-    send(window_, "setContentSize:", size);
-    StandinAutoreleasePoolPop(pool);
+    {
+        AutoreleasePool pool;
+        send(window_, "setContentSize:", size);
+    }
     width_ = int(size.width);
     height_ = int(size.height);
     StandinDisplayWindows();

@@ -33,11 +33,10 @@ void GestureLog::onEvent(void* refCon, void*, const AudioUnitEvent* event) {
     }
 }
 
-bool GestureLog::write(const std::string& path, std::string& error) const {
+bool GestureLog::writeInto(OutputFile& file, std::string& error) const {
     std::string text;
     for (const std::string& line : lines_) text += line + "\n";
-    OutputFile file(path);
-    return file.create(error) && file.write(text.data(), text.size(), error) && file.commit(error);
+    return file.write(text.data(), text.size(), error);
 }
 
 } // namespace host

@@ -6,6 +6,7 @@
 //     change Wet 35.0 %      a value-change notification, with the value read back at once
 //     end Wet                an end-gesture notification
 //     -- released            a script's mark
+//     link https://...       a link the editor opened (no browser is started: linkcatcher.h)
 //
 // naming the parameter as the plug-in does and writing the value as the plug-in writes it.
 // Events of other instances, and other kinds of events, are left out.
@@ -16,6 +17,8 @@
 #include "tools/host/auhost.h"
 
 namespace host {
+
+class OutputFile;
 
 class GestureLog {
 public:
@@ -28,9 +31,10 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // A line "-- text" among the notifications (a script's `mark`).
     void mark(const std::string& text) { lines_.push_back("-- " + text); }
-    // Writes the lines, each ended by a newline, as a file that replaces `path` only once
-    // complete (OutputFile).
-    bool write(const std::string& path, std::string& error) const;
+    // A line "link URL" (a link the editor opened).
+    void link(const std::string& url) { lines_.push_back("link " + url); }
+    // Writes the lines, each ended by a newline, into `file` (committed by the caller).
+    bool writeInto(OutputFile& file, std::string& error) const;
 
 private:
     static void onEvent(void* refCon, void* sendingObject, const AudioUnitEvent* event);

@@ -7,51 +7,20 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "tools/host/shown.h"
+#include "tools/host/stopsignals.h"
+#include "tools/host/temporaryfile.h"
 
 namespace host {
 namespace {
 
-// ---- Temporary files the signal handler removes ------------------------------------------------------
-// A fixed table, so that the handler touches no allocator: a slot is claimed, filled, then
-// published; the handler unlinks every published path (unlink is safe in a signal handler).
+std::atomic<void (*)(const char*, size_t)> commitStepHook{nullptr};
 
-constexpr int kSlots = 8;
-constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-
-struct Slot {
-    std::atomic<bool> used{false};
-    std::atomic<bool> published{false};
-    char path[PATH_MAX] = {};
-};
-
-Slot slots[kSlots];
-
-int claimSlot(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        bool expected = false;
-        if (!slots[i].used.compare_exchange_strong(expected, true)) continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-        slots[i].published.store(true);
-        return i;
-    }
-    return -1; // more outputs than slots: the file is still removed on every ordinary path
-}
-
-void releaseSlot(int slot) {
-    if (slot < 0) return;
-    slots[slot].published.store(false);
-    slots[slot].used.store(false);
-}
-
-void removeAndRaise(int signal) {
-    for (Slot& slot : slots)
-        if (slot.published.load()) unlink(slot.path);
-    // The handler was installed to act once: the signal now does what it would have done.
-    raise(signal);
+void commitStep(const char* step, size_t index) {
+    if (auto hook = commitStepHook.load()) hook(step, index);
 }
 
 // ---- Paths -----------------------------------------------------------------------------------------
@@ -81,21 +50,45 @@ std::string identity(const std::string& path) {
     return (folder.empty() ? folderOf(path) : folder) + "/" + baseOf(path);
 }
 
+// Why this user could not write the existing file `st` at `path` in place, or "". The file is
+// replaced by a new one: another user's would become ours, and a read-only one would lose the
+// protection its owner gave it (root may write anything, so its mode bits decide for root).
+std::string notOurs(const std::string& path, const struct stat& st) {
+    const uid_t user = geteuid();
+    if (st.st_uid != user)
+        return "it belongs to another user (uid " + std::to_string(st.st_uid) +
+               "), and replacing it would make it yours";
+    const char* readOnly = "it is read-only (make it writable to replace it)";
+    if (user == 0) return (st.st_mode & 0222) != 0 ? "" : readOnly;
+    if (access(path.c_str(), W_OK) == 0) return "";
+    return errno == EROFS ? "it is on a read-only file system" : readOnly;
+}
+
 // "" when `path` can be replaced by a new regular file, else why not.
 std::string writableTarget(const NamedPath& out) {
     const std::string& path = out.path;
-    if (path.empty() || path.back() == '/') return out.option + " needs a file name, not '" + path + "'";
+    const std::string shown = shownPath(path);
+    if (path.empty() || path.back() == '/') return out.option + " needs a file name, not '" + shown + "'";
+    std::string folder = folderOf(path);
     struct stat link {};
     if (lstat(path.c_str(), &link) == 0) {
         struct stat st {};
-        if (stat(path.c_str(), &st) != 0) return "cannot write " + path + ": it is a link to nothing";
-        if (S_ISDIR(st.st_mode)) return "cannot write " + path + ": it is a folder";
-        if (!S_ISREG(st.st_mode)) return "cannot write " + path + ": it is not a regular file";
-        return "";
+        if (stat(path.c_str(), &st) != 0) return "cannot write " + shown + ": it is a link to nothing";
+        if (S_ISDIR(st.st_mode)) return "cannot write " + shown + ": it is a folder";
+        if (!S_ISREG(st.st_mode)) return "cannot write " + shown + ": it is not a regular file";
+        if (std::string why = notOurs(path, st); !why.empty()) return "cannot write " + shown + ": " + why;
+        folder = folderOf(realPath(path));
+    } else if (errno == ENAMETOOLONG) {
+        return "cannot write " + shown + ": " + std::strerror(errno);
+    } else {
+        struct stat st {};
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return "cannot write " + shown + ": there is no folder " + shownPath(folder);
     }
-    struct stat folder {};
-    if (stat(folderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return "cannot write " + path + ": there is no folder " + folderOf(path);
+    // The new file is made in the folder, then renamed over the old one.
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write " + shown + ": its folder " + shownPath(folder) + " may not be written (" +
+               std::strerror(errno) + ")";
     return "";
 }
 
@@ -114,7 +107,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
 OutputFile::~OutputFile() { discard(); }
 
 std::string OutputFile::failure(const char* what) const {
-    return std::string("cannot write ") + path_ + ": " + what + " (" + std::strerror(errno) + ")";
+    return "cannot write " + shownPath(path_) + ": " + what + " (" + std::strerror(errno) + ")";
 }
 
 bool OutputFile::create(std::string& error) {
@@ -129,16 +122,7 @@ bool OutputFile::create(std::string& error) {
         mode_ = defaultMode();
     }
     folder_ = folderOf(target_);
-    temporary_ = folder_ + "/." + baseOf(target_) + ".corvane-XXXXXX";
-    // A stop between creating the file and publishing its name would leave the file behind:
-    // the stopping signals wait until the handler can see it.
-    sigset_t stopping, previous;
-    sigemptyset(&stopping);
-    for (int signal : kStoppingSignals) sigaddset(&stopping, signal);
-    pthread_sigmask(SIG_BLOCK, &stopping, &previous);
-    fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ >= 0) slot_ = claimSlot(temporary_);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    fd_ = createTemporaryFile(folder_, baseOf(target_), temporary_, slot_);
     if (fd_ < 0) {
         error = failure("cannot create a file in its folder");
         temporary_.clear();
@@ -162,46 +146,84 @@ bool OutputFile::write(const void* bytes, size_t size, std::string& error) {
     return true;
 }
 
-// Allocates nothing once the data is flushed: after the rename, nothing can fail.
-bool OutputFile::commit(std::string& error) {
+bool OutputFile::finish(std::string& error) {
     if (fd_ < 0) {
-        error = "cannot write " + path_ + ": nothing was written";
+        error = "cannot write " + shownPath(path_) + ": nothing was written";
         return false;
     }
     if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0) {
         error = failure("the disk refused the data");
         return false;
     }
-    int fd = fd_;
+    const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) {
         error = failure("the disk refused the data");
         return false;
     }
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
-        error = failure("cannot replace it");
-        return false;
-    }
-    temporary_.clear();
-    releaseSlot(slot_);
-    slot_ = -1;
-    // The rename itself reaches the disk with the folder; a failure here loses nothing written.
-    int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
     return true;
 }
+
+bool OutputFile::commit(std::string& error) { return commitTogether({this}, error); }
 
 void OutputFile::discard() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
-    releaseSlot(slot_);
+    unlistTemporaryFile(slot_);
     slot_ = -1;
 }
+
+// Allocates nothing once the files are flushed, so that running out of memory cannot part them.
+bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error) {
+    size_t index = 0;
+    for (OutputFile* file : files) {
+        if (file == nullptr) continue;
+        commitStep("flush", index++);
+        if (!file->finish(error)) return false;
+    }
+    OutputFile* refused = nullptr;
+    int refusal = 0;
+    {
+        StopHold hold;
+        index = 0;
+        for (OutputFile* file : files) {
+            if (file == nullptr) continue;
+            commitStep("rename", index++);
+            if (rename(file->temporary_.c_str(), file->target_.c_str()) != 0) {
+                refused = file;
+                refusal = errno;
+                break;
+            }
+            file->temporary_.clear();
+            unlistTemporaryFile(file->slot_);
+            file->slot_ = -1;
+        }
+    }
+    if (refused != nullptr) {
+        errno = refusal;
+        error = refused->failure("cannot replace it");
+        std::string replaced;
+        for (OutputFile* file : files)
+            if (file != nullptr && file != refused && file->temporary_.empty())
+                replaced += " " + shownPath(file->path_);
+        if (!replaced.empty()) error += "; replaced all the same:" + replaced;
+        return false;
+    }
+    // The renames reach the disk with their folders; a failure here loses nothing written.
+    for (OutputFile* file : files) {
+        if (file == nullptr) continue;
+        const int folder = open(file->folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+    }
+    return true;
+}
+
+void setCommitStepHook(void (*hook)(const char* step, size_t index)) { commitStepHook.store(hook); }
 
 // ---- Checks before any work ------------------------------------------------------------------------
 
@@ -213,12 +235,12 @@ std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<N
         const std::string key = identity(out.path);
         for (const NamedPath& in : inputs)
             if (identity(in.path) == key)
-                return out.option + " " + out.path + " is the same file as " + in.option + " " + in.path +
-                       ": write the output to another file";
+                return out.option + " " + shownPath(out.path) + " is the same file as " + in.option + " " +
+                       shownPath(in.path) + ": write the output to another file";
         for (size_t j = 0; j < i; ++j)
             if (identity(outputs[j].path) == key)
-                return out.option + " " + out.path + " is the same file as " + outputs[j].option + " " +
-                       outputs[j].path;
+                return out.option + " " + shownPath(out.path) + " is the same file as " + outputs[j].option + " " +
+                       shownPath(outputs[j].path);
     }
     return "";
 }
@@ -226,24 +248,41 @@ std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<N
 bool checkInput(const std::string& path, std::string& error, long long* size) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        error = "cannot read " + path + ": there is no such file";
+        error = "cannot read " + shownPath(path) + ": " +
+                (errno == ENOENT ? std::string("there is no such file") : std::string(std::strerror(errno)));
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + path + ": it is not a regular file";
+        error = "cannot read " + shownPath(path) + ": it is not a regular file";
         return false;
     }
     if (size) *size = (long long)st.st_size;
     return true;
 }
 
-void removeTemporaryFilesOnSignals() {
-    struct sigaction action {};
-    action.sa_handler = removeAndRaise;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kStoppingSignals) sigaction(signal, &action, nullptr);
-    std::signal(SIGXFSZ, SIG_IGN);
+bool readInputFile(const std::string& path, std::string& text, std::string& error) {
+    if (!checkInput(path, error)) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    text.clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(block, size_t(n));
+    }
 }
 
 } // namespace host

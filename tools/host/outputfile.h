@@ -1,17 +1,25 @@
 #pragma once
 // Files that corvane-host writes are replaced only by a complete, checked write.
 //
-// An `OutputFile` writes into a temporary file beside its target (same folder, so that the
-// final rename stays on one file system and is atomic) and renames it over the target only at
-// `commit`, after the data is flushed to the disk. Until then the target is untouched: a failed
-// write, a full disk, a refused input or a crash leaves the old file as it was, and the
-// temporary file is removed (by the destructor, or by the signal handler for a stopped run).
+// An `OutputFile` writes into a temporary file beside its target (temporaryfile.h: same folder,
+// so that the final rename stays on one file system and is atomic) and renames it over the
+// target only at commit, after the data is flushed to the disk. Until then the target is
+// untouched: a failed write, a full disk, a refused input or a crash leaves the old file as it
+// was, and the temporary file is removed (by the destructor, or on a stop: stopsignals.h).
 // A target that is a link is written through: the file it points to is replaced, the link kept.
 //
+// Outputs of one run are committed together (`commitTogether`): every one is flushed and
+// checked before any target is replaced, and the stopping signals are held from the first
+// rename to the last, so that a stop leaves all of them old or all new.
+//
 // `checkPaths` runs before any work: no output may name an input or another output (the same
-// file, also through links), and every output must be a place a file can be written. Inputs are
-// read only from regular files (`checkInput`).
+// file, also through links), and every output must be a file this user could write in place:
+// not a folder or another kind of file, not read-only, not another user's (replacing it would
+// make it ours), in a folder that exists and that we may write. Inputs are read only from
+// regular files (`checkInput`).
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,20 +34,22 @@ public:
 
     // Creates the temporary file; false with `error` when the target cannot be written.
     bool create(std::string& error);
-    // The open temporary file (valid between `create` and `commit`).
+    // The open temporary file (valid between `create` and the commit), read and write.
     int descriptor() const { return fd_; }
-    const std::string& temporaryPath() const { return temporary_; }
     const std::string& path() const { return path_; }
 
     // Writes all of `bytes` at the temporary file's current position.
     bool write(const void* bytes, size_t size, std::string& error);
-    // Flushes the data to the disk, gives the file the target's permissions and renames it over
-    // the target. False with `error` (and the target untouched) when any step fails.
+    // Replaces the target by what was written (commitTogether of this one file).
     bool commit(std::string& error);
     // Removes the temporary file; the target stays as it was.
     void discard();
 
 private:
+    friend bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error);
+    // Flushes the data to the disk, gives the file the target's permissions and closes it:
+    // every step that can fail before the target is replaced.
+    bool finish(std::string& error);
     std::string failure(const char* what) const;
 
     std::string path_;      // as the user gave it
@@ -47,9 +57,18 @@ private:
     std::string folder_;    // the target's
     std::string temporary_; // beside the target
     int fd_ = -1;
-    int slot_ = -1;    // in the table the signal handler clears
+    int slot_ = -1;     // in the list of files removed on a stop
     unsigned mode_ = 0; // permissions of the new file
 };
+
+// Replaces the targets of `files` (null entries are skipped), all or none as far as a stop
+// goes. False with `error` when a file fails before any target is replaced; a rename refused by
+// the system after an earlier one succeeded says which targets were replaced.
+bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error);
+
+// Tests stop the program inside a commit: `hook` is called before each file's flush ("flush")
+// and each rename ("rename") with the file's index among those committed. Null removes it.
+void setCommitStepHook(void (*hook)(const char* step, size_t index));
 
 // A file named on the command line, with the option that named it ("--in", "--state-out").
 struct NamedPath {
@@ -57,18 +76,15 @@ struct NamedPath {
     std::string path;
 };
 
-// One line saying what is wrong, or "" when the outputs may be written: an output is refused
-// when it names one of `inputs` or another output, is a folder or another kind of non-regular
-// file, or lies in a folder that does not exist.
+// One line saying what is wrong, or "" when the outputs may be written (see above).
 std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<NamedPath>& outputs);
 
 // False with `error` unless `path` is a regular file (a folder, or a pipe that may never be
 // written, is refused before anything waits on it); `size` gets its size in bytes.
 bool checkInput(const std::string& path, std::string& error, long long* size = nullptr);
 
-// Removes the temporary files of unfinished outputs when the program is stopped by a signal
-// (interrupt, termination, hang-up, abort), then lets the signal act; a write beyond the
-// file-size limit fails with an error instead of stopping the program. Call once at start.
-void removeTemporaryFilesOnSignals();
+// The whole of a regular file (checkInput) in `text`; false with `error` when it cannot be read.
+// Running out of memory throws, as everywhere: a file is never taken in part.
+bool readInputFile(const std::string& path, std::string& text, std::string& error);
 
 } // namespace host

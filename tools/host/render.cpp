@@ -68,6 +68,10 @@ size_t MemorySource::read(float* interleaved, size_t frames) {
     return n;
 }
 
+int64_t framesToWrite(const FrameSource& source, double tailSeconds) {
+    return addFrames(source.frames(), std::llround(tailSeconds * source.sampleRate()));
+}
+
 bool prepare(AudioUnitInstance& unit, int channels, int sampleRate, int block, std::string& error) {
     AudioStreamBasicDescription f = floatFormat(UInt32(channels), sampleRate);
     OSStatus s = unit.set(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, f);
@@ -98,7 +102,7 @@ bool renderStream(AudioUnitInstance& unit, FrameSource& source, FrameSink& sink,
     const int64_t skip = report.trimmedSamples;
     const int64_t tail = std::llround(settings.tailSeconds * source.sampleRate());
     int64_t inputEnd = source.frames();
-    int64_t total = inputEnd + tail + skip;
+    int64_t total = addFrames(addFrames(inputEnd, tail), skip);
 
     BlockBuffers input(int(channels), settings.block), output(int(channels), settings.block);
     std::vector<float> interleaved(channels * block);
@@ -123,7 +127,7 @@ bool renderStream(AudioUnitInstance& unit, FrameSource& source, FrameSink& sink,
                 return false;
             }
             inputEnd = at + int64_t(got); // an accepted early end: the tail follows what was there
-            total = inputEnd + tail + skip;
+            total = addFrames(addFrames(inputEnd, tail), skip);
             n = size_t(std::min<int64_t>(int64_t(n), total - at));
             if (n == 0) break;
         }

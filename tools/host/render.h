@@ -79,6 +79,16 @@ struct RenderReport {
     double cpuSeconds = 0; // processor time of the plug-in's render calls (all the process's threads)
 };
 
+// Frame counts add up without overflowing: a sum past the largest count stays at it (a source
+// may promise any count its header says).
+inline int64_t addFrames(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
+}
+
+// The frames a render of `source` writes: the source's and the tail's.
+int64_t framesToWrite(const FrameSource& source, double tailSeconds);
+
 // Plays `source` through the instance (prepared for its channels and rate) into `sink`: the
 // source's length plus the tail.
 bool renderStream(AudioUnitInstance& unit, FrameSource& source, FrameSink& sink, const RenderSettings& settings,

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "mivra/au/privateproperties.h"
 #include "platform/standin/corefoundation.h"
+#include "tools/host/commandline.h"
 #include "tools/host/outputfile.h"
 #include "tools/host/plist.h"
+#include "tools/host/shown.h"
 
 namespace host {
 namespace {
@@ -59,7 +59,8 @@ std::string valueText(AudioUnitInstance& unit, UInt32 id, float normalized) {
     return trimmed(textOf(record.outString));
 }
 
-// The whole of `text` as a number (not NaN); false for anything else.
+// The whole of the plug-in's text of a value as a number (not NaN; "-inf" is one); false for
+// anything else.
 bool wholeNumber(const std::string& text, double& value) {
     if (text.empty() || text.front() == ' ') return false;
     char* end = nullptr;
@@ -86,8 +87,9 @@ std::string checkedValue(const ParameterDescription& p, const std::string& text)
         if (!unit.empty() && number.size() > unit.size() &&
             lower(number.substr(number.size() - unit.size())) == unit)
             number = trimmed(number.substr(0, number.size() - unit.size()));
+        // A user's number is decimal: 0x10 is no 16 here.
         double value = 0;
-        return wholeNumber(number, value) && value >= min && value <= max ? number : "";
+        return cli::decimalNumber(number, value) && value >= min && value <= max ? number : "";
     }
     for (const std::string& choice : choicesOf(p))
         if (lower(choice) == lower(trimmed(text))) return choice;
@@ -177,12 +179,12 @@ bool selectPreset(AudioUnitInstance& unit, const std::string& nameOrIndex, std::
         if (index < int(names.size())) chosen = index;
     }
     if (chosen < 0) {
-        error = "unknown preset '" + nameOrIndex + "' (see corvane-host presets)";
+        error = "unknown preset " + quoted(nameOrIndex) + " (see corvane-host presets)";
         return false;
     }
     AUPreset preset{chosen, nullptr};
     OSStatus s = unit.set(kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset);
-    if (s != 0) error = "the plug-in refused preset '" + nameOrIndex + "' (" + status(s) + ")";
+    if (s != 0) error = "the plug-in refused preset " + quoted(nameOrIndex) + " (" + status(s) + ")";
     return s == 0;
 }
 
@@ -198,15 +200,15 @@ bool setParameterText(AudioUnitInstance& unit, const std::string& name, const st
                             : kAudioUnitErr_InvalidPropertyValue;
         if (s != 0 || !std::isfinite(record.outValue)) {
             double min = 0, max = 0;
-            error = "'" + text + "' is not a value of " + p.name + ": it takes " +
+            error = quoted(text) + " is not a value of " + p.name + ": it takes " +
                     (isNumeric(p, min, max) ? "a number from " : "") + p.range();
             return false;
         }
         s = unit.setParameter(p.id, record.outValue);
-        if (s != 0) error = "the plug-in refused " + p.name + " = " + text + " (" + status(s) + ")";
+        if (s != 0) error = "the plug-in refused " + p.name + " = " + quoted(text) + " (" + status(s) + ")";
         return s == 0;
     }
-    error = "unknown parameter '" + name + "' (see corvane-host params)";
+    error = "unknown parameter " + quoted(name) + " (see corvane-host params)";
     return false;
 }
 
@@ -214,24 +216,23 @@ bool loadStateFile(AudioUnitInstance& unit, const std::string& path, std::string
     long long size = 0;
     if (!checkInput(path, error, &size)) return false;
     if (size > kMaxStateFileBytes) {
-        error = "corrupt state file " + path + ": larger than " + std::to_string(kMaxStateFileBytes >> 20) + " MB";
+        error = "corrupt state file " + shownPath(path) + ": larger than " + std::to_string(kMaxStateFileBytes >> 20) + " MB";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        error = "cannot read " + path;
+    std::string text;
+    if (!readInputFile(path, text, error)) return false;
+    if (const char* form = unreadablePropertyListForm(text)) {
+        error = "cannot read the state file " + shownPath(path) + ": " + form;
         return false;
     }
     std::string why;
-    CFMutableDictionaryRef state = parsePropertyList(text.str(), why);
+    CFMutableDictionaryRef state = parsePropertyList(text, why);
     if (state == nullptr) {
-        error = "corrupt state file " + path + ": " + why;
+        error = "corrupt state file " + shownPath(path) + ": " + why;
         return false;
     }
     Owned owned{state};
-    return restoreState(unit, state, "the plug-in refused the state in " + path, error);
+    return restoreState(unit, state, "the plug-in refused the state in " + shownPath(path), error);
 }
 
 bool saveStateFile(AudioUnitInstance& unit, OutputFile& file, std::string& error) {
@@ -262,7 +263,7 @@ bool parameterText(AudioUnitInstance& unit, const std::string& name, std::string
         text = valueText(unit, p.id, value);
         return true;
     }
-    error = "unknown parameter '" + name + "' (see corvane-host params)";
+    error = "unknown parameter " + quoted(name) + " (see corvane-host params)";
     return false;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "ravix/glue/png_write.h"
@@ -12,9 +12,11 @@
 #include "ravix/image.h"
 #include "tools/host/editorsession.h"
 #include "tools/host/gesturelog.h"
+#include "tools/host/linkcatcher.h"
 #include "tools/host/outputfile.h"
 #include "tools/host/render.h"
 #include "tools/host/session.h"
+#include "tools/host/shown.h"
 #include "tools/host/uiscript.h"
 
 namespace host {
@@ -24,19 +26,6 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kSampleRate = 48000;
 constexpr int kBlock = 512;
-
-bool readScript(const std::string& path, std::string& text, std::string& error) {
-    if (!checkInput(path, error)) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    std::stringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return true;
-}
 
 // The audio a host plays through the instance while the editor is open.
 class DiscardingSink : public FrameSink {
@@ -147,20 +136,18 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
         std::string shown;
         if (!parameterText(unit, c.name, shown, error)) return false;
         if (shown == c.value) return true;
-        error = c.name + " is '" + shown + "', not '" + c.value + "'";
+        error = c.name + " is " + quoted(shown) + ", not " + quoted(c.value);
         return false;
     }
     case ScriptVerb::resize: session.resize(c.x, c.y); return true;
     case ScriptVerb::close: session.close(); return true;
     case ScriptVerb::open: return session.open(1.0, error);
     case ScriptVerb::snapshot: {
-        const Picture p = session.picture();
-        return writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
+        return writePngPicture(c.path, session.picture(), error);
     }
     case ScriptVerb::freshSnapshot: {
         Picture p;
-        return freshPicture(unit, session, c.count, p, error) &&
-               writePngPicture(c.path, p.width, p.height, p.rgba.data(), error);
+        return freshPicture(unit, session, c.count, p, error) && writePngPicture(c.path, p, error);
     }
     case ScriptVerb::play: return playSine(unit, session, c.hz, c.seconds, error);
     case ScriptVerb::mark:
@@ -170,27 +157,38 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
     return false;
 }
 
+// Says what links the editor opened: on standard error, and in the gesture log.
+void reportLinks(LinkCatcher& links, GestureLog* gestures) {
+    for (const std::string& url : links.take()) {
+        std::fprintf(stderr, "corvane-host: the editor opened %s (a snapshot starts no browser)\n", quoted(url).c_str());
+        if (gestures != nullptr) gestures->link(url);
+    }
+}
+
 } // namespace
 
-bool writePngPicture(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error) {
+bool writePngInto(OutputFile& file, const Picture& picture, std::string& error) {
     ravix::Image image;
     image.type = ravix::Rgba8;
-    image.data = const_cast<uint8_t*>(rgba);
-    image.pitch = int32_t(width) * 4;
-    image.width = width;
-    image.height = height;
+    image.data = const_cast<uint8_t*>(picture.rgba.data());
+    image.pitch = int32_t(picture.width) * 4;
+    image.width = picture.width;
+    image.height = picture.height;
     image.layers = 1;
     image.error = nullptr;
-    OutputFile file(path);
-    if (!file.create(error)) return false;
     bool written = true;
     const bool encoded = ravix::writePng(image, 0, [&](const uint8_t* p, size_t n) {
         written = written && file.write(p, n, error);
         return written;
     });
     image.data = nullptr; // not the image's to free
-    if (!encoded && written) error = "cannot encode the picture for " + path;
-    return encoded && written && file.commit(error);
+    if (!encoded && written) error = "cannot encode the picture for " + shownPath(file.path());
+    return encoded && written;
+}
+
+bool writePngPicture(const std::string& path, const Picture& picture, std::string& error) {
+    OutputFile file(path);
+    return file.create(error) && writePngInto(file, picture, error) && file.commit(error);
 }
 
 bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std::string& error) {
@@ -198,7 +196,7 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     std::vector<NamedPath> inputs;
     if (!settings.script.empty()) {
         std::string text;
-        if (!readScript(settings.script, text, error)) return false;
+        if (!readInputFile(settings.script, text, error)) return false;
         if (!parseScript(text, commands, error)) {
             error = settings.script + ":" + error;
             return false;
@@ -217,11 +215,15 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     if (!prepare(unit, kChannels, kSampleRate, kBlock, error)) return false;
     std::optional<GestureLog> gestures;
     if (!settings.gestureLog.empty()) gestures.emplace(unit);
+    GestureLog* log = gestures ? &*gestures : nullptr;
+    LinkCatcher links;
     EditorSession session(unit);
     if (!session.open(settings.scale, error)) return false;
     session.tick(settings.ticks);
     for (const ScriptCommand& c : commands) {
-        if (!runCommand(unit, session, gestures ? &*gestures : nullptr, c, error)) {
+        const bool done = runCommand(unit, session, log, c, error);
+        reportLinks(links, log);
+        if (!done) {
             error = settings.script + ":" + std::to_string(c.line) + ": " + error;
             return false;
         }
@@ -230,9 +232,15 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
         error = settings.script + ": the script ends with the editor closed: nothing to save in " + settings.out;
         return false;
     }
-    const Picture p = session.picture();
-    if (!writePngPicture(settings.out, p.width, p.height, p.rgba.data(), error)) return false;
-    return !gestures || gestures->write(settings.gestureLog, error);
+    // The picture and the log are both written before either replaces its file.
+    OutputFile picture(settings.out);
+    if (!picture.create(error) || !writePngInto(picture, session.picture(), error)) return false;
+    std::unique_ptr<OutputFile> logFile;
+    if (gestures) {
+        logFile = std::make_unique<OutputFile>(settings.gestureLog);
+        if (!logFile->create(error) || !gestures->writeInto(*logFile, error)) return false;
+    }
+    return commitTogether({&picture, logFile.get()}, error);
 }
 
 } // namespace host

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "tools/host/auhost.h"
+#include "tools/host/editorsession.h"
 
 namespace host {
+
+class OutputFile;
 
 struct SnapshotSettings {
     std::string out;      // the picture after everything else
@@ -26,8 +29,9 @@ constexpr int kMaxSnapshotTicks = 108000;
 // False with one line in `error` (naming the script's line where one is at fault).
 bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std::string& error);
 
-// Writes RGBA rows (top first, width × 4 bytes each) as a PNG file that replaces `path` only
-// once complete (OutputFile).
-bool writePngPicture(const std::string& path, int width, int height, const uint8_t* rgba, std::string& error);
+// Writes the picture as a PNG file that replaces `path` only once complete (OutputFile).
+bool writePngPicture(const std::string& path, const Picture& picture, std::string& error);
+// Writes the picture as PNG into `file`, which the caller commits.
+bool writePngInto(OutputFile& file, const Picture& picture, std::string& error);
 
 } // namespace host

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/host/shown.h"
+
 namespace host {
 namespace {
 
@@ -103,7 +105,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     for (const VerbName& v : kVerbs)
         if (w[0] == v.word) verb = &v;
     if (verb == nullptr) {
-        error = "unknown command '" + w[0] + "'";
+        error = "unknown command " + quoted(w[0]);
         return false;
     }
     c.verb = verb->verb;
@@ -126,7 +128,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
             y = int(vy);
             return true;
         }
-        error = "'" + w[at] + " " + w[at + 1] + "' is not a point (two whole numbers of pixels)";
+        error = quoted(w[at] + " " + w[at + 1]) + " is not a point (two whole numbers of pixels)";
         return false;
     };
     // The words after the point of drag and down: shift, ctrl, alt and the verb's own `extraWord`,
@@ -139,7 +141,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
             if (flag != nullptr && !*flag) {
                 *flag = true;
             } else if (!other(f)) {
-                error = "'" + f + "' " + notOne;
+                error = quoted(f) + " " + notOne;
                 return false;
             }
         }
@@ -182,7 +184,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
             long code = 0;
             if (!arguments(2, 3, "NAME, or code N [CHARACTER]")) return false;
             if (!wholeNumber(w[2], 0, 65535, code)) {
-                error = "key code '" + w[2] + "' is not a whole number from 0 to 65535";
+                error = "key code " + quoted(w[2]) + " is not a whole number from 0 to 65535";
                 return false;
             }
             c.keyCode = uint16_t(code);
@@ -191,14 +193,14 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         }
         if (!arguments(1, 1, "NAME, or code N [CHARACTER]")) return false;
         if (namedKey(w[1], c)) return true;
-        error = "unknown key '" + w[1] + "' (a letter, a digit, space, enter, backspace, escape, delete, up, down, "
+        error = "unknown key " + quoted(w[1]) + " (a letter, a digit, space, enter, backspace, escape, delete, up, down, "
                 "left, right, keypad0 to keypad9, or code N)";
         return false;
     }
     case ScriptVerb::wheel:
         if (!arguments(4, 4, "DX DY X Y")) return false;
         if (!anyNumber(w[1], c.dx) || !anyNumber(w[2], c.dy)) {
-            error = "'" + w[1] + " " + w[2] + "' are not two numbers";
+            error = quoted(w[1] + " " + w[2]) + " are not two numbers";
             return false;
         }
         return point(3, c.x, c.y);
@@ -206,7 +208,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         if (!arguments(0, 1, "[N]")) return false;
         long count = 1;
         if (n == 1 && !wholeNumber(w[1], 1, kMaxScriptTicks, count)) {
-            error = "tick count '" + w[1] + "' is not a whole number from 1 to " + std::to_string(kMaxScriptTicks);
+            error = "tick count " + quoted(w[1]) + " is not a whole number from 1 to " + std::to_string(kMaxScriptTicks);
             return false;
         }
         c.count = int(count);
@@ -216,7 +218,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         if (!arguments(1, 1, "PARAM=VALUE")) return false;
         const size_t equals = w[1].find('=');
         if (equals == std::string::npos || equals == 0 || equals + 1 == w[1].size()) {
-            error = "'" + w[1] + "' is not PARAM=VALUE";
+            error = quoted(w[1]) + " is not PARAM=VALUE";
             return false;
         }
         c.name = w[1].substr(0, equals);
@@ -235,9 +237,15 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     case ScriptVerb::resize: {
         long width = 0, height = 0;
         if (!arguments(2, 2, "W H")) return false;
-        if (!wholeNumber(w[1], 1, kMaxScriptViewSide, width) || !wholeNumber(w[2], 1, kMaxScriptViewSide, height)) {
-            error = "'" + w[1] + " " + w[2] + "' is not a size (whole numbers from 1 to " +
+        constexpr long kAny = 1L << 30;
+        if (!wholeNumber(w[1], 1, kAny, width) || !wholeNumber(w[2], 1, kAny, height)) {
+            error = quoted(w[1] + " " + w[2]) + " is not a size (whole numbers from 1 to " +
                     std::to_string(kMaxScriptViewSide) + ")";
+            return false;
+        }
+        if (width > kMaxScriptViewSide || height > kMaxScriptViewSide) {
+            const std::string side = std::to_string(kMaxScriptViewSide);
+            error = quoted(w[1] + " " + w[2]) + " is larger than any host window (at most " + side + " x " + side + ")";
             return false;
         }
         c.x = int(width);
@@ -260,7 +268,7 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
         long count = 0;
         if (!arguments(1, 2, "a file name [TICKS]") || !fileName(w[1])) return false;
         if (n == 2 && !wholeNumber(w[2], 0, kMaxScriptTicks, count)) {
-            error = "tick count '" + w[2] + "' is not a whole number from 0 to " + std::to_string(kMaxScriptTicks);
+            error = "tick count " + quoted(w[2]) + " is not a whole number from 0 to " + std::to_string(kMaxScriptTicks);
             return false;
         }
         c.path = w[1];
@@ -270,11 +278,11 @@ bool parseCommand(const std::vector<std::string>& w, ScriptCommand& c, std::stri
     case ScriptVerb::play:
         if (!arguments(2, 2, "HZ SECONDS")) return false;
         if (!anyNumber(w[1], c.hz) || !(c.hz > 0 && c.hz <= 20000)) {
-            error = "frequency '" + w[1] + "' is not a number of hertz above 0 and up to 20000";
+            error = "frequency " + quoted(w[1]) + " is not a number of hertz above 0 and up to 20000";
             return false;
         }
         if (!anyNumber(w[2], c.seconds) || !(c.seconds > 0 && c.seconds <= kMaxScriptPlaySeconds)) {
-            error = "duration '" + w[2] + "' is not a number of seconds above 0 and up to 60";
+            error = "duration " + quoted(w[2]) + " is not a number of seconds above 0 and up to 60";
             return false;
         }
         return true;

@@ -18,7 +18,7 @@
 //     tick [N]                     the editor's timer fires N times (1), 1/60 s apart
 //     set PARAM=VALUE              the host automates a parameter (a value in its own units)
 //     expect-param PARAM VALUE     the parameter shows VALUE as the plug-in writes it
-//     resize W H                   the host makes the editor's view W x H pixels
+//     resize W H                   the host makes the editor's view W x H pixels (at most 10000 a side)
 //     close                        the host closes its window
 //     open                         the host asks for the editor again and shows it
 //     snapshot F.png               the host window's picture is saved
@@ -67,8 +67,9 @@ struct ScriptCommand {
 constexpr int kMaxScriptTicks = 108000;
 // The longest sound one `play` may ask for, in seconds.
 constexpr double kMaxScriptPlaySeconds = 60;
-// The largest side of a view a script may ask for.
-constexpr int kMaxScriptViewSide = 16384;
+// The largest side of a view a script may ask for: no macOS window is larger than 10,000
+// points either way (at 16384 x 16384 the host's window and the picture took 5.4 GB).
+constexpr int kMaxScriptViewSide = 10000;
 
 // Parses a whole script. On the first bad line returns false with "LINE: what is wrong" in
 // `error` (the line is 1-based); `commands` then holds the lines before it.

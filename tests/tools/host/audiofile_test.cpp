@@ -135,6 +135,41 @@ TEST(InputFiles, ACompressedFileThatEndsEarlyIsRefused) {
     EXPECT_LT(out.frames(), 48000u);
 }
 
+// A stream cut before its last page tells no length (libsndfile gives the largest count for it):
+// it is refused as cut, and played as far as it decodes when asked.
+TEST(InputFiles, AnOggStreamCutBeforeItsEndIsRefusedAsCut) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "whole.ogg", testutil::makeSound(2, 3 * 48000),
+                                     SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    const std::string bytes = testutil::readBytes(dir / "whole.ogg");
+    const std::string cut = dir / "cut.ogg";
+    testutil::writeBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
+    Sound decoded; // what libsndfile decodes of it, frame by frame
+    {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(cut.c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(info.frames, SF_COUNT_MAX) << "the length is unknown";
+        decoded.channels = info.channels;
+        float frame[2];
+        while (sf_readf_float(f, frame, 1) == 1) decoded.samples.insert(decoded.samples.end(), frame, frame + 2);
+        sf_close(f);
+    }
+    ASSERT_GT(decoded.frames(), 0u);
+    ASSERT_LT(decoded.frames(), size_t(3 * 48000));
+
+    Outcome refused = passThrough(cut, dir / "out.wav");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "corvane-host: " + cut + " is truncated: its stream ends before its last page, so its "
+                           "length is unknown (--allow-truncated renders what is there)\n");
+    EXPECT_EQ(dir.names().size(), 2u) << "no output";
+    Outcome allowed = passThrough(cut, dir / "out.wav", {"--allow-truncated"});
+    ASSERT_EQ(allowed.status, 0) << allowed.err;
+    Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+    expectSameSound(out, decoded, decoded.frames(), 0.0f, "cut.ogg");
+}
+
 TEST(InputFiles, AFileWithoutAudioIsRefused) {
     Folder dir;
     ASSERT_TRUE(testutil::writeSound(dir / "empty.wav", Sound{}, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
@@ -199,17 +234,21 @@ TEST(OutputFiles, AnOutputPastFourGigabytesIsRefusedWhereItsTypeCannotCountIt) {
     EXPECT_EQ(dir.names().size(), 1u);
 }
 
-// A file's header could carry the time it was written; two renders a second apart must not differ.
+// A file's header could carry the time it was written, and an Ogg stream a serial number drawn
+// at random; two renders a second apart must not differ.
 TEST(OutputFiles, TheSameRenderGivesTheSameBytes) {
     Folder dir;
     ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(2, 3000), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    for (const char* name : {"out.wav", "out.aiff"}) {
+    for (const char* name : {"out.wav", "out.aiff", "out.ogg"}) {
         ASSERT_EQ(run({"render", "--in", dir / "in.wav", "--out", dir / name}).status, 0) << name;
         const std::string first = testutil::readBytes(dir / name);
+        Sound sound;
+        ASSERT_TRUE(testutil::readSound(dir / name, sound)) << name << " reads back (its pages' checksums hold)";
+        EXPECT_EQ(sound.frames(), 3000u + 2 * 48000) << name;
         const std::time_t then = std::time(nullptr);
         while (std::time(nullptr) == then) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(run({"render", "--in", dir / "in.wav", "--out", dir / name}).status, 0) << name;
-        EXPECT_EQ(testutil::readBytes(dir / name), first) << name;
+        EXPECT_TRUE(testutil::readBytes(dir / name) == first) << name << ": the second render's bytes differ";
     }
 }
 

@@ -69,6 +69,10 @@ TEST(CorvaneHostUsage, MistakesInTheCommandLineExitWithTwo) {
         {with({"--tail", "-1"}), "--tail takes a number from 0 to 600, not '-1'"},
         {with({"--tail", "nan"}), "not 'nan'"},
         {with({"--tail", "inf"}), "not 'inf'"},
+        {with({"--tail", "0x10"}), "--tail takes a number from 0 to 600, not '0x10'"}, // values are decimal
+        {with({"--tail", "1e"}), "not '1e'"},
+        // The same parameter twice, in any letter case: which one was meant?
+        {with({"--set", "Gain=1", "--set", "gain=2"}), "--set 'gain' is given twice"},
         {with({"--preset", ""}), "--preset needs NAME|INDEX, not an empty text"},
         {with({"--preset="}), "--preset needs NAME|INDEX, not an empty text"},
         {with({"--in", in}), "--in is given twice"},
@@ -122,6 +126,10 @@ TEST(CorvaneHostRefusals, BadInputIsRefusedWithOneLineAndStatusOne) {
         {with({"--set", "Gain=nan"}), "'nan' is not a value of Gain"},
         {with({"--set", "Gain=7abc"}), "'7abc' is not a value of Gain"},
         {with({"--set", "Gain=7 st"}), "'7 st' is not a value of Gain"},
+        // Values are decimal: 0x10 is not 16.
+        {with({"--set", "Gain=0x10"}), "'0x10' is not a value of Gain"},
+        {with({"--set", "Gain=0x1p3"}), "'0x1p3' is not a value of Gain"},
+        {with({"--set", "Gain=1,5"}), "'1,5' is not a value of Gain"},
         {with({"--set", "Gain="}), "'' is not a value of Gain"},
         {with({"--set", "Mode=Loud"}), "'Loud' is not a value of Mode: it takes Clean, Warm or Hot"},
         {with({"--set", "Steps=2.5"}), "'2.5' is not a value of Steps: it takes 1, 2, 3 or 4"},
@@ -170,13 +178,58 @@ TEST(CorvaneHostValues, AreTakenInTheirUnitsUpToTheEndsOfTheirRange) {
         std::string gain;
         float normalized; // Gain runs from -24 to 24 dB
     };
-    const Case cases[] = {{"-24", 0.0f}, {"24", 1.0f}, {"7dB", 31.0f / 48}, {" -3.5 db", 20.5f / 48}, {"0", 0.5f}};
+    const Case cases[] = {{"-24", 0.0f},        {"24", 1.0f},   {"7dB", 31.0f / 48}, {" -3.5 db", 20.5f / 48},
+                          {"0", 0.5f},          {"1e1", 34.0f / 48}, {"+.5", 24.5f / 48}};
     for (const Case& c : cases) {
         Outcome r = run({"render", "--in", in, "--out", dir / "out.wav", "--set", "Gain=" + c.gain, "--set", "mode=hot",
                          "--state-out", dir / "state.plist"});
         ASSERT_EQ(r.status, 0) << c.gain << "\n" << r.err;
         EXPECT_FLOAT_EQ(savedValue(dir / "state.plist", 0), c.normalized) << c.gain;
         EXPECT_EQ(savedValue(dir / "state.plist", 1), 1.0f) << "Mode Hot, the last of three";
+    }
+}
+
+// A failed write to standard output (a full disk here) is a failure too.
+TEST(CorvaneHostOutput, AStandardOutputThatCannotBeWrittenEndsWithOne) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"params"}, {"presets"}, {"--help"}, {"render", "--in", dir / "in.wav", "--out", dir / "out.wav"}}) {
+        Outcome r = run(arguments, {.standardOutput = "/dev/full"});
+        EXPECT_EQ(r.status, 1) << arguments[0];
+        EXPECT_EQ(r.err, "corvane-host: cannot write to standard output (No space left on device)\n") << arguments[0];
+    }
+}
+
+// An error line quotes a bad token's start and end, not all of it: tokens from files can be
+// megabytes long, and one on the command line 128 kB.
+TEST(CorvaneHostRefusals, ErrorLinesQuoteAtMostAboutEightyBytesOfAToken) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const std::string huge = "A" + std::string(5 << 20, '7') + "Z";
+    testutil::writeBytes(dir / "huge.uiscript", "tick\nkey " + huge + "\n");
+    testutil::writeBytes(dir / "huge.plist", "<plist version=\"1.0\"><dict><key>version</key><integer>" + huge +
+                                                 "</integer></dict></plist>");
+    const std::string arg = "A" + std::string(100000, '7') + "Z"; // within the system's limit of one argument
+    const std::string shown = "A" + std::string(47, '7') + "..." + std::string(28, '7') + "Z";
+    const std::vector<std::string> render{"render", "--in", dir / "in.wav", "--out", dir / "out.wav"};
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"snapshot", "--out", dir / "p.png", "--script", dir / "huge.uiscript"}, "2: unknown key '" + shown + "'"},
+        {testutil::plus(render, {"--state-in", dir / "huge.plist"}), "'" + shown + "' is not an integer"},
+        {testutil::plus(render, {"--set", "Gain=" + arg}), "'" + shown + "' is not a value of Gain"},
+        {testutil::plus(render, {"--block", arg}), "not '" + shown + "'"},
+        {testutil::plus(render, {"--preset", arg}), "unknown preset '" + shown + "'"},
+        {testutil::plus(render, {"--" + arg}), "unknown option '--" + shown.substr(0, 46) + "..."},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.arguments);
+        EXPECT_NE(r.status, 0) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 300u) << c.says;
     }
 }
 

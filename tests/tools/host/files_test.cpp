@@ -26,11 +26,13 @@ constexpr int kPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 // What a user does not want to lose.
 const std::string kPrecious = "an earlier render the user keeps";
 
-std::vector<std::string> sortedNames(const Folder& dir) {
-    std::vector<std::string> names = dir.names();
+std::vector<std::string> sortedNamesIn(const std::string& folder) {
+    std::vector<std::string> names = testutil::namesIn(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 
 TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
     Folder dir;
@@ -144,6 +146,91 @@ TEST(OutputFiles, AnOutputLinkIsWrittenThroughAndKept) {
     ASSERT_TRUE(testutil::readSound(dir / "renders/take.wav", sound));
     EXPECT_EQ(sound.frames(), 1000u);
     EXPECT_EQ(dir.names().size(), 3u);
+}
+
+// Names up to the file system's 255 bytes, in folders deeper than libsndfile's 1 KB of path:
+// the temporary names stay within the limit, and files are read through their descriptors.
+TEST(OutputFiles, LongNamesInDeepFoldersAreWritten) {
+    Folder dir;
+    std::string deep = dir / "";
+    for (char letter = 'a'; letter < 'g'; ++letter) {
+        deep += std::string(200, letter) + "/";
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    ASSERT_GT(deep.size(), 1200u);
+    ASSERT_TRUE(testutil::writeSound(deep + "in.wav", testutil::makeSound(2, 1000), kPcm16));
+    std::string accented;
+    for (int i = 0; i < 125; ++i) accented += "\xC3\xA9"; // é: a cut may not split it
+    const std::string state(255, 's');
+    for (const std::string& name : {std::string(236, 'n') + ".wav", std::string(251, 'n') + ".wav", accented + ".wav"}) {
+        Outcome r = run({"render", "--in", deep + "in.wav", "--out", deep + name, "--state-out", deep + state,
+                         "--tail", "0"});
+        ASSERT_EQ(r.status, 0) << name.size() << " bytes: " << r.err;
+        testutil::Sound sound;
+        ASSERT_TRUE(testutil::readSound(deep + name, sound));
+        EXPECT_EQ(sound.frames(), 1000u);
+        EXPECT_NE(testutil::readBytes(deep + state).find("<plist"), std::string::npos);
+        const std::vector<std::string> names = sortedNamesIn(deep);
+        std::vector<std::string> expected{"in.wav", name, state};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << "no temporary file left";
+        unlink((deep + name).c_str());
+    }
+}
+
+// An output is replaced by a new file: one this user may not write, or another user's (which
+// would become this user's), is refused with the reason before any work.
+TEST(OutputFiles, AnOutputTheUserCouldNotWriteInPlaceIsRefused) {
+    Folder dir;
+    const std::string in = dir / "in.wav";
+    ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(1, 1000), kPcm16));
+    struct Row {
+        std::string option, path;
+        std::string says;
+    };
+    std::vector<Row> rows;
+    for (const char* name : {"kept.wav", "kept.plist"}) {
+        testutil::writeBytes(dir / name, kPrecious);
+        ASSERT_EQ(chmod((dir / name).c_str(), 0444), 0);
+    }
+    rows.push_back({"--out", dir / "kept.wav", "cannot write " + (dir / "kept.wav") + ": it is read-only"});
+    rows.push_back({"--state-out", dir / "kept.plist", "cannot write " + (dir / "kept.plist") + ": it is read-only"});
+    // A folder anyone may write, without the sticky bit that keeps users from replacing others' files.
+    ASSERT_EQ(mkdir((dir / "shared").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((dir / "shared").c_str(), 0777), 0);
+    const std::string theirs = dir / "shared/theirs.wav";
+    testutil::writeBytes(theirs, kPrecious);
+    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+    constexpr uid_t kOther = 65534;
+    if (chown(theirs.c_str(), kOther, kOther) == 0)
+        rows.push_back({"--out", theirs, "it belongs to another user (uid 65534), and replacing it would make it yours"});
+    if (geteuid() != 0) { // root may write any folder
+        ASSERT_EQ(mkdir((dir / "closed").c_str(), 0555), 0);
+        rows.push_back({"--out", dir / "closed/new.wav", "its folder " + (dir / "closed") + " may not be written"});
+    }
+    for (const Row& r : rows) {
+        struct stat before {};
+        stat(r.path.c_str(), &before);
+        std::vector<std::string> arguments{"render", "--in", in, "--out", dir / "new.wav"};
+        if (r.option == "--out") arguments[4] = r.path;
+        else arguments.insert(arguments.end(), {r.option, r.path});
+        Outcome o = run(arguments);
+        EXPECT_EQ(o.status, 1) << r.path;
+        EXPECT_NE(o.err.find(r.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << "refused before rendering";
+        struct stat after {};
+        stat(r.path.c_str(), &after);
+        EXPECT_EQ(after.st_uid, before.st_uid) << r.path;
+        EXPECT_EQ(after.st_mode, before.st_mode) << r.path;
+        EXPECT_EQ(after.st_ino, before.st_ino) << r.path << ": the same file";
+    }
+    EXPECT_EQ(testutil::readBytes(theirs), kPrecious);
+    EXPECT_EQ(sortedNamesIn(dir / "shared"), std::vector<std::string>{"theirs.wav"});
+    std::vector<std::string> names = sortedNames(dir);
+    names.erase(std::remove(names.begin(), names.end(), "closed"), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "kept.plist", "kept.wav", "shared"}));
+    chmod((dir / "closed").c_str(), 0755);
+    chmod((dir / "shared").c_str(), 0755);
 }
 
 // A render stopped by the user leaves the old output and no temporary file.

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+
+#include "tools/host/commands.h"
 
 namespace host::testutil {
 namespace {
@@ -39,8 +42,10 @@ std::vector<std::string> commandLine(const std::vector<std::string>& arguments, 
 
 } // namespace
 
-Outcome run(const std::vector<std::string>& arguments, const RunOptions& options) {
-    const std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+namespace {
+
+// Runs `child` in a new process with standard output and error read back, and waits for it.
+Outcome runChild(const RunOptions& options, const std::function<void()>& child) {
     // Pipes, not files: a file-size limit on the child must not stop its messages.
     int out[2], err[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
@@ -49,8 +54,12 @@ Outcome run(const std::vector<std::string>& arguments, const RunOptions& options
     } else if (pipe(err) != 0) {
         throw std::runtime_error("pipe");
     }
-    pid_t child = fork();
-    if (child == 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (options.standardOutput != nullptr) {
+            const int file = open(options.standardOutput, O_WRONLY | O_CLOEXEC);
+            dup2(file, out[1]);
+        }
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
@@ -58,7 +67,10 @@ Outcome run(const std::vector<std::string>& arguments, const RunOptions& options
             rlimit limit{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        execute(all);
+        rlimit noCore{0, 0}; // a stopped run leaves no core file where the tests run
+        setrlimit(RLIMIT_CORE, &noCore);
+        child();
+        _exit(127);
     }
     close(out[1]);
     close(err[1]);
@@ -87,11 +99,32 @@ Outcome run(const std::vector<std::string>& arguments, const RunOptions& options
         }
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     o.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return o;
+}
+
+} // namespace
+
+Outcome run(const std::vector<std::string>& arguments, const RunOptions& options) {
+    const std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+    return runChild(options, [&] { execute(all); });
+}
+
+Outcome runForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare,
+                  const RunOptions& options) {
+    std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+    std::vector<const char*> argv;
+    for (const std::string& a : all) argv.push_back(a.c_str());
+    return runChild(options, [&] {
+        prepare();
+        const int status = runCorvaneHost(int(argv.size()), argv.data());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+    });
 }
 
 std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more) {
@@ -119,15 +152,17 @@ Folder::Folder() {
 
 Folder::~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
 
-std::vector<std::string> Folder::names() const {
+std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
+    if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d))
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
         closedir(d);
     }
     return names;
 }
+
+std::vector<std::string> Folder::names() const { return namesIn(path_); }
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -153,16 +188,25 @@ bool writeSound(const std::string& path, const Sound& sound, int format) {
     info.channels = sound.channels;
     info.samplerate = sound.sampleRate;
     info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (f == nullptr) return false;
+    // Through a descriptor: libsndfile takes no path longer than 1 KB.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    SNDFILE* f = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE) : nullptr;
+    if (f == nullptr) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     sf_count_t n = sf_writef_float(f, sound.samples.data(), sf_count_t(sound.frames()));
     return sf_close(f) == 0 && n == sf_count_t(sound.frames());
 }
 
 bool readSound(const std::string& path, Sound& sound, int* format) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f == nullptr) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    SNDFILE* f = fd >= 0 ? sf_open_fd(fd, SFM_READ, &info, SF_TRUE) : nullptr;
+    if (f == nullptr) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     sound.channels = info.channels;
     sound.sampleRate = info.samplerate;
     sound.samples.assign(size_t(info.frames) * size_t(info.channels), 0.0f);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,25 @@ struct RunOptions {
     bool testPlugin = true;    // --plugin TestAUPlug, else the plug-in installed beside the program (Corvane)
     long fileSizeLimit = -1;   // bytes any one file may grow to (a nearly full disk); -1: none
     bool terminal = false;     // standard error is a terminal
+    const char* standardOutput = nullptr; // a file standard output goes to instead of a pipe
 };
 
 // Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
 Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// corvane-host run in a child of this process, so that the test can set its hooks there first:
+// `prepare` runs in the child before it.
+Outcome runForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare,
+                  const RunOptions& options = {});
 
 // `arguments` followed by `more`.
 std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more);
 
 // Starts corvane-host and returns at once; standard output and error go to /dev/null.
 pid_t start(const std::vector<std::string>& arguments);
+
+// The names of the files in `folder`, hidden ones too, in no order.
+std::vector<std::string> namesIn(const std::string& folder);
 
 // A folder of its own for a test, removed with everything in it.
 class Folder {

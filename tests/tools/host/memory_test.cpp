@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,27 +38,48 @@ size_t __sanitizer_get_allocated_size(const volatile void* p);
 // ---- The C++ allocator, with one allocation of the host made to fail on request ----------------------
 // Only the host's own allocations count: the plug-in stops the process when it runs out of
 // memory, and inside the plug-in's calls the stand-in frameworks stand for system libraries that
-// do not throw, so an exception there says nothing about the host.
+// do not throw, so an exception there says nothing about the host. The window system's stand-ins
+// (Cocoa, CoreGraphics) are not made to fail at all, but for one chosen call of the host into
+// them (`failingInside`), whose first allocation fails.
 
 namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 std::atomic<long> failingAllocation{-1}; // the count at which operator new throws; -1: never
+std::atomic<const char*> failingInside{nullptr}; // an exported function whose next allocation throws
 
-bool calledFromThePlugin() {
+// Where an allocation is made from.
+struct Callers {
+    bool plugin = false, windowSystem = false, inside = false;
+};
+
+Callers callers() {
     void* frames[128];
     const int n = backtrace(frames, 128);
+    const char* inside = failingInside.load();
+    Callers c;
     for (int i = 0; i < n; ++i) {
         Dl_info info{};
-        if (dladdr(frames[i], &info) && info.dli_fname && std::strstr(info.dli_fname, "TestAUPlug")) return true;
+        if (!dladdr(frames[i], &info)) continue;
+        const char* file = info.dli_fname ? info.dli_fname : "";
+        c.plugin = c.plugin || std::strstr(file, "TestAUPlug") || std::strstr(file, "TestEditorPlug");
+        c.windowSystem = c.windowSystem || std::strstr(file, "/Cocoa.framework/") || std::strstr(file, "/CoreGraphics.");
+        c.inside = c.inside || (inside && info.dli_sname && std::strcmp(info.dli_sname, inside) == 0);
     }
-    return false;
+    return c;
+}
+
+bool failsNow() {
+    if (!counting.load()) return false;
+    const Callers c = callers();
+    if (c.plugin) return false;
+    if (c.inside) return failingInside.exchange(nullptr) != nullptr;
+    return !c.windowSystem && allocations.fetch_add(1) + 1 == failingAllocation.load();
 }
 
 void* allocate(std::size_t size, std::size_t alignment) {
-    if (counting.load() && !calledFromThePlugin() && allocations.fetch_add(1) + 1 == failingAllocation.load())
-        throw std::bad_alloc();
+    if (failsNow()) throw std::bad_alloc();
     void* p = nullptr;
     if (alignment <= alignof(std::max_align_t)) p = std::malloc(size ? size : 1);
     else if (posix_memalign(&p, alignment, size ? size : 1) != 0) p = nullptr;
@@ -103,7 +125,7 @@ void countRelease(const volatile void* p) {
 }
 
 // Writes `seconds` of stereo 16-bit audio at 48 kHz a block at a time, so that the test holds none of it.
-void writeLongFile(const std::string& path, int seconds) {
+[[maybe_unused]] void writeLongFile(const std::string& path, int seconds) {
     SF_INFO info{};
     info.channels = 2;
     info.samplerate = 48000;
@@ -118,8 +140,9 @@ void writeLongFile(const std::string& path, int seconds) {
     sf_close(f);
 }
 
-// One render through the whole streaming path, in this process; the growth of the bytes held.
-long long renderPeakGrowth(const std::string& in, const std::string& out) {
+// One render through the whole streaming path, in this process; the growth of the bytes held
+// (only AddressSanitizer's hooks count them, so only its builds use this and the long file).
+[[maybe_unused]] long long renderPeakGrowth(const std::string& in, const std::string& out) {
     PluginEntryPoints plugin;
     std::string error;
     EXPECT_TRUE(loadPluginLibrary(TEST_PLUGIN_PATH, plugin, error)) << error;
@@ -202,6 +225,28 @@ Result runInProcess(const std::vector<std::string>& arguments, const Folder& dir
     return r;
 }
 
+// The same in a child process, with the first allocation made inside the exported function
+// `inside` failing. The child ends by _exit: what the stand-in frameworks leak when an allocation
+// of theirs fails (a system library would not throw) stays out of this process's leak check. A
+// child stopped by a signal gives status -1.
+Result runInChild(const std::vector<std::string>& arguments, const Folder& dir, const char* inside) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        failingInside.store(inside);
+        const Result r = runInProcess(arguments, dir);
+        testutil::writeBytes(dir / "err.txt", r.err);
+        _exit(r.status);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, testutil::readBytes(dir / "err.txt"), 0};
+    unlink((dir / "err.txt").c_str());
+    return r;
+}
+
 TEST(OutOfMemory, EndsInOneLineAndLeavesEveryFileAsItWas) {
     Folder dir;
     ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(2, 2400), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
@@ -227,6 +272,52 @@ TEST(OutOfMemory, EndsInOneLineAndLeavesEveryFileAsItWas) {
         std::vector<std::string> names = dir.names();
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"in.wav", "out.wav"})) << "allocation " << k;
+    }
+}
+
+// A snapshot too: the host's pools around its calls into the editor are let go as the error
+// passes, so the host's line is what the user sees (a pool left pushed stopped the program).
+TEST(OutOfMemory, ASnapshotEndsInOneLineAndLeavesEveryFileAsItWas) {
+    Folder dir;
+    testutil::writeBytes(dir / "s.uiscript", "move 84 84\ndown 84 84\ndrag 84 74\nup 84 74\nkey a\nresize 600 430\n"
+                                             "mark done\n");
+    const std::string kept = "the user's earlier picture";
+    testutil::writeBytes(dir / "p.png", kept);
+    testutil::writeBytes(dir / "g.txt", kept);
+    const std::vector<std::string> arguments{"snapshot", "--out", dir / "p.png", "--script", dir / "s.uiscript",
+                                             "--gesture-log", dir / "g.txt", "--plugin", TEST_EDITOR_PLUGIN_PATH};
+    ASSERT_EQ(runInProcess(arguments, dir).status, 0);
+    const Result whole = runInProcess(arguments, dir);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const long total = whole.allocations;
+    std::printf("a whole snapshot makes %ld allocations of its own; each is made to fail in turn\n", total);
+    for (long k = 1; k <= total; ++k) {
+        testutil::writeBytes(dir / "p.png", kept);
+        testutil::writeBytes(dir / "g.txt", kept);
+        Result r = runInProcess(arguments, dir, k);
+        ASSERT_EQ(r.status, 1) << "allocation " << k << " of " << total << ": " << r.err;
+        EXPECT_EQ(r.err, "corvane-host: out of memory\n") << "allocation " << k;
+        EXPECT_TRUE(testutil::readBytes(dir / "p.png") == kept && testutil::readBytes(dir / "g.txt") == kept)
+            << "allocation " << k;
+        std::vector<std::string> names = dir.names();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"g.txt", "p.png", "s.uiscript"})) << "allocation " << k;
+    }
+}
+
+// The window system's calls that the host makes inside an autorelease pool: one that fails lets
+// the pool go as the error passes (a pool left pushed stopped the program when the editor
+// closed, with a message about the pool instead of the host's).
+TEST(OutOfMemory, AFailedCallIntoTheWindowSystemEndsInOneLine) {
+    Folder dir;
+    testutil::writeBytes(dir / "s.uiscript", "key code 0 typed-more-than-a-short-string-holds\n");
+    const std::vector<std::string> arguments{"snapshot", "--out", dir / "p.png", "--script", dir / "s.uiscript",
+                                             "--plugin", TEST_EDITOR_PLUGIN_PATH};
+    for (const char* call : {"StandinEventCreate"}) {
+        const Result r = runInChild(arguments, dir, call);
+        EXPECT_EQ(r.status, 1) << call << ": " << r.err;
+        EXPECT_EQ(r.err, "corvane-host: out of memory\n") << call;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"s.uiscript"}) << call;
     }
 }
 

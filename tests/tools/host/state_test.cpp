@@ -34,6 +34,38 @@ TEST(StateFiles, AStateSavedAfterARenderRestoresTheSameSound) {
     EXPECT_NE(testutil::readBytes(dir / "c.wav"), a) << "and it made a difference";
 }
 
+// A state file as other programs write it back (plutil, an editor, Python's plistlib): a byte-order
+// mark, the document type, comments, another key holding a dictionary, blanks around numbers.
+TEST(StateFiles, AStateFileInAnotherWritersFormRestoresTheSameSound) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 3000), SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_EQ(run({"render", "--in", dir / "in.wav", "--out", dir / "a.wav", "--set", "Gain=-7.5", "--set", "mode=Hot",
+                   "--state-out", dir / "state.plist"})
+                  .status,
+              0);
+    std::string text = testutil::readBytes(dir / "state.plist");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replace("?>\n", "?>\n<!-- edited -->\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n");
+    replace("<dict>\n", "<dict>\n\t<key>com.example.host</key>\n\t<dict><key>track</key><array><true/></array></dict>\n");
+    replace("<integer>", "<integer> ");
+    replace("</integer>", "\n\t</integer>");
+    testutil::writeBytes(dir / "edited.plist", "\xEF\xBB\xBF" + text);
+    const Outcome r = run({"render", "--in", dir / "in.wav", "--out", dir / "b.wav", "--state-in", dir / "edited.plist"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(testutil::readBytes(dir / "b.wav") == testutil::readBytes(dir / "a.wav")) << "the same sound";
+
+    testutil::writeBytes(dir / "binary.plist", std::string("bplist00\xD1\x01\x02\x51\x61\x51\x62\x08\x0B\x0D", 17));
+    const Outcome binary = run({"render", "--in", dir / "in.wav", "--out", dir / "c.wav", "--state-in", dir / "binary.plist"});
+    EXPECT_EQ(binary.status, 1);
+    EXPECT_EQ(binary.err, "corvane-host: cannot read the state file " + (dir / "binary.plist") +
+                              ": it is a binary property list; corvane-host reads the XML form (plutil -convert xml1 "
+                              "converts it)\n");
+}
+
 // Rewrites the state file at `path` through `change`.
 void edit(const std::string& path, const std::function<void(CFMutableDictionaryRef)>& change) {
     std::string why;

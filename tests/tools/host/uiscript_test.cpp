@@ -92,6 +92,7 @@ TEST(UIScript, HostCommands) {
     c = one("resize 800 600");
     EXPECT_EQ(c.x, 800);
     EXPECT_EQ(c.y, 600);
+    EXPECT_EQ(one("resize 10000 10000").y, 10000) << "the largest window a host shows";
     EXPECT_EQ(one("close").verb, ScriptVerb::close);
     EXPECT_EQ(one("open").verb, ScriptVerb::open);
     EXPECT_EQ(one("snapshot \"my pictures/a.png\"").path, "my pictures/a.png");
@@ -142,8 +143,11 @@ TEST(UIScript, ABadLineIsNamedWithItsNumber) {
         {"set =3", "1: '=3' is not PARAM=VALUE"},
         {"expect-param Level", "1: 'expect-param' takes PARAM VALUE"},
         {"expect-param \"\" 3", "1: 'expect-param' needs a parameter name"},
-        {"resize 0 10", "1: '0 10' is not a size (whole numbers from 1 to 16384)"},
-        {"resize 16385 10", "1: '16385 10' is not a size"},
+        {"resize 0 10", "1: '0 10' is not a size (whole numbers from 1 to 10000)"},
+        {"resize 10 x", "1: '10 x' is not a size"},
+        // No host shows a window this large; it once took gigabytes.
+        {"resize 10001 10", "1: '10001 10' is larger than any host window (at most 10000 x 10000)"},
+        {"resize 16384 16384", "1: '16384 16384' is larger than any host window"},
         {"close now", "1: 'close' takes nothing"},
         {"drag 1 2 double", "1: 'double' is not a key here (shift, ctrl, alt, or none)"},
         {"drag 1 2 alt alt", "1: 'alt' is not a key here"},

@@ -1,16 +1,16 @@
 // The lit background gallery as a DAW shows it, through corvane-host: reviewed pictures at the
 // editor's scales, the resize handle pulled by a script (accepted and refused), and the logo's
-// link opened through a recording BROWSER.
+// link, which a snapshot notes instead of opening.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "tests/mivra/gui/golden.h"
 #include "tests/mivra/gui/snapshothost.h"
@@ -25,9 +25,8 @@ constexpr int kHandle = 40;
 class GallerySnapshot : public SnapshotHost {
 protected:
     // Runs `script` on a fresh editor at 1x; fails the test when the host does.
-    void play(const std::string& script, const std::string& environment = "") {
-        const HostOutcome o = host("snapshot --out " + path("end.png") + " --script " + this->script(script), kPlugin,
-                                   environment);
+    void play(const std::string& script) {
+        const HostOutcome o = host("snapshot --out " + path("end.png") + " --script " + this->script(script), kPlugin);
         ASSERT_EQ(o.status, 0) << o.err;
     }
 };
@@ -137,33 +136,32 @@ TEST_F(GallerySnapshot, ARefusedResizeShowsItsColourForOnePointTwoSecondsAfterTh
     EXPECT_TRUE(sameOutside(after, rest, box2i())) << "nothing else changed";
 }
 
-// The lines the recording browser wrote, once `expected` have arrived (or a minute has passed:
-// the browser is started, not waited for).
-std::vector<std::string> recordedLines(const std::string& file, size_t expected) {
-    std::vector<std::string> lines;
-    for (int wait = 0; wait < 600; ++wait) {
-        lines.clear();
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        if (lines.size() >= expected) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return lines;
-}
-
-TEST_F(GallerySnapshot, TheLogoOpensItsLinkOncePerClick) {
+// A snapshot starts no browser: each click's link goes to standard error and to the gesture log,
+// in its place among the script's steps. A browser the host started anyway (a recording one)
+// would be reparented to this process, which waits for every one before looking at the record.
+TEST_F(GallerySnapshot, TheLogoOpensItsLinkOncePerClickAndNoBrowser) {
     const std::string record = path("browser.txt");
     const std::string browser = file("browser.sh", "#!/bin/sh\necho \"$1\" >> " + record + "\n");
     ASSERT_EQ(chmod(browser.c_str(), 0755), 0);
-    const std::string environment = "BROWSER=" + browser;
-    // The logo's rectangle is (21, 22.5)-(62.5, 58.5) at 1x.
-    play("move 42 40\ndown 42 40\nup 42 40\n", environment);
-    EXPECT_EQ(recordedLines(record, 1), (std::vector<std::string>{"https://example.invalid/corvane"}));
-    // A double click is two clicks: the second press comes with the double flag.
-    play("move 42 40\ndown 42 40\nup 42 40\ndown 42 40 double\nup 42 40\n", environment);
-    EXPECT_EQ(recordedLines(record, 3).size(), 3u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(recordedLines(record, 3).size(), 3u) << "no more than once per click";
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // The logo's rectangle is (21, 22.5)-(62.5, 58.5) at 1x. A double click is two clicks: the
+    // second press comes with the double flag.
+    const HostOutcome o = host("snapshot --out " + path("end.png") + " --gesture-log " + path("gestures.txt") +
+                                   " --script " + script("move 42 40\ndown 42 40\nup 42 40\nmark twice\n"
+                                                         "down 42 40\nup 42 40\ndown 42 40 double\nup 42 40\n"),
+                               kPlugin, "BROWSER=" + browser);
+    for (;;) { // every process the host left behind has ended
+        if (wait(nullptr) > 0 || errno == EINTR) continue;
+        break;
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string link = "https://example.invalid/corvane";
+    EXPECT_EQ(gestureLog(), "link " + link + "\n-- twice\nlink " + link + "\nlink " + link + "\n");
+    std::string said;
+    for (int i = 0; i < 3; ++i) said += "corvane-host: the editor opened '" + link + "' (a snapshot starts no browser)\n";
+    EXPECT_EQ(o.err, said);
+    EXPECT_EQ(access(record.c_str(), F_OK), -1) << "the browser never ran";
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The temporary file an output is written into before it replaces its target: in the target's
+// folder (so that the rename is atomic), named
+//
+//     .NAME.corvane-XXXXXX          NAME the target's name, XXXXXX six random letters or digits
+//
+// A name too long for that (the folder's name limit, 255 bytes on most file systems) keeps its
+// start, cut at a character's boundary, and a hash of the whole name in its place:
+// ".START~HHHHHHHH.corvane-XXXXXX". The file is created readable and writable by its owner
+// only, and locked (flock) for as long as it is open.
+//
+// A run ended by SIGKILL, which no handler sees, leaves its temporary file behind. The next run
+// that writes the same target removes such a file when it is clearly a stale one of its own: a
+// regular file of exactly this pattern for this target, owned by the same user, untouched for
+// an hour and locked by no one (a live run holds its lock until it commits).
+
+#include <string>
+
+namespace host {
+
+// Seconds without a change after which an unlocked temporary file counts as left behind.
+constexpr long kStaleTemporarySeconds = 3600;
+
+// The name's start for `target` (a name, no folder) in `folder`: ".NAME.corvane-".
+std::string temporaryPrefix(const std::string& folder, const std::string& target);
+
+// Creates and locks a new temporary file for `target` in `folder`, listed for removal on a
+// stop, first removing stale ones of the same target. The descriptor (-1 with errno on failure),
+// its path in `path` and its stop-list slot in `slot`.
+int createTemporaryFile(const std::string& folder, const std::string& target, std::string& path, int& slot);
+
+} // namespace host
