@@ -4,6 +4,11 @@ include_guard(GLOBAL)
 # Many formulas are bit-exact in single, double or x87 extended precision: never contract or reassociate.
 add_compile_options(-ffp-contract=off -fno-fast-math -march=x86-64-v2 -mtune=generic
                     -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 at -O3 reports its own std::string insert, inlined into "text" + string, as an overlapping
+# copy of 2^63 bytes (GCC bug 105329); the warning says nothing about this code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 include_directories(${PROJECT_SOURCE_DIR})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/frameworkroot.h.in
                ${CMAKE_BINARY_DIR}/generated/mivra/core/frameworkroot.h @ONLY)

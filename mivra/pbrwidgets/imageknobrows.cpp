@@ -440,7 +440,7 @@ template <int N>
                 __builtin_prefetch(part.depth.scanline(y + 1) + x, 1);
             }
 
-            Samples<N> frames[3];
+            Samples<N> frames[3] = {}; // each frame is read only where it was sampled
             if (cubic != 0) sampleCubic<N>(cubicPixels, view, sx, sy, in, wt, cubic, frames);
             RowTaps<N> rows;
             if (linear) findRows<N>(sy, h, pitchTexels, rows);
