@@ -153,8 +153,7 @@ OSStatus AUClient::DoInitialize() {
     int inputs = channelTotal(inputBuses_, numInputBuses_, -1);
     int outputs = channelTotal(outputBuses_, numOutputBuses_, -1);
     if (client_->findLegalIO(inputs, outputs) == nullptr) return kAudioUnitErr_FailedInitialization;
-    prepareAudio();
-    return 0;
+    return prepareAudio();
 }
 
 OSStatus AUClient::DoUninitialize() {
