@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mivra/au/entrypoints.h"
 #include "mivra/core/outofmemory.h"
 #include "tools/host/auhost.h"
+#include "tools/host/render.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -138,6 +140,14 @@ TEST(InitializeOutOfMemory, ARenderAfterAFailedSetUpSetsTheEngineUpAgain) {
     }
     ASSERT_EQ(unit.set(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, kBlock), 0);
     EXPECT_EQ(render(unit), expected);
+}
+
+TEST(InitializeOutOfMemory, CorvaneHostSaysWhatHappened) {
+    host::AudioUnitInstance unit(linkedPlugin(), host::EntryPath::audioComponent);
+    std::string error;
+    Refusing refusing(1);
+    EXPECT_FALSE(host::prepare(unit, int(kChannels), int(kRate), int(kBlock), error));
+    EXPECT_EQ(error, "the plug-in ran out of memory setting itself up (status -108)");
 }
 
 TEST(InitializeOutOfMemoryDeathTest, ASetUpOnTheAudioThreadStillStops) {
