@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <memory>
 
 #include "consolix/console.h"
 #include "consolix/effectsrow.h"
@@ -14,29 +13,27 @@ namespace consolix {
 
 namespace {
 
-// Built at first use: 128 KiB of tables.
-const CrtTerms& buildCrtTerms() {
-    static const std::unique_ptr<CrtTerms> terms = [] {
-        auto t = std::make_unique<CrtTerms>();
-        for (int v = 0; v < 256; ++v) {
-            t->luma[v] = (v - 16) * 1.1643835;
-            t->greenCb[v] = 0.3917622900949136 * (v - 128);
-            t->greenCr[v] = 0.8129676472377707 * (v - 128);
+// Evaluated by the compiler: nothing runs when the library loads, and the table is the same
+// bits as the formula at run time (IEEE double and float, no contraction).
+constexpr CrtTerms buildCrtTerms() {
+    CrtTerms t{};
+    for (int v = 0; v < 256; ++v) {
+        t.luma[v] = (v - 16) * 1.1643835;
+        t.greenCb[v] = 0.3917622900949136 * (v - 128);
+        t.greenCr[v] = 0.8129676472377707 * (v - 128);
+    }
+    for (int y = 0; y < 256; ++y) {
+        for (int c = 0; c < 256; ++c) {
+            t.red[y][c] = toByte(float(t.luma[y] + 1.5960267857142858 * (c - 128)));
+            t.blue[y][c] = toByte(float(t.luma[y] + 2.017232142857143 * (c - 128)));
         }
-        for (int y = 0; y < 256; ++y) {
-            for (int c = 0; c < 256; ++c) {
-                t->red[y][c] = toByte(float(t->luma[y] + 1.5960267857142858 * (c - 128)));
-                t->blue[y][c] = toByte(float(t->luma[y] + 2.017232142857143 * (c - 128)));
-            }
-        }
-        return t;
-    }();
-    return *terms;
+    }
+    return t;
 }
 
 } // namespace
 
-const CrtTerms& kCrtTerms = buildCrtTerms();
+constinit const CrtTerms kCrtTerms = buildCrtTerms();
 
 void tonemap(float c[4], float ratio) {
     // 0.3333 rather than a third: the spill is a little short of an even share.

@@ -26,7 +26,7 @@ inline mivra::RGBA toColorDifference(mivra::RGBA c) {
 }
 
 // Truncated towards zero and saturated to 0-255 (NaN gives 0).
-inline uint8_t toByte(float v) {
+constexpr uint8_t toByte(float v) {
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
     return uint8_t(v);
@@ -58,7 +58,7 @@ struct CrtTerms {
     uint8_t red[256][256];  // [Y][Cr]: luma + 1.5960267857142858 Cr'
     uint8_t blue[256][256]; // [Y][Cb]: luma + 2.017232142857143 Cb'
 };
-extern const CrtTerms& kCrtTerms;
+extern const CrtTerms kCrtTerms;
 
 // The chroma of the 2 x 2 block holding (x, y), rounded averages (sum + 2) >> 2.
 struct CrtChroma {

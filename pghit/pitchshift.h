@@ -25,6 +25,7 @@
 #include "pghit/binheap.h"
 #include "pghit/binloops.h"
 #include "pghit/stft.h"
+#include "pghit/transientwatch.h"
 
 namespace pghit {
 
@@ -210,6 +211,7 @@ private:
     void configure(QualitySettings quality, bool processing);
     int binCountFor(const QualitySettings& quality) const;
     void startBins(int bins);
+    void restartMemories(int channel);
     void holdEnvelopePeaks(const Complex* spectrum, float* envelope, float* previous, float* power, int binCount);
     void followEnvelope(float* envelope, const float* previous, float frameRate, int binCount);
 
@@ -250,6 +252,7 @@ private:
 
     SlotChannel slots_[kMaxVoices][kMaxChannels];
     ChannelArrays channel_[kMaxChannels];
+    TransientWatch transients_[kMaxChannels];
     BinTables tables_;
     PhaseWork work_[kMaxChannels];
     FrameScratch scratch_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "mivra/client/params.h"
 #include "mivra/core/nogc.h"
@@ -17,6 +18,13 @@ mivra::IGraphics* CorvaneClient::createGraphics() { return mivra::mallocNew<Corv
 
 void CorvaneClient::reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) {
     chain_.reset(sampleRate, maxFrames, numInputs, readSettings());
+}
+
+// Every unit frees what it owns in its destructor, whatever a reset cut short left behind; a
+// fresh chain holds nothing and is not ready.
+void CorvaneClient::release() {
+    std::destroy_at(&chain_);
+    std::construct_at(&chain_);
 }
 
 int CorvaneClient::latencySamples(double sampleRate) { return corvaneLatencySamples(sampleRate); }

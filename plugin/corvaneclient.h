@@ -21,6 +21,7 @@ public:
 
     mivra::IGraphics* createGraphics() override;
     void reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) override;
+    void release() override;
     int latencySamples(double sampleRate) override;
     float tailSizeInSeconds() override;
     int maxFramesInProcess() const override;

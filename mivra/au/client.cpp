@@ -34,9 +34,17 @@ void deleteArray(T* array, size_t count) {
 }
 
 // The adapters open now, so that a pointer handed back through the private property can be
-// checked before it is used.
-UncheckedMutex liveMutex;
-Vec<const void*> liveAdapters;
+// checked before it is used. Made at the first open rather than when the library loads.
+struct LiveAdapters {
+    UncheckedMutex mutex;
+    Vec<const void*> adapters;
+};
+
+LiveAdapters& live() {
+    static LiveAdapters list;
+    list.mutex.lazyThreadSafeInitialization();
+    return list;
+}
 
 void buildBuses(AUClient::BusChannels* buses, int numBuses, int numChannels, const char* labelFormat) {
     for (int i = 0; i < numBuses; ++i) {
@@ -81,16 +89,17 @@ AUClient::AUClient(Client* client, ComponentInstance instanceHandle, AudioCompon
     renderMutex_.lazyThreadSafeInitialization();
     renderNotifyMutex_.lazyThreadSafeInitialization();
 
-    liveMutex.lazyThreadSafeInitialization();
-    MutexLocker locked(liveMutex);
-    liveAdapters.pushBack(this);
+    LiveAdapters& list = live();
+    MutexLocker locked(list.mutex);
+    list.adapters.pushBack(this);
 }
 
 AUClient::~AUClient() {
     {
-        MutexLocker locked(liveMutex);
-        ptrdiff_t at = liveAdapters.find(this);
-        if (at >= 0) liveAdapters.removeSwapLast(size_t(at));
+        LiveAdapters& list = live();
+        MutexLocker locked(list.mutex);
+        ptrdiff_t at = list.adapters.find(this);
+        if (at >= 0) list.adapters.removeSwapLast(size_t(at));
     }
     destroyClient(client_);
     client_ = nullptr;
@@ -109,9 +118,9 @@ AUClient::~AUClient() {
 
 bool AUClient::isLive(const void* adapter) {
     if (adapter == nullptr) return false;
-    liveMutex.lazyThreadSafeInitialization();
-    MutexLocker locked(liveMutex);
-    return liveAdapters.find(adapter) >= 0;
+    LiveAdapters& list = live();
+    MutexLocker locked(list.mutex);
+    return list.adapters.find(adapter) >= 0;
 }
 
 // ---- Settings for the audio thread -------------------------------------------------------------------
@@ -144,8 +153,7 @@ OSStatus AUClient::DoInitialize() {
     int inputs = channelTotal(inputBuses_, numInputBuses_, -1);
     int outputs = channelTotal(outputBuses_, numOutputBuses_, -1);
     if (client_->findLegalIO(inputs, outputs) == nullptr) return kAudioUnitErr_FailedInitialization;
-    prepareAudio();
-    return 0;
+    return prepareAudio();
 }
 
 OSStatus AUClient::DoUninitialize() {

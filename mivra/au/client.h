@@ -12,7 +12,9 @@
 // render notifications for each round of them; it waits for a host call in progress rather than
 // drop the block, so host calls hold `globalMutex` only for what touches the adapter's own state:
 // parameter texts, presets and saved state (which have locks of their own) are served outside it.
-// Initialize sets the engine up on the host's thread, so that rendering allocates nothing.
+// Initialize sets the engine up on the host's thread, so that rendering allocates nothing; when
+// that runs out of memory, Initialize frees what the set-up took and returns kAudio_MemFullError
+// (a reset on the audio thread, where no caller hears an error, stops the process instead).
 //
 // What the audio thread must learn from the host side travels two ways. The settings (sample
 // rate, frame limit, bypass) are one word, `pendingSettings_`, that every setter republishes
@@ -210,7 +212,8 @@ private:
     void sendMIDIToHost(const AudioTimeStamp* timestamp, const AUMIDIOutputCallbackStruct& midiOut);
     bool chooseLayout(int hostInputs, int hostOutputs, int& procInputs, int& procOutputs) const;
     void applyAudioSettings(int frameLimit, float rate, int procInputs, int procOutputs);
-    void prepareAudio();
+    OSStatus prepareAudio();
+    void releaseAudio();
 
     ComponentInstance instanceHandle_;
     AudioComponentInstance componentInstance_;

@@ -2,9 +2,11 @@
 // buffer mapping, settings, processing) and the fast-dispatch functions.
 
 #include <cstring>
+#include <new>
 
 #include "mivra/au/client.h"
 #include "mivra/core/fpcontrol.h"
+#include "mivra/core/outofmemory.h"
 #include "platform/carbon/audiounit.h"
 #include "platform/carbon/coreservices.h"
 
@@ -194,9 +196,10 @@ void AUClient::applyAudioSettings(int frameLimit, float rate, int procInputs, in
 // Under globalMutex on a host thread. A reset allocates the whole engine, which belongs on the
 // host's thread rather than in the middle of playback: the settings and buses as they stand now
 // are applied here, so that the first render finds nothing to change. A render running right now
-// keeps the engine to itself, and resets on its own thread when it must.
-void AUClient::prepareAudio() {
-    if (!renderMutex_.tryLock()) return;
+// keeps the engine to itself, and resets on its own thread when it must. Running out of memory
+// here is reported, not fatal: the host hears it from Initialize.
+OSStatus AUClient::prepareAudio() {
+    if (!renderMutex_.tryLock()) return 0;
     int inputs = 0;
     for (int i = 0; i < numInputBuses_; ++i) {
         const BusChannels& bus = inputBuses_[i];
@@ -205,12 +208,31 @@ void AUClient::prepareAudio() {
     int outputs = 0;
     for (int i = 0; i < numOutputBuses_; ++i) outputs += outputBuses_[i].channels();
     int procInputs, procOutputs;
+    OSStatus status = 0;
     if (chooseLayout(inputs, outputs, procInputs, procOutputs)) {
         FPStateGuard fpState;
-        if (maxFrames_ != audioMaxFrames_) resizeScratchBuffers(maxFrames_);
-        applyAudioSettings(maxFrames_, sampleRate_, procInputs, procOutputs);
+        try {
+            ReportOutOfMemory reported;
+            if (maxFrames_ != audioMaxFrames_) resizeScratchBuffers(maxFrames_);
+            applyAudioSettings(maxFrames_, sampleRate_, procInputs, procOutputs);
+        } catch (const std::bad_alloc&) {
+            releaseAudio();
+            status = kAudio_MemFullError;
+        }
     }
     renderMutex_.unlock();
+    return status;
+}
+
+// Frees the engine and the scratch buffers after a set-up cut short; the next render sets up again.
+void AUClient::releaseAudio() {
+    client_->releaseFromHost();
+    for (int i = 0; i < numInputs_; ++i) inputScratch_[i] = Vec<float>(size_t(64));
+    for (int i = 0; i < numOutputs_; ++i) outputScratch_[i] = Vec<float>(size_t(64));
+    audioMaxFrames_ = 0;
+    audioSampleRate_ = 0.0f;
+    audioInputs_ = 0;
+    audioOutputs_ = 0;
 }
 
 OSStatus AUClient::render(const AudioTimeStamp* timestamp, UInt32 outputBusNumber, UInt32 numFrames,

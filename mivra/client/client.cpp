@@ -89,6 +89,13 @@ void Client::resetFromHost(double sampleRate, int maxFrames, int numInputs, int 
     reset(sampleRate, m, numInputs, numOutputs);
 }
 
+void Client::releaseFromHost() {
+    resetMaxFrames_ = 0;
+    release();
+}
+
+void Client::release() {}
+
 // The engine sized its buffers for what reset() was given, so no slice may exceed that, even when
 // the caller asks for the block whole or the plug-in does not slice: a host that sends more than
 // it announced gets its block cut rather than the engine overrun.

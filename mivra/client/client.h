@@ -127,6 +127,9 @@ public:
     virtual void processAudioFromHost(float** inputs, int numInputs, float** outputs, int numOutputs, int frames,
                                       TimeInfo info, bool doNotSplit);
     virtual void resetFromHost(double sampleRate, int maxFrames, int numInputs, int numOutputs);
+    // After a reset that ran out of memory (inside a ReportOutOfMemory scope): frees what the
+    // processing holds. Nothing is processed until the next reset.
+    virtual void releaseFromHost();
 
     // ---- Plug-in side: what a plug-in supplies ----------------------------------------------
     virtual IGraphics* createGraphics() = 0;
@@ -135,6 +138,8 @@ public:
     // Messages from the editor, sent at the next host block. Only when the plug-in sends MIDI.
     virtual void sendMIDIMessagesFromUI(const MidiMessage* messages, size_t count);
     virtual void reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) = 0;
+    // Frees every buffer that reset() sized, also after a reset left half done; the base has none.
+    virtual void release();
     virtual int latencySamples(double sampleRate) = 0;
     virtual float tailSizeInSeconds() = 0;
     // 0 means no slicing.

@@ -1,6 +1,6 @@
 #pragma once
-// Fatal stops: running out of memory, a failed lock call, a broken precondition.
-// There is no error return for these anywhere in the system.
+// Fatal stops: running out of memory, a failed lock call, a broken precondition. None has an
+// error return, but for running out of memory where a host call can report it (outofmemory.h).
 
 namespace mivra {
 

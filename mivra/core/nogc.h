@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "mivra/core/fatal.h"
+#include "mivra/core/outofmemory.h"
 
 namespace mivra {
 
@@ -19,7 +20,7 @@ T* mallocNew(Args&&... args) {
     void* memory = alignof(T) > alignof(std::max_align_t)
                        ? std::aligned_alloc(alignof(T), (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T))
                        : std::malloc(sizeof(T));
-    if (memory == nullptr) fatalStop("out of memory");
+    if (memory == nullptr) outOfMemory();
     return new (memory) T(std::forward<Args>(args)...);
 }
 

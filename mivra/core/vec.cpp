@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "mivra/core/outofmemory.h"
+
 namespace mivra {
 
 namespace {
@@ -14,10 +16,10 @@ size_t& storedSizeOf(void* aligned) { return reinterpret_cast<size_t*>(aligned)[
 
 void* allocateAligned(size_t size, size_t alignment) {
     // A size so large that the request wraps around would hand out a block far too small.
-    if (size > SIZE_MAX - alignment - kHeaderBytes) fatalStop("out of memory");
+    if (size > SIZE_MAX - alignment - kHeaderBytes) outOfMemory();
     size_t request = size + alignment + kHeaderBytes;
-    void* raw = std::malloc(request);
-    if (raw == nullptr) fatalStop("out of memory");
+    void* raw = allocationRefused(request) ? nullptr : std::malloc(request);
+    if (raw == nullptr) outOfMemory();
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + kHeaderBytes + alignment) & ~(uintptr_t(alignment) - 1);
     void* result = reinterpret_cast<void*>(aligned);
     rawAddressOf(result) = raw;
@@ -33,11 +35,11 @@ void* alignedReallocImpl(void* aligned, size_t size, size_t alignment) {
             std::free(aligned);
             return nullptr;
         }
-        return std::realloc(aligned, size);
+        return allocationRefused(size) ? nullptr : std::realloc(aligned, size);
     }
     if (aligned == nullptr) return allocateAligned(size, alignment);
 
-    if (size > SIZE_MAX - alignment - kHeaderBytes) fatalStop("out of memory");
+    if (size > SIZE_MAX - alignment - kHeaderBytes) outOfMemory();
     size_t request = size + alignment + kHeaderBytes;
     size_t old = storedSizeOf(aligned);
     size_t oldRequest = old + alignment + kHeaderBytes;

@@ -14,10 +14,12 @@
 #include <utility>
 
 #include "mivra/core/fatal.h"
+#include "mivra/core/outofmemory.h"
 
 namespace mivra {
 
-// Returns the new aligned address for `size` bytes. Out of memory (alignment above 1) is fatal.
+// Returns the new aligned address for `size` bytes. Out of memory (alignment above 1) is
+// outOfMemory(): fatal, or thrown inside a ReportOutOfMemory scope; the old block is kept then.
 void* alignedReallocImpl(void* aligned, size_t size, size_t alignment);
 
 // Frees a block made by alignedReallocImpl with the same alignment; null is ignored.
@@ -126,9 +128,9 @@ private:
     }
 
     void reallocateTo(size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) fatalStop("out of memory"); // the byte count would wrap
+        if (n > SIZE_MAX / sizeof(T)) outOfMemory(); // the byte count would wrap
         void* p = alignedReallocImpl(data_, n * sizeof(T), alignment_);
-        if (p == nullptr && n != 0) fatalStop("out of memory");
+        if (p == nullptr && n != 0) outOfMemory(); // the old block is kept
         data_ = static_cast<T*>(p);
         capacity_ = n;
     }

@@ -137,41 +137,46 @@ IMP imp(Function function) {
     return reinterpret_cast<IMP>(function);
 }
 
-const Method kMethods[] = {
-    {"keyDown:", imp(keyDown), kEventMethodTypes},
-    {"keyUp:", imp(keyUp), kEventMethodTypes},
-    {"mouseDown:", imp(mouseButton<MouseButton::left, false>), kEventMethodTypes},
-    {"mouseUp:", imp(mouseButton<MouseButton::left, true>), kEventMethodTypes},
-    {"rightMouseDown:", imp(mouseButton<MouseButton::right, false>), kEventMethodTypes},
-    {"rightMouseUp:", imp(mouseButton<MouseButton::right, true>), kEventMethodTypes},
-    {"otherMouseDown:", imp(otherMouseButton<false>), kEventMethodTypes},
-    {"otherMouseUp:", imp(otherMouseButton<true>), kEventMethodTypes},
-    {"mouseMoved:", imp(mouseMoved), kEventMethodTypes},
-    {"mouseDragged:", imp(mouseMoved), kEventMethodTypes},
-    {"rightMouseDragged:", imp(mouseMoved), kEventMethodTypes},
-    {"otherMouseDragged:", imp(mouseMoved), kEventMethodTypes},
-    {"acceptsFirstResponder", imp(acceptsFirstResponder), "b@:"},
-    {"isOpaque", imp(isOpaque), "b@:"},
-    {"acceptsFirstMouse:", imp(acceptsFirstMouse), "b@:@"},
-    {"viewDidMoveToWindow", imp(viewDidMoveToWindow), kPlainMethodTypes},
-    {"layout", imp(layout), kPlainMethodTypes},
-    {"drawRect:", imp(drawRect), "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}"},
-    {"onTimer:", imp(onTimer), kEventMethodTypes},
-    {"viewWillDraw", imp(viewWillDraw), kPlainMethodTypes},
-    {"mouseEntered:", imp(mouseEntered), kEventMethodTypes},
-    {"mouseExited:", imp(mouseExited), kEventMethodTypes},
-    {"updateTrackingAreas", imp(updateTrackingAreas), kPlainMethodTypes},
-    {"scrollWheel:", imp(scrollWheel), kEventMethodTypes},
-};
-static_assert(std::size(kMethods) == 24);
+// Function pointers converted to the platform's method type cannot be constants: the table is
+// made when the class is registered, so that nothing runs when the library loads.
+void addMethods(Class cls) {
+    const Method methods[] = {
+        {"keyDown:", imp(keyDown), kEventMethodTypes},
+        {"keyUp:", imp(keyUp), kEventMethodTypes},
+        {"mouseDown:", imp(mouseButton<MouseButton::left, false>), kEventMethodTypes},
+        {"mouseUp:", imp(mouseButton<MouseButton::left, true>), kEventMethodTypes},
+        {"rightMouseDown:", imp(mouseButton<MouseButton::right, false>), kEventMethodTypes},
+        {"rightMouseUp:", imp(mouseButton<MouseButton::right, true>), kEventMethodTypes},
+        {"otherMouseDown:", imp(otherMouseButton<false>), kEventMethodTypes},
+        {"otherMouseUp:", imp(otherMouseButton<true>), kEventMethodTypes},
+        {"mouseMoved:", imp(mouseMoved), kEventMethodTypes},
+        {"mouseDragged:", imp(mouseMoved), kEventMethodTypes},
+        {"rightMouseDragged:", imp(mouseMoved), kEventMethodTypes},
+        {"otherMouseDragged:", imp(mouseMoved), kEventMethodTypes},
+        {"acceptsFirstResponder", imp(acceptsFirstResponder), "b@:"},
+        {"isOpaque", imp(isOpaque), "b@:"},
+        {"acceptsFirstMouse:", imp(acceptsFirstMouse), "b@:@"},
+        {"viewDidMoveToWindow", imp(viewDidMoveToWindow), kPlainMethodTypes},
+        {"layout", imp(layout), kPlainMethodTypes},
+        {"drawRect:", imp(drawRect), "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}"},
+        {"onTimer:", imp(onTimer), kEventMethodTypes},
+        {"viewWillDraw", imp(viewWillDraw), kPlainMethodTypes},
+        {"mouseEntered:", imp(mouseEntered), kEventMethodTypes},
+        {"mouseExited:", imp(mouseExited), kEventMethodTypes},
+        {"updateTrackingAreas", imp(updateTrackingAreas), kPlainMethodTypes},
+        {"scrollWheel:", imp(scrollWheel), kEventMethodTypes},
+    };
+    static_assert(std::size(methods) == 24);
+    for (const Method& m : methods)
+        platform::class_addMethod(cls, platform::sel_registerName(m.selector), m.function, m.types);
+}
 
 } // namespace
 
 void MivraCustomView::registerSubclass() {
     generateNullTerminatedRandomUUID(customClassName_, kClassNamePrefix);
     Class cls = platform::objc_allocateClassPair(viewSuperclass(), customClassName_, 0);
-    for (const Method& m : kMethods)
-        platform::class_addMethod(cls, platform::sel_registerName(m.selector), m.function, m.types);
+    addMethods(cls);
     platform::class_addIvar(cls, kThisIvar, sizeof(void*), 3, "^v");
     platform::objc_registerClassPair(cls);
     clazz_ = cls;

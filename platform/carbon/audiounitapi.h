@@ -44,6 +44,7 @@ constexpr OSStatus kAudioUnitErr_InvalidPropertyValue = -10851;
 constexpr OSStatus kAudioUnitErr_PropertyNotInUse = -10850;
 constexpr OSStatus coreFoundationUnknownErr = -4960;
 constexpr OSStatus kAudio_ParamError = -50;
+constexpr OSStatus kAudio_MemFullError = -108;
 
 // ---- Component types -----------------------------------------------------------------------
 

@@ -87,7 +87,10 @@ bool prepare(AudioUnitInstance& unit, int channels, int sampleRate, int block, s
         return false;
     }
     s = unit.initialize();
-    if (s != 0) error = "the plug-in failed to initialize (" + status(s) + ")";
+    if (s == kAudio_MemFullError)
+        error = "the plug-in ran out of memory setting itself up (" + status(s) + ")";
+    else if (s != 0)
+        error = "the plug-in failed to initialize (" + status(s) + ")";
     return s == 0;
 }
 
