@@ -239,25 +239,43 @@ public:
     uint16_t seenDepth = 0;
 };
 
-TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
+// Three 16 x 16 lit layers and a root to attach a buffered element to.
+struct PBRScene {
     FakeRoot f;
     OwnedImage<RGBA> diffuse, material;
     OwnedImage<L16> depth;
-    diffuse.size(16, 16);
-    material.size(16, 16);
-    depth.size(16, 16);
+    PBRScene() {
+        diffuse.size(16, 16);
+        material.size(16, 16);
+        depth.size(16, 16);
+    }
+    template <typename E>
+    E* add(box2i position) {
+        auto* e = mallocNew<E>(&f.context);
+        f.root->attachChild(e);
+        e->setPosition(position);
+        return e;
+    }
+    void draw(UIElement* e) {
+        const box2i areas[] = {box2i(0, 0, 16, 16)};
+        e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+    }
+};
+
+TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
+    PBRScene s;
+    OwnedImage<RGBA>& diffuse = s.diffuse;
+    OwnedImage<RGBA>& material = s.material;
+    OwnedImage<L16>& depth = s.depth;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             diffuse.pixel(x, y) = RGBA{1, 2, 3, 4};
             material.pixel(x, y) = RGBA{5, 6, 7, 8};
             depth.pixel(x, y).l = 9;
         }
-    auto* e = mallocNew<PaintedPBR>(&f.context);
-    f.root->attachChild(e);
-    e->setPosition(box2i(0, 0, 16, 16));
-    const box2i areas[] = {box2i(0, 0, 16, 16)};
+    auto* e = s.add<PaintedPBR>(box2i(0, 0, 16, 16));
 
-    e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+    s.draw(e);
     EXPECT_EQ(e->seenDiffuse, (RGBA{128, 128, 128, 0})) << "cleared buffers";
     EXPECT_EQ(e->seenDepth, 15000);
     EXPECT_EQ(e->seenMaterial, (RGBA{128, 255, 128, 255}));
@@ -267,11 +285,35 @@ TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
 
     e->depthAlpha = 255;
     e->setDirtyWhole(UILayer::byFlags);
-    e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+    s.draw(e);
     EXPECT_EQ(e->paints, 2);
     EXPECT_EQ(depth.pixel(5, 5).l, 15000);
     EXPECT_EQ(diffuse.pixel(5, 5), (RGBA{1, 2, 3, 4}));
     EXPECT_EQ(material.pixel(5, 5), (RGBA{5, 6, 7, 8}));
+}
+
+// The lit layers of an element past the top-left edge come from its own pixels too: UI pixel
+// (0, 0) is the element's local (4, 2) on each of the three layers.
+TEST(BufferedPBR, AnElementPastTheTopLeftEdgeBlendsItsOwnPixels) {
+    struct Gradient : PaintedPBR {
+        using PaintedPBR::PaintedPBR;
+        void onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
+                               ImageRef<L8> diffuseOpacity, ImageRef<L8> depthOpacity,
+                               ImageRef<L8> materialOpacity) override {
+            for (int y = 0; y < diffuse.h; ++y)
+                for (int x = 0; x < diffuse.w; ++x) {
+                    diffuse.pixel(x, y) = RGBA{uint8_t(x), uint8_t(y), 0, 255};
+                    depth.pixel(x, y).l = uint16_t(100 * x + y);
+                    material.pixel(x, y) = RGBA{0, uint8_t(x), uint8_t(y), 255};
+                    diffuseOpacity.pixel(x, y).l = depthOpacity.pixel(x, y).l = materialOpacity.pixel(x, y).l = 255;
+                }
+        }
+    };
+    PBRScene s;
+    s.draw(s.add<Gradient>(box2i(-4, -2, 6, 8)));
+    EXPECT_EQ(s.diffuse.pixel(0, 0), (RGBA{4, 2, 0, 255}));
+    EXPECT_EQ(s.depth.pixel(0, 0).l, 402);
+    EXPECT_EQ(s.material.pixel(5, 7), (RGBA{0, 9, 9, 255}));
 }
 
 } // namespace
