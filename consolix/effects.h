@@ -67,7 +67,7 @@ struct CrtChroma {
 
 inline CrtChroma blockChroma(const mivra::RGBA* colorDiff, int width, int x, int y) {
     const size_t b = size_t(y & ~1) * width + size_t(x & ~1);
-    const size_t right = (x & ~1) + 1 < width ? 1 : 0;
+    const size_t right = (x & ~1) + 1 < width ? 1 : 0; // an odd width's last column is its own pair
     const mivra::RGBA p0 = colorDiff[b], p1 = colorDiff[b + right], p2 = colorDiff[b + width],
                       p3 = colorDiff[b + width + right];
     return {(p0.g + p1.g + p2.g + p3.g + 2) >> 2, (p0.b + p1.b + p2.b + p3.b + 2) >> 2};

@@ -234,6 +234,8 @@ CSX_Console::Damage CSX_Console::invalidateChars() {
     if (blurAllDirty_) glow = shinyNow;
     blurAllDirty_ = false;
     blinkOnAtInvalidation_ = blinkOn_;
+    // Accumulated, not replaced: two updates before one render would otherwise leave the first
+    // one's cells (a blink flip among them) undrawn.
     pending_.changed = pending_.changed.united(changed);
     pending_.glow = pending_.glow.united(glow);
     return pending_;

@@ -53,8 +53,9 @@ void Gradient::initLookup() {
         int largest = 0;
         for (int k = 0; k < 4; ++k)
             largest = std::max(largest, std::abs(channelOf(stops_[i].colour, k) - channelOf(stops_[i - 1].colour, k)));
-        const float wanted = float(largest) / d;
-        n = std::max(n, wanted > 1023 ? kMaxTable : int(wanted));
+        // Truncated before the cap: a ratio of 1023.5 gives 1023 entries.
+        const int wanted = int(float(largest) / d);
+        n = std::max(n, wanted > 1023 ? kMaxTable : wanted);
     }
     table_.resize(size_t(std::max<size_t>(table_.size(), size_t(n))));
     tableLength_ = n;
@@ -103,34 +104,41 @@ inline int tableIndex(float position, int n) {
     return position >= float(n - 1) ? n - 1 : int(position);
 }
 
+// The table position steps along the row from the walk's first pixel, one step per pixel
+// whether drawn or not; the walk visits pixels left to right, so each lookup steps forward.
 template <typename Position>
 struct TablePaint {
     const uint32_t* table;
     int n;
-    Position position; // position(x) for the current row
+    Position position; // at pixel `position.x` of the current row
 
-    void run(RGBA* row, int x, int count, int32_t coverage) const {
+    void run(RGBA* row, int x, int count, int32_t coverage) {
         if (coverage == 0) return;
-        for (int i = 0; i < count; ++i) blendTableColour(row[x + i], table[position.at(x + i, n)], coverage);
+        for (int i = 0; i < count; ++i) blendTableColour(row[x + i], table[position.indexAt(x + i, n)], coverage);
     }
-    void pixels(RGBA* row, int x, int count, const int32_t coverage[4]) const {
+    void pixels(RGBA* row, int x, int count, const int32_t coverage[4]) {
         for (int i = 0; i < count; ++i)
-            if (coverage[i] != 0) blendTableColour(row[x + i], table[position.at(x + i, n)], coverage[i]);
+            if (coverage[i] != 0) blendTableColour(row[x + i], table[position.indexAt(x + i, n)], coverage[i]);
     }
 };
 
 struct LinearPosition {
-    const LinearBlit& b;
-    float rowPart;
-    int at(int x, int n) const { return tableIndex(rowPart + (float(x) - b.x0) * b.sx, n); }
+    int x;
+    float s, sx;
+    int indexAt(int pixel, int n) {
+        for (; x < pixel; ++x) s += sx;
+        return tableIndex(s, n);
+    }
 };
 
 struct EllipticalPosition {
-    const EllipticalBlit& b;
-    float uRow, vRow;
-    int at(int x, int n) const {
-        const float dx = float(x) - b.x0;
-        const float u = uRow + dx * b.ux, v = vRow + dx * b.vx;
+    int x;
+    float u, v, ux, vx;
+    int indexAt(int pixel, int n) {
+        for (; x < pixel; ++x) {
+            u += ux;
+            v += vx;
+        }
         return tableIndex(std::sqrt(u * u + v * v), n);
     }
 };
@@ -140,7 +148,8 @@ void linearSpan(void* user, const SpanRow& span) {
     const LinearBlit& b = *static_cast<const LinearBlit*>(user);
     int n = 0;
     const uint32_t* table = b.gradient->getLookup(&n);
-    TablePaint<LinearPosition> paint{table, n, LinearPosition{b, (float(span.y) - b.y0) * b.sy}};
+    const float s = (float(span.y) - b.y0) * b.sy + (float(span.x0) - b.x0) * b.sx;
+    TablePaint<LinearPosition> paint{table, n, LinearPosition{span.x0, s, b.sx}};
     walkSpan<evenOdd>(paint, span);
 }
 
@@ -149,8 +158,9 @@ void ellipticalSpan(void* user, const SpanRow& span) {
     const EllipticalBlit& b = *static_cast<const EllipticalBlit*>(user);
     int n = 0;
     const uint32_t* table = b.gradient->getLookup(&n);
-    const float dy = float(span.y) - b.y0;
-    TablePaint<EllipticalPosition> paint{table, n, EllipticalPosition{b, dy * b.uy, dy * b.vy}};
+    const float dy = float(span.y) - b.y0, dx = float(span.x0) - b.x0;
+    const EllipticalPosition start{span.x0, dy * b.uy + dx * b.ux, dy * b.vy + dx * b.vx, b.ux, b.vx};
+    TablePaint<EllipticalPosition> paint{table, n, start};
     walkSpan<evenOdd>(paint, span);
 }
 

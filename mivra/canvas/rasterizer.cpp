@@ -154,7 +154,8 @@ void Rasterizer::intLineTo(int32_t x1, int32_t y1) {
 
     // Split where the line crosses the left and right clip edges (y rounded to 1/256 pixel), then
     // give each piece to the left border, to nothing (right of the clip: it cannot change a pixel
-    // inside) or to the edge list.
+    // inside) or to the edge list. A right border carried into the cells would only mark the last
+    // group as holding cells and blend its fully covered pixels to 253.
     int64_t cuts[4] = {top};
     int count = 1;
     for (int64_t edgeX : {int64_t(clipLeft_), int64_t(clipRight_)}) {
@@ -294,7 +295,8 @@ void Rasterizer::rasterize(RGBA* pixels, ptrdiff_t pitch, int height, Blitter bl
         leftTotal += leftBorder_[size_t(row)];
         leftBorder_[size_t(row)] = 0;
         // The left border's winding seeds the running sum when the walk starts at the clip
-        // edge; otherwise it goes into the cell there.
+        // edge; otherwise it goes into the cell there. (A cell at the edge would blend the first
+        // group's fully covered pixels to 253, where the shape unclipped stores 255.)
         int32_t startSum = 0;
         if (leftTotal != 0) {
             if (x0 == leftColumn) {

@@ -27,6 +27,8 @@ void UIFilmstripSlider::onStopDrag() {
 
 void UIFilmstripSlider::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
     if (disabled_) return;
+    // Without a step remainder an integer parameter would only move on whole steps of travel.
+    FloatParameter* param = floatParamOrStop(param_, "UIFilmstripSlider: a drag");
     const box2i p = position();
     // Horizontal: moving right raises the value, and the lock coordinate is -x.
     const float move = horizontal ? float(-dx) : float(dy);
@@ -36,7 +38,7 @@ void UIFilmstripSlider::onMouseDrag(int x, int y, int dx, int dy, MouseState sta
     double target = dragTarget(before, param_->getNormalizedDefault(), move, extent, sensivity_, state.altPressed,
                                state.ctrlPressed || state.shiftPressed);
     if (!locks_.apply(lockCoord, before, target)) return;
-    if (target != before) setParamFromGUINormalized(param_, target);
+    if (target != before) param->setFromGUINormalized(target);
     setDirtyWhole(UILayer::byFlags);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // `UIFilmstripSlider`: a slider shown by one frame of a filmstrip on the raw layer, bound to a
 // float or integer parameter. Dragging follows the lit slider's rules (end locks, Control or
-// Shift for fine moves, Alt for the default), vertically or, with `horizontal` set, to the right.
-// Alt-click or double click resets the parameter, also once `disable` has stopped the drags.
+// Shift for fine moves, Alt for the default), vertically or, with `horizontal` set, to the right;
+// only a float parameter can be dragged (a drag of any other stops). Alt-click or double click
+// resets the parameter, also once `disable` has stopped the drags.
 
 #include <cstdint>
 

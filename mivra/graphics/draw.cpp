@@ -178,7 +178,7 @@ void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius,
     const int x1 = std::min(image.w, saturatingTrunc(x + outerRadius + 1));
     const float inner2 = innerRadius * innerRadius;
     const float outer2 = outerRadius * outerRadius;
-    const float inverseSpan = 1.0f / (outer2 - inner2);
+    const float span = outer2 - inner2;
     const uint32_t fullWeight = coverageTo16(alpha);
     for (int i = y0; i < y1; ++i) {
         L16* row = image.scanline(i);
@@ -190,7 +190,7 @@ void aaSoftDisc(const ImageRef<L16>& image, float x, float y, float innerRadius,
             if (d2 < inner2) {
                 weight = fullWeight;
             } else if (d2 < outer2) {
-                float t = (d2 - inner2) * inverseSpan;
+                const float t = (d2 - inner2) / span; // divided: a reciprocal rounds differently
                 float falloff;
                 if constexpr (curvatureTenths == 10)
                     falloff = t;

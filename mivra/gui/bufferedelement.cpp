@@ -28,7 +28,8 @@ void fill(OwnedImage<T>& image, T value) {
 }
 
 // Where the sub-image handed to a drawing handler starts inside the element: not at its corner
-// when the element reaches past the UI's left or top edge.
+// when the element reaches past the UI's left or top edge. The rectangles are relative to that
+// sub-image, so reading the buffers at them unshifted would show the element moved by the cut.
 void bufferOffset(box2i position, int* ox, int* oy) {
     *ox = position.minX < 0 ? int(-int64_t(position.minX)) : 0;
     *oy = position.minY < 0 ? int(-int64_t(position.minY)) : 0;

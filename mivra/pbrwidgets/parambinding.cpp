@@ -39,6 +39,11 @@ void setParamFromGUINormalized(Parameter* param, double normalized) {
     fatalStop("setParamFromGUINormalized: a parameter of another kind");
 }
 
+FloatParameter* floatParamOrStop(Parameter* param, const char* who) {
+    requireParamKind(param, ParamKind::floating, ParamKind::floating, who);
+    return static_cast<FloatParameter*>(param);
+}
+
 void assignParamFromGUI(Parameter* param, double plainValue) {
     switch (paramKindOf(param)) {
     case ParamKind::floating: static_cast<FloatParameter*>(param)->assignFromGUI(plainValue); return;

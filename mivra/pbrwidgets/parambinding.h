@@ -39,6 +39,10 @@ int truncToInt(double value);
 // `setFromGUINormalized` of a float or integer parameter (a bool is set when above 0.5).
 void setParamFromGUINormalized(Parameter* param, double normalized);
 
+// The parameter as a float parameter; any other kind stops with `who` in the message (for the
+// drags that move a float parameter only).
+FloatParameter* floatParamOrStop(Parameter* param, const char* who);
+
 // `assignFromGUI` of a plain value: a float parameter takes it clamped to its range (not-a-number
 // is ignored), an integer parameter its truncation clamped, a bool parameter true exactly when it
 // is above 0. Opens no gesture.

@@ -66,7 +66,7 @@ CocoaWindow::CocoaWindow(WindowUsage usage, void* parentWindow, IWindowListener*
 
 CocoaWindow::~CocoaWindow() {
     if (standalone_) {
-        msgSend(nsWindow_, "release"); // the platform's design forgot it: one window leaked
+        msgSend(nsWindow_, "release"); // forgetting it alone would leak the window
         nsWindow_ = nullptr;
         return;
     }

@@ -69,7 +69,7 @@ CorvaneGUI::CorvaneGUI(Client& client)
       client_(client) {
     auto* compositor = dynamic_cast<PBRCompositor*>(this->compositor());
     fatalUnless(compositor != nullptr, "CorvaneGUI: the compositor is not a PBRCompositor");
-    corvaneV2LightingInitializeCompositor(*compositor, 1.0f);
+    velmor::corvaneV2LightingInitializeCompositor(*compositor, 1.0f);
     setUpdateMargin(kUpdateMargin);
     font_ = mallocNew<Font>(art::font());
     knobPictureA_ = loadKnobImageOrStop(art::knobPictureA());
@@ -78,6 +78,7 @@ CorvaneGUI::CorvaneGUI(Client& client)
     assignIds();
     built_ = true;
     startScripting();
+    intake_.initialize();
 }
 
 CorvaneGUI::~CorvaneGUI() {
@@ -154,8 +155,10 @@ void CorvaneGUI::buildWidgets() {
     link100_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kStereoLink), 100.0f));
     formant0_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kFormant), 0.0f));
     const std::span<const PitchSpotLayout> spots = pitchSpotLayouts();
-    for (size_t i = 0; i < spots.size(); ++i)
-        pitchSpots_[i] = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kPitch), spots[i].semitones));
+    for (int row : pitchSpotCreationOrder()) {
+        const PitchSpotLayout& spot = spots[size_t(row)];
+        pitchSpots_[row] = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kPitch), spot.semitones));
+    }
 
     tapTempo_ = add(mallocNew<UITapTempo>(c, param<FloatParameter>(kTime), param<BoolParameter>(kDelay)));
     rawLayerPicture_ = loadOwnedImageRGBA(art::rawLayerPicture());
@@ -208,7 +211,7 @@ void CorvaneGUI::assignIds() {
     link100_->setId("_link100");
     formant0_->setId("_formant0");
     const std::span<const PitchSpotLayout> spots = pitchSpotLayouts();
-    for (size_t i = 0; i < spots.size(); ++i) pitchSpots_[i]->setId(spots[i].id);
+    for (int row : pitchSpotCreationOrder()) pitchSpots_[row]->setId(spots[size_t(row)].id);
     tapTempo_->setId("_tapTempo");
     rawLayer_->setId("_rawLayer");
     birdMouth_->setId("_birdMouth");

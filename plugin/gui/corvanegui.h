@@ -138,7 +138,7 @@ private:
     velmor::UIClickableValue* link0_ = nullptr;
     velmor::UIClickableValue* link100_ = nullptr;
     velmor::UIClickableValue* formant0_ = nullptr;
-    velmor::UIClickableValue* pitchSpots_[19] = {}; // in the order of pitchSpotLayouts()
+    velmor::UIClickableValue* pitchSpots_[19] = {}; // by row of pitchSpotLayouts()
     UITapTempo* tapTempo_ = nullptr;
     velmor::UIRawLayer* rawLayer_ = nullptr;
     UIBirdMouth* birdMouth_ = nullptr;
@@ -147,7 +147,8 @@ private:
     velmor::UIVelmorConsoleHint* consoleHint_ = nullptr;
     mivra::UIColorCorrection* colorCorrection_ = nullptr;
 
-    // Nothing reaches it before the client publishes the editor; destroyed after the rest.
+    // Initialised last in the construction: nothing reaches it before the client publishes the
+    // editor. Destroyed after the rest.
     FeedbackIntake intake_;
 };
 

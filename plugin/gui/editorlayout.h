@@ -29,8 +29,9 @@ struct PushRowLayout {
 // "Time Div" (2 to 6, left to right) and "Quality" ("SOFT" at the bottom), in this order.
 std::span<const PushRowLayout> pushRowLayouts();
 
-// A pitch hot spot, in the editor's order of creation: the value a click sets (semitones of
-// "Pitch"), its design edges and its radius as a factor of S (2 is computed as S + S).
+// A pitch hot spot: the value a click sets (semitones of "Pitch"), its design edges and its
+// radius as a factor of S (2 is computed as S + S). The table is in the order in which the spots
+// are placed and their radii set.
 struct PitchSpotLayout {
     const char* id;
     float semitones;
@@ -38,6 +39,9 @@ struct PitchSpotLayout {
     float radiusFactor;
 };
 std::span<const PitchSpotLayout> pitchSpotLayouts();
+// The rows of that table in the order in which the editor creates the spots, which is also their
+// order among its children.
+std::span<const int> pitchSpotCreationOrder();
 
 // The hot spots that the script places; only their radii are set here.
 struct SpotRadius {

@@ -1,19 +1,12 @@
 #pragma once
-// The editor's look beyond its pictures: the lights of the lit background and the colour grade
-// over the finished picture. The editor and the art previewer both take them from here, so a
-// preview judges the art under the lights the plug-in uses.
+// The editor's look beyond its pictures: the lights of the lit background (velmor/gui/lighting.h)
+// and the colour grade over the finished picture. The editor and the art previewer both take them
+// from here, so a preview judges the art under the lights the plug-in uses.
 
 #include "mivra/flatwidgets/colorcorrection.h"
-
-namespace mivra {
-class PBRCompositor;
-}
+#include "velmor/gui/lighting.h"
 
 namespace plugin {
-
-// Sets the compositor's three lights and sky-box amount from one brightness factor b: the colours
-// are scaled by k = b x 0.9 x 1.4 (1.26 for b = 1), the directions are fixed.
-void corvaneV2LightingInitializeCompositor(mivra::PBRCompositor& compositor, float brightness);
 
 // Rows red, green, blue; columns lift, gamma, gain, contrast.
 inline constexpr mivra::ColorGradeMatrix kEditorColourGrade = {{

@@ -2,7 +2,7 @@
 
 namespace plugin {
 
-FeedbackIntake::FeedbackIntake() { ring_.initialize(kCapacity, 1); }
+void FeedbackIntake::initialize() { ring_.initialize(kCapacity, 1); }
 
 // The ring's push done here on the caller's record, which is numbered in place: the record is
 // copied once, into its slot (the ring's own push would copy it twice more).

@@ -21,9 +21,13 @@ public:
     static constexpr int kCapacity = 16;
     static constexpr float kRecordsPerSecond = 40.0f;
 
-    FeedbackIntake();
+    FeedbackIntake() = default;
     FeedbackIntake(const FeedbackIntake&) = delete;
     FeedbackIntake& operator=(const FeedbackIntake&) = delete;
+
+    // Makes the ring of 16 (and its lock); the editor does this last in its construction, before
+    // anything can send.
+    void initialize();
 
     // Audio thread (one at a time, under the client's editor flag): numbers the record and
     // pushes it, or drops it when the reader holds the ring. Never waits, allocates nothing.

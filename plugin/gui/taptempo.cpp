@@ -79,11 +79,14 @@ void UITapTempo::onAnimate(double dt, double time) {
         setDirtyAll();
         return;
     }
-    // Redrawn up to the frame that fills the bar, that one included: the full bar is what stays
-    // on screen while no series is open, as a fresh window shows it.
-    const double before = timeSinceTap_;
-    timeSinceTap_ = std::min(timeSinceTap_ + dt, kSeriesTimeout);
-    if (before < kSeriesTimeout) setDirtyAll();
+    // The frame that passes the timeout is not redrawn: the last bar shown is the previous
+    // frame's.
+    timeSinceTap_ += dt;
+    if (timeSinceTap_ > kSeriesTimeout) {
+        timeSinceTap_ = kSeriesTimeout;
+        return;
+    }
+    setDirtyAll();
 }
 
 void UITapTempo::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {

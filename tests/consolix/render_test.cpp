@@ -48,6 +48,26 @@ TEST(ConsoleLayout, ScaleOffsetsAndGlowSizeFollowTheOutput) {
     }
 }
 
+// The glow size is checked at every layout, not only when the scale or offsets change: a new
+// `blurScale` alone gives whole part of (8 x 2 x blurScale x 2.5 + 0.5), made odd, at scale 2.
+TEST(ConsoleLayout, AChangedBlurScaleAloneResizesTheGlow) {
+    CSX_Console c;
+    testutil::makeGrid(c);
+    CSX_Options o = plainOptions();
+    c.options(o);
+    Output out(576, 414);
+    out.attach(c);
+    c.render();
+    ASSERT_EQ(c.kernelSize(), 41);
+    for (const auto& [blurScale, size] : {std::pair{0.5f, 21}, {1.4f, 57}, {1.0f, 41}}) {
+        o.blurScale = blurScale;
+        c.options(o);
+        c.render();
+        EXPECT_EQ(c.scaleX(), 2);
+        EXPECT_EQ(c.kernelSize(), size) << blurScale;
+    }
+}
+
 // A console rendered once into an output of exactly the grid's size at scale 1.
 struct Rendered {
     CSX_Console c;

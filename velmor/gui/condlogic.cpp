@@ -4,6 +4,7 @@
 
 #include "mivra/core/fatal.h"
 #include "mivra/pbrwidgets/parambinding.h"
+#include "velmor/gui/condlistening.h"
 
 namespace velmor {
 
@@ -98,15 +99,19 @@ void CondLogic::add(const Condition& condition) {
         const ParamKind kind = condition.param ? mivra::paramKindOf(condition.param) : ParamKind::other;
         mivra::fatalUnless(kind != ParamKind::other, "CondLogic: a condition on a parameter of another kind");
     }
-    bool changed;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         mivra::fatalUnless(count_ < kMaxConditions, "CondLogic: more than 12 conditions");
         conditions_[count_++] = condition;
+    }
+    // Stored, then registered, then computed (condlistening.h); the lock is not held while
+    // registering, as a notification in flight holds the parameter's listener lock and then ours.
+    if (condition.param) listenForCondition(condition.param, this);
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         changed = recomputeLocked();
     }
-    // Registered after it is stored, so that a change arriving now finds it.
-    if (condition.param) condition.param->addListener(this);
     if (changed) markOwnerDirty();
 }
 

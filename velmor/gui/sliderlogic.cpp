@@ -9,17 +9,19 @@ using namespace mivra;
 Click SliderLogic::mouseClick(int, int, MouseButton, bool isDoubleClick, MouseState state) {
     locks.clear();
     param->beginParamEdit();
-    if (state.altPressed || isDoubleClick) assignParamDefaultFromGUI(param);
+    if (state.altPressed || isDoubleClick) assignParamDefaultFromGUI(floatParamOrStop(param, "SliderLogic: a reset"));
     return Click::handledStartDrag;
 }
 
 void SliderLogic::mouseDrag(int, int y, int, int dy, MouseState state, float sensitivity) {
-    const double before = param->getNormalized();
+    // No step remainder: an integer parameter would only move on whole steps of travel.
+    FloatParameter* p = floatParamOrStop(param, "SliderLogic: a drag");
+    const double before = p->getNormalized();
     double target = dragTarget(before, param->getNormalizedDefault(), float(dy), float(element->position().height()),
                                sensitivity, state.altPressed, state.ctrlPressed || state.shiftPressed);
     if (!locks.apply(float(y), before, target)) return;
     if (target == before) return;
-    setParamFromGUINormalized(param, target);
+    p->setFromGUINormalized(target);
 }
 
 } // namespace velmor

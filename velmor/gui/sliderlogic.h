@@ -2,7 +2,8 @@
 // `SliderLogic`: the lit slider's drag rules for any element that wants to be dragged like one
 // (the value label). A press opens an edit gesture (Alt or double click: the default, inside that
 // gesture) that the element closes when the drag stops; each move changes the value against the
-// pointer's travel with end locks, fine mode and Alt, without a step remainder.
+// pointer's travel with end locks, fine mode and Alt, without a step remainder. It moves a float
+// parameter only: a reset or a drag of any other kind stops.
 
 #include "mivra/client/params.h"
 #include "mivra/gui/element.h"

@@ -2,6 +2,7 @@
 
 #include "mivra/core/fatal.h"
 #include "mivra/pbrwidgets/parambinding.h"
+#include "velmor/gui/condlistening.h"
 
 namespace velmor {
 
@@ -16,7 +17,6 @@ void TwoSlotConditions::add(Parameter* param, int value) {
     const ParamKind kind = param ? mivra::paramKindOf(param) : ParamKind::other;
     mivra::fatalUnless(kind == ParamKind::integer || kind == ParamKind::boolean,
                        "TwoSlotConditions: a condition on a parameter that is not an integer or a bool");
-    bool changed;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         int slot = 0;
@@ -24,9 +24,14 @@ void TwoSlotConditions::add(Parameter* param, int value) {
         mivra::fatalUnless(slot < kSlots, "TwoSlotConditions: a third condition");
         params_[slot] = param;
         values_[slot] = value;
+    }
+    // Stored, then registered, then computed (condlistening.h).
+    listenForCondition(param, listener_);
+    bool changed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         changed = recomputeLocked();
     }
-    param->addListener(listener_);
     if (changed) owner_->setDirtyWhole(mivra::UILayer::byFlags);
 }
 

@@ -56,11 +56,12 @@ void drawGlow(const ImageRef<RGBA>& image, vec2f c, float radius, float strength
     });
 }
 
-// Full opacity inside r, a ramp down to 0 at r + 1.
+// Full opacity inside r, a ramp down to 0 at r + 1: the outer radius, which bounds the pixels
+// visited, is r + 1.
 void drawPoint(const ImageRef<RGBA>& image, vec2f c, float r, float opacity, RGBA colour) {
     const float inner2 = r * r, outer2 = (r + 1) * (r + 1);
     const uint32_t full = uint32_t(clampedTrunc(opacity * 255 + 0.5f, 0, 255));
-    forEachPixelNear(image, c, r, [&](RGBA& p, float d2) {
+    forEachPixelNear(image, c, r + 1, [&](RGBA& p, float d2) {
         uint32_t a;
         if (d2 < inner2) {
             a = full;

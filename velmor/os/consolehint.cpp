@@ -38,7 +38,7 @@ void fillRect(mivra::Canvas& canvas, float x, float y, float w, float h) {
 
 } // namespace
 
-UIVelmorConsoleHint::UIVelmorConsoleHint(mivra::UIContext* context) : UIElement(context, drawsRaw) {}
+UIVelmorConsoleHint::UIVelmorConsoleHint(mivra::UIContext* context) : UIElement(context, drawsRaw | animated) {}
 
 bool UIVelmorConsoleHint::consoleFocused() const { return console_ && context()->focused == console_; }
 

@@ -32,7 +32,6 @@ enum Colour : int { kBackground = 0, kOrange = 3, kBlue = 4, kGrey = 8, kYellow 
 
 constexpr int kColumns = 32, kRows = 20;
 constexpr size_t kHeaderBytes = 15;
-constexpr size_t kPresetNameBytes = 15;
 
 void markup(CSX_Console& console, std::string_view text) { consolix::CCLInterpreter(console).interpret(text); }
 
@@ -387,7 +386,7 @@ void VelmorOSLogic::presets(CSX_Console& console, const SceneData& record) {
         if (entry == n) {
             console.print("Back to Menu");
         } else {
-            console.print(cutText(bank.preset(entry)->name(), kPresetNameBytes));
+            console.print(bank.preset(entry)->name());
             if (entry == shownCurrent) {
                 console.setCursor(24, row);
                 console.setBackground(kBackground);

@@ -237,6 +237,112 @@ TEST(Canvas, ClippedShapeEqualsTheCropOfTheWholeShape) {
     }
 }
 
+// An opaque shape reaching past the canvas's left or right edge covers the columns there fully,
+// as it would unclipped: the run rule stores the colour (coverage 65535), where a group holding
+// cells would blend it to 253. The winding left of the canvas seeds the running sum instead of
+// a cell in the first group, and nothing right of it is carried into the last group (a canvas 30
+// wide walks its last group over columns 28 to 31).
+TEST(CanvasClip, AShapePastTheLeftOrRightEdgeIsOpaqueToTheEdge) {
+    const struct {
+        const char* what;
+        int width;
+        float x, w;
+        int firstColumn, lastColumn; // the columns that must hold the colour exactly
+    } cases[] = {
+        {"past the left edge", 32, -10, 30, 0, 15},
+        {"past the right edge", 30, 10, 30, 16, 29},
+        {"past both edges", 30, -6.5f, 50, 0, 29},
+    };
+    for (const auto& c : cases) {
+        GuardedImage<RGBA> img(c.width, 8, kBlack, kGuard);
+        Canvas canvas;
+        canvas.initialize(img.ref());
+        canvas.fillStyle(kWhite);
+        canvas.beginPath();
+        canvas.rect(c.x, 0, c.w, 8);
+        canvas.fill();
+        for (int y = 0; y < 8; ++y)
+            for (int x = c.firstColumn; x <= c.lastColumn; ++x)
+                ASSERT_EQ(img.at(x, y), kWhite) << c.what << " at " << x << "," << y;
+        EXPECT_TRUE(img.guardIntact()) << c.what;
+    }
+}
+
+// Records each pixel's exact winding sum (32768 for a pixel wholly inside winding 1): the start
+// sum plus the cells up to the pixel, which are zero outside the groups the mask marks.
+struct WindingRecorder {
+    std::vector<int64_t> sums;
+    int width = 0;
+    static void span(void* user, const SpanRow& row) {
+        auto* r = static_cast<WindingRecorder*>(user);
+        int64_t sum = row.startSum;
+        for (int x = row.x0; x < row.x1; ++x) {
+            sum += row.cells[x];
+            row.cells[x] = 0;
+            if (x < r->width) r->sums[size_t(row.y) * size_t(r->width) + size_t(x)] = sum;
+        }
+    }
+};
+
+// The winding sums of a closed polygon (24.8 vertices) filled in a width x height clip.
+std::vector<int64_t> windingSums(const std::vector<std::pair<int32_t, int32_t>>& polygon, int width, int height) {
+    WindingRecorder recorder;
+    recorder.width = width;
+    recorder.sums.assign(size_t(width) * size_t(height), 0);
+    std::vector<RGBA> unused(size_t(width + 8) * size_t(height));
+    Rasterizer rasterizer;
+    rasterizer.initialise(0, 0, width, height);
+    rasterizer.moveTo(polygon[0].first, polygon[0].second);
+    for (size_t i = 1; i <= polygon.size(); ++i)
+        rasterizer.intLineTo(polygon[i % polygon.size()].first, polygon[i % polygon.size()].second);
+    rasterizer.rasterize(unused.data(), (width + 8) * 4, height, Blitter{&recorder, WindingRecorder::span}, 0);
+    return recorder.sums;
+}
+
+// A line cut by the clip rectangle keeps its own position and slope in the part inside, so the
+// inside part is drawn as the same polygon shifted into a larger clip draws it: every winding
+// sum alike. Only rows where an edge crosses the left edge may differ, by the rounding of the
+// crossing to 1/256 pixel (the part left of it is summed as a vertical border): by less than 64
+// of 32768, under a fifth of a code of 255.
+TEST(CanvasClip, PiecesCutByTheClipKeepTheirLine) {
+    constexpr int kW = 40, kH = 48, kShift = 32; // the larger clip: 32 more columns and rows on each side
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> polygon; // 24.8
+    } cases[] = {
+        {"across the top", {{2637, -5299}, {7706, 10291}, {998, 9088}}},
+        {"across the bottom", {{1203, 2001}, {9001, 14777}, {3333, 13002}}},
+        {"across the right", {{2002, 1105}, {13777, 4711}, {5003, 9987}}},
+        {"across the left", {{-2573, 1001}, {7007, 3013}, {-1279, 10309}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int32_t, int32_t>> shifted;
+        for (auto [x, y] : c.polygon) shifted.push_back({x + kShift * 256, y + kShift * 256});
+        const std::vector<int64_t> clipped = windingSums(c.polygon, kW, kH);
+        const std::vector<int64_t> whole = windingSums(shifted, kW + 2 * kShift, kH + 2 * kShift);
+        // Rows where an edge crosses x = 0, from the vertices.
+        std::vector<bool> crossingRow(kH, false);
+        for (size_t i = 0; i < c.polygon.size(); ++i) {
+            const auto [xa, ya] = c.polygon[i];
+            const auto [xb, yb] = c.polygon[(i + 1) % c.polygon.size()];
+            if ((xa < 0) == (xb < 0)) continue;
+            const double y = ya + double(0 - xa) * (yb - ya) / (xb - xa);
+            for (int row = int(std::floor(y / 256)) - 1; row <= int(std::floor(y / 256)) + 1; ++row)
+                if (row >= 0 && row < kH) crossingRow[size_t(row)] = true;
+        }
+        int differing = 0;
+        for (int y = 0; y < kH && differing < 5; ++y)
+            for (int x = 0; x < kW && differing < 5; ++x) {
+                const int64_t a = clipped[size_t(y * kW + x)];
+                const int64_t b = whole[size_t((y + kShift) * (kW + 2 * kShift) + x + kShift)];
+                if (crossingRow[size_t(y)] ? std::abs(a - b) > 64 : a != b) {
+                    ++differing;
+                    ADD_FAILURE() << c.what << " at " << x << "," << y << ": " << a << " against " << b;
+                }
+            }
+    }
+}
+
 TEST(Canvas, ShapesNearEveryEdgeWriteNothingOutside) {
     for (int width : {13, 16, 37}) {
         GuardedImage<RGBA> img(width, 11, kBlack, kGuard, 16);

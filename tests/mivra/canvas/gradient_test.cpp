@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "colors/color.h"
 #include "mivra/canvas/canvas.h"
@@ -24,8 +27,12 @@ TEST(Gradient, TableLengthFollowsTheSteepestStopPair) {
         float p0, p1;
         int length;
     };
-    const Case cases[] = {{"0 and 1", 0, 1, 255}, {"0 and 0.1: 2550 capped", 0, 0.1f, 1024},
-                          {"closer than 5e-4: no growth", 0.5f, 0.5002f, 32}, {"0 and 0.5", 0, 0.5f, 510}};
+    const Case cases[] = {{"0 and 1", 0, 1, 255},
+                          {"0 and 0.1: 2550 capped", 0, 0.1f, 1024},
+                          {"closer than 5e-4: no growth", 0.5f, 0.5002f, 32},
+                          {"0 and 0.5", 0, 0.5f, 510},
+                          {"255 / d = 1023.5: truncated to 1023, not capped", 0, 255.0f / 1023.5f, 1023},
+                          {"255 / d = 1024.5: capped", 0, 255.0f / 1024.5f, 1024}};
     for (const Case& c : cases) {
         Gradient g;
         g.addStop(c.p0, kOpaqueBlack);
@@ -82,6 +89,64 @@ TEST(CanvasGradient, ColourStopsConvertOrAreDropped) {
     int n = 0;
     const uint32_t* t = g.gradient().getLookup(&n);
     EXPECT_EQ(t[0], 0xff00ff00u);
+}
+
+// One fully covered row (no cells: every group a run of coverage 65535) through the gradient
+// span functions. The table of opaque black to opaque red at 0 and 1 has 255 entries, entry e of
+// red e; the table position starts at the row's first pixel and is advanced by one step per
+// pixel, in single precision, so it drifts from the directly computed one.
+TEST(GradientSpans, ThePositionIsSteppedAlongTheRow) {
+    constexpr int kWidth = 2048;
+    Gradient g;
+    g.addStop(0, kOpaqueBlack);
+    g.addStop(1, 0xff0000ffu);
+    ASSERT_EQ(g.lutLength(), 255);
+    const int row = 3;
+    // Positions that directly fall on whole entries every tenth pixel, where the stepped sum
+    // falls a hair short or beyond.
+    LinearBlit linear{&g, 0.0f, -1.0f, 0.1f, 0.5f};
+    EllipticalBlit elliptical{&g, 0.0f, 3.0f, 0.06f, 0.01f, 0.08f, -0.03f};
+    auto index = [](float position) { return position > 0 ? std::min(254, int(position)) : 0; };
+    // The Part's blend of an opaque table colour at coverage 65535 over 0.
+    auto drawn = [](int red) {
+        const uint32_t m = (65535u * (255u * 256u)) >> 16;
+        return int((uint32_t(red) * m) >> 16);
+    };
+    struct Case {
+        const char* what;
+        void (*span)(void*, const SpanRow&);
+        void* user;
+        std::vector<int> stepped, direct; // table index per pixel
+    };
+    Case cases[] = {{"linear", doBlit_LinearBlit_NonZero, &linear, {}, {}},
+                    {"elliptical", doBlit_EllipticalBlit_NonZero, &elliptical, {}, {}}};
+    {
+        const float dy = float(row) - linear.y0;
+        float s = dy * linear.sy + (0 - linear.x0) * linear.sx;
+        for (int x = 0; x < kWidth; ++x, s += linear.sx) {
+            cases[0].stepped.push_back(index(s));
+            cases[0].direct.push_back(index(dy * linear.sy + (float(x) - linear.x0) * linear.sx));
+        }
+    }
+    {
+        const float dy = float(row) - elliptical.y0, dx0 = 0 - elliptical.x0;
+        float u = dy * elliptical.uy + dx0 * elliptical.ux, v = dy * elliptical.vy + dx0 * elliptical.vx;
+        for (int x = 0; x < kWidth; ++x, u += elliptical.ux, v += elliptical.vx) {
+            cases[1].stepped.push_back(index(std::sqrt(u * u + v * v)));
+            const float dx = float(x) - elliptical.x0;
+            const float du = dy * elliptical.uy + dx * elliptical.ux, dv = dy * elliptical.vy + dx * elliptical.vx;
+            cases[1].direct.push_back(index(std::sqrt(du * du + dv * dv)));
+        }
+    }
+    for (Case& c : cases) {
+        ASSERT_NE(c.stepped, c.direct) << c.what << ": the row must tell stepping from direct positions";
+        std::vector<RGBA> pixels(kWidth, RGBA{0, 0, 0, 0});
+        std::vector<int32_t> cells(kWidth + 8, 0);
+        std::vector<uint64_t> mask(kWidth / 256 + 2, 0);
+        c.span(c.user, SpanRow{pixels.data(), cells.data(), mask.data(), 0, kWidth, row, kWidth, 32768});
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(pixels[size_t(x)].r, drawn(c.stepped[size_t(x)])) << c.what << " at " << x;
+    }
 }
 
 // Fills the rectangle with the paint.

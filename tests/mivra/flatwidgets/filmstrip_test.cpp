@@ -188,6 +188,21 @@ TEST_F(Filmstrips, DisabledWidgetsIgnoreDragsButStillReset) {
     }
 }
 
+// An integer parameter ("Time Div", 2..6, default 3): the slider shows and resets it, but a drag
+// is only for float parameters and stops.
+TEST_F(Filmstrips, TheSliderResetsAnIntegerButDragsOnlyAFloat) {
+    tu::makeNumberedStrip(strip, 40, 100, 5);
+    bench.add<UIFilmstripSlider>(box2i(100, 100, 140, 200), bench.param(tu::kTimeDiv), &strip, 5);
+    auto& timeDiv = bench.client().intParam(tu::kTimeDiv);
+    timeDiv.setFromHost(1);
+    ASSERT_TRUE(bench.press(120, 150, tu::withAlt()));
+    bench.release();
+    EXPECT_EQ(timeDiv.value(), 3) << "Alt-click resets it";
+    ASSERT_TRUE(bench.press(120, 150));
+    EXPECT_DEATH(bench.moveTo(120, 140), "UIFilmstripSlider: a drag");
+    bench.release();
+}
+
 TEST_F(Filmstrips, TheKnobTakesClicksOnlyInsideItsDisc) {
     tu::makeNumberedStrip(strip, 60, 40, 2);
     // 60 × 40: the square is columns [10, 50), centre (29.5, 19.5), radius 20.

@@ -171,6 +171,35 @@ TEST(DrawDisc, SoftDiscFallsOffWithTheSquaredDistance) {
     EXPECT_EQ(img.at(14, 10).l, kDepthBackground.l);
 }
 
+// Full colour over 0 stores the weight itself, so each pixel shows a16 = int((1 - t) × 65535 +
+// 0.5) with t = (d2 - inner²) / (outer² - inner²) divided in single precision.
+TEST(DrawDisc, SoftDiscRampDividesBySpan) {
+    std::mt19937 rng(122);
+    std::uniform_real_distribution<float> centre(6, 26), inner(0, 5), width(0.5f, 7);
+    int differsFromReciprocal = 0;
+    for (int disc = 0; disc < 200; ++disc) {
+        const float x = centre(rng), y = centre(rng), r0 = inner(rng), r1 = r0 + width(rng);
+        GuardedImage<L16> img(32, 32, L16{0}, kGuard16);
+        aaSoftDisc<10>(img.ref(), x, y, r0, r1, L16{65535}, 1.0f);
+        const float inner2 = r0 * r0, outer2 = r1 * r1;
+        for (int i = 0; i < 32; ++i)
+            for (int j = 0; j < 32; ++j) {
+                const float dx = x - float(j), dy = y - float(i), d2 = dx * dx + dy * dy;
+                uint16_t want = 0;
+                if (d2 < inner2) {
+                    want = 65535;
+                } else if (d2 < outer2) {
+                    const float t = (d2 - inner2) / (outer2 - inner2);
+                    want = uint16_t(int((1 - t) * 65535.0f + 0.5f));
+                    const float reciprocal = 1.0f / (outer2 - inner2);
+                    if (int((1 - (d2 - inner2) * reciprocal) * 65535.0f + 0.5f) != want) ++differsFromReciprocal;
+                }
+                ASSERT_EQ(img.at(j, i).l, want) << "disc " << disc << " at " << j << "," << i;
+            }
+    }
+    EXPECT_GT(differsFromReciprocal, 0) << "the discs must tell a division from a reciprocal";
+}
+
 TEST(DrawDisc, CurvatureOnePointTwoBendsTheFalloff) {
     GuardedImage<L16> img(24, 24, kDepthBackground, kGuard16);
     aaSoftDisc<12>(img.ref(), 10, 10, 2, 4, kDepthColour, 1.0f);

@@ -249,7 +249,8 @@ public:
     uint16_t seenDepth = 0;
 };
 
-// The three layers under a PBR element, refreshed as the pipeline refreshes them before a draw.
+// The three layers under a PBR element, refreshed as the pipeline refreshes them before a draw,
+// and an element over all of them; others can be added.
 struct PBRScene {
     static constexpr RGBA kDiffuse{1, 2, 3, 4}, kMaterial{5, 6, 7, 8};
     static constexpr uint16_t kDepth = 9;
@@ -262,9 +263,7 @@ struct PBRScene {
         material.size(16, 16);
         depth.size(16, 16);
         refresh();
-        e = mallocNew<PaintedPBR>(&f.context);
-        f.root->attachChild(e);
-        e->setPosition(box2i(0, 0, 16, 16));
+        e = add<PaintedPBR>(box2i(0, 0, 16, 16));
     }
     void refresh() {
         for (int y = 0; y < 16; ++y)
@@ -274,9 +273,17 @@ struct PBRScene {
                 depth.pixel(x, y).l = kDepth;
             }
     }
-    void draw() {
+    template <typename E>
+    E* add(box2i position) {
+        auto* added = mallocNew<E>(&f.context);
+        f.root->attachChild(added);
+        added->setPosition(position);
+        return added;
+    }
+    void draw() { draw(e); }
+    void draw(UIElement* element) {
         const box2i areas[] = {box2i(0, 0, 16, 16)};
-        e->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
+        element->renderPBR(diffuse.toRef(), depth.toRef(), material.toRef(), areas);
     }
 };
 
@@ -326,6 +333,30 @@ TEST(BufferedPBR, ARedrawThatPaintsLessLeavesNoGhost) {
     EXPECT_EQ(s.diffuse.pixel(12, 5), PBRScene::kDiffuse) << "no ghost of the first paint";
     EXPECT_EQ(s.depth.pixel(12, 5).l, PBRScene::kDepth);
     EXPECT_EQ(s.material.pixel(12, 5), PBRScene::kMaterial);
+}
+
+// The lit layers of an element past the top-left edge come from its own pixels too: UI pixel
+// (0, 0) is the element's local (4, 2) on each of the three layers.
+TEST(BufferedPBR, AnElementPastTheTopLeftEdgeBlendsItsOwnPixels) {
+    struct Gradient : PaintedPBR {
+        using PaintedPBR::PaintedPBR;
+        void onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
+                               ImageRef<L8> diffuseOpacity, ImageRef<L8> depthOpacity,
+                               ImageRef<L8> materialOpacity) override {
+            for (int y = 0; y < diffuse.h; ++y)
+                for (int x = 0; x < diffuse.w; ++x) {
+                    diffuse.pixel(x, y) = RGBA{uint8_t(x), uint8_t(y), 0, 255};
+                    depth.pixel(x, y).l = uint16_t(100 * x + y);
+                    material.pixel(x, y) = RGBA{0, uint8_t(x), uint8_t(y), 255};
+                    diffuseOpacity.pixel(x, y).l = depthOpacity.pixel(x, y).l = materialOpacity.pixel(x, y).l = 255;
+                }
+        }
+    };
+    PBRScene s;
+    s.draw(s.add<Gradient>(box2i(-4, -2, 6, 8)));
+    EXPECT_EQ(s.diffuse.pixel(0, 0), (RGBA{4, 2, 0, 255}));
+    EXPECT_EQ(s.depth.pixel(0, 0).l, 402);
+    EXPECT_EQ(s.material.pixel(5, 7), (RGBA{0, 9, 9, 255}));
 }
 
 } // namespace

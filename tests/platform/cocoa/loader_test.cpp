@@ -2,6 +2,7 @@
 #include "platform/cocoa/coregraphics.h"
 #include "platform/standin/cocoa.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +35,11 @@ TEST(CocoaLoaders, MakeTheirStringsForTheWholeProcess) {
               "kCFRunLoopCommonModes");
     EXPECT_EQ(platform::msgSend<NSUInteger>(platform::NSRunLoopCommonModes, "length"), 21u);
     EXPECT_EQ(std::string(platform::msgSend<const char*>(platform::kCAContentsFormatRGBA8Uint, "UTF8String")), "RGBA8");
+    // Not made: the string the framework exports as data.
+    void* framework = dlopen(platform::CocoaLoader::kPath, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(framework, nullptr);
+    EXPECT_EQ(platform::kCAContentsFormatRGBA8Uint, *static_cast<id*>(dlsym(framework, "kCAContentsFormatRGBA8Uint")));
+    dlclose(framework);
     EXPECT_EQ(platform::kCIFormatARGB8, 23);
     EXPECT_EQ(platform::kCIFormatRGBAf, 34);
 }

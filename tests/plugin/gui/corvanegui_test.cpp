@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mivra/client/params.h"
 #include "mivra/core/nogc.h"
@@ -105,6 +106,37 @@ TEST_F(Editor, FiftyFiveWidgetsWithTheirIdsInOrderAndTheColourCorrectionLast) {
     EXPECT_EQ(editor->updateMargin(), 25);
 }
 
+// Each widget's drawing and animation flags, in creation order: R raw layer, P lit layers,
+// A animated (the console's hint is animated though it draws like a button).
+TEST_F(Editor, EveryWidgetCarriesItsFlags) {
+    constexpr uint32_t R = mivra::UIElement::drawsRaw, P = mivra::UIElement::drawsPBR, A = mivra::UIElement::animated;
+    std::vector<uint32_t> want{R | A};
+    want.resize(4, P | A);     // the three on/off switches of "Enabled"
+    want.resize(8, P | A);     // the four conditional switches
+    want.push_back(P);         // the engine selector
+    want.resize(16, P | A);    // the seven knobs
+    want.resize(18, R | A);    // the two raw sliders
+    want.resize(20, P | A);    // the two push-button rows
+    want.push_back(R | A);     // the global hint
+    want.push_back(R | A);     // the equaliser view
+    want.push_back(R);         // the XY pad
+    want.resize(25, P | A);    // the delay and display switches
+    want.push_back(R);         // the ping-pong pictogram
+    want.resize(48, P);        // the 22 hot spots
+    want.push_back(R | A);     // the tap pad
+    want.push_back(R);         // the raw layer
+    want.push_back(R | A);     // the mouth
+    want.push_back(P | A);     // the logo
+    want.push_back(R | A);     // the console
+    want.push_back(R | A);     // its hint
+    want.push_back(R);         // the colour correction
+    const auto& children = editor->children();
+    ASSERT_EQ(want.size(), children.length());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(children[i]->flags() & (R | P | A), want[i]) << i << " " << children[i]->id();
+    EXPECT_EQ(editor->feedbackIntake().ring().capacity, 16u) << "the queue is made by the end of the construction";
+}
+
 TEST_F(Editor, EverySettingOfTheLayoutScriptReadsBackAsStored) {
     plugin::testutil::expectLayoutScriptSettings(editor->scripting()->exports(), *editor);
 }
@@ -166,7 +198,7 @@ TEST(EditorLighting, ColoursScaledByOnePointTwoSixInOrder) {
     mivra::CompositorCreationContext context{&pool};
     RecordingCompositor compositor(&context);
     compositor.log.precision(7);
-    plugin::corvaneV2LightingInitializeCompositor(compositor, 1.0f);
+    velmor::corvaneV2LightingInitializeCompositor(compositor, 1.0f);
     const float k = 1.26f;
     std::ostringstream want;
     want.precision(7);

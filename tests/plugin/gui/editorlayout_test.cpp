@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plugin/gui/editorlayout.h"
 #include "tools/assets/editordesign.h"
 
@@ -66,6 +69,32 @@ TEST(EditorLayout, SpotsMirrorAboutThePitchKnobsCentre) {
                 EXPECT_EQ(a.rect.minY, b.rect.minY) << a.id;
                 EXPECT_EQ(a.radiusFactor, b.radiusFactor) << a.id;
             }
+}
+
+// Placed (and given their radii) in one order, created in another: +-7 before +-10 when placed,
+// +-10 before +-7 when created.
+TEST(EditorLayout, PitchSpotsArePlacedAndCreatedInTheirOwnOrders) {
+    const std::vector<std::string> placed{"_pitch0", "_pitch12", "_pitchm12", "_pitch24", "_pitchm24", "_pitch19",
+                                          "_pitchm19", "_pitch7", "_pitchm7", "_pitch10", "_pitchm10", "_pitch3",
+                                          "_pitchm3", "_pitch4", "_pitchm4", "_pitch5", "_pitchm5", "_pitch17",
+                                          "_pitchm17"};
+    const std::vector<std::string> created{"_pitch0", "_pitch12", "_pitchm12", "_pitch24", "_pitchm24", "_pitch19",
+                                           "_pitchm19", "_pitch10", "_pitchm10", "_pitch7", "_pitchm7", "_pitch3",
+                                           "_pitchm3", "_pitch4", "_pitchm4", "_pitch5", "_pitchm5", "_pitch17",
+                                           "_pitchm17"};
+    std::vector<std::string> ids, made;
+    std::vector<float> radii;
+    for (const PitchSpotLayout& spot : pitchSpotLayouts()) {
+        ids.push_back(spot.id);
+        radii.push_back(spot.radiusFactor);
+    }
+    for (int row : pitchSpotCreationOrder()) made.push_back(pitchSpotLayouts()[size_t(row)].id);
+    EXPECT_EQ(ids, placed);
+    EXPECT_EQ(made, created);
+    std::vector<float> factors(5, 2.9f);
+    factors.resize(9, 2.4f);
+    factors.resize(19, 2.0f);
+    EXPECT_EQ(radii, factors);
 }
 
 TEST(EditorLayout, RadiiOfTheScriptPlacedSpots) {

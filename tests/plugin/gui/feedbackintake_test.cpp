@@ -16,6 +16,11 @@ using plugin::FeedbackIntake;
 
 constexpr double kTick = 1.0 / 60.0;
 
+// An intake as the editor has it once built.
+struct Intake : FeedbackIntake {
+    Intake() { initialize(); }
+};
+
 // The ring's lock held by another thread (the other side) while this object lives.
 class HeldByTheOtherSide {
 public:
@@ -47,26 +52,33 @@ int64_t shown(FeedbackIntake& intake, double dt = kTick) {
     return record == nullptr ? -100 : record->sequence;
 }
 
-TEST(FeedbackIntake, TheFirstRecordIsShown) {
+TEST(FeedbackIntake, TheRingIsMadeWhenInitialised) {
     FeedbackIntake intake;
+    EXPECT_EQ(intake.ring().capacity, 0u);
+    intake.initialize();
+    EXPECT_EQ(intake.ring().capacity, 16u);
+}
+
+TEST(FeedbackIntake, TheFirstRecordIsShown) {
+    Intake intake;
     sendOne(intake);
     EXPECT_EQ(shown(intake), 0);
 }
 
 TEST(FeedbackIntake, NothingStoredShowsNothing) {
-    FeedbackIntake intake;
+    Intake intake;
     EXPECT_EQ(intake.takeNewer(kTick), nullptr);
 }
 
 TEST(FeedbackIntake, TwentyRecordsWithNoReaderLeaveTheNewestSixteen) {
-    FeedbackIntake intake;
+    Intake intake;
     for (int i = 0; i < 20; ++i) sendOne(intake);
     EXPECT_EQ(intake.ring().count, 16);
     EXPECT_EQ(shown(intake), 4);
 }
 
 TEST(FeedbackIntake, ARecordMeetingABusyRingIsLostAndTheNextIsNumberedOneHigher) {
-    FeedbackIntake intake;
+    Intake intake;
     {
         HeldByTheOtherSide reader(intake);
         sendOne(intake); // number 0, dropped
@@ -77,7 +89,7 @@ TEST(FeedbackIntake, ARecordMeetingABusyRingIsLostAndTheNextIsNumberedOneHigher)
 }
 
 TEST(FeedbackIntake, AnOldestRecordReadTwiceIsShownOnce) {
-    FeedbackIntake intake;
+    Intake intake;
     sendOne(intake);
     // A short tick drops nothing (40 x 1.01 x 0.001 records), so the next tick reads it again.
     EXPECT_EQ(shown(intake, 0.001), 0);
@@ -89,7 +101,7 @@ TEST(FeedbackIntake, AnOldestRecordReadTwiceIsShownOnce) {
 }
 
 TEST(FeedbackIntake, ABusyReaderReadsNothingThisTick) {
-    FeedbackIntake intake;
+    Intake intake;
     sendOne(intake);
     {
         HeldByTheOtherSide producer(intake);
@@ -100,7 +112,7 @@ TEST(FeedbackIntake, ABusyReaderReadsNothingThisTick) {
 
 TEST(FeedbackIntake, RecordsArriveInOrderAtTheRateTheyWereMade) {
     // A full ring drains: each tick of 1/40 s shows the next record (1.01 x 1 dropped per tick).
-    FeedbackIntake intake;
+    Intake intake;
     for (int i = 0; i < 16; ++i) sendOne(intake);
     int64_t last = -1;
     for (int tick = 0; tick < 16; ++tick) {
@@ -112,7 +124,7 @@ TEST(FeedbackIntake, RecordsArriveInOrderAtTheRateTheyWereMade) {
 }
 
 TEST(FeedbackIntake, SendingAllocatesNothing) {
-    FeedbackIntake intake;
+    Intake intake;
     FeedbackData record;
     record.spectrumOn = true;
     EXPECT_EQ(testsupport::allocationsOf([&] {

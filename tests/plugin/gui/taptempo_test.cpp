@@ -123,16 +123,18 @@ TEST_F(TapTempo, AWindowClosedAndReopenedMidSeriesStartsANewSeries) {
     EXPECT_DOUBLE_EQ(tapAt(0.75), 500);
 }
 
-TEST_F(TapTempo, RedrawsEveryFrameUntilTheBarIsFull) {
+// The frame that passes 1.51 s holds the time there and is not redrawn: the bar last drawn is
+// the previous frame's.
+TEST_F(TapTempo, RedrawsEveryFrameUntilTheSeriesTimesOut) {
     tapAt(kStart + 2);
     bench.pullRaw();
     for (int i = 1; i <= 6; ++i) { // 1.5 s: still open
         frame(kStart + 2 + 0.25 * i);
         EXPECT_EQ(bench.pullRaw().length(), 1u) << "frame " << i;
     }
-    frame(kStart + 2 + 1.75); // passes 1.51 s: held there and drawn full once
+    frame(kStart + 2 + 1.75); // passes 1.51 s: held there, not redrawn
     EXPECT_DOUBLE_EQ(pad->timeSinceTap(), UITapTempo::kSeriesTimeout);
-    EXPECT_EQ(bench.pullRaw().length(), 1u);
+    EXPECT_EQ(bench.pullRaw().length(), 0u);
     frame(kStart + 2 + 2);
     EXPECT_EQ(bench.pullRaw().length(), 0u);
 }

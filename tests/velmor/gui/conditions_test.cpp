@@ -10,6 +10,7 @@
 #include "mivra/pbrwidgets/parambinding.h"
 #include "tests/mivra/gui/guifixture.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
+#include "velmor/gui/condlistening.h"
 #include "velmor/gui/twoslotconditions.h"
 
 namespace velmor {
@@ -215,6 +216,50 @@ TEST_F(TwoSlots, EnablingLeavesSatisfiedSlotsAlone) {
     slots.add(bench.param(tu::kEnabled), 1);
     slots.enableAll();
     EXPECT_EQ(bench.hostLog(), (std::vector<std::string>{"begin 0", "automate 0 1", "end 0"}));
+}
+
+// A host switches "Enabled" on at the moment a holder starts listening to it, after the
+// condition is stored and before the registration: the holder's result must show the switch (a
+// result computed before registering would keep the old value until the next change).
+mivra::Parameter* switchedOnWhileListening = nullptr;
+
+void switchOnFromHost(mivra::Parameter* p) {
+    if (p == switchedOnWhileListening) p->setFromHost(1);
+}
+
+struct SwitchOnWhileListening {
+    explicit SwitchOnWhileListening(mivra::Parameter* p) {
+        switchedOnWhileListening = p;
+        beforeConditionListening = switchOnFromHost;
+    }
+    ~SwitchOnWhileListening() {
+        beforeConditionListening = nullptr;
+        switchedOnWhileListening = nullptr;
+    }
+};
+
+TEST(ConditionListening, AHostChangeAsAHolderStartsListeningIsNotLost) {
+    for (const char* holder : {"CondLogic", "two slots"}) {
+        WidgetBench bench;
+        tu::CallLog calls;
+        auto* owner = bench.add<tu::RecordingElement>(mivra::box2i(5, 5, 25, 25), &calls, "owner");
+        setPlain(bench, tu::kEnabled, 0);
+        mivra::Parameter* enabled = bench.param(tu::kEnabled);
+        CondLogic logic(owner);
+        SlotHolder slots(owner);
+        auto holds = [&] { return holder[0] == 'C' ? logic.isTrue() : slots.slots.isEnabled(); };
+        {
+            SwitchOnWhileListening hook(enabled);
+            if (holder[0] == 'C')
+                logic.add({ConditionType::equal, enabled, 1, kNone});
+            else
+                slots.slots.add(enabled, 1);
+        }
+        EXPECT_TRUE(bench.client().boolParam(tu::kEnabled).value()) << holder;
+        EXPECT_TRUE(holds()) << holder;
+        enabled->setFromHost(0); // and it listens from then on
+        EXPECT_FALSE(holds()) << holder;
+    }
 }
 
 } // namespace

@@ -93,5 +93,22 @@ TEST_F(ValueLabel, OnlyADraggableLabelTakesTheMouse) {
     EXPECT_TRUE(bench.hostLog().empty());
 }
 
+// The label shows any parameter, but its slider logic resets and drags float parameters only.
+TEST_F(ValueLabel, ADraggableLabelResetsAndDragsOnlyAFloat) {
+    auto* integer = bench.add<UIValueLabel>(box2i(100, 140, 200, 170), bench.param(tu::kTimeDiv), &font, kRest,
+                                            kHovered, kEditing);
+    integer->draggable = true;
+    EXPECT_DEATH(
+        {
+            bench.press(150, 155, tu::withAlt());
+            bench.release();
+        },
+        "SliderLogic: a reset");
+    ASSERT_TRUE(bench.press(150, 155));
+    EXPECT_DEATH(bench.moveTo(150, 145), "SliderLogic: a drag");
+    bench.release();
+    EXPECT_EQ(bench.client().intParam(tu::kTimeDiv).value(), 3);
+}
+
 } // namespace
 } // namespace velmor

@@ -168,6 +168,27 @@ TEST(XYController, PointIsFullToThreeAndGoneAtFour) {
     EXPECT_EQ(b.at(3, 3), black);
 }
 
+// A centre between pixels, (30.5, 30.5): the ramp's pixels at distance 3.5 along the row and
+// column through it, d² = 3.5² + 0.5² = 12.5, have weight trunc((1 - 3.5/7) × 255 + 0.5) = 128
+// on every side: the pixels visited reach trunc(30.5 + 3 + 1 + 1) = 35, exclusive.
+TEST(XYController, PointRampIsTheSameOnAllFourSidesOfAFractionalCentre) {
+    RawBench b;
+    UIXYController* p = bigPad(b, false);
+    b.client().floatParam(tu::kPitch).setFromHost(26.5 / 52);
+    b.client().floatParam(tu::kOutGain).setFromHost(1 - 26.5 / 52);
+    b.drawRaw(p);
+    const RGBA ramp{100, 50, 25, 255}; // (200, 100, 50) × 128 / 255, truncated
+    const struct {
+        int x, y;
+        RGBA want;
+    } pixels[] = {
+        {27, 30, ramp}, {34, 30, ramp}, {30, 27, ramp}, {30, 34, ramp}, {27, 31, ramp}, {34, 31, ramp},
+        {31, 27, ramp}, {31, 34, ramp}, {26, 30, RGBA{0, 0, 0, 255}}, {35, 30, RGBA{0, 0, 0, 255}},
+        {30, 26, RGBA{0, 0, 0, 255}}, {30, 35, RGBA{0, 0, 0, 255}},
+    };
+    for (const auto& px : pixels) EXPECT_EQ(b.at(px.x, px.y), px.want) << px.x << "," << px.y;
+}
+
 TEST(XYController, GlowReachesFifteenOnlyWhenEnabled) {
     RawBench b;
     UIXYController* p = bigPad(b, true);

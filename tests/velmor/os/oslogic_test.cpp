@@ -397,12 +397,14 @@ TEST(ProgramPresets, SmallBanksHaveNoScrollBarAndNoMoreMark) {
     }
 }
 
-TEST(ProgramPresets, NamesAreCutTo15Bytes) {
+// Only the header's name is cut; a preset's name is printed whole (the current one's " CUR"
+// then written over it from column 24).
+TEST(ProgramPresets, NamesArePrintedWhole) {
     Program p({"A very long preset name", "Grüße aus Kaöln"});
     p.toPresets();
-    EXPECT_EQ(cellsText(p.console, 4, 4, 16), "A very long pre ");
-    // 15 bytes would end inside "ö": the name stops before it.
-    EXPECT_EQ(cellsText(p.console, 4, 6, 14), "Grüße aus Ka  ");
+    ASSERT_EQ(p.current(), 0);
+    EXPECT_EQ(cellsText(p.console, 4, 4, 24), "A very long preset n CUR");
+    EXPECT_EQ(cellsText(p.console, 4, 6, 16), "Grüße aus Kaöln ");
 }
 
 TEST(ProgramPresets, EscapeAndBackToMenuReturn) {

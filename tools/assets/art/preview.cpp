@@ -146,7 +146,7 @@ void renderEditor(const Pictures& p, int W, int H, const State& state, OwnedImag
     ThreadPool pool(0, 3, 0);
     CompositorCreationContext context{&pool};
     PBRCompositor compositor(&context);
-    plugin::corvaneV2LightingInitializeCompositor(compositor, 1.0f);
+    velmor::corvaneV2LightingInitializeCompositor(compositor, 1.0f);
     for (CompositorPass* pass : compositor.passes())
         if (auto* sky = dynamic_cast<PassSkyboxReflections*>(pass)) sky->setSkybox(loadColour(p.skyboxBytes));
     compositor.resizeBuffers(W, H, 64, 64);

@@ -1,8 +1,8 @@
-#include "plugin/gui/editorlook.h"
+#include "velmor/gui/lighting.h"
 
 #include "mivra/gui/legacypbr.h"
 
-namespace plugin {
+namespace velmor {
 
 using namespace mivra;
 
@@ -17,4 +17,4 @@ void corvaneV2LightingInitializeCompositor(PBRCompositor& compositor, float brig
     compositor.skyboxAmount(float(double(k) * 0.6));
 }
 
-} // namespace plugin
+} // namespace velmor
