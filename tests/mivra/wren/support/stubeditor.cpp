@@ -72,7 +72,7 @@ StubEditor::StubEditor()
     add<UIBirdMouth>(root, &context, *id++, R | A, 9);
     add<UILogo>(root, &context, *id++, P | A);
     add<UIVelmorConsole>(root, &context, *id++, R | A, 10)->predefinedPalette = 6;
-    add<UIVelmorConsoleHint>(root, &context, *id++, R, 11);
+    add<UIVelmorConsoleHint>(root, &context, *id++, R | A, 11);
     add<UIColorCorrection>(root, &context, nullptr, R, 12);
     fatalUnless(id == kStubEditorIds + 54 && root->children().length() == kWidgetCount, "StubEditor: widget count");
 }
