@@ -158,6 +158,7 @@ TEST(Information, BypassPlaysTheInputAsItIsAndTheReportedLatencyStays) {
         SCOPED_TRACE(std::to_string(int(rate)) + " Hz, " + std::to_string(channels) + " channels");
         Instance unit;
         ASSERT_EQ(unit.setFormat(channels, rate), 0);
+        ASSERT_EQ(unit.setMaxFrames(4096), 0); // as a host that may render any of its blocks
         ASSERT_EQ(unit->initialize(), 0);
         const long latency = unit.latencySamples();
         ASSERT_GT(latency, 0);
