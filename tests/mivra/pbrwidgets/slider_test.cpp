@@ -261,15 +261,35 @@ TEST_F(Slider, AnEndHoldsWhileThePointerOvershoots) {
     bench.release();
 }
 
-TEST_F(Slider, ALockFromAnEarlierDragDoesNotHoldTheNextOne) {
-    ASSERT_TRUE(bench.press(120, 110));
-    bench.moveTo(120, 170); // 0 at element y 70
-    bench.release();
-    ASSERT_EQ(pitch(), 0);
-    ASSERT_TRUE(bench.press(120, 190));
-    bench.moveTo(120, 185); // below the old lock, but a new drag
-    EXPECT_NEAR(pitch(), 0.05, 1e-6);
-    bench.release();
+// A first drag reaches 0 at element y 70 and is released below it. While the value stays at 0 the
+// lock holds the next drag too, until the pointer is back above y 70. Once the value has left 0
+// (the host, an Alt-click reset to 0.5), the lock would hold a mid-range value: it is dropped.
+TEST_F(Slider, ALockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
+    const struct {
+        const char* name;
+        bool hostSetsHalf;
+        mivra::MouseState press;
+        double expected[3]; // after the moves to UI y 195, 180 and 165
+    } cases[] = {
+        {"still at 0", false, {}, {0, 0, 0.15}},
+        {"host set 0.5", true, {}, {0.45, 0.6, 0.75}},
+        {"Alt-click reset to 0.5", false, tu::withAlt(), {0.45, 0.6, 0.75}},
+    };
+    for (const auto& c : cases) {
+        bench.param(tu::kPitch)->setFromHost(0.5);
+        ASSERT_TRUE(bench.press(120, 110));
+        bench.moveTo(120, 170); // 0.5 - 0.6: 0 at element y 70
+        bench.release();
+        ASSERT_EQ(pitch(), 0) << c.name;
+        if (c.hostSetsHalf) bench.param(tu::kPitch)->setFromHost(0.5);
+        ASSERT_TRUE(bench.press(120, 190, c.press));
+        const int ys[] = {195, 180, 165};
+        for (int i = 0; i < 3; ++i) {
+            bench.moveTo(120, ys[i]);
+            EXPECT_NEAR(pitch(), c.expected[i], 1e-6) << c.name << ", at UI y " << ys[i];
+        }
+        bench.release();
+    }
 }
 
 TEST_F(Slider, IntegerParametersFollowSlowDragsThroughTheRemainder) {
