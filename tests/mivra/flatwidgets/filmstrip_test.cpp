@@ -8,6 +8,7 @@
 #include "mivra/flatwidgets/flatslider.h"
 #include "mivra/flatwidgets/flatswitch.h"
 #include "tests/mivra/flatwidgets/strips.h"
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
 
 namespace mivra {
@@ -158,31 +159,13 @@ TEST_F(Filmstrips, AHorizontalSliderRisesToTheRightAndHoldsAtOne) {
 TEST_F(Filmstrips, ASliderLockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
     tu::makeNumberedStrip(strip, 20, 100, 2);
     bench.add<UIFilmstripSlider>(box2i(100, 100, 120, 200), pitch, &strip, 2);
-    const struct {
-        const char* name;
-        bool hostSetsHalf;
-        bool doubleClick;
-        double expected[3]; // after the moves to UI y 195, 180 and 165
-    } cases[] = {
-        {"still at 0", false, false, {0, 0, 0.15}},
-        {"host set 0.5", true, false, {0.45, 0.6, 0.75}},
-        {"double-click reset to 0.5", false, true, {0.45, 0.6, 0.75}},
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0, 0.15}},
+        {"host set 0.5", true, {}, false, {0.45, 0.6, 0.75}},
+        {"double-click reset to 0.5", false, {}, true, {0.45, 0.6, 0.75}},
     };
-    for (const auto& c : cases) {
-        pitch->setFromHost(0.5);
-        ASSERT_TRUE(bench.press(110, 110));
-        bench.moveTo(110, 170); // 0.5 - 0.6: 0 at element y 70
-        bench.release();
-        ASSERT_EQ(pitch->getNormalized(), 0) << c.name;
-        if (c.hostSetsHalf) pitch->setFromHost(0.5);
-        ASSERT_TRUE(bench.press(110, 190, {}, c.doubleClick));
-        const int ys[] = {195, 180, 165};
-        for (int i = 0; i < 3; ++i) {
-            bench.moveTo(110, ys[i]);
-            EXPECT_NEAR(pitch->getNormalized(), c.expected[i], 1e-6) << c.name << ", at UI y " << ys[i];
-        }
-        bench.release();
-    }
+    // 0.5 - 0.6: 0 at element y 70; the second drag moves to UI y 195, 180 and 165.
+    tu::checkLockCarry(bench, pitch, {110, 0.5, 110, 170, 0, 190, {195, 180, 165}}, cases);
 }
 
 TEST_F(Filmstrips, DisabledWidgetsIgnoreDragsButStillReset) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mivra/pbrwidgets/slider.h"
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
 
 namespace mivra {
@@ -265,31 +266,13 @@ TEST_F(Slider, AnEndHoldsWhileThePointerOvershoots) {
 // lock holds the next drag too, until the pointer is back above y 70. Once the value has left 0
 // (the host, an Alt-click reset to 0.5), the lock would hold a mid-range value: it is dropped.
 TEST_F(Slider, ALockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
-    const struct {
-        const char* name;
-        bool hostSetsHalf;
-        mivra::MouseState press;
-        double expected[3]; // after the moves to UI y 195, 180 and 165
-    } cases[] = {
-        {"still at 0", false, {}, {0, 0, 0.15}},
-        {"host set 0.5", true, {}, {0.45, 0.6, 0.75}},
-        {"Alt-click reset to 0.5", false, tu::withAlt(), {0.45, 0.6, 0.75}},
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0, 0.15}},
+        {"host set 0.5", true, {}, false, {0.45, 0.6, 0.75}},
+        {"Alt-click reset to 0.5", false, tu::withAlt(), false, {0.45, 0.6, 0.75}},
     };
-    for (const auto& c : cases) {
-        bench.param(tu::kPitch)->setFromHost(0.5);
-        ASSERT_TRUE(bench.press(120, 110));
-        bench.moveTo(120, 170); // 0.5 - 0.6: 0 at element y 70
-        bench.release();
-        ASSERT_EQ(pitch(), 0) << c.name;
-        if (c.hostSetsHalf) bench.param(tu::kPitch)->setFromHost(0.5);
-        ASSERT_TRUE(bench.press(120, 190, c.press));
-        const int ys[] = {195, 180, 165};
-        for (int i = 0; i < 3; ++i) {
-            bench.moveTo(120, ys[i]);
-            EXPECT_NEAR(pitch(), c.expected[i], 1e-6) << c.name << ", at UI y " << ys[i];
-        }
-        bench.release();
-    }
+    // 0.5 - 0.6: 0 at element y 70; the second drag moves to UI y 195, 180 and 165.
+    tu::checkLockCarry(bench, bench.param(tu::kPitch), {120, 0.5, 110, 170, 0, 190, {195, 180, 165}}, cases);
 }
 
 TEST_F(Slider, IntegerParametersFollowSlowDragsThroughTheRemainder) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mivra/wren/scriptexport.h"
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/velmor/gui/editorstyles.h"
 #include "tests/velmor/gui/exporttable.h"
 #include "tests/velmor/gui/rawbench.h"
@@ -345,34 +346,16 @@ TEST(RawSlider, CtrlOrShiftDragsATenthAsFar) {
 // every move above y 21 would be ignored. The press at y 18 grabs the handle at 1 (y 5.56) or at
 // 0.5 (y 29) without a jump.
 TEST(RawSlider, ACrossPointOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
-    const struct {
-        const char* name;
-        bool hostSetsHalf;
-        bool doubleClick;
-        double expected[3]; // after the moves to y 14, 20 and 23
-    } cases[] = {
-        {"still at 1", false, false, {1, 1, 1 - 12.0 / 58}},
-        {"host set 0.5", true, false, {0.5 + 16.0 / 58, 0.5 - 8.0 / 58, 0.5 - 20.0 / 58}},
-        {"double-click reset to 0.5", false, true, {0.5 + 16.0 / 58, 0.5 - 8.0 / 58, 0.5 - 20.0 / 58}},
+    RawBench b;
+    slider(b)->sensivity = 4;
+    const tu::LockCarryCase cases[] = {
+        {"still at 1", false, {}, false, {1, 1, 1 - 12.0 / 58}},
+        {"host set 0.5", true, {}, false, {0.5 + 16.0 / 58, 0.5 - 8.0 / 58, 0.5 - 20.0 / 58}},
+        {"double-click reset to 0.5", false, {}, true, {0.5 + 16.0 / 58, 0.5 - 8.0 / 58, 0.5 - 20.0 / 58}},
     };
-    for (const auto& c : cases) {
-        RawBench b;
-        UIRawSlider* s = slider(b);
-        s->sensivity = 4;
-        setPitch(b, 0.5);
-        b.press(kX + 14, kY + 29);
-        b.moveTo(kX + 14, kY + 21); // 8 / 58 × 4 > 0.5: 1 at y 21
-        ASSERT_EQ(pitchNormalized(b), 1.0) << c.name;
-        b.release();
-        if (c.hostSetsHalf) setPitch(b, 0.5);
-        b.press(kX + 14, kY + 18, {}, c.doubleClick);
-        const int ys[] = {14, 20, 23};
-        for (int i = 0; i < 3; ++i) {
-            b.moveTo(kX + 14, kY + ys[i]);
-            EXPECT_NEAR(pitchNormalized(b), c.expected[i], 1e-6) << c.name << ", at y " << ys[i];
-        }
-        b.release();
-    }
+    // 8 / 58 x 4 > 0.5: 1 at y 21; the second drag moves to y 14, 20 and 23.
+    tu::checkLockCarry(b, b.param(tu::kPitch),
+                       {kX + 14, 0.5, kY + 29, kY + 21, 1, kY + 18, {kY + 14, kY + 20, kY + 23}}, cases);
 }
 
 TEST(RawSlider, EnablerIsSwitchedOnInItsOwnGestureFirst) {

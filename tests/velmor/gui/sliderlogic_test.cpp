@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/valuelabel.h"
@@ -58,31 +59,13 @@ TEST_F(SliderLogicDrag, AnEndHoldsUntilThePointerIsBackOverItsRow) {
 // holds the next press's drag too, until the pointer is back above row 21; once the value has left
 // 0 (the host, a double-click reset to 0.5) the lock would hold a mid-range value and is dropped.
 TEST_F(SliderLogicDrag, ALockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
-    const struct {
-        const char* name;
-        bool hostSetsHalf;
-        bool doubleClick;
-        double expected[3]; // after the moves to rows 27, 23 and 18
-    } cases[] = {
-        {"still at 0", false, false, {0, 0, 5.0 / 30}},
-        {"host set 0.5", true, false, {0.5 - 2.0 / 30, 0.5 + 2.0 / 30, 0.5 + 7.0 / 30}},
-        {"double-click reset to 0.5", false, true, {0.5 - 2.0 / 30, 0.5 + 2.0 / 30, 0.5 + 7.0 / 30}},
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0, 5.0 / 30}},
+        {"host set 0.5", true, {}, false, {0.5 - 2.0 / 30, 0.5 + 2.0 / 30, 0.5 + 7.0 / 30}},
+        {"double-click reset to 0.5", false, {}, true, {0.5 - 2.0 / 30, 0.5 + 2.0 / 30, 0.5 + 7.0 / 30}},
     };
-    for (const auto& c : cases) {
-        pitch->setFromHost(0.1);
-        ASSERT_TRUE(bench.press(150, 115));
-        bench.moveTo(150, 121); // 0.1 - 6 / 30: 0 reached on row 21
-        bench.release();
-        ASSERT_EQ(pitch->getNormalized(), 0) << c.name;
-        if (c.hostSetsHalf) pitch->setFromHost(0.5);
-        ASSERT_TRUE(bench.press(150, 125, {}, c.doubleClick));
-        const int rows[] = {27, 23, 18};
-        for (int i = 0; i < 3; ++i) {
-            bench.moveTo(150, 100 + rows[i]);
-            EXPECT_NEAR(pitch->getNormalized(), c.expected[i], 1e-6) << c.name << ", on row " << rows[i];
-        }
-        bench.release();
-    }
+    // 0.1 - 6 / 30: 0 reached on row 21; the second drag moves to rows 27, 23 and 18.
+    tu::checkLockCarry(bench, pitch, {150, 0.1, 115, 121, 0, 125, {127, 123, 118}}, cases);
 }
 
 } // namespace
