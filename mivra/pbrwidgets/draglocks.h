@@ -4,8 +4,9 @@
 // coordinate are ignored until the pointer comes back over it, so the value stays at its end
 // while the pointer overshoots and does not move as soon as the pointer turns around.
 //
-// Locks describe one drag: a widget clears them when its drag starts, so a lock left from an
-// earlier drag never holds the pointer of the next one.
+// A lock outlives its drag while the value stays at the end it records, so the next drag starts
+// where that one left off. When that drag starts with the value elsewhere (a reset click, the
+// host), the lock is dropped: kept, it would hold a mid-range value against every move.
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,12 @@ struct DragEndLocks {
     float oneLock = -std::numeric_limits<float>::infinity();  // coordinate where a drag reached 1
 
     void clear() { *this = DragEndLocks{}; }
+
+    // At a drag's start, with the normalised value as it then is.
+    void keepOnlyAtEnds(double value) {
+        if (!(value <= 0)) zeroLock = std::numeric_limits<float>::infinity();
+        if (!(value >= 1)) oneLock = -std::numeric_limits<float>::infinity();
+    }
 
     // The lock test and updates for one move at `coord` from `before` toward `target`. False when
     // the move is to be ignored (beyond a lock, or a target that is not a number); otherwise

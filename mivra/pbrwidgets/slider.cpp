@@ -71,8 +71,8 @@ Click UISlider::onMouseClick(int, int, MouseButton, bool isDoubleClick, MouseSta
 }
 
 void UISlider::onBeginDrag() {
-    // A lock belongs to one drag: one left from the previous drag would hold the pointer here.
-    clearCrosspoints();
+    // A lock whose end the value has left would hold it mid-range against this drag.
+    locks_.keepOnlyAtEnds(param_->getNormalized());
     param_->beginParamEdit();
     setDirtyWhole(UILayer::byFlags);
 }

@@ -17,13 +17,13 @@ int32_t itemOfValue(int64_t offset) {
     return int32_t(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
 }
 
-// Every pixel of `part` (a view of the depth map) moved by `offset` depth units, held within the
-// map's range: a wrap would turn a dent over shallow depth into the picture's highest point.
-void addDepth(const ImageRef<L16>& depth, box2i r, int offset) {
+// Every pixel of `r` moved by `offset` depth units in 16-bit arithmetic: a sum below 0 comes back
+// at the top of the range, one above 65535 at the bottom.
+void addDepth(const ImageRef<L16>& depth, box2i r, int64_t offset) {
+    const auto step = uint16_t(uint64_t(offset)); // the offset modulo 65536
     for (int y = r.minY; y < r.maxY; ++y) {
         L16* row = depth.scanline(y);
-        for (int x = r.minX; x < r.maxX; ++x)
-            row[x].l = uint16_t(std::clamp(int(row[x].l) + offset, 0, 65535));
+        for (int x = r.minX; x < r.maxX; ++x) row[x].l = uint16_t(row[x].l + step);
     }
 }
 
@@ -210,9 +210,10 @@ void UIPushRadio::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, I
             const box2i r = button.intersection(part.bounds()).translate(-part.originX, -part.originY);
             if (r.empty()) continue;
 
-            // Float product as the other lit widgets compute it; NaN or far values cannot reach the cast.
+            // Float product as the other lit widgets compute it, truncated toward zero; with the
+            // press held in [0, 1] it stays within the offset's own range.
             const float d = float(depthOffset) * press_[i];
-            const int offset = d == d ? int(std::clamp(d, -65535.0f, 65535.0f)) : 0;
+            const int64_t offset = d == d ? int64_t(d) : 0;
             if (offset != 0) addDepth(part.depth, r, offset);
 
             if (k == current && enabled)

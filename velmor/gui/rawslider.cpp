@@ -130,9 +130,10 @@ Click UIRawSlider::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, M
 }
 
 void UIRawSlider::onBeginDrag() {
-    // Cross points of an earlier drag would freeze this one until the pointer recrossed them.
-    lowCross_ = kInfinity;
-    highCross_ = -kInfinity;
+    // A cross point whose end the value has left (a jump, a reset, the host) would hold it mid-range.
+    const double v = param_->getNormalized();
+    if (!(v <= 0)) lowCross_ = kInfinity;
+    if (!(v >= 1)) highCross_ = -kInfinity;
 }
 
 void UIRawSlider::onStopDrag() { param_->endParamEdit(); }

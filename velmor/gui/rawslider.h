@@ -8,8 +8,9 @@
 // handle where it is. Dragging then moves the value relatively (a tenth as fast with Ctrl or
 // Shift, to the default with Alt). A drag that pushes the value to an end remembers the pointer
 // coordinate where it happened (a cross point): moving further beyond does nothing, and the value
-// follows again once the pointer comes back across it. Each drag starts with no cross points, so
-// a point left by an earlier drag (or made stale by the host) cannot make the slider look stuck.
+// follows again once the pointer comes back across it. A cross point outlives its drag while the
+// value stays at its end; a drag that starts with the value elsewhere (after a jump, a reset or a
+// host change) drops it, as it would otherwise hold a mid-range value against every move.
 //
 // An optional enabler (the section's on switch) greys the slider while off; a click switches it
 // on in a gesture of its own before the click's own gesture begins.

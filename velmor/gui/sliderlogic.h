@@ -16,7 +16,8 @@ struct SliderLogic {
     mivra::Parameter* param = nullptr;
     mivra::DragEndLocks locks;
 
-    // Opens the gesture and starts a drag; the locks of an earlier drag are dropped.
+    // Opens the gesture and starts a drag; a lock of an earlier drag stays only while the value
+    // still sits at its end.
     mivra::Click mouseClick(int x, int y, mivra::MouseButton button, bool isDoubleClick, mivra::MouseState state);
     void mouseDrag(int x, int y, int dx, int dy, mivra::MouseState state, float sensitivity);
 };

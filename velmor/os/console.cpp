@@ -97,7 +97,7 @@ void UIVelmorConsole::closeIfExited(bool exit) {
 
 bool UIVelmorConsole::onKeyDown(mivra::Key key) {
     MutexLocker lock(mutex_);
-    // A closed console takes no keys: an Enter in the editor must not load a preset unseen.
+    // A closed console takes no keys (they go back to the host): an Enter must not load a preset unseen.
     if (!logic_.isOpen()) return false;
     switch (key) {
     case mivra::Key::upArrow:

@@ -8,6 +8,7 @@
 #include "mivra/flatwidgets/flatslider.h"
 #include "mivra/flatwidgets/flatswitch.h"
 #include "tests/mivra/flatwidgets/strips.h"
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
 
 namespace mivra {
@@ -153,17 +154,18 @@ TEST_F(Filmstrips, AHorizontalSliderRisesToTheRightAndHoldsAtOne) {
     bench.release();
 }
 
-TEST_F(Filmstrips, ALockFromAnEarlierDragDoesNotHoldTheNextOne) {
+// The lit slider's rule: a lock set at element y 70 holds the next drag while the value stays at 0,
+// and is dropped once the value has left 0 (the host, a double-click reset to 0.5).
+TEST_F(Filmstrips, ASliderLockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
     tu::makeNumberedStrip(strip, 20, 100, 2);
     bench.add<UIFilmstripSlider>(box2i(100, 100, 120, 200), pitch, &strip, 2);
-    pitch->setFromHost(0.5);
-    ASSERT_TRUE(bench.press(110, 110));
-    bench.moveTo(110, 170); // 0 at element y 70
-    bench.release();
-    ASSERT_TRUE(bench.press(110, 190));
-    bench.moveTo(110, 185);
-    EXPECT_NEAR(pitch->getNormalized(), 0.05, 1e-6);
-    bench.release();
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0, 0.15}},
+        {"host set 0.5", true, {}, false, {0.45, 0.6, 0.75}},
+        {"double-click reset to 0.5", false, {}, true, {0.45, 0.6, 0.75}},
+    };
+    // 0.5 - 0.6: 0 at element y 70; the second drag moves to UI y 195, 180 and 165.
+    tu::checkLockCarry(bench, pitch, {110, 0.5, 110, 170, 0, 190, {195, 180, 165}}, cases);
 }
 
 TEST_F(Filmstrips, DisabledWidgetsIgnoreDragsButStillReset) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mivra/pbrwidgets/slider.h"
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
 
 namespace mivra {
@@ -261,15 +262,17 @@ TEST_F(Slider, AnEndHoldsWhileThePointerOvershoots) {
     bench.release();
 }
 
-TEST_F(Slider, ALockFromAnEarlierDragDoesNotHoldTheNextOne) {
-    ASSERT_TRUE(bench.press(120, 110));
-    bench.moveTo(120, 170); // 0 at element y 70
-    bench.release();
-    ASSERT_EQ(pitch(), 0);
-    ASSERT_TRUE(bench.press(120, 190));
-    bench.moveTo(120, 185); // below the old lock, but a new drag
-    EXPECT_NEAR(pitch(), 0.05, 1e-6);
-    bench.release();
+// A first drag reaches 0 at element y 70 and is released below it. While the value stays at 0 the
+// lock holds the next drag too, until the pointer is back above y 70. Once the value has left 0
+// (the host, an Alt-click reset to 0.5), the lock would hold a mid-range value: it is dropped.
+TEST_F(Slider, ALockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0, 0.15}},
+        {"host set 0.5", true, {}, false, {0.45, 0.6, 0.75}},
+        {"Alt-click reset to 0.5", false, tu::withAlt(), false, {0.45, 0.6, 0.75}},
+    };
+    // 0.5 - 0.6: 0 at element y 70; the second drag moves to UI y 195, 180 and 165.
+    tu::checkLockCarry(bench, bench.param(tu::kPitch), {120, 0.5, 110, 170, 0, 190, {195, 180, 165}}, cases);
 }
 
 TEST_F(Slider, IntegerParametersFollowSlowDragsThroughTheRemainder) {

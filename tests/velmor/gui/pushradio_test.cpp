@@ -193,15 +193,16 @@ TEST(PushRadio, AHostChangeMovesThePressAnimation) {
     EXPECT_FALSE(b.pullDirty());
 }
 
-TEST(PushRadio, PressedButtonsSinkWithinTheDepthRange) {
+TEST(PushRadio, PressedButtonsMoveTheDepthIn16BitsWrappingAround) {
     const struct {
         int32_t depthOffset;
         uint16_t expected; // over the background depth 1000
         const char* why;
     } cases[] = {
         {-500, 500, "dent"},
-        {-40000, 0, "held at 0 rather than wrapped to 26536"},
-        {65000, 65535, "held at 65535 rather than wrapped to 464"},
+        {-40000, 26536, "1000 - 40000 + 65536: below 0 wraps to the top"},
+        {65000, 464, "1000 + 65000 - 65536: above 65535 wraps to the bottom"},
+        {-70000, 62072, "1000 - 70000 + 2 x 65536: the whole offset, not one cut to 16 bits"},
         {0, 1000, "no offset"},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mivra/wren/scriptexport.h"
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/velmor/gui/editorstyles.h"
 #include "tests/velmor/gui/exporttable.h"
 #include "tests/velmor/gui/rawbench.h"
@@ -339,23 +340,22 @@ TEST(RawSlider, CtrlOrShiftDragsATenthAsFar) {
     }
 }
 
-// An earlier drag left a cross point at y 21; after the host moved the value back, a drag above
-// that height must move the slider (it used to be ignored until the pointer recrossed y 21).
-TEST(RawSlider, EachDragStartsWithoutCrossPoints) {
+// A first drag (sensitivity 4) reaches 1 at y 21 and is released there. While the value stays at 1
+// the cross point holds the next drag too, until the pointer is back below y 21. Once the value
+// has left 1 (the host, a double-click reset to 0.5) it would hold a mid-range value: up or down,
+// every move above y 21 would be ignored. The press at y 18 grabs the handle at 1 (y 5.56) or at
+// 0.5 (y 29) without a jump.
+TEST(RawSlider, ACrossPointOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
     RawBench b;
-    UIRawSlider* s = slider(b);
-    s->sensivity = 4;
-    setPitch(b, 0.5);
-    b.press(kX + 14, kY + 29);
-    b.moveTo(kX + 14, kY + 21); // 8 / 58 × 4 > 0.5: 1 at y 21
-    EXPECT_EQ(pitchNormalized(b), 1.0);
-    b.release();
-    setPitch(b, 0.5);
-    b.press(kX + 14, kY + 18); // within the grab radius of y 29
-    EXPECT_EQ(pitchNormalized(b), 0.5);
-    b.moveTo(kX + 14, kY + 14);
-    EXPECT_NEAR(pitchNormalized(b), 0.5 + 4.0 / 58 * 4, 1e-6);
-    b.release();
+    slider(b)->sensivity = 4;
+    const tu::LockCarryCase cases[] = {
+        {"still at 1", false, {}, false, {1, 1, 1 - 12.0 / 58}},
+        {"host set 0.5", true, {}, false, {0.5 + 16.0 / 58, 0.5 - 8.0 / 58, 0.5 - 20.0 / 58}},
+        {"double-click reset to 0.5", false, {}, true, {0.5 + 16.0 / 58, 0.5 - 8.0 / 58, 0.5 - 20.0 / 58}},
+    };
+    // 8 / 58 x 4 > 0.5: 1 at y 21; the second drag moves to y 14, 20 and 23.
+    tu::checkLockCarry(b, b.param(tu::kPitch),
+                       {kX + 14, 0.5, kY + 29, kY + 21, 1, kY + 18, {kY + 14, kY + 20, kY + 23}}, cases);
 }
 
 TEST(RawSlider, EnablerIsSwitchedOnInItsOwnGestureFirst) {

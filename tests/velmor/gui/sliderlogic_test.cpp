@@ -1,9 +1,10 @@
 // The slider logic, through the draggable value label it serves: fine mode, the end locks and
-// their release, and a press that starts without the locks of an earlier drag.
+// their release, and the locks a press keeps from an earlier drag.
 #include "velmor/gui/sliderlogic.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/mivra/pbrwidgets/lockcarry.h"
 #include "tests/mivra/pbrwidgets/widgetbench.h"
 #include "tools/assets/editorfont.h"
 #include "velmor/gui/valuelabel.h"
@@ -54,16 +55,17 @@ TEST_F(SliderLogicDrag, AnEndHoldsUntilThePointerIsBackOverItsRow) {
     bench.release();
 }
 
-TEST_F(SliderLogicDrag, APressStartsWithoutTheLocksOfAnEarlierDrag) {
-    pitch->setFromHost(0.1);
-    ASSERT_TRUE(bench.press(150, 115));
-    bench.moveTo(150, 121); // 0 reached on row 21
-    bench.release();
-    pitch->setFromHost(0.5);
-    ASSERT_TRUE(bench.press(150, 125));
-    bench.moveTo(150, 127); // below row 21
-    EXPECT_NEAR(pitch->getNormalized(), 0.5 - 2.0 / 30, 1e-6);
-    bench.release();
+// A first drag reaches 0 on row 21 and is released below it. While the value stays at 0 the lock
+// holds the next press's drag too, until the pointer is back above row 21; once the value has left
+// 0 (the host, a double-click reset to 0.5) the lock would hold a mid-range value and is dropped.
+TEST_F(SliderLogicDrag, ALockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0, 5.0 / 30}},
+        {"host set 0.5", true, {}, false, {0.5 - 2.0 / 30, 0.5 + 2.0 / 30, 0.5 + 7.0 / 30}},
+        {"double-click reset to 0.5", false, {}, true, {0.5 - 2.0 / 30, 0.5 + 2.0 / 30, 0.5 + 7.0 / 30}},
+    };
+    // 0.1 - 6 / 30: 0 reached on row 21; the second drag moves to rows 27, 23 and 18.
+    tu::checkLockCarry(bench, pitch, {150, 0.1, 115, 121, 0, 125, {127, 123, 118}}, cases);
 }
 
 } // namespace

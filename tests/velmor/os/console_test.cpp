@@ -144,6 +144,9 @@ TEST(ConsoleWidget, EscapeInTheMenuClosesAndReopeningShowsTheMenu) {
     EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
 }
 
+// Closed in the preset browser on preset 1: an Enter (or any of the program's keys) that reaches
+// the console through the tree's key dispatch must not load that preset over the user's settings
+// unseen; no element handles it, so it goes back to the host.
 TEST(ConsoleWidget, ClosedConsoleTakesNoKeys) {
     Editor e;
     e.openToMenu();
@@ -153,8 +156,8 @@ TEST(ConsoleWidget, ClosedConsoleTakesNoKeys) {
     e.root.context.looseFocus();
     ASSERT_FALSE(e.widget->isOpen());
     for (Key k : {Key::enter, Key::upArrow, Key::downArrow, Key::leftArrow, Key::rightArrow, Key::escape})
-        EXPECT_FALSE(e.widget->onKeyDown(k));
-    EXPECT_EQ(e.current(), 0);
+        EXPECT_FALSE(e.root.root->keyDown(k)) << int(k);
+    EXPECT_EQ(e.current(), 0) << "no preset loaded";
     EXPECT_EQ(e.widget->logic().scene(), Scene::presets);
     EXPECT_EQ(e.widget->logic().presetSelection(), 1);
 }
