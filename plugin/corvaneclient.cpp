@@ -5,16 +5,14 @@
 #include <memory>
 
 #include "mivra/client/params.h"
-#include "mivra/core/nogc.h"
 #include "plugin/description.h"
 #include "plugin/factorybank.h"
 #include "plugin/feedback.h"
-#include "plugin/gui/corvanegui.h"
 #include "plugin/parameters.h"
 
 namespace plugin {
 
-mivra::IGraphics* CorvaneClient::createGraphics() { return mivra::mallocNew<CorvaneGUI>(*this); }
+mivra::IGraphics* CorvaneClient::createGraphics() { return makeEditor_ != nullptr ? makeEditor_(*this) : nullptr; }
 
 void CorvaneClient::reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) {
     chain_.reset(sampleRate, maxFrames, numInputs, readSettings());
@@ -79,6 +77,6 @@ void CorvaneClient::handOffFeedback() {
     releaseGraphics();
 }
 
-mivra::Client* createCorvaneClient() { return mivra::createClient<CorvaneClient>(); }
+mivra::Client* createCorvaneClient(EditorMaker makeEditor) { return mivra::createClient<CorvaneClient>(makeEditor); }
 
 } // namespace plugin

@@ -5,6 +5,10 @@
 // `createCorvaneClient` (or `mivra::createClient<CorvaneClient>()`) and free it with
 // `mivra::destroyClient`.
 //
+// The editor: the client library is built without the editor library. A client is given the
+// function that makes its editor when it is created; the plug-in library links both libraries and
+// passes the editor library's `createCorvaneEditor`. A client made without one has no editor.
+//
 // Feedback to the editor: after each slice that completed a feedback record, the client hands a
 // copy to the editor if it can take the editor flag at once and the editor is an `IFeedbackSink`.
 // The editor (`CorvaneGUI`) is made on the first view request; until then nothing is sent.
@@ -15,10 +19,17 @@
 
 namespace plugin {
 
+// Makes the editor of `client`, on the host's main thread.
+using EditorMaker = mivra::IGraphics* (*)(mivra::Client& client);
+
+// The editor library's maker (plugin/gui); only what links that library may name it.
+mivra::IGraphics* createCorvaneEditor(mivra::Client& client);
+
 class CorvaneClient : public mivra::Client {
 public:
-    CorvaneClient() = default;
+    explicit CorvaneClient(EditorMaker makeEditor = nullptr) : makeEditor_(makeEditor) {}
 
+    // The maker's editor, or none without a maker.
     mivra::IGraphics* createGraphics() override;
     void reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) override;
     void release() override;
@@ -39,10 +50,12 @@ public:
 private:
     void handOffFeedback();
 
+    EditorMaker makeEditor_;
     SignalChain chain_;
 };
 
-// A new, initialised client; free it with mivra::destroyClient.
-mivra::Client* createCorvaneClient();
+// A new, initialised client whose editor `makeEditor` makes (none without it); free it with
+// mivra::destroyClient.
+mivra::Client* createCorvaneClient(EditorMaker makeEditor = nullptr);
 
 } // namespace plugin

@@ -9,6 +9,7 @@
 #include "mivra/pbrwidgets/logo.h"
 #include "mivra/pbrwidgets/onoffswitch.h"
 #include "mivra/wren/wrensupport.h"
+#include "plugin/corvaneclient.h"
 #include "plugin/gui/corvaneknob.h"
 #include "plugin/gui/editorart.h"
 #include "plugin/gui/editorlayout.h"
@@ -295,5 +296,7 @@ void CorvaneGUI::onAnimate(double dt, double time) {
 }
 
 void CorvaneGUI::sendFeedback(FeedbackData record) { intake_.send(record); }
+
+mivra::IGraphics* createCorvaneEditor(mivra::Client& client) { return mallocNew<CorvaneGUI>(client); }
 
 } // namespace plugin

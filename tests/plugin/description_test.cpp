@@ -5,9 +5,10 @@
 #include <limits>
 
 #include "clientharness.h"
+#include "mivra/core/nogc.h"
 #include "plugin/corvaneclient.h"
 #include "plugin/description.h"
-#include "plugin/gui/corvanegui.h"
+#include "tests/mivra/client/fakegraphics.h"
 
 namespace plugin {
 namespace {
@@ -59,14 +60,33 @@ TEST(Description, LatencyIsComputedInSinglePrecision) {
     for (const Row& r : rows) EXPECT_EQ(client->latencySamples(r.sampleRate), r.latency) << r.sampleRate;
 }
 
+// The client library is built without the editor: a client makes its editor with the maker it was
+// created with, once, for itself.
+mivra::Client* askedBy = nullptr;
+int editorsDestroyed = 0;
+mivra::IGraphics* makeFakeEditor(mivra::Client& client) {
+    askedBy = &client;
+    return mivra::mallocNew<mivra::testutil::FakeGraphics>(&editorsDestroyed);
+}
+
 TEST(Description, OneEditorPerInstanceReachableByTheAudioThread) {
+    {
+        testutil::ClientHandle client(createCorvaneClient(makeFakeEditor));
+        EXPECT_EQ(client->tryAcquireGraphics(), nullptr) << "none before a host asks for a view";
+        mivra::IGraphics* editor = client->getOrCreateGraphics();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(askedBy, client.client);
+        EXPECT_EQ(client->getOrCreateGraphics(), editor);
+        EXPECT_EQ(client->tryAcquireGraphics(), editor);
+        client->releaseGraphics();
+    }
+    EXPECT_EQ(editorsDestroyed, 1);
+}
+
+TEST(Description, WithoutAMakerTheClientHasNoEditor) {
     testutil::ClientHandle client(createCorvaneClient());
-    EXPECT_EQ(client->tryAcquireGraphics(), nullptr) << "none before a host asks for a view";
-    mivra::IGraphics* editor = client->getOrCreateGraphics();
-    ASSERT_NE(dynamic_cast<CorvaneGUI*>(editor), nullptr);
-    EXPECT_EQ(client->getOrCreateGraphics(), editor);
-    EXPECT_EQ(client->tryAcquireGraphics(), editor);
-    client->releaseGraphics();
+    EXPECT_EQ(client->getOrCreateGraphics(), nullptr);
+    EXPECT_EQ(client->tryAcquireGraphics(), nullptr);
 }
 
 } // namespace

@@ -37,7 +37,7 @@
 #include "tools/host/cocoaview.h"
 
 namespace mivra {
-Client* createPluginClient() { return plugin::createCorvaneClient(); }
+Client* createPluginClient() { return plugin::createCorvaneClient(plugin::createCorvaneEditor); }
 } // namespace mivra
 
 namespace {

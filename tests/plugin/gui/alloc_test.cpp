@@ -59,7 +59,7 @@ TEST(EditorWidgetAllocations, CallbacksSpectraFeedbackAndAnimationAllocateNothin
 
 TEST(EditorWidgetAllocations, FeedbackHandedToTheEditorAllocatesNothing) {
     struct OwnedClient {
-        mivra::Client* client = createCorvaneClient();
+        mivra::Client* client = createCorvaneClient(createCorvaneEditor);
         ~OwnedClient() { mivra::destroyClient(client); }
     } owned;
     mivra::Client* client = owned.client;

@@ -112,7 +112,7 @@ TEST_F(AUEditor, AnInstanceClosedWithoutAViewLeavesNothing) {
 TEST_F(AAXEditor, TheViewInTheHostsContainerIsTheDesignSize) {
     id window = hostWindow();
     {
-        testutil::AAXInstance instance(plugin::createCorvaneClient());
+        testutil::AAXInstance instance(plugin::createCorvaneClient(plugin::createCorvaneEditor));
         instance.host.effectParameters = &instance.parameters();
         auto* adapterGUI = createACFObject<AAXEffectGUI>(nullptr);
         void* table = nullptr;
@@ -140,7 +140,7 @@ TEST_F(AAXEditor, TheViewInTheHostsContainerIsTheDesignSize) {
 }
 
 TEST_F(FLEditor, SizeLimitsSpanTheScaleFactors) {
-    testutil::FLInstance instance(plugin::createCorvaneClient());
+    testutil::FLInstance instance(plugin::createCorvaneClient(plugin::createCorvaneEditor));
     int32_t rect[4] = {-1, -1, -1, -1};
     int32_t point[2] = {-1, -1};
     instance.plug().Dispatcher(kPluginEditorSizeLimits, reinterpret_cast<intptr_t>(rect),
@@ -154,7 +154,7 @@ TEST_F(FLEditor, TheEditorOpensInTheHostsViewAndClosesWithTheInstance) {
     id window = hostWindow();
     const auto parent = reinterpret_cast<intptr_t>(send<id>(window, "contentView"));
     {
-        testutil::FLInstance instance(plugin::createCorvaneClient());
+        testutil::FLInstance instance(plugin::createCorvaneClient(plugin::createCorvaneEditor));
         instance.plug().Dispatcher(kPluginShowEditor, 0, parent);
         EXPECT_NE(instance.plug().editorHandle, nullptr);
         EXPECT_NE(dynamic_cast<plugin::CorvaneGUI*>(instance.adapter().client().graphics()), nullptr);

@@ -1,0 +1,2 @@
+#include "plugin/parameters.h"
+#include "plugin/gui/corvanegui.h"
