@@ -152,6 +152,8 @@ TEST(HostCalls, FourHostThreadsAtSixtyHertzNeitherDropNorChangeABlock) {
         // The audio thread: both instances in step, until every host thread has made its rounds.
         const int roundsWanted = isLongRun() ? 300 : 20;
         const size_t blocksWanted = size_t(isLongRun() ? 2000 : 60);
+        // Only the host threads' rounds have a deadline, against a hang: the blocks are counted
+        // work, which a loaded machine (or a sanitizer) makes slower but never endless.
         const auto deadline = Clock::now() + std::chrono::seconds(120);
         Signal input = makeSignal(channels, block), out = makeSignal(channels, block), expected = input;
         size_t b = 0, silent = 0;
@@ -159,7 +161,7 @@ TEST(HostCalls, FourHostThreadsAtSixtyHertzNeitherDropNorChangeABlock) {
             const bool hostsDone = texts.load() >= roundsWanted && values.load() >= roundsWanted &&
                                    saves.load() >= roundsWanted && restores.load() >= roundsWanted;
             if (hostsDone && b >= blocksWanted) break;
-            if (Clock::now() > deadline) {
+            if (!hostsDone && Clock::now() > deadline) {
                 ADD_FAILURE() << "the host threads made only " << texts.load() << ", " << values.load() << ", "
                               << saves.load() << " and " << restores.load() << " rounds in two minutes";
                 break;
