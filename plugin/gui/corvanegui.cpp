@@ -19,6 +19,7 @@
 #include "plugin/gui/pingpongcontrol.h"
 #include "plugin/gui/revselector.h"
 #include "plugin/gui/taptempo.h"
+#include "plugin/parameters.h"
 #include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/condknob.h"
 #include "velmor/gui/condswitch.h"
@@ -36,14 +37,6 @@ using namespace mivra;
 using velmor::UIClickableValue;
 
 namespace {
-
-// The parameters, by index in the client's list.
-enum ParamIndex : int {
-    kEnabled = 0, kPitch = 1, kFormant = 2, kLRShift = 3, kQuality = 4, kTimeDiv = 5, kStereoLink = 6,
-    kTonalBoost = 7, kOutGain = 8, kWet = 9, kRate = 10, kGame = 11, kTube = 12, kEQLow = 13, kEQMid = 14,
-    kEQHigh = 15, kEQCross1 = 16, kEQCross2 = 17, kDelay = 18, kTime = 19, kFdbk = 20, kPingPong = 21,
-    kDelayPan = 22, kDiffusion = 23, kSpectrum = 24, kRobot = 25, kEngine = 26,
-};
 
 KnobImage* loadKnobImageOrStop(std::span<const uint8_t> bytes) {
     KnobImage* image = loadKnobImage(bytes);
@@ -65,8 +58,10 @@ void configurePushRadio(velmor::UIPushRadio& radio) {
 SizeConstraints CorvaneGUI::sizeConstraints() { return editorSizeConstraints(); }
 
 CorvaneGUI::CorvaneGUI(Client& client)
-    : PBRBackgroundGUI(sizeConstraints(), BackgroundPictures{art::backgroundDiffuse(), {}, art::backgroundMaterial(),
-                                                             art::backgroundDepth(), art::skybox()}),
+    : PBRBackgroundGUI(
+          sizeConstraints(),
+          BackgroundPictures{
+              art::backgroundDiffuse(), {}, art::backgroundMaterial(), art::backgroundDepth(), art::skybox()}),
       client_(client) {
     auto* compositor = dynamic_cast<PBRCompositor*>(this->compositor());
     fatalUnless(compositor != nullptr, "CorvaneGUI: the compositor is not a PBRCompositor");
@@ -98,7 +93,7 @@ CorvaneGUI::~CorvaneGUI() {
 }
 
 template <typename P>
-P* CorvaneGUI::param(int index) const {
+P* CorvaneGUI::paramAs(int index) const {
     auto* p = dynamic_cast<P*>(client_.param(index));
     fatalUnless(p != nullptr, "CorvaneGUI: a parameter of an unexpected kind");
     return p;
@@ -113,59 +108,66 @@ W* CorvaneGUI::add(W* widget) {
 void CorvaneGUI::buildWidgets() {
     UIContext* c = &uiContext();
     resizer_ = add(mallocNew<UIWindowResizer>(c));
-    switchEnabled_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kEnabled)));
-    switchEnabled2_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kEnabled)));
-    switchOutput_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kEnabled)));
-    switchGame_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kGame)));
-    switchRate_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kRate)));
-    switchTube_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kTube)));
-    switchRobot_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kRobot)));
-    revSelector_ = add(mallocNew<UIRevSelector>(c, param<IntegerParameter>(kEngine), param<BoolParameter>(kEnabled)));
+    switchEnabled_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(param::enabled)));
+    switchEnabled2_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(param::enabled)));
+    switchOutput_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(param::enabled)));
+    switchGame_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(param::game)));
+    switchRate_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(param::rate)));
+    switchTube_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(param::tube)));
+    switchRobot_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(param::robot)));
+    revSelector_ = add(
+        mallocNew<UIRevSelector>(c, paramAs<IntegerParameter>(param::engine), paramAs<BoolParameter>(param::enabled)));
     for (velmor::UICondSwitch* s : {switchGame_, switchRate_, switchTube_, switchRobot_})
-        s->addCondition(client_.param(kEnabled), 1);
+        s->addCondition(client_.param(param::enabled), 1);
 
-    knobPitch_ = add(mallocNew<CorvaneKnob>(c, knobPictureB_, client_.param(kPitch)));
-    knobFormant_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(kFormant)));
-    knobTransient_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(kTonalBoost)));
-    knobStereoLink_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(kStereoLink)));
-    knobLRShift_ = add(mallocNew<UIKnob>(c, client_.param(kLRShift)));
-    knobRotate_ = add(mallocNew<velmor::UICondKnob>(c, client_.param(kDelayPan)));
-    knobRotate_->addCondition(client_.param(kDelay), 1);
-    knobDiffusion_ = add(mallocNew<velmor::UICondKnob>(c, client_.param(kDiffusion)));
-    knobDiffusion_->addCondition(client_.param(kDelay), 1);
+    knobPitch_ = add(mallocNew<CorvaneKnob>(c, knobPictureB_, client_.param(param::pitch)));
+    knobFormant_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(param::formant)));
+    knobTransient_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(param::tonalBoost)));
+    knobStereoLink_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(param::stereoLink)));
+    knobLRShift_ = add(mallocNew<UIKnob>(c, client_.param(param::lrShift)));
+    knobRotate_ = add(mallocNew<velmor::UICondKnob>(c, client_.param(param::delayPan)));
+    knobRotate_->addCondition(client_.param(param::delay), 1);
+    knobDiffusion_ = add(mallocNew<velmor::UICondKnob>(c, client_.param(param::diffusion)));
+    knobDiffusion_->addCondition(client_.param(param::delay), 1);
 
-    sliderDryWet_ = add(mallocNew<velmor::UIRawSlider>(c, client_.param(kWet), nullptr));
-    sliderOutGain_ = add(mallocNew<velmor::UIRawSlider>(c, client_.param(kOutGain), nullptr));
-    pushOverlap_ = add(mallocNew<velmor::UIPushRadio>(c, client_.param(kTimeDiv), param<BoolParameter>(kEnabled)));
+    sliderDryWet_ = add(mallocNew<velmor::UIRawSlider>(c, client_.param(param::wet), nullptr));
+    sliderOutGain_ = add(mallocNew<velmor::UIRawSlider>(c, client_.param(param::outGain), nullptr));
+    pushOverlap_ =
+        add(mallocNew<velmor::UIPushRadio>(c, client_.param(param::timeDiv), paramAs<BoolParameter>(param::enabled)));
     configurePushRadio(*pushOverlap_);
-    pushDetails_ = add(mallocNew<velmor::UIPushRadio>(c, client_.param(kQuality), param<BoolParameter>(kEnabled)));
+    pushDetails_ =
+        add(mallocNew<velmor::UIPushRadio>(c, client_.param(param::quality), paramAs<BoolParameter>(param::enabled)));
     configurePushRadio(*pushDetails_);
-    globalHint_ = add(mallocNew<velmor::UIGlobalHint>(c, std::span<Parameter* const>(client_.params(), size_t(client_.numParams())), *font_));
+    globalHint_ = add(mallocNew<velmor::UIGlobalHint>(
+        c, std::span<Parameter* const>(client_.params(), size_t(client_.numParams())), *font_));
     globalHint_->showHovered = true;
-    eqView_ = add(mallocNew<UIEQView>(c, param<BoolParameter>(kSpectrum), param<FloatParameter>(kEQLow),
-                                      param<FloatParameter>(kEQMid), param<FloatParameter>(kEQHigh),
-                                      param<FloatParameter>(kEQCross1), param<FloatParameter>(kEQCross2)));
-    xyController_ = add(mallocNew<velmor::UIXYController>(c, param<FloatParameter>(kTime), param<FloatParameter>(kFdbk),
-                                                          param<BoolParameter>(kDelay)));
-    switchDelay_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kDelay)));
-    switchDisplay_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kSpectrum)));
-    pingpongControl_ =
-        add(mallocNew<UIPingPongPictoControl>(c, param<BoolParameter>(kPingPong), param<BoolParameter>(kDelay)));
+    eqView_ =
+        add(mallocNew<UIEQView>(c, paramAs<BoolParameter>(param::spectrum), paramAs<FloatParameter>(param::eqLow),
+                                paramAs<FloatParameter>(param::eqMid), paramAs<FloatParameter>(param::eqHigh),
+                                paramAs<FloatParameter>(param::eqCross1), paramAs<FloatParameter>(param::eqCross2)));
+    xyController_ = add(mallocNew<velmor::UIXYController>(c, paramAs<FloatParameter>(param::time),
+                                                          paramAs<FloatParameter>(param::fdbk),
+                                                          paramAs<BoolParameter>(param::delay)));
+    switchDelay_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(param::delay)));
+    switchDisplay_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(param::spectrum)));
+    pingpongControl_ = add(mallocNew<UIPingPongPictoControl>(c, paramAs<BoolParameter>(param::pingPong),
+                                                             paramAs<BoolParameter>(param::delay)));
 
-    link0_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kStereoLink), 0.0f));
-    link100_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kStereoLink), 100.0f));
-    formant0_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kFormant), 0.0f));
+    link0_ = add(mallocNew<UIClickableValue>(c, paramAs<FloatParameter>(param::stereoLink), 0.0f));
+    link100_ = add(mallocNew<UIClickableValue>(c, paramAs<FloatParameter>(param::stereoLink), 100.0f));
+    formant0_ = add(mallocNew<UIClickableValue>(c, paramAs<FloatParameter>(param::formant), 0.0f));
     const std::span<const PitchSpotLayout> spots = pitchSpotLayouts();
     for (int row : pitchSpotCreationOrder()) {
         const PitchSpotLayout& spot = spots[size_t(row)];
-        pitchSpots_[row] = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kPitch), spot.semitones));
+        pitchSpots_[row] = add(mallocNew<UIClickableValue>(c, paramAs<FloatParameter>(param::pitch), spot.semitones));
     }
 
-    tapTempo_ = add(mallocNew<UITapTempo>(c, param<FloatParameter>(kTime), param<BoolParameter>(kDelay)));
+    tapTempo_ =
+        add(mallocNew<UITapTempo>(c, paramAs<FloatParameter>(param::time), paramAs<BoolParameter>(param::delay)));
     rawLayerPicture_ = loadOwnedImageRGBA(art::rawLayerPicture());
     rawLayer_ = add(mallocNew<velmor::UIRawLayer>(c, *rawLayerPicture_));
     rawLayer_->setZOrder(9);
-    birdMouth_ = add(mallocNew<UIBirdMouth>(c, param<BoolParameter>(kRobot)));
+    birdMouth_ = add(mallocNew<UIBirdMouth>(c, paramAs<BoolParameter>(param::robot)));
     birdMouth_->setZOrder(9);
     logo_ = add(mallocNew<UILogo>(c, loadOwnedImageRGBA(art::logoPicture())));
     logo_->link = kLogoLink;
@@ -278,7 +280,8 @@ void CorvaneGUI::reflow() {
     for (size_t i = 0; i < spots.size(); ++i) pitchSpots_[i]->setPosition(scaleEdges(spots[i].rect, s));
     for (size_t i = 0; i < spots.size(); ++i) pitchSpots_[i]->pointRadius = hotSpotRadius(spots[i].radiusFactor, s);
     velmor::UIClickableValue* scriptPlaced[] = {link0_, link100_, formant0_};
-    for (size_t i = 0; i < 3; ++i) scriptPlaced[i]->pointRadius = hotSpotRadius(scriptPlacedSpotRadii()[i].radiusFactor, s);
+    for (size_t i = 0; i < 3; ++i)
+        scriptPlaced[i]->pointRadius = hotSpotRadius(scriptPlacedSpotRadii()[i].radiusFactor, s);
 
     const box2i editor(0, 0, whole.width(), whole.height());
     rawLayer_->setPosition(editor);
@@ -291,7 +294,8 @@ void CorvaneGUI::onAnimate(double dt, double time) {
     if (WrenSupport* wren = scripting()) wren->pollScriptChanges(dt);
     const FeedbackData* record = intake_.takeNewer(dt);
     if (record == nullptr) return;
-    if (record->spectrumOn) eqView_->receiveSpectrum(std::span<const float, FeedbackData::kNumLevels>(record->levelsDb));
+    if (record->spectrumOn)
+        eqView_->receiveSpectrum(std::span<const float, FeedbackData::kNumLevels>(record->levelsDb));
     birdMouth_->receiveFeedback(record->confidence, record->flag != 0);
 }
 

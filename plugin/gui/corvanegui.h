@@ -92,7 +92,7 @@ public:
 
 private:
     template <typename P>
-    P* param(int index) const;
+    P* paramAs(int index) const;
     // Attaches a widget made with mallocNew to the editor and returns it.
     template <typename W>
     W* add(W* widget);

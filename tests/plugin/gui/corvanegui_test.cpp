@@ -24,6 +24,7 @@
 #include "plugin/gui/eqview.h"
 #include "plugin/gui/layoutscript.h"
 #include "plugin/gui/revselector.h"
+#include "plugin/parameters.h"
 #include "tests/plugin/gui/scriptreadback.h"
 #include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/pushradio.h"
@@ -298,7 +299,7 @@ TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
     std::atomic<bool> stop{false};
     std::thread host([&] {
         for (unsigned i = 0; !stop.load(); ++i) {
-            const int index = int(i % 27);
+            const int index = int(i % plugin::param::count);
             client->param(index)->setFromHost(float(i % 7) / 6.0f);
             if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
         }
