@@ -1,6 +1,6 @@
 #pragma once
 // The editor's widgets as constants, from widgetlist.h: `WidgetId` names a row, `kWidgetRows`
-// holds its columns and `kWidgetCount` counts them. Header only, so that the art tools and the
+// holds its columns, `kWidgetCount` counts them and `ids::field` is a widget's id. Header only, so that the art tools and the
 // tests read the same rows without linking the editor.
 
 #include <cstddef>
@@ -37,6 +37,12 @@ inline constexpr WidgetRow kWidgetRows[] = {
 };
 
 inline constexpr int kWidgetCount = int(std::size(kWidgetRows));
+
+// Each widget's id by its field name, for code that finds a widget by id.
+namespace ids {
+#define CORVANE_WIDGET(field, cls, bind, section, value, id, z, placed) inline constexpr const char* field = id;
+#include "plugin/gui/widgetlist.h"
+} // namespace ids
 
 constexpr const WidgetRow& widgetRow(WidgetId w) { return kWidgetRows[size_t(w)]; }
 constexpr const char* widgetId(WidgetId w) { return widgetRow(w).id; }
