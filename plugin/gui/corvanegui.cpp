@@ -110,6 +110,11 @@ P* CorvaneGUI::paramAs(int index) const {
 
 // How each class is made from its row. The classes that show several parameters take the others
 // here: each appears once in the editor.
+template <typename W>
+W* CorvaneGUI::construct(const WidgetRow&) {
+    static_assert(sizeof(W) == 0, "a widget class of widgetlist.h needs its construct<> here");
+    return nullptr;
+}
 template <>
 UIWindowResizer* CorvaneGUI::construct(const WidgetRow&) {
     return mallocNew<UIWindowResizer>(&uiContext());
