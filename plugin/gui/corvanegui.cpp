@@ -19,6 +19,8 @@
 #include "plugin/gui/pingpongcontrol.h"
 #include "plugin/gui/revselector.h"
 #include "plugin/gui/taptempo.h"
+#include "plugin/gui/widgets.h"
+#include "plugin/parameters.h"
 #include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/condknob.h"
 #include "velmor/gui/condswitch.h"
@@ -33,17 +35,17 @@
 namespace plugin {
 
 using namespace mivra;
-using velmor::UIClickableValue;
 
 namespace {
 
-// The parameters, by index in the client's list.
-enum ParamIndex : int {
-    kEnabled = 0, kPitch = 1, kFormant = 2, kLRShift = 3, kQuality = 4, kTimeDiv = 5, kStereoLink = 6,
-    kTonalBoost = 7, kOutGain = 8, kWet = 9, kRate = 10, kGame = 11, kTube = 12, kEQLow = 13, kEQMid = 14,
-    kEQHigh = 15, kEQCross1 = 16, kEQCross2 = 17, kDelay = 18, kTime = 19, kFdbk = 20, kPingPong = 21,
-    kDelayPan = 22, kDiffusion = 23, kSpectrum = 24, kRobot = 25, kEngine = 26,
-};
+// The widget table's classes by the bare names it writes.
+#define CORVANE_WIDGET_CLASS(cls, ns, exported) using ns::cls;
+#include "plugin/gui/widgetlist.h"
+
+template <bool exported, typename W>
+void registerIfExported(WrenSupport& wren) {
+    if constexpr (exported) wren.registerUIElementClass<W>();
+}
 
 KnobImage* loadKnobImageOrStop(std::span<const uint8_t> bytes) {
     KnobImage* image = loadKnobImage(bytes);
@@ -65,8 +67,10 @@ void configurePushRadio(velmor::UIPushRadio& radio) {
 SizeConstraints CorvaneGUI::sizeConstraints() { return editorSizeConstraints(); }
 
 CorvaneGUI::CorvaneGUI(Client& client)
-    : PBRBackgroundGUI(sizeConstraints(), BackgroundPictures{art::backgroundDiffuse(), {}, art::backgroundMaterial(),
-                                                             art::backgroundDepth(), art::skybox()}),
+    : PBRBackgroundGUI(
+          sizeConstraints(),
+          BackgroundPictures{
+              art::backgroundDiffuse(), {}, art::backgroundMaterial(), art::backgroundDepth(), art::skybox()}),
       client_(client) {
     auto* compositor = dynamic_cast<PBRCompositor*>(this->compositor());
     fatalUnless(compositor != nullptr, "CorvaneGUI: the compositor is not a PBRCompositor");
@@ -98,153 +102,170 @@ CorvaneGUI::~CorvaneGUI() {
 }
 
 template <typename P>
-P* CorvaneGUI::param(int index) const {
+P* CorvaneGUI::paramAs(int index) const {
     auto* p = dynamic_cast<P*>(client_.param(index));
     fatalUnless(p != nullptr, "CorvaneGUI: a parameter of an unexpected kind");
     return p;
 }
 
+// How each class is made from its row. The classes that show several parameters take the others
+// here: each appears once in the editor.
 template <typename W>
-W* CorvaneGUI::add(W* widget) {
+W* CorvaneGUI::construct(const WidgetRow&) {
+    static_assert(sizeof(W) == 0, "a widget class of widgetlist.h needs its construct<> here");
+    return nullptr;
+}
+template <>
+UIWindowResizer* CorvaneGUI::construct(const WidgetRow&) {
+    return mallocNew<UIWindowResizer>(&uiContext());
+}
+template <>
+UIOnOffSwitch* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIOnOffSwitch>(&uiContext(), client_.param(row.bind));
+}
+template <>
+UICondSwitch* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UICondSwitch>(&uiContext(), client_.param(row.bind));
+}
+template <>
+UIRevSelector* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIRevSelector>(&uiContext(), paramAs<IntegerParameter>(row.bind),
+                                    paramAs<BoolParameter>(row.section));
+}
+template <>
+CorvaneKnob* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<CorvaneKnob>(&uiContext(), knobPictureB_, client_.param(row.bind));
+}
+template <>
+UIImageKnob* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIImageKnob>(&uiContext(), knobPictureA_, client_.param(row.bind));
+}
+template <>
+UIKnob* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIKnob>(&uiContext(), client_.param(row.bind));
+}
+template <>
+UICondKnob* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UICondKnob>(&uiContext(), client_.param(row.bind));
+}
+template <>
+UIRawSlider* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIRawSlider>(&uiContext(), client_.param(row.bind), nullptr);
+}
+template <>
+UIPushRadio* CorvaneGUI::construct(const WidgetRow& row) {
+    auto* radio = mallocNew<UIPushRadio>(&uiContext(), client_.param(row.bind), paramAs<BoolParameter>(row.section));
+    configurePushRadio(*radio);
+    return radio;
+}
+template <>
+UIGlobalHint* CorvaneGUI::construct(const WidgetRow&) {
+    auto* hint = mallocNew<UIGlobalHint>(
+        &uiContext(), std::span<Parameter* const>(client_.params(), size_t(client_.numParams())), *font_);
+    hint->showHovered = true;
+    return hint;
+}
+template <>
+UIEQView* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIEQView>(&uiContext(), paramAs<BoolParameter>(row.bind), paramAs<FloatParameter>(param::eqLow),
+                               paramAs<FloatParameter>(param::eqMid), paramAs<FloatParameter>(param::eqHigh),
+                               paramAs<FloatParameter>(param::eqCross1), paramAs<FloatParameter>(param::eqCross2));
+}
+template <>
+UIXYController* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIXYController>(&uiContext(), paramAs<FloatParameter>(row.bind),
+                                     paramAs<FloatParameter>(param::fdbk), paramAs<BoolParameter>(row.section));
+}
+template <>
+UIPingPongPictoControl* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIPingPongPictoControl>(&uiContext(), paramAs<BoolParameter>(row.bind),
+                                             paramAs<BoolParameter>(row.section));
+}
+template <>
+UIClickableValue* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIClickableValue>(&uiContext(), paramAs<FloatParameter>(row.bind), row.value);
+}
+template <>
+UITapTempo* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UITapTempo>(&uiContext(), paramAs<FloatParameter>(row.bind), paramAs<BoolParameter>(row.section));
+}
+template <>
+UIRawLayer* CorvaneGUI::construct(const WidgetRow&) {
+    rawLayerPicture_ = loadOwnedImageRGBA(art::rawLayerPicture());
+    return mallocNew<UIRawLayer>(&uiContext(), *rawLayerPicture_);
+}
+template <>
+UIBirdMouth* CorvaneGUI::construct(const WidgetRow& row) {
+    return mallocNew<UIBirdMouth>(&uiContext(), paramAs<BoolParameter>(row.bind));
+}
+template <>
+UILogo* CorvaneGUI::construct(const WidgetRow&) {
+    auto* logo = mallocNew<UILogo>(&uiContext(), loadOwnedImageRGBA(art::logoPicture()));
+    logo->link = kLogoLink;
+    return logo;
+}
+template <>
+UIVelmorConsole* CorvaneGUI::construct(const WidgetRow&) {
+    auto* console = mallocNew<UIVelmorConsole>(&uiContext(), client_);
+    console->predefinedPalette = 6;
+    return console;
+}
+template <>
+UIVelmorConsoleHint* CorvaneGUI::construct(const WidgetRow&) {
+    return mallocNew<UIVelmorConsoleHint>(&uiContext());
+}
+template <>
+UIColorCorrection* CorvaneGUI::construct(const WidgetRow&) {
+    auto* grade = mallocNew<UIColorCorrection>(&uiContext());
+    grade->setLiftGammaGainContrastRGB(kEditorColourGrade);
+    return grade;
+}
+
+template <typename W>
+W* CorvaneGUI::make(WidgetId w) {
+    const WidgetRow& row = widgetRow(w);
+    W* widget = construct<W>(row);
     attachChild(widget);
+    widget->setZOrder(row.zOrder);
+    if constexpr (requires { widget->addCondition(client_.param(0), 1); })
+        if (row.section != noParam) widget->addCondition(client_.param(row.section), 1);
     return widget;
 }
 
 void CorvaneGUI::buildWidgets() {
-    UIContext* c = &uiContext();
-    resizer_ = add(mallocNew<UIWindowResizer>(c));
-    switchEnabled_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kEnabled)));
-    switchEnabled2_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kEnabled)));
-    switchOutput_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kEnabled)));
-    switchGame_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kGame)));
-    switchRate_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kRate)));
-    switchTube_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kTube)));
-    switchRobot_ = add(mallocNew<velmor::UICondSwitch>(c, client_.param(kRobot)));
-    revSelector_ = add(mallocNew<UIRevSelector>(c, param<IntegerParameter>(kEngine), param<BoolParameter>(kEnabled)));
-    for (velmor::UICondSwitch* s : {switchGame_, switchRate_, switchTube_, switchRobot_})
-        s->addCondition(client_.param(kEnabled), 1);
-
-    knobPitch_ = add(mallocNew<CorvaneKnob>(c, knobPictureB_, client_.param(kPitch)));
-    knobFormant_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(kFormant)));
-    knobTransient_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(kTonalBoost)));
-    knobStereoLink_ = add(mallocNew<UIImageKnob>(c, knobPictureA_, client_.param(kStereoLink)));
-    knobLRShift_ = add(mallocNew<UIKnob>(c, client_.param(kLRShift)));
-    knobRotate_ = add(mallocNew<velmor::UICondKnob>(c, client_.param(kDelayPan)));
-    knobRotate_->addCondition(client_.param(kDelay), 1);
-    knobDiffusion_ = add(mallocNew<velmor::UICondKnob>(c, client_.param(kDiffusion)));
-    knobDiffusion_->addCondition(client_.param(kDelay), 1);
-
-    sliderDryWet_ = add(mallocNew<velmor::UIRawSlider>(c, client_.param(kWet), nullptr));
-    sliderOutGain_ = add(mallocNew<velmor::UIRawSlider>(c, client_.param(kOutGain), nullptr));
-    pushOverlap_ = add(mallocNew<velmor::UIPushRadio>(c, client_.param(kTimeDiv), param<BoolParameter>(kEnabled)));
-    configurePushRadio(*pushOverlap_);
-    pushDetails_ = add(mallocNew<velmor::UIPushRadio>(c, client_.param(kQuality), param<BoolParameter>(kEnabled)));
-    configurePushRadio(*pushDetails_);
-    globalHint_ = add(mallocNew<velmor::UIGlobalHint>(c, std::span<Parameter* const>(client_.params(), size_t(client_.numParams())), *font_));
-    globalHint_->showHovered = true;
-    eqView_ = add(mallocNew<UIEQView>(c, param<BoolParameter>(kSpectrum), param<FloatParameter>(kEQLow),
-                                      param<FloatParameter>(kEQMid), param<FloatParameter>(kEQHigh),
-                                      param<FloatParameter>(kEQCross1), param<FloatParameter>(kEQCross2)));
-    xyController_ = add(mallocNew<velmor::UIXYController>(c, param<FloatParameter>(kTime), param<FloatParameter>(kFdbk),
-                                                          param<BoolParameter>(kDelay)));
-    switchDelay_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kDelay)));
-    switchDisplay_ = add(mallocNew<UIOnOffSwitch>(c, client_.param(kSpectrum)));
-    pingpongControl_ =
-        add(mallocNew<UIPingPongPictoControl>(c, param<BoolParameter>(kPingPong), param<BoolParameter>(kDelay)));
-
-    link0_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kStereoLink), 0.0f));
-    link100_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kStereoLink), 100.0f));
-    formant0_ = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kFormant), 0.0f));
-    const std::span<const PitchSpotLayout> spots = pitchSpotLayouts();
-    for (int row : pitchSpotCreationOrder()) {
-        const PitchSpotLayout& spot = spots[size_t(row)];
-        pitchSpots_[row] = add(mallocNew<UIClickableValue>(c, param<FloatParameter>(kPitch), spot.semitones));
-    }
-
-    tapTempo_ = add(mallocNew<UITapTempo>(c, param<FloatParameter>(kTime), param<BoolParameter>(kDelay)));
-    rawLayerPicture_ = loadOwnedImageRGBA(art::rawLayerPicture());
-    rawLayer_ = add(mallocNew<velmor::UIRawLayer>(c, *rawLayerPicture_));
-    rawLayer_->setZOrder(9);
-    birdMouth_ = add(mallocNew<UIBirdMouth>(c, param<BoolParameter>(kRobot)));
-    birdMouth_->setZOrder(9);
-    logo_ = add(mallocNew<UILogo>(c, loadOwnedImageRGBA(art::logoPicture())));
-    logo_->link = kLogoLink;
-    console_ = add(mallocNew<velmor::UIVelmorConsole>(c, client_));
-    console_->setZOrder(10);
-    console_->predefinedPalette = 6;
-    consoleHint_ = add(mallocNew<velmor::UIVelmorConsoleHint>(c));
+#define CORVANE_WIDGET(field, cls, ...) field##_ = make<cls>(WidgetId::field);
+#include "plugin/gui/widgetlist.h"
     consoleHint_->setConsole(console_);
-    consoleHint_->setZOrder(11);
-    colorCorrection_ = add(mallocNew<UIColorCorrection>(c));
-    colorCorrection_->setLiftGammaGainContrastRGB(kEditorColourGrade);
-    colorCorrection_->setZOrder(12);
     fatalUnless(children().length() == kWidgetCount, "CorvaneGUI: widget count");
 }
 
 void CorvaneGUI::assignIds() {
-    resizer_->setId("_resizer");
-    switchEnabled_->setId("_switchEnabled");
-    switchEnabled2_->setId("_switchEnabled2");
-    switchOutput_->setId("_switchOutput");
-    switchGame_->setId("_switchGame");
-    switchRate_->setId("_switchRate");
-    switchTube_->setId("_switchTube");
-    switchRobot_->setId("_switchRobot");
-    revSelector_->setId("_revSelector");
-    knobPitch_->setId("_knobPitch");
-    knobFormant_->setId("_knobFormant");
-    knobTransient_->setId("_knobTransient");
-    knobStereoLink_->setId("_knobStereoLink");
-    knobLRShift_->setId("_knobLRShift");
-    knobRotate_->setId("_knobRotate");
-    knobDiffusion_->setId("_knobDiffusion");
-    sliderDryWet_->setId("_sliderDryWet");
-    sliderOutGain_->setId("_sliderOutGain");
-    pushOverlap_->setId("_pushOverlap");
-    pushDetails_->setId("_pushDetails");
-    globalHint_->setId("_globalHint");
-    eqView_->setId("_eqView");
-    xyController_->setId("_xyController");
-    switchDelay_->setId("_switchDelay");
-    switchDisplay_->setId("_switchDisplay");
-    pingpongControl_->setId("_pingpongControl");
-    link0_->setId("_link0");
-    link100_->setId("_link100");
-    formant0_->setId("_formant0");
-    const std::span<const PitchSpotLayout> spots = pitchSpotLayouts();
-    for (int row : pitchSpotCreationOrder()) pitchSpots_[row]->setId(spots[size_t(row)].id);
-    tapTempo_->setId("_tapTempo");
-    rawLayer_->setId("_rawLayer");
-    birdMouth_->setId("_birdMouth");
-    logo_->setId("_logo");
-    console_->setId("_console");
-    consoleHint_->setId("_consoleHint");
-    // The colour correction has none: scripts cannot reach it.
+#define CORVANE_WIDGET(field, ...)                                                                                     \
+    if (const char* id = widgetId(WidgetId::field)) field##_->setId(id);
+#include "plugin/gui/widgetlist.h"
 }
 
-// The widgets' classes, registered in the order scripts number them (the mouth's comes last).
+UIElement* CorvaneGUI::element(WidgetId w) const {
+    switch (w) {
+#define CORVANE_WIDGET(field, ...)                                                                                     \
+    case WidgetId::field:                                                                                              \
+        return field##_;
+#include "plugin/gui/widgetlist.h"
+    }
+    return nullptr;
+}
+
+template <typename W>
+W* CorvaneGUI::elementAs(WidgetId w) const {
+    auto* widget = dynamic_cast<W*>(element(w));
+    fatalUnless(widget != nullptr, "CorvaneGUI: a placement names a widget of another class");
+    return widget;
+}
+
+// The widgets' classes, registered in the order scripts number them.
 void CorvaneGUI::registerScriptExports(WrenSupport& wren) {
-    wren.registerUIElementClass<UIWindowResizer>();
-    wren.registerUIElementClass<UIKnob>();
-    wren.registerUIElementClass<velmor::UICondKnob>();
-    wren.registerUIElementClass<CorvaneKnob>();
-    wren.registerUIElementClass<UIImageKnob>();
-    wren.registerUIElementClass<velmor::UIRawSlider>();
-    wren.registerUIElementClass<velmor::UIGlobalHint>();
-    wren.registerUIElementClass<UIOnOffSwitch>();
-    wren.registerUIElementClass<velmor::UICondSwitch>();
-    wren.registerUIElementClass<UIRevSelector>();
-    wren.registerUIElementClass<velmor::UIPushRadio>();
-    wren.registerUIElementClass<UIClickableValue>();
-    wren.registerUIElementClass<UIEQView>();
-    wren.registerUIElementClass<velmor::UIXYController>();
-    wren.registerUIElementClass<velmor::UIRawLayer>();
-    wren.registerUIElementClass<UIPingPongPictoControl>();
-    wren.registerUIElementClass<UITapTempo>();
-    wren.registerUIElementClass<UILogo>();
-    wren.registerUIElementClass<velmor::UIVelmorConsole>();
-    wren.registerUIElementClass<velmor::UIVelmorConsoleHint>();
-    wren.registerUIElementClass<UIBirdMouth>();
+#define CORVANE_WIDGET_CLASS(cls, ns, exported) registerIfExported<exported, cls>(wren);
+#include "plugin/gui/widgetlist.h"
 }
 
 void CorvaneGUI::startScripting() {
@@ -265,20 +286,20 @@ void CorvaneGUI::reflow() {
     const float s = layoutScale(whole.width());
     if (WrenSupport* wren = scripting()) wren->runPluginMethod("reflow");
 
-    const PushRowLayout* rows = pushRowLayouts().data();
-    velmor::UIPushRadio* radios[] = {pushOverlap_, pushDetails_};
-    for (int r = 0; r < 2; ++r) {
-        radios[r]->setPosition(scaleEdges(rows[r].row, s));
+    for (const PushRowLayout& row : pushRowLayouts()) {
+        auto* radio = elementAs<UIPushRadio>(row.widget);
+        radio->setPosition(scaleEdges(row.row, s));
         box2i boxes[8];
-        const size_t n = rows[r].buttons.size();
-        for (size_t i = 0; i < n; ++i) boxes[i] = scaleEdges(rows[r].buttons[i], s);
-        radios[r]->setButtonsPositions(std::span<const box2i>(boxes, n));
+        const size_t n = row.buttons.size();
+        for (size_t i = 0; i < n; ++i) boxes[i] = scaleEdges(row.buttons[i], s);
+        radio->setButtonsPositions(std::span<const box2i>(boxes, n));
     }
     const std::span<const PitchSpotLayout> spots = pitchSpotLayouts();
-    for (size_t i = 0; i < spots.size(); ++i) pitchSpots_[i]->setPosition(scaleEdges(spots[i].rect, s));
-    for (size_t i = 0; i < spots.size(); ++i) pitchSpots_[i]->pointRadius = hotSpotRadius(spots[i].radiusFactor, s);
-    velmor::UIClickableValue* scriptPlaced[] = {link0_, link100_, formant0_};
-    for (size_t i = 0; i < 3; ++i) scriptPlaced[i]->pointRadius = hotSpotRadius(scriptPlacedSpotRadii()[i].radiusFactor, s);
+    for (const PitchSpotLayout& spot : spots) element(spot.widget)->setPosition(scaleEdges(spot.rect, s));
+    for (const PitchSpotLayout& spot : spots)
+        elementAs<UIClickableValue>(spot.widget)->pointRadius = hotSpotRadius(spot.radiusFactor, s);
+    for (const SpotRadius& spot : scriptPlacedSpotRadii())
+        elementAs<UIClickableValue>(spot.widget)->pointRadius = hotSpotRadius(spot.radiusFactor, s);
 
     const box2i editor(0, 0, whole.width(), whole.height());
     rawLayer_->setPosition(editor);
@@ -291,7 +312,8 @@ void CorvaneGUI::onAnimate(double dt, double time) {
     if (WrenSupport* wren = scripting()) wren->pollScriptChanges(dt);
     const FeedbackData* record = intake_.takeNewer(dt);
     if (record == nullptr) return;
-    if (record->spectrumOn) eqView_->receiveSpectrum(std::span<const float, FeedbackData::kNumLevels>(record->levelsDb));
+    if (record->spectrumOn)
+        eqView_->receiveSpectrum(std::span<const float, FeedbackData::kNumLevels>(record->levelsDb));
     birdMouth_->receiveFeedback(record->confidence, record->flag != 0);
 }
 

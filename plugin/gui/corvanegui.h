@@ -1,13 +1,13 @@
 #pragma once
-// `CorvaneGUI`: the plug-in's editor, the root of a flat tree of 55 widgets over the lit
+// `CorvaneGUI`: the plug-in's editor, the root of a flat tree of the 55 widgets of widgetlist.h over the lit
 // background. The client makes it once, on the host's main thread, when a host first asks for a
 // view, and destroys it when the instance closes; windows come and go on it and the tree, the
 // pictures, the font and the scripting VM outlive them.
 //
 // Construction, in order: size constraints (23 scale factors of 576 x 414), the background base,
-// the lights, the update margin, the font, the two knob pictures, the widgets (each appended as it
-// is made, conditions right after the widgets they concern, ids last), the scripting bridge with
-// the layout script's `Plugin.createUI()`, and the feedback queue.
+// the lights, the update margin, the font, the pictures, the widgets in the order of widgetlist.h
+// (each appended, given its z-order and its section's condition as it is made; ids last), the
+// scripting bridge with the layout script's `Plugin.createUI()`, and the feedback queue.
 //
 // Teardown takes the widgets off their parameters first: parameter listeners may run on any
 // thread until then, and what they reach (the widgets, the context) must still exist. Then the
@@ -27,44 +27,30 @@
 #include "plugin/feedback.h"
 #include "plugin/gui/editorsizes.h"
 #include "plugin/gui/feedbackintake.h"
+#include "plugin/gui/widgets.h"
 
 namespace mivra {
 class KnobImage;
-class UIWindowResizer;
-class UIOnOffSwitch;
-class UIImageKnob;
-class UIKnob;
-class UILogo;
-class UIColorCorrection;
 class WrenSupport;
 } // namespace mivra
 
-namespace velmor {
-class UICondSwitch;
-class UICondKnob;
-class UIRawSlider;
-class UIPushRadio;
-class UIGlobalHint;
-class UIXYController;
-class UIClickableValue;
-class UIRawLayer;
-class UIVelmorConsole;
-class UIVelmorConsoleHint;
-} // namespace velmor
+// The widgets' classes.
+#define CORVANE_WIDGET_CLASS(cls, ns, exported)                                                                        \
+    namespace ns {                                                                                                     \
+    class cls;                                                                                                         \
+    }
+#include "plugin/gui/widgetlist.h"
 
 namespace plugin {
 
-class CorvaneKnob;
-class UIRevSelector;
-class UIBirdMouth;
-class UIEQView;
-class UIPingPongPictoControl;
-class UITapTempo;
-
 class CorvaneGUI final : public mivra::PBRBackgroundGUI, public IFeedbackSink {
+    // The widget table's classes by the bare names it writes.
+#define CORVANE_WIDGET_CLASS(cls, ns, exported) using cls = ns::cls;
+#include "plugin/gui/widgetlist.h"
+
 public:
     static constexpr int kUpdateMargin = 25;
-    static constexpr int kWidgetCount = 55;
+    static constexpr int kWidgetCount = plugin::kWidgetCount;
     // The logo's link.
     static constexpr const char* kLogoLink = "https://corvane.example.org";
 
@@ -92,10 +78,15 @@ public:
 
 private:
     template <typename P>
-    P* param(int index) const;
-    // Attaches a widget made with mallocNew to the editor and returns it.
+    P* paramAs(int index) const;
+    // Makes the widget of a row and attaches it to the editor.
     template <typename W>
-    W* add(W* widget);
+    W* make(WidgetId w);
+    template <typename W>
+    W* construct(const WidgetRow& row);
+    mivra::UIElement* element(WidgetId w) const;
+    template <typename W>
+    W* elementAs(WidgetId w) const;
     void buildWidgets();
     void assignIds();
     void startScripting();
@@ -109,43 +100,8 @@ private:
     bool built_ = false; // the tree exists: reflow may place it
 
     // The widgets, owned by the tree.
-    mivra::UIWindowResizer* resizer_ = nullptr;
-    mivra::UIOnOffSwitch* switchEnabled_ = nullptr;
-    mivra::UIOnOffSwitch* switchEnabled2_ = nullptr;
-    mivra::UIOnOffSwitch* switchOutput_ = nullptr;
-    velmor::UICondSwitch* switchGame_ = nullptr;
-    velmor::UICondSwitch* switchRate_ = nullptr;
-    velmor::UICondSwitch* switchTube_ = nullptr;
-    velmor::UICondSwitch* switchRobot_ = nullptr;
-    UIRevSelector* revSelector_ = nullptr;
-    CorvaneKnob* knobPitch_ = nullptr;
-    mivra::UIImageKnob* knobFormant_ = nullptr;
-    mivra::UIImageKnob* knobTransient_ = nullptr;
-    mivra::UIImageKnob* knobStereoLink_ = nullptr;
-    mivra::UIKnob* knobLRShift_ = nullptr;
-    velmor::UICondKnob* knobRotate_ = nullptr;
-    velmor::UICondKnob* knobDiffusion_ = nullptr;
-    velmor::UIRawSlider* sliderDryWet_ = nullptr;
-    velmor::UIRawSlider* sliderOutGain_ = nullptr;
-    velmor::UIPushRadio* pushOverlap_ = nullptr;
-    velmor::UIPushRadio* pushDetails_ = nullptr;
-    velmor::UIGlobalHint* globalHint_ = nullptr;
-    UIEQView* eqView_ = nullptr;
-    velmor::UIXYController* xyController_ = nullptr;
-    mivra::UIOnOffSwitch* switchDelay_ = nullptr;
-    mivra::UIOnOffSwitch* switchDisplay_ = nullptr;
-    UIPingPongPictoControl* pingpongControl_ = nullptr;
-    velmor::UIClickableValue* link0_ = nullptr;
-    velmor::UIClickableValue* link100_ = nullptr;
-    velmor::UIClickableValue* formant0_ = nullptr;
-    velmor::UIClickableValue* pitchSpots_[19] = {}; // by row of pitchSpotLayouts()
-    UITapTempo* tapTempo_ = nullptr;
-    velmor::UIRawLayer* rawLayer_ = nullptr;
-    UIBirdMouth* birdMouth_ = nullptr;
-    mivra::UILogo* logo_ = nullptr;
-    velmor::UIVelmorConsole* console_ = nullptr;
-    velmor::UIVelmorConsoleHint* consoleHint_ = nullptr;
-    mivra::UIColorCorrection* colorCorrection_ = nullptr;
+#define CORVANE_WIDGET(field, cls, ...) cls* field##_ = nullptr;
+#include "plugin/gui/widgetlist.h"
 
     // Initialised last in the construction: nothing reaches it before the client publishes the
     // editor. Destroyed after the rest.

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "mivra/math/box.h"
+#include "plugin/gui/widgets.h"
 
 namespace plugin {
 
@@ -22,30 +23,26 @@ mivra::box2i scaleEdges(mivra::box2i design, float s);
 
 // A push-button row: its rectangle and its buttons' boxes (relative to the row), box 0 first.
 struct PushRowLayout {
-    const char* id;
+    WidgetId widget;
     mivra::box2i row;
     std::span<const mivra::box2i> buttons;
 };
 // "Time Div" (2 to 6, left to right) and "Quality" ("SOFT" at the bottom), in this order.
 std::span<const PushRowLayout> pushRowLayouts();
 
-// A pitch hot spot: the value a click sets (semitones of "Pitch"), its design edges and its
-// radius as a factor of S (2 is computed as S + S). The table is in the order in which the spots
-// are placed and their radii set.
+// A pitch hot spot (the value a click sets is its widget row's): its design edges and its radius as
+// a factor of S (2 is computed as S + S). The table is in the order in which the spots are placed
+// and their radii set, which is not the order in which the editor makes them.
 struct PitchSpotLayout {
-    const char* id;
-    float semitones;
+    WidgetId widget;
     mivra::box2i rect;
     float radiusFactor;
 };
 std::span<const PitchSpotLayout> pitchSpotLayouts();
-// The rows of that table in the order in which the editor creates the spots, which is also their
-// order among its children.
-std::span<const int> pitchSpotCreationOrder();
 
 // The hot spots that the script places; only their radii are set here.
 struct SpotRadius {
-    const char* id;
+    WidgetId widget;
     float radiusFactor;
 };
 std::span<const SpotRadius> scriptPlacedSpotRadii();

@@ -2,7 +2,8 @@
 // The editor's design sheet: where every placed widget sits in the 576 × 414 design, what the
 // background art does under it, and the lettering the art carries beside the controls.
 //
-// One table, used twice: the art generators paint the background, the raw layer and the knob
+// Widgets are named by their ids from the editor's widget table (plugin/gui/widgetlist.h). One
+// table, used twice: the art generators paint the background, the raw layer and the knob
 // wells from it, and the editor's placement checks compare what the layout script and the
 // compiled placements put on screen at scale 1 with it. Rectangles are edges (x0, y0)-(x1, y1)
 // in design units, as the layout writes them; the editor rounds each edge on its own when it
@@ -15,7 +16,11 @@
 #include <span>
 #include <string_view>
 
+#include "plugin/gui/widgets.h"
+
 namespace plugin::design {
+
+namespace ids = plugin::ids;
 
 inline constexpr float kWidth = 576, kHeight = 414;
 
@@ -64,58 +69,58 @@ struct Widget {
 // at every size; its rectangle here is the one at scale 1. The raw layer, the colour correction
 // and the console cover the whole editor and are not listed.
 inline constexpr Widget kWidgets[] = {
-    {"_resizer", {536, 374, 576, 414}, Look::flat},
-    {"_knobPitch", {67, 71, 231, 235}, Look::knobPictureB},
-    {"_knobFormant", {406, 168, 474, 236}, Look::knobPictureA},
-    {"_knobTransient", {351, 70, 419, 138}, Look::knobPictureA},
-    {"_knobStereoLink", {461, 70, 529, 138}, Look::knobPictureA},
-    {"_knobLRShift", {26, 230, 56, 260}, Look::drawnKnob},
-    {"_sliderDryWet", {480.5f, 323, 508.5f, 381}, Look::flat},
-    {"_sliderOutGain", {513, 323, 541, 381}, Look::flat},
-    {"_switchEnabled", {8, 15, 12, 283}, Look::lightBar},
-    {"_switchEnabled2", {563, 13.5f, 565, 283.5f}, Look::lightBar},
-    {"_switchRate", {325.5f, 163, 363.5f, 182}, Look::keyFace},
-    {"_switchGame", {325.5f, 181, 363.5f, 200}, Look::keyFace},
-    {"_switchTube", {325.5f, 199, 363.5f, 218}, Look::keyFace},
-    {"_switchRobot", {416, 29, 458, 48}, Look::keyFace},
-    {"_revSelector", {281, 44, 295, 58}, Look::selector},
-    {"_switchDelay", {17, 301, 33, 317}, Look::ledFace},
-    {"_switchDisplay", {99.5f, 301, 115.5f, 317}, Look::ledFace},
-    {"_switchOutput", {462.5f, 301, 478.5f, 317}, Look::ledFace},
-    {"_pingpongControl", {81, 302, 103, 317}, Look::flat},
-    {"_knobRotate", {68, 305, 84, 320}, Look::drawnKnob},
-    {"_knobDiffusion", {80, 384, 96, 399}, Look::drawnKnob},
-    {"_tapTempo", {36, 383, 60, 393.5f}, Look::flat},
-    {"_globalHint", {223, 233, 383, 293}, Look::flat},
-    {"_formant0", {430, 137, 450, 157}, Look::valueSpot},
-    {"_link0", {448, 116, 468, 136}, Look::valueSpot},
-    {"_link100", {538, 116, 558, 136}, Look::valueSpot},
-    {"_logo", {21, 22.5f, 62.5f, 58.5f}, Look::logo},
-    {"_birdMouth", {288.5f, 203, 300.5f, 215}, Look::mouth},
-    {"_xyController", {25, 308, 107, 390}, Look::flat},
-    {"_consoleHint", {0, 0, 14, 14}, Look::flat},
-    {"_eqView", {120, 318, 458.6f, 380.4f}, Look::flat},
-    {"_pushOverlap", {469, 31, 543, 45}, Look::pushRow},
-    {"_pushDetails", {514, 199, 543, 311}, Look::pushRow},
-    {"_pitch0", {143, 45, 155, 57}, Look::valueSpot},
-    {"_pitch12", {238, 110, 250, 122}, Look::valueSpot},
-    {"_pitchm12", {48, 110, 60, 122}, Look::valueSpot},
-    {"_pitch24", {212, 222, 224, 234}, Look::valueSpot},
-    {"_pitchm24", {74, 222, 86, 234}, Look::valueSpot},
-    {"_pitch19", {233, 178, 243, 188}, Look::valueSpot},
-    {"_pitchm19", {55, 178, 65, 188}, Look::valueSpot},
-    {"_pitch7", {205, 76, 215, 86}, Look::valueSpot},
-    {"_pitchm7", {83, 76, 93, 86}, Look::valueSpot},
-    {"_pitch10", {217, 101, 227, 111}, Look::valueSpot},
-    {"_pitchm10", {71, 101, 81, 111}, Look::valueSpot},
-    {"_pitch3", {170, 65, 180, 75}, Look::valueSpot},
-    {"_pitchm3", {118, 65, 128, 75}, Look::valueSpot},
-    {"_pitch4", {178, 68, 188, 78}, Look::valueSpot},
-    {"_pitchm4", {110, 68, 120, 78}, Look::valueSpot},
-    {"_pitch5", {186, 72, 196, 82}, Look::valueSpot},
-    {"_pitchm5", {102, 72, 112, 82}, Look::valueSpot},
-    {"_pitch17", {230, 159, 240, 169}, Look::valueSpot},
-    {"_pitchm17", {58, 159, 68, 169}, Look::valueSpot},
+    {ids::resizer, {536, 374, 576, 414}, Look::flat},
+    {ids::knobPitch, {67, 71, 231, 235}, Look::knobPictureB},
+    {ids::knobFormant, {406, 168, 474, 236}, Look::knobPictureA},
+    {ids::knobTransient, {351, 70, 419, 138}, Look::knobPictureA},
+    {ids::knobStereoLink, {461, 70, 529, 138}, Look::knobPictureA},
+    {ids::knobLRShift, {26, 230, 56, 260}, Look::drawnKnob},
+    {ids::sliderDryWet, {480.5f, 323, 508.5f, 381}, Look::flat},
+    {ids::sliderOutGain, {513, 323, 541, 381}, Look::flat},
+    {ids::switchEnabled, {8, 15, 12, 283}, Look::lightBar},
+    {ids::switchEnabled2, {563, 13.5f, 565, 283.5f}, Look::lightBar},
+    {ids::switchRate, {325.5f, 163, 363.5f, 182}, Look::keyFace},
+    {ids::switchGame, {325.5f, 181, 363.5f, 200}, Look::keyFace},
+    {ids::switchTube, {325.5f, 199, 363.5f, 218}, Look::keyFace},
+    {ids::switchRobot, {416, 29, 458, 48}, Look::keyFace},
+    {ids::revSelector, {281, 44, 295, 58}, Look::selector},
+    {ids::switchDelay, {17, 301, 33, 317}, Look::ledFace},
+    {ids::switchDisplay, {99.5f, 301, 115.5f, 317}, Look::ledFace},
+    {ids::switchOutput, {462.5f, 301, 478.5f, 317}, Look::ledFace},
+    {ids::pingpongControl, {81, 302, 103, 317}, Look::flat},
+    {ids::knobRotate, {68, 305, 84, 320}, Look::drawnKnob},
+    {ids::knobDiffusion, {80, 384, 96, 399}, Look::drawnKnob},
+    {ids::tapTempo, {36, 383, 60, 393.5f}, Look::flat},
+    {ids::globalHint, {223, 233, 383, 293}, Look::flat},
+    {ids::formant0, {430, 137, 450, 157}, Look::valueSpot},
+    {ids::link0, {448, 116, 468, 136}, Look::valueSpot},
+    {ids::link100, {538, 116, 558, 136}, Look::valueSpot},
+    {ids::logo, {21, 22.5f, 62.5f, 58.5f}, Look::logo},
+    {ids::birdMouth, {288.5f, 203, 300.5f, 215}, Look::mouth},
+    {ids::xyController, {25, 308, 107, 390}, Look::flat},
+    {ids::consoleHint, {0, 0, 14, 14}, Look::flat},
+    {ids::eqView, {120, 318, 458.6f, 380.4f}, Look::flat},
+    {ids::pushOverlap, {469, 31, 543, 45}, Look::pushRow},
+    {ids::pushDetails, {514, 199, 543, 311}, Look::pushRow},
+    {ids::pitch0, {143, 45, 155, 57}, Look::valueSpot},
+    {ids::pitch12, {238, 110, 250, 122}, Look::valueSpot},
+    {ids::pitchm12, {48, 110, 60, 122}, Look::valueSpot},
+    {ids::pitch24, {212, 222, 224, 234}, Look::valueSpot},
+    {ids::pitchm24, {74, 222, 86, 234}, Look::valueSpot},
+    {ids::pitch19, {233, 178, 243, 188}, Look::valueSpot},
+    {ids::pitchm19, {55, 178, 65, 188}, Look::valueSpot},
+    {ids::pitch7, {205, 76, 215, 86}, Look::valueSpot},
+    {ids::pitchm7, {83, 76, 93, 86}, Look::valueSpot},
+    {ids::pitch10, {217, 101, 227, 111}, Look::valueSpot},
+    {ids::pitchm10, {71, 101, 81, 111}, Look::valueSpot},
+    {ids::pitch3, {170, 65, 180, 75}, Look::valueSpot},
+    {ids::pitchm3, {118, 65, 128, 75}, Look::valueSpot},
+    {ids::pitch4, {178, 68, 188, 78}, Look::valueSpot},
+    {ids::pitchm4, {110, 68, 120, 78}, Look::valueSpot},
+    {ids::pitch5, {186, 72, 196, 82}, Look::valueSpot},
+    {ids::pitchm5, {102, 72, 112, 82}, Look::valueSpot},
+    {ids::pitch17, {230, 159, 240, 169}, Look::valueSpot},
+    {ids::pitchm17, {58, 159, 68, 169}, Look::valueSpot},
 };
 
 // The push buttons, relative to their row's rectangle, button 0 first: "Time Div" 2 to 6 from left
@@ -124,16 +129,22 @@ inline constexpr std::array<Rect, 5> kTimeDivButtons = {
     Rect{0, 0, 14, 14}, Rect{15, 0, 29, 14}, Rect{30, 0, 44, 14}, Rect{45, 0, 59, 14}, Rect{60, 0, 74, 14}};
 inline constexpr std::array<Rect, 3> kQualityButtons = {Rect{0, 38, 29, 56}, Rect{0, 19, 29, 37}, Rect{0, 0, 29, 18}};
 
-// The pitch spots' values in semitones, by id (the knob turns 0.1 radian a semitone).
+// The pitch spots' values in semitones, by id (the knob turns 0.1 radian a semitone), in the
+// order they are placed.
 struct PitchSpot {
     std::string_view id;
     int semitones;
 };
+// From the widget table's value column.
+constexpr PitchSpot pitchSpot(WidgetId w) { return {widgetId(w), int(widgetRow(w).value)}; }
 inline constexpr PitchSpot kPitchSpots[] = {
-    {"_pitch0", 0},    {"_pitch12", 12},   {"_pitchm12", -12}, {"_pitch24", 24},   {"_pitchm24", -24},
-    {"_pitch19", 19},  {"_pitchm19", -19}, {"_pitch7", 7},     {"_pitchm7", -7},   {"_pitch10", 10},
-    {"_pitchm10", -10}, {"_pitch3", 3},    {"_pitchm3", -3},   {"_pitch4", 4},     {"_pitchm4", -4},
-    {"_pitch5", 5},    {"_pitchm5", -5},   {"_pitch17", 17},   {"_pitchm17", -17},
+    pitchSpot(WidgetId::pitch0), pitchSpot(WidgetId::pitch12), pitchSpot(WidgetId::pitchm12),
+    pitchSpot(WidgetId::pitch24), pitchSpot(WidgetId::pitchm24), pitchSpot(WidgetId::pitch19),
+    pitchSpot(WidgetId::pitchm19), pitchSpot(WidgetId::pitch7), pitchSpot(WidgetId::pitchm7),
+    pitchSpot(WidgetId::pitch10), pitchSpot(WidgetId::pitchm10), pitchSpot(WidgetId::pitch3),
+    pitchSpot(WidgetId::pitchm3), pitchSpot(WidgetId::pitch4), pitchSpot(WidgetId::pitchm4),
+    pitchSpot(WidgetId::pitch5), pitchSpot(WidgetId::pitchm5), pitchSpot(WidgetId::pitch17),
+    pitchSpot(WidgetId::pitchm17),
 };
 
 // The arc each picture or drawn knob's value sweeps, in radians from straight up, clockwise.
@@ -142,9 +153,9 @@ struct KnobSweep {
     float minAngle, maxAngle;
 };
 inline constexpr KnobSweep kKnobSweeps[] = {
-    {"_knobPitch", -2.4f, 2.4f},          {"_knobFormant", -1.995f, 1.995f},  {"_knobTransient", -2.22f, 2.22f},
-    {"_knobStereoLink", -2.22f, 2.22f},   {"_knobLRShift", -2.356125f, 2.356125f},
-    {"_knobRotate", -1.57f, 1.57f},       {"_knobDiffusion", -1.57f, 1.57f},
+    {ids::knobPitch, -2.4f, 2.4f},          {ids::knobFormant, -1.995f, 1.995f},  {ids::knobTransient, -2.22f, 2.22f},
+    {ids::knobStereoLink, -2.22f, 2.22f},   {ids::knobLRShift, -2.356125f, 2.356125f},
+    {ids::knobRotate, -1.57f, 1.57f},       {ids::knobDiffusion, -1.57f, 1.57f},
 };
 
 // Lettering. `x`, `y` is the anchor in design units: the baseline's left end, centre or right end
@@ -176,56 +187,56 @@ inline constexpr Label kLabels[] = {
     {"CORVANE", "", 168, 33, 15, Face::sansBold, Align::left, Ink::brand, false, 1.6f},
     {"2", "", 262, 33, 15, Face::sans, Align::left, Ink::brand},
     // Pitch and its scale.
-    {"PITCH", "_knobPitch", 149, 266, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
-    {"0", "_pitch0", 149, 43.5f, 7.5f, Face::condensedBold, Align::center, Ink::scale},
-    {"+12", "_pitch12", 252.5f, 118.8f, 7.5f, Face::condensedBold, Align::left, Ink::scale},
-    {"\u221212", "_pitchm12", 45.5f, 118.8f, 7.5f, Face::condensedBold, Align::right, Ink::scale},
-    {"+24", "_pitch24", 226, 229.5f, 7.5f, Face::condensedBold, Align::left, Ink::scale},
-    {"\u221224", "_pitchm24", 72, 229.5f, 7.5f, Face::condensedBold, Align::right, Ink::scale},
-    {"+7", "_pitch7", 218.5f, 74, 7.5f, Face::condensedBold, Align::center, Ink::scale},
-    {"\u22127", "_pitchm7", 79.5f, 74, 7.5f, Face::condensedBold, Align::center, Ink::scale},
-    {"+19", "_pitch19", 246, 189.5f, 7.5f, Face::condensedBold, Align::left, Ink::scale},
-    {"\u221219", "_pitchm19", 52, 189.5f, 7.5f, Face::condensedBold, Align::right, Ink::scale},
+    {"PITCH", ids::knobPitch, 149, 266, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
+    {"0", ids::pitch0, 149, 43.5f, 7.5f, Face::condensedBold, Align::center, Ink::scale},
+    {"+12", ids::pitch12, 252.5f, 118.8f, 7.5f, Face::condensedBold, Align::left, Ink::scale},
+    {"\u221212", ids::pitchm12, 45.5f, 118.8f, 7.5f, Face::condensedBold, Align::right, Ink::scale},
+    {"+24", ids::pitch24, 226, 229.5f, 7.5f, Face::condensedBold, Align::left, Ink::scale},
+    {"\u221224", ids::pitchm24, 72, 229.5f, 7.5f, Face::condensedBold, Align::right, Ink::scale},
+    {"+7", ids::pitch7, 218.5f, 74, 7.5f, Face::condensedBold, Align::center, Ink::scale},
+    {"\u22127", ids::pitchm7, 79.5f, 74, 7.5f, Face::condensedBold, Align::center, Ink::scale},
+    {"+19", ids::pitch19, 246, 189.5f, 7.5f, Face::condensedBold, Align::left, Ink::scale},
+    {"\u221219", ids::pitchm19, 52, 189.5f, 7.5f, Face::condensedBold, Align::right, Ink::scale},
     // The other knobs.
-    {"L/R SHIFT", "_knobLRShift", 41, 272, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.5f},
-    {"FORMANT", "_knobFormant", 440, 248, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
-    {"0", "_formant0", 440, 135, 7.5f, Face::condensedBold, Align::center, Ink::scale},
-    {"TONAL BOOST", "_knobTransient", 385, 62, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
-    {"STEREO LINK", "_knobStereoLink", 495, 62, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
-    {"0", "_link0", 458, 145, 7.5f, Face::condensedBold, Align::center, Ink::scale},
-    {"100", "_link100", 548, 145, 7.5f, Face::condensedBold, Align::center, Ink::scale},
+    {"L/R SHIFT", ids::knobLRShift, 41, 272, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.5f},
+    {"FORMANT", ids::knobFormant, 440, 248, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
+    {"0", ids::formant0, 440, 135, 7.5f, Face::condensedBold, Align::center, Ink::scale},
+    {"TONAL BOOST", ids::knobTransient, 385, 62, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
+    {"STEREO LINK", ids::knobStereoLink, 495, 62, 9, Face::condensedBold, Align::center, Ink::section, false, 1.2f},
+    {"0", ids::link0, 458, 145, 7.5f, Face::condensedBold, Align::center, Ink::scale},
+    {"100", ids::link100, 548, 145, 7.5f, Face::condensedBold, Align::center, Ink::scale},
     // Engine and the switches of the middle.
-    {"ENGINE", "_revSelector", 288, 40, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.8f},
-    {"I1", "_revSelector", 278, 54, 7, Face::condensedBold, Align::right, Ink::legend},
-    {"I2", "_revSelector", 298, 54, 7, Face::condensedBold, Align::left, Ink::legend},
-    {"RATE", "_switchRate", 344.5f, 175.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
-    {"GAME", "_switchGame", 344.5f, 193.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
-    {"TUBE", "_switchTube", 344.5f, 211.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
-    {"ROBOT", "_switchRobot", 437, 41.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
+    {"ENGINE", ids::revSelector, 288, 40, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.8f},
+    {"I1", ids::revSelector, 278, 54, 7, Face::condensedBold, Align::right, Ink::legend},
+    {"I2", ids::revSelector, 298, 54, 7, Face::condensedBold, Align::left, Ink::legend},
+    {"RATE", ids::switchRate, 344.5f, 175.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
+    {"GAME", ids::switchGame, 344.5f, 193.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
+    {"TUBE", ids::switchTube, 344.5f, 211.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
+    {"ROBOT", ids::switchRobot, 437, 41.5f, 8, Face::condensedBold, Align::center, Ink::face, false, 0.8f},
     // Time Div and Quality.
-    {"TIME DIV", "_pushOverlap", 506, 26, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.8f},
-    {"2", "_pushOverlap", 476, 41, 8, Face::sansBold, Align::center, Ink::face},
-    {"3", "_pushOverlap", 491, 41, 8, Face::sansBold, Align::center, Ink::face},
-    {"4", "_pushOverlap", 506, 41, 8, Face::sansBold, Align::center, Ink::face},
-    {"5", "_pushOverlap", 521, 41, 8, Face::sansBold, Align::center, Ink::face},
-    {"6", "_pushOverlap", 536, 41, 8, Face::sansBold, Align::center, Ink::face},
-    {"QUALITY", "_pushDetails", 528.5f, 195, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.5f},
-    {"MAX", "_pushDetails", 528.5f, 211, 7, Face::condensedBold, Align::center, Ink::face, false, 0.5f},
-    {"STD", "_pushDetails", 528.5f, 230, 7, Face::condensedBold, Align::center, Ink::face, false, 0.5f},
-    {"SOFT", "_pushDetails", 528.5f, 249, 7, Face::condensedBold, Align::center, Ink::face, false, 0.5f},
+    {"TIME DIV", ids::pushOverlap, 506, 26, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.8f},
+    {"2", ids::pushOverlap, 476, 41, 8, Face::sansBold, Align::center, Ink::face},
+    {"3", ids::pushOverlap, 491, 41, 8, Face::sansBold, Align::center, Ink::face},
+    {"4", ids::pushOverlap, 506, 41, 8, Face::sansBold, Align::center, Ink::face},
+    {"5", ids::pushOverlap, 521, 41, 8, Face::sansBold, Align::center, Ink::face},
+    {"6", ids::pushOverlap, 536, 41, 8, Face::sansBold, Align::center, Ink::face},
+    {"QUALITY", ids::pushDetails, 528.5f, 195, 7.5f, Face::condensedBold, Align::center, Ink::legend, false, 0.5f},
+    {"MAX", ids::pushDetails, 528.5f, 211, 7, Face::condensedBold, Align::center, Ink::face, false, 0.5f},
+    {"STD", ids::pushDetails, 528.5f, 230, 7, Face::condensedBold, Align::center, Ink::face, false, 0.5f},
+    {"SOFT", ids::pushDetails, 528.5f, 249, 7, Face::condensedBold, Align::center, Ink::face, false, 0.5f},
     // The delay section.
-    {"DELAY", "_switchDelay", 17, 291.5f, 8.5f, Face::condensedBold, Align::left, Ink::section, false, 1.2f},
-    {"DELAY PAN", "_knobRotate", 65, 300, 6.5f, Face::condensedBold, Align::right, Ink::legend},
-    {"PING-PONG", "_pingpongControl", 92, 291.5f, 6.5f, Face::condensedBold, Align::center, Ink::legend},
-    {"TIME", "_xyController", 70, 401.5f, 7, Face::condensedBold, Align::center, Ink::legend, false, 0.8f},
-    {"FDBK", "_xyController", 21, 349, 7, Face::condensedBold, Align::center, Ink::legend, true, 0.8f},
-    {"TAP", "_tapTempo", 45, 401.5f, 7, Face::condensedBold, Align::center, Ink::legend, false, 0.5f},
-    {"DIFFUSION", "_knobDiffusion", 99, 406, 6.5f, Face::condensedBold, Align::center, Ink::legend},
+    {"DELAY", ids::switchDelay, 17, 291.5f, 8.5f, Face::condensedBold, Align::left, Ink::section, false, 1.2f},
+    {"DELAY PAN", ids::knobRotate, 65, 300, 6.5f, Face::condensedBold, Align::right, Ink::legend},
+    {"PING-PONG", ids::pingpongControl, 92, 291.5f, 6.5f, Face::condensedBold, Align::center, Ink::legend},
+    {"TIME", ids::xyController, 70, 401.5f, 7, Face::condensedBold, Align::center, Ink::legend, false, 0.8f},
+    {"FDBK", ids::xyController, 21, 349, 7, Face::condensedBold, Align::center, Ink::legend, true, 0.8f},
+    {"TAP", ids::tapTempo, 45, 401.5f, 7, Face::condensedBold, Align::center, Ink::legend, false, 0.5f},
+    {"DIFFUSION", ids::knobDiffusion, 99, 406, 6.5f, Face::condensedBold, Align::center, Ink::legend},
     // Spectrum and output.
-    {"SPECTRUM", "_switchDisplay", 119, 312, 9, Face::condensedBold, Align::left, Ink::section, false, 1.2f},
-    {"OUTPUT", "_switchOutput", 459, 312, 9, Face::condensedBold, Align::right, Ink::section, false, 1.2f},
-    {"WET", "_sliderDryWet", 492, 392, 7, Face::condensedBold, Align::center, Ink::legend, false, 0.3f},
-    {"OUT GAIN", "_sliderOutGain", 535, 392, 6.5f, Face::condensedBold, Align::right, Ink::legend},
+    {"SPECTRUM", ids::switchDisplay, 119, 312, 9, Face::condensedBold, Align::left, Ink::section, false, 1.2f},
+    {"OUTPUT", ids::switchOutput, 459, 312, 9, Face::condensedBold, Align::right, Ink::section, false, 1.2f},
+    {"WET", ids::sliderDryWet, 492, 392, 7, Face::condensedBold, Align::center, Ink::legend, false, 0.3f},
+    {"OUT GAIN", ids::sliderOutGain, 535, 392, 6.5f, Face::condensedBold, Align::right, Ink::legend},
 };
 
 constexpr const Widget* findWidget(std::string_view id) {

@@ -41,7 +41,7 @@ std::string valueOf(const ScriptPropertyDesc& p, int i) {
 // script does; reflow places every widget by the editor's scale.
 std::string layoutScript(StubEditor& editor, WrenSupport& wren) {
     std::string createUI, reflow;
-    for (int w = 0; w < 54; ++w) {
+    for (int w = 0; w < int(testutil::kStubEditorIdCount); ++w) {
         const char* id = testutil::kStubEditorIds[w];
         UIElement* widget = editor.root->getElementById(id);
         const ScriptExportClass* exported = nullptr;

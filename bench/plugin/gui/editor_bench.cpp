@@ -33,6 +33,7 @@
 #include "mivra/core/thread.h"
 #include "platform/standin/cocoa.h"
 #include "plugin/corvaneclient.h"
+#include "plugin/gui/widgets.h"
 #include "plugin/parameters.h"
 #include "tools/host/cocoaview.h"
 
@@ -185,7 +186,7 @@ void drag(benchmark::State& state, double scale) {
     if (!opened(state, instance, scale)) return;
     instance.session->tick(4);
     plugin::CorvaneGUI& editor = instance.editor();
-    const mivra::box2i knob = editor.getElementById("_knobPitch")->position();
+    const mivra::box2i knob = editor.getElementById(plugin::ids::knobPitch)->position();
     const int x = editor.uiArea().minX + (knob.minX + knob.maxX) / 2;
     const int y = editor.uiArea().minY + (knob.minY + knob.maxY) / 2;
     const int reach = knob.height() / 2;

@@ -24,6 +24,7 @@
 #include "plugin/gui/eqview.h"
 #include "plugin/gui/layoutscript.h"
 #include "plugin/gui/revselector.h"
+#include "plugin/parameters.h"
 #include "tests/plugin/gui/scriptreadback.h"
 #include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/pushradio.h"
@@ -84,19 +85,12 @@ TEST_F(Editor, TwentyThreeScaleFactorsFromThreeQuartersToThreeAndAHalf) {
     EXPECT_EQ(dh, 414);
 }
 
-TEST_F(Editor, FiftyFiveWidgetsWithTheirIdsInOrderAndTheColourCorrectionLast) {
+TEST_F(Editor, FiftyFiveWidgetsWithTheirIdsInTheTablesOrderAndTheColourCorrectionLast) {
     const auto& children = editor->children();
+    ASSERT_EQ(plugin::kWidgetCount, 55);
     ASSERT_EQ(children.length(), 55u);
-    const char* const ids[] = {
-        "_resizer", "_switchEnabled", "_switchEnabled2", "_switchOutput", "_switchGame", "_switchRate", "_switchTube",
-        "_switchRobot", "_revSelector", "_knobPitch", "_knobFormant", "_knobTransient", "_knobStereoLink",
-        "_knobLRShift", "_knobRotate", "_knobDiffusion", "_sliderDryWet", "_sliderOutGain", "_pushOverlap",
-        "_pushDetails", "_globalHint", "_eqView", "_xyController", "_switchDelay", "_switchDisplay",
-        "_pingpongControl", "_link0", "_link100", "_formant0", "_pitch0", "_pitch12", "_pitchm12", "_pitch24",
-        "_pitchm24", "_pitch19", "_pitchm19", "_pitch10", "_pitchm10", "_pitch7", "_pitchm7", "_pitch3", "_pitchm3",
-        "_pitch4", "_pitchm4", "_pitch5", "_pitchm5", "_pitch17", "_pitchm17", "_tapTempo", "_rawLayer",
-        "_birdMouth", "_logo", "_console", "_consoleHint"};
-    for (size_t i = 0; i < 54; ++i) EXPECT_STREQ(children[i]->id(), ids[i]) << i;
+    for (size_t i = 0; i < 54; ++i) EXPECT_STREQ(children[i]->id(), plugin::kWidgetRows[i].id) << i;
+    EXPECT_EQ(plugin::kWidgetRows[54].id, nullptr);
     EXPECT_STREQ(children[54]->id(), "");
     EXPECT_EQ(children[54], &static_cast<mivra::UIElement&>(editor->colorCorrection()));
     const std::pair<const char*, int> zOrders[] = {{"_rawLayer", 9}, {"_birdMouth", 9}, {"_console", 10},
@@ -298,7 +292,7 @@ TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
     std::atomic<bool> stop{false};
     std::thread host([&] {
         for (unsigned i = 0; !stop.load(); ++i) {
-            const int index = int(i % 27);
+            const int index = int(i % plugin::param::count);
             client->param(index)->setFromHost(float(i % 7) / 6.0f);
             if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
         }

@@ -14,6 +14,7 @@
 #include "mivra/au/client.h"
 #include "mivra/au/entrypoints.h"
 #include "mivra/client/params.h"
+#include "plugin/parameters.h"
 #include "tools/host/auhost.h"
 #include "tools/host/editorsession.h"
 
@@ -53,7 +54,7 @@ TEST(EditorThreads, AudioFeedbackHostAutomationAndWindowsAtOnce) {
     });
     std::thread automation([&] {
         for (unsigned i = 0; !stop.load(); ++i) {
-            client.param(int(i % 27))->setFromHost(double(i % 9) / 8.0);
+            client.param(int(i % plugin::param::count))->setFromHost(double(i % 9) / 8.0);
             if (i % 64 == 0) client.presetBank().loadPresetFromHost(int(i / 64) % 4);
             changes.fetch_add(1);
         }

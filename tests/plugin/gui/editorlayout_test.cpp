@@ -23,8 +23,10 @@ box2i designRect(std::string_view id) {
 TEST(EditorLayout, AtTheDesignWidthEveryRectangleIsTheDesignSheets) {
     const float s = layoutScale(576);
     EXPECT_EQ(s, 1.0f);
-    for (const PitchSpotLayout& spot : pitchSpotLayouts()) EXPECT_EQ(scaleEdges(spot.rect, s), designRect(spot.id)) << spot.id;
-    for (const PushRowLayout& row : pushRowLayouts()) EXPECT_EQ(scaleEdges(row.row, s), designRect(row.id)) << row.id;
+    for (const PitchSpotLayout& spot : pitchSpotLayouts())
+        EXPECT_EQ(scaleEdges(spot.rect, s), designRect(widgetId(spot.widget))) << widgetId(spot.widget);
+    for (const PushRowLayout& row : pushRowLayouts())
+        EXPECT_EQ(scaleEdges(row.row, s), designRect(widgetId(row.widget))) << widgetId(row.widget);
     const auto& timeDiv = design::kTimeDivButtons;
     ASSERT_EQ(pushRowLayouts()[0].buttons.size(), timeDiv.size());
     for (size_t i = 0; i < timeDiv.size(); ++i)
@@ -51,7 +53,7 @@ TEST(EditorLayout, ThreeQuartersRoundsEachEdgeOnItsOwn) {
 
 TEST(EditorLayout, PitchZeroAtTwoWidths) {
     const PitchSpotLayout& zero = pitchSpotLayouts()[0];
-    ASSERT_STREQ(zero.id, "_pitch0");
+    ASSERT_STREQ(widgetId(zero.widget), "_pitch0");
     const float s1051 = layoutScale(1051);
     EXPECT_EQ(scaleEdges(zero.rect, s1051), box2i(261, 82, 283, 104));
     EXPECT_NEAR(hotSpotRadius(zero.radiusFactor, s1051), 5.2915, 1e-4);
@@ -64,10 +66,10 @@ TEST(EditorLayout, PitchZeroAtTwoWidths) {
 TEST(EditorLayout, SpotsMirrorAboutThePitchKnobsCentre) {
     for (const PitchSpotLayout& a : pitchSpotLayouts())
         for (const PitchSpotLayout& b : pitchSpotLayouts())
-            if (a.semitones == -b.semitones && a.semitones > 0) {
-                EXPECT_EQ(a.rect.minX + b.rect.maxX, 2 * 149) << a.id;
-                EXPECT_EQ(a.rect.minY, b.rect.minY) << a.id;
-                EXPECT_EQ(a.radiusFactor, b.radiusFactor) << a.id;
+            if (const float v = widgetRow(a.widget).value; v == -widgetRow(b.widget).value && v > 0) {
+                EXPECT_EQ(a.rect.minX + b.rect.maxX, 2 * 149) << widgetId(a.widget);
+                EXPECT_EQ(a.rect.minY, b.rect.minY) << widgetId(a.widget);
+                EXPECT_EQ(a.radiusFactor, b.radiusFactor) << widgetId(a.widget);
             }
 }
 
@@ -85,10 +87,11 @@ TEST(EditorLayout, PitchSpotsArePlacedAndCreatedInTheirOwnOrders) {
     std::vector<std::string> ids, made;
     std::vector<float> radii;
     for (const PitchSpotLayout& spot : pitchSpotLayouts()) {
-        ids.push_back(spot.id);
+        ids.push_back(widgetId(spot.widget));
         radii.push_back(spot.radiusFactor);
     }
-    for (int row : pitchSpotCreationOrder()) made.push_back(pitchSpotLayouts()[size_t(row)].id);
+    for (const WidgetRow& row : kWidgetRows)
+        if (std::string_view(row.field).starts_with("pitch")) made.push_back(row.id);
     EXPECT_EQ(ids, placed);
     EXPECT_EQ(made, created);
     std::vector<float> factors(5, 2.9f);

@@ -17,6 +17,7 @@
 #include "plugin/gui/corvanegui.h"
 #include "plugin/gui/layoutscript.h"
 #include "plugin/gui/revselector.h"
+#include "plugin/gui/widgets.h"
 #include "velmor/gui/rawslider.h"
 
 namespace plugin {
@@ -57,25 +58,26 @@ TEST(UnstyledEditor, AFailingCreateUILeavesACompleteUnstyledEditor) {
     const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("createUI broke"), std::string::npos) << printed;
 
-    // All 55 widgets, the last ones made among them, with their ids.
+    // All 55 widgets, every one made after the script broke among them, with their ids.
     EXPECT_EQ(editor->children().length(), 55u);
-    for (const char* id : {"_resizer", "_knobPitch", "_sliderDryWet", "_pitchm17", "_tapTempo", "_birdMouth", "_logo",
-                           "_console", "_consoleHint"})
-        EXPECT_NE(editor->getElementById(id), nullptr) << id;
+    for (const plugin::WidgetRow& row : plugin::kWidgetRows) {
+        if (row.id == nullptr) continue;
+        EXPECT_NE(editor->getElementById(row.id), nullptr) << row.id;
+    }
     // Their constructors' styles, not the script's.
-    auto* slider = dynamic_cast<velmor::UIRawSlider*>(editor->getElementById("_sliderDryWet"));
+    auto* slider = dynamic_cast<velmor::UIRawSlider*>(editor->getElementById(plugin::ids::sliderDryWet));
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->type, 0);
     EXPECT_EQ(slider->sensivity, 1.0f);
-    auto* knob = dynamic_cast<mivra::UIImageKnob*>(editor->getElementById("_knobPitch"));
+    auto* knob = dynamic_cast<mivra::UIImageKnob*>(editor->getElementById(plugin::ids::knobPitch));
     ASSERT_NE(knob, nullptr);
     EXPECT_EQ(knob->oversampleTexture, 1.0f);
     EXPECT_EQ(knob->numLEDs, 7);
 
     // Laid out by the script's reflow and by the editor.
     editor->doResize(576, 414);
-    EXPECT_EQ(editor->getElementById("_knobPitch")->position(), box2i(67, 71, 231, 235));
-    EXPECT_EQ(editor->getElementById("_pushOverlap")->position(), box2i(469, 31, 543, 45));
+    EXPECT_EQ(editor->getElementById(plugin::ids::knobPitch)->position(), box2i(67, 71, 231, 235));
+    EXPECT_EQ(editor->getElementById(plugin::ids::pushOverlap)->position(), box2i(469, 31, 543, 45));
 
     // The feedback queue takes records.
     FeedbackData record;

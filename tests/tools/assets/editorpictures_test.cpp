@@ -99,8 +99,8 @@ TEST(EditorPictures, KnobWellsAreCentredOnTheirRectangles) {
         float cx, cy, half; // design units
     };
     const Case cases[] = {
-        {"_knobPitch", 149, 153, 82}, {"_knobFormant", 440, 202, 34},
-        {"_knobTransient", 385, 104, 34}, {"_knobStereoLink", 495, 104, 34},
+        {d::ids::knobPitch, 149, 153, 82}, {d::ids::knobFormant, 440, 202, 34},
+        {d::ids::knobTransient, 385, 104, 34}, {d::ids::knobStereoLink, 495, 104, 34},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -134,15 +134,15 @@ TEST(EditorPictures, RawLayerIsPremultipliedAndClearOverTheFlatWidgets) {
         }
     EXPECT_EQ(over, 0) << "colour above its alpha";
 
-    const std::string_view flat[] = {"_eqView", "_xyController", "_globalHint", "_sliderDryWet", "_sliderOutGain",
-                                     "_tapTempo", "_pingpongControl", "_consoleHint", "_resizer"};
+    const std::string_view flat[] = {d::ids::eqView, d::ids::xyController, d::ids::globalHint, d::ids::sliderDryWet, d::ids::sliderOutGain,
+                                     d::ids::tapTempo, d::ids::pingpongControl, d::ids::consoleHint, d::ids::resizer};
     for (std::string_view id : flat) {
         SCOPED_TRACE(std::string(id));
         const d::Widget* w = d::findWidget(id);
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->look, d::Look::flat);
         // The equaliser's display keeps a faint glass; everything else is fully clear.
-        const int limit = id == "_eqView" ? 40 : 0;
+        const int limit = id == d::ids::eqView ? 40 : 0;
         int worst = 0;
         for (int y = int(std::ceil(w->rect.y0 * kScale)); y < int(w->rect.y1 * kScale); ++y)
             for (int x = int(std::ceil(w->rect.x0 * kScale)); x < int(w->rect.x1 * kScale); ++x)
@@ -186,10 +186,10 @@ TEST(EditorDesign, RectanglesMatchTheLayout) {
         d::Rect rect;
     };
     const Case cases[] = {
-        {"_knobPitch", {67, 71, 231, 235}},        {"_resizer", {536, 374, 576, 414}},
-        {"_sliderDryWet", {480.5f, 323, 508.5f, 381}}, {"_switchEnabled2", {563, 13.5f, 565, 283.5f}},
-        {"_xyController", {25, 308, 107, 390}},    {"_eqView", {120, 318, 458.6f, 380.4f}},
-        {"_pushDetails", {514, 199, 543, 311}},    {"_pitchm17", {58, 159, 68, 169}},
+        {d::ids::knobPitch, {67, 71, 231, 235}},        {d::ids::resizer, {536, 374, 576, 414}},
+        {d::ids::sliderDryWet, {480.5f, 323, 508.5f, 381}}, {d::ids::switchEnabled2, {563, 13.5f, 565, 283.5f}},
+        {d::ids::xyController, {25, 308, 107, 390}},    {d::ids::eqView, {120, 318, 458.6f, 380.4f}},
+        {d::ids::pushDetails, {514, 199, 543, 311}},    {d::ids::pitchm17, {58, 159, 68, 169}},
     };
     for (const Case& c : cases) {
         const d::Widget* w = d::findWidget(c.id);

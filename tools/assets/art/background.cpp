@@ -74,7 +74,7 @@ void plates(Surface& s) {
 // ---- light bars ----
 
 void lightChannels(Surface& s) {
-    for (std::string_view id : {"_switchEnabled", "_switchEnabled2"}) {
+    for (std::string_view id : {d::ids::switchEnabled, d::ids::switchEnabled2}) {
         const d::Rect r = rectOf(id);
         const Box channel{r.x0 - 2, r.y0 - 2.5f, r.x1 + 2, r.y1 + 2.5f};
         auto sd = [channel](float x, float y) { return sdBox(x, y, channel, 2); };
@@ -135,7 +135,7 @@ void arc(Surface& s, float cx, float cy, float radius, float a0, float a1, float
 }
 
 void pitchDial(Surface& s) {
-    const d::Rect r = rectOf("_knobPitch");
+    const d::Rect r = rectOf(d::ids::knobPitch);
     const float cx = r.centerX(), cy = r.centerY(), half = r.width() / 2;
     // The dial: a raised ring around the knob that carries the scale.
     const float dialRadius = 118;
@@ -219,19 +219,19 @@ void gridLine(Surface& s, float x0, float y0, float x1, float y1, float opacity)
 }
 
 void displays(Surface& s) {
-    screen(s, rectOf("_globalHint"), 2, 4, 2.5f);
-    screen(s, rectOf("_eqView"), 2, 3, 2.5f);
-    screen(s, rectOf("_xyController"), 2, 3, 2);
-    const d::Rect wet = rectOf("_sliderDryWet"), gain = rectOf("_sliderOutGain");
+    screen(s, rectOf(d::ids::globalHint), 2, 4, 2.5f);
+    screen(s, rectOf(d::ids::eqView), 2, 3, 2.5f);
+    screen(s, rectOf(d::ids::xyController), 2, 3, 2);
+    const d::Rect wet = rectOf(d::ids::sliderDryWet), gain = rectOf(d::ids::sliderOutGain);
     screen(s, {wet.x0, wet.y0, gain.x1, gain.y1}, 2.5f, 3, 2);
-    screen(s, rectOf("_tapTempo"), 1.2f, 2, 1.5f);
-    screen(s, rectOf("_pingpongControl"), 1.2f, 2, 1.5f);
-    screen(s, rectOf("_consoleHint").inset(1), 0.5f, 2, 1);
-    const d::Rect resizer = rectOf("_resizer");
+    screen(s, rectOf(d::ids::tapTempo), 1.2f, 2, 1.5f);
+    screen(s, rectOf(d::ids::pingpongControl), 1.2f, 2, 1.5f);
+    screen(s, rectOf(d::ids::consoleHint).inset(1), 0.5f, 2, 1);
+    const d::Rect resizer = rectOf(d::ids::resizer);
     screen(s, {resizer.x0 + 6, resizer.y0 + 6, resizer.x1 - 2, resizer.y1 - 2}, 0, 3, 1.5f);
 
     // Equaliser grid: the decades of its frequency axis and 0 dB, +12 and -12 of its gain axis.
-    const d::Rect eq = rectOf("_eqView");
+    const d::Rect eq = rectOf(d::ids::eqView);
     auto xOf = [&](float hz) { return eq.x0 + eq.width() * std::log(hz / 20) / std::log(1000.0f); };
     for (float hz : {50.f, 100.f, 200.f, 500.f, 1000.f, 2000.f, 5000.f, 10000.f}) {
         const bool decade = hz == 100 || hz == 1000 || hz == 10000;
@@ -242,7 +242,7 @@ void displays(Surface& s) {
         gridLine(s, eq.x0 + 1, y, eq.x1 - 1, y, db == 0 ? 0.9f : 0.45f);
     }
     // XY pad: a quiet grid of quarters inside its margin.
-    const d::Rect xy = rectOf("_xyController");
+    const d::Rect xy = rectOf(d::ids::xyController);
     for (int i = 1; i < 4; ++i) {
         const float t = float(i) / 4;
         gridLine(s, xy.x0 + 11 + t * (xy.width() - 22), xy.y0 + 4, xy.x0 + 11 + t * (xy.width() - 22), xy.y1 - 4, 0.6f);
@@ -275,13 +275,13 @@ void tray(Surface& s, Box area, float radius) {
 void keysAndButtons(Surface& s) {
     // The three stacked keys of Rate, Game and Tube share a tray; each key's face fills its own
     // rectangle less the overlap between neighbours.
-    const d::Rect rate = rectOf("_switchRate"), tube = rectOf("_switchTube");
+    const d::Rect rate = rectOf(d::ids::switchRate), tube = rectOf(d::ids::switchTube);
     tray(s, {rate.x0 - 1.5f, rate.y0 - 1.5f, rate.x1 + 1.5f, tube.y1 + 1.5f}, 3);
-    for (std::string_view id : {"_switchRate", "_switchGame", "_switchTube"}) {
+    for (std::string_view id : {d::ids::switchRate, d::ids::switchGame, d::ids::switchTube}) {
         const d::Rect r = rectOf(id);
         key(s, {r.x0 + 0.8f, r.y0 + 1.2f, r.x1 - 0.8f, r.y1 - 1.2f}, heights::kKey, 2, palette::kKeyFace, materials::kKey);
     }
-    const d::Rect robot = rectOf("_switchRobot");
+    const d::Rect robot = rectOf(d::ids::switchRobot);
     tray(s, {robot.x0 - 1.5f, robot.y0 - 1.5f, robot.x1 + 1.5f, robot.y1 + 1.5f}, 3);
     key(s, {robot.x0 + 0.8f, robot.y0 + 0.8f, robot.x1 - 0.8f, robot.y1 - 0.8f}, heights::kKey, 2, palette::kKeyFace, materials::kKey);
 
@@ -295,11 +295,11 @@ void keysAndButtons(Surface& s) {
             key(s, {r.x0 + b.x0 + 0.9f, r.y0 + b.y0 + 0.9f, r.x0 + b.x1 - 0.9f, r.y0 + b.y1 - 0.9f}, heights::kButton, 1.8f,
                 palette::kButtonFace, materials::kKey);
     };
-    row("_pushOverlap", d::kTimeDivButtons);
-    row("_pushDetails", d::kQualityButtons);
+    row(d::ids::pushOverlap, d::kTimeDivButtons);
+    row(d::ids::pushDetails, d::kQualityButtons);
 
     // Lamps: a polished ring with a domed face in the middle third (the widget lights it).
-    for (std::string_view id : {"_switchDelay", "_switchDisplay", "_switchOutput"}) {
+    for (std::string_view id : {d::ids::switchDelay, d::ids::switchDisplay, d::ids::switchOutput}) {
         const d::Rect r = rectOf(id);
         const float cx = r.centerX(), cy = r.centerY();
         const Box box = boxOf(r).grow(1);
@@ -318,7 +318,7 @@ void keysAndButtons(Surface& s) {
     }
 
     // Engine selector: a round dark button that the widget draws its bars on.
-    const d::Rect sel = rectOf("_revSelector");
+    const d::Rect sel = rectOf(d::ids::revSelector);
     const float sx = sel.centerX(), sy = sel.centerY();
     const Box sb = boxOf(sel).grow(3);
     auto collar = [=](float x, float y) { return sdCircle(x, y, sx, sy, 8.8f); };
@@ -363,7 +363,7 @@ void bird(Surface& s) {
 }
 
 void logoSeat(Surface& s) {
-    const d::Rect r = rectOf("_logo");
+    const d::Rect r = rectOf(d::ids::logo);
     const Box seat{r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 2};
     auto sd = [=](float x, float y) { return sdBox(x, y, seat, 5); };
     setLevel(s, seat.grow(1), sd, heights::kPlate - 4000, 1.2f);
@@ -377,7 +377,7 @@ void lettering(Surface& s, const Lettering& l) {
     for (const d::Label& label : d::kLabels) {
         const Mask m = l.render(label, s.scale());
         switch (label.ink) {
-        case d::Ink::face: paintMask(s, m, label.widget == "_pushOverlap" || label.widget == "_pushDetails"
+        case d::Ink::face: paintMask(s, m, label.widget == d::ids::pushOverlap || label.widget == d::ids::pushDetails
                                                ? palette::kButtonLetter : palette::kKeyLetter,
                                      1, Target::base);
             break;
@@ -391,7 +391,7 @@ void lettering(Surface& s, const Lettering& l) {
 
 void rawLayer(Surface& s) {
     // Glass over the equaliser display: a faint sheen across its upper part.
-    const d::Rect eq = rectOf("_eqView");
+    const d::Rect eq = rectOf(d::ids::eqView);
     s.forPixels(boxOf(eq), [&](int px, int py, float x, float y) {
         const float u = (x - eq.x0) / eq.width(), v = (y - eq.y0) / eq.height();
         const float band = smoothstep(0.62f, 0.0f, v + 0.35f * u) * 0.07f + 0.015f * (1 - v);
@@ -400,7 +400,7 @@ void rawLayer(Surface& s) {
         p = {255 * band + p.r * (1 - band), 240 * band + p.g * (1 - band), 248 * band + p.b * (1 - band), 255 * band + p.a * (1 - band)};
     });
     // The closed beak: the upper mandible, and the lower one where the mouth widget draws it open.
-    const d::Rect m = rectOf("_birdMouth");
+    const d::Rect m = rectOf(d::ids::birdMouth);
     auto at = [&](float u, float v, float* p) { p[0] = m.x0 + u * m.width(), p[1] = m.y0 + v * m.height(); };
     float upper[8], lower[6];
     at(0.1f, 0.05f, upper), at(0.55f, -0.33f, upper + 2), at(1.05f, -0.35f, upper + 4), at(0.95f, 0.05f, upper + 6);
@@ -415,7 +415,7 @@ void rawLayer(Surface& s) {
 void clearOverFlatWidgets(Surface& s) {
     for (const d::Widget& w : d::kWidgets) {
         if (w.look != Look::flat) continue;
-        if (w.id == "_eqView") continue;
+        if (w.id == d::ids::eqView) continue;
         const Box b = boxOf(w.rect);
         clearRaw(s, b.grow(1), [b](float x, float y) { return sdBox(x, y, b); });
     }
@@ -428,12 +428,12 @@ void paintBackground(Surface& s, const Lettering& l) {
     lightChannels(s);
     logoSeat(s);
     pitchDial(s);
-    smallKnobScale(s, "_knobTransient", 11);
-    smallKnobScale(s, "_knobStereoLink", 11);
-    smallKnobScale(s, "_knobFormant", 9);
-    drawnKnobWell(s, "_knobLRShift", 15.5f);
-    drawnKnobWell(s, "_knobRotate", 8.2f);
-    drawnKnobWell(s, "_knobDiffusion", 8.2f);
+    smallKnobScale(s, d::ids::knobTransient, 11);
+    smallKnobScale(s, d::ids::knobStereoLink, 11);
+    smallKnobScale(s, d::ids::knobFormant, 9);
+    drawnKnobWell(s, d::ids::knobLRShift, 15.5f);
+    drawnKnobWell(s, d::ids::knobRotate, 8.2f);
+    drawnKnobWell(s, d::ids::knobDiffusion, 8.2f);
     displays(s);
     keysAndButtons(s);
     bird(s);

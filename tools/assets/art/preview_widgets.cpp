@@ -215,21 +215,21 @@ void logo(const OwnedImage<RGBA>& picture, const Layers& L, box2i r) {
 
 void drawPBRWidgets(const Pictures& p, const Layers& L, float S, const State& st) {
     // Light bars ("switch" and "switchbis"): the whole face, raised, red, glowing when on.
-    for (std::string_view id : {"_switchEnabled", "_switchEnabled2"}) {
+    for (std::string_view id : {d::ids::switchEnabled, d::ids::switchEnabled2}) {
         const box2i r = pixelsOf(id, S);
-        const uint8_t e = st.enabled ? 240 : (id == "_switchEnabled" ? 10 : 50);
+        const uint8_t e = st.enabled ? 240 : (id == d::ids::switchEnabled ? 10 : 50);
         for (int y = r.minY; y < r.maxY; ++y)
             for (int x = r.minX; x < r.maxX; ++x) {
                 L.diffuse.pixel(x, y) = RGBA{171, 75, 95, e};
                 L.depth.pixel(x, y).l = 60000;
-                L.material.pixel(x, y) = id == "_switchEnabled" ? RGBA{192, 10, 128, 255} : RGBA{192, 100, 255, 255};
+                L.material.pixel(x, y) = id == d::ids::switchEnabled ? RGBA{192, 10, 128, 255} : RGBA{192, 100, 255, 255};
             }
     }
     // Keys ("switch2"): emission and material over the face.
     const struct {
         std::string_view id;
         bool on;
-    } keys[] = {{"_switchRate", st.rate}, {"_switchGame", st.game}, {"_switchTube", st.tube}, {"_switchRobot", st.robot}};
+    } keys[] = {{d::ids::switchRate, st.rate}, {d::ids::switchGame, st.game}, {d::ids::switchTube, st.tube}, {d::ids::switchRobot, st.robot}};
     for (const auto& k : keys) {
         const box2i r = pixelsOf(k.id, S);
         writeEmission(L, r, k.on && st.enabled ? 165 : 0);
@@ -239,7 +239,7 @@ void drawPBRWidgets(const Pictures& p, const Layers& L, float S, const State& st
     const struct {
         std::string_view id;
         bool on;
-    } lamps[] = {{"_switchDelay", st.delay}, {"_switchDisplay", st.spectrum}, {"_switchOutput", st.enabled}};
+    } lamps[] = {{d::ids::switchDelay, st.delay}, {d::ids::switchDisplay, st.spectrum}, {d::ids::switchOutput, st.enabled}};
     for (const auto& l : lamps) {
         const box2i r = pixelsOf(l.id, S);
         const int w = r.width(), h = r.height();
@@ -257,11 +257,11 @@ void drawPBRWidgets(const Pictures& p, const Layers& L, float S, const State& st
             for (int x = r.minX; x < r.maxX; ++x) L.depth.pixel(x, y).l = uint16_t(L.depth.pixel(x, y).l - 20000);
         writeEmission(L, r, st.enabled ? 185 : 80);
     };
-    press("_pushOverlap", d::kTimeDivButtons.data(), st.timeDiv - 2);
-    press("_pushDetails", d::kQualityButtons.data(), st.quality);
+    press(d::ids::pushOverlap, d::kTimeDivButtons.data(), st.timeDiv - 2);
+    press(d::ids::pushDetails, d::kQualityButtons.data(), st.quality);
     // Engine selector: one or two bars.
     {
-        const box2i r = pixelsOf("_revSelector", S);
+        const box2i r = pixelsOf(d::ids::revSelector, S);
         const ImageRef<RGBA> dif = cut(L.diffuse, r);
         const float W = float(r.width()), H = float(r.height()), cx = W / 2, cy = H / 2;
         const RGBA c{217, 217, 217, 0};
@@ -278,25 +278,25 @@ void drawPBRWidgets(const Pictures& p, const Layers& L, float S, const State& st
         const bool big = rect.width() == 12, mid = v == 7 || v == 19;
         spot(L, pixelsOf(rect, S), (big ? 2.9f : mid ? 2.4f : 2.0f) * S, big ? RGBA{60, 60, 60, 0} : mid ? RGBA{130, 130, 130, 0} : RGBA{100, 100, 100, 0}, 0);
     }
-    spot(L, pixelsOf("_link0", S), 2.4f * S, RGBA{87, 42, 70, 0}, 1);
-    spot(L, pixelsOf("_link100", S), 2.4f * S, RGBA{87, 42, 70, 0}, 1);
-    spot(L, pixelsOf("_formant0", S), 4 * S, RGBA{112, 53, 89, 0}, 0);
+    spot(L, pixelsOf(d::ids::link0, S), 2.4f * S, RGBA{87, 42, 70, 0}, 1);
+    spot(L, pixelsOf(d::ids::link100, S), 2.4f * S, RGBA{87, 42, 70, 0}, 1);
+    spot(L, pixelsOf(d::ids::formant0, S), 4 * S, RGBA{112, 53, 89, 0}, 0);
     // Picture knobs.
-    pictureKnob(p.knobB, L, pixelsOf("_knobPitch", S), st.pitch, {-2.4f, 2.4f, 1.5f}, 0);
-    pictureKnob(p.knobA, L, pixelsOf("_knobFormant", S), st.formant, {-1.995f, 1.995f, 1.3f}, 0);
-    pictureKnob(p.knobA, L, pixelsOf("_knobTransient", S), st.tonalBoost, {-2.22f, 2.22f, 1.3f}, 0);
-    pictureKnob(p.knobA, L, pixelsOf("_knobStereoLink", S), st.stereoLink, {-2.22f, 2.22f, 1.3f}, 0);
+    pictureKnob(p.knobB, L, pixelsOf(d::ids::knobPitch, S), st.pitch, {-2.4f, 2.4f, 1.5f}, 0);
+    pictureKnob(p.knobA, L, pixelsOf(d::ids::knobFormant, S), st.formant, {-1.995f, 1.995f, 1.3f}, 0);
+    pictureKnob(p.knobA, L, pixelsOf(d::ids::knobTransient, S), st.tonalBoost, {-2.22f, 2.22f, 1.3f}, 0);
+    pictureKnob(p.knobA, L, pixelsOf(d::ids::knobStereoLink, S), st.stereoLink, {-2.22f, 2.22f, 1.3f}, 0);
     // Knobs that draw themselves: "smallKnob" and "rotateKnob".
-    drawnKnob(L, pixelsOf("_knobLRShift", S), st.lrShift,
+    drawnKnob(L, pixelsOf(d::ids::knobLRShift, S), st.lrShift,
               {0.58f, {180, 180, 180, 0}, {200, 128, 255, 255}, 25, 0.2f, 0.13f, 0.75f, {0, 0, 0, 0}, {128, 128, 255, 255}, 65000,
                {51, 22, 28, 0}, {255, 255, 255, 0}, 0.5f, 0.97f, -2.356125f, 0, 2.356125f});
     const DrawnKnob rotate{0.45f, {190, 156, 169, 0}, {255, 40, 255, 255}, 0, 0, 0, 0, {}, {}, 0,
                            {183, 159, 168, 255}, {154, 126, 136, 0}, 0.59f, 1.12f, -1.57f, 0, 1.57f};
-    drawnKnob(L, pixelsOf("_knobRotate", S), st.delayPan, rotate);
+    drawnKnob(L, pixelsOf(d::ids::knobRotate, S), st.delayPan, rotate);
     DrawnKnob diffusion = rotate;
     diffusion.baseAngle = -1.57f;
-    drawnKnob(L, pixelsOf("_knobDiffusion", S), st.diffusion, diffusion);
-    logo(*p.logo, L, pixelsOf("_logo", S));
+    drawnKnob(L, pixelsOf(d::ids::knobDiffusion, S), st.diffusion, diffusion);
+    logo(*p.logo, L, pixelsOf(d::ids::logo, S));
 }
 
 void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
@@ -309,7 +309,7 @@ void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
     const struct {
         std::string_view id;
         float value, base;
-    } sliders[] = {{"_sliderDryWet", st.wet, 0.0f}, {"_sliderOutGain", st.outGain, 0.5f}};
+    } sliders[] = {{d::ids::sliderDryWet, st.wet, 0.0f}, {d::ids::sliderOutGain, st.outGain, 0.5f}};
     for (const auto& sl : sliders) {
         const box2i r = pixelsOf(sl.id, S);
         paintIn(r);
@@ -326,7 +326,7 @@ void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
     }
     // XY pad: the point and its glow.
     {
-        const box2i r = pixelsOf("_xyController", S);
+        const box2i r = pixelsOf(d::ids::xyController, S);
         const float m = 11 * S, pr = 2.7f * S;
         const float px = m + st.time * (float(r.width()) - 1 - 2 * m), py = m + (1 - st.feedback) * (float(r.height()) - 1 - 2 * m);
         const ImageRef<RGBA> img = raw.crop(r);
@@ -345,7 +345,7 @@ void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
     }
     // Equaliser: flat bands at 0 dB, crossovers at 200 Hz and 2 kHz, the handles.
     {
-        const box2i r = pixelsOf("_eqView", S);
+        const box2i r = pixelsOf(d::ids::eqView, S);
         paintIn(r);
         const float W = float(r.width()), H = float(r.height()), lw = 0.02f * H, rad = 0.06f * H;
         auto xOf = [&](float hz) { return W * std::log(hz / 20) / std::log(1000.0f); };
@@ -366,7 +366,7 @@ void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
     }
     // Tap pad: its frame, the bar empty.
     {
-        const box2i r = pixelsOf("_tapTempo", S);
+        const box2i r = pixelsOf(d::ids::tapTempo, S);
         paintIn(r);
         const float W = float(r.width()), H = float(r.height()), t = 0.07f * H;
         canvas.fillStyle(RGBA{166, 136, 147, 255});
@@ -377,7 +377,7 @@ void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
     }
     // Ping-pong: two crossing arrows (a simplified pictogram).
     {
-        const box2i r = pixelsOf("_pingpongControl", S);
+        const box2i r = pixelsOf(d::ids::pingpongControl, S);
         paintIn(r);
         const float W = float(r.width()), H = float(r.height());
         canvas.fillStyle(st.pingPong && st.delay ? RGBA{181, 148, 160, 255} : RGBA{114, 93, 101, 255});
@@ -405,7 +405,7 @@ void drawRawWidgets(ImageRef<RGBA> raw, float S, const State& st) {
     }
     // Console hint: frame, background and the prompt.
     {
-        const box2i r = pixelsOf("_consoleHint", S);
+        const box2i r = pixelsOf(d::ids::consoleHint, S);
         paintIn(r);
         canvas.scale(float(r.width()) / 24, float(r.height()) / 24);
         canvas.fillStyle(RGBA{47, 39, 42, 255});

@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
         state.widgets = false;
         art::preview::renderEditor(pictures, 576 * factor, 414 * factor, state, image);
         ok &= write(out + "/background" + suffix, image);
-        ok &= knobSheet(pictures, "_knobTransient", &art::preview::State::tonalBoost, 576 * factor, out + "/knob_small" + suffix);
-        ok &= knobSheet(pictures, "_knobPitch", &art::preview::State::pitch, 576 * factor, out + "/knob_pitch" + suffix);
+        ok &= knobSheet(pictures, d::ids::knobTransient, &art::preview::State::tonalBoost, 576 * factor, out + "/knob_small" + suffix);
+        ok &= knobSheet(pictures, d::ids::knobPitch, &art::preview::State::pitch, 576 * factor, out + "/knob_pitch" + suffix);
     }
     // The overlay.
     OwnedImage<RGBA> image;

@@ -10,37 +10,71 @@ namespace {
 
 constexpr uint32_t R = UIElement::drawsRaw, P = UIElement::drawsPBR, A = UIElement::animated;
 
+// Each class's layers, as the real widget sets them.
 template <typename T>
-T* add(UIElement* root, UIContext* context, const char* id, uint32_t flags, int zOrder = 0) {
-    T* widget = mallocNew<T>(context, flags);
-    if (id != nullptr) widget->setId(id);
-    widget->setZOrder(zOrder);
-    root->attachChild(widget);
-    return widget;
-}
+constexpr uint32_t kLayers = P | A;
+template <>
+constexpr uint32_t kLayers<UIWindowResizer> = R | A;
+template <>
+constexpr uint32_t kLayers<UIRevSelector> = P;
+template <>
+constexpr uint32_t kLayers<UIRawSlider> = R | A;
+template <>
+constexpr uint32_t kLayers<UIGlobalHint> = R | A;
+template <>
+constexpr uint32_t kLayers<UIEQView> = R | A;
+template <>
+constexpr uint32_t kLayers<UIXYController> = R;
+template <>
+constexpr uint32_t kLayers<UIPingPongPictoControl> = R;
+template <>
+constexpr uint32_t kLayers<UIClickableValue> = P;
+template <>
+constexpr uint32_t kLayers<UITapTempo> = R | A;
+template <>
+constexpr uint32_t kLayers<UIRawLayer> = R;
+template <>
+constexpr uint32_t kLayers<UIBirdMouth> = R | A;
+template <>
+constexpr uint32_t kLayers<UIVelmorConsole> = R | A;
+template <>
+constexpr uint32_t kLayers<UIVelmorConsoleHint> = R | A;
+template <>
+constexpr uint32_t kLayers<UIColorCorrection> = R;
 
-// What the editor sets in its push-button rows before any script runs.
-void configurePushRadio(UIPushRadio& radio) {
+// What the editor sets in some classes before any script runs.
+void setUp(UIElement&) {}
+void setUp(UIPushRadio& radio) {
     radio.emissiveMouseOver = 80;
     radio.emissiveSelected = 185;
     radio.emissiveSelectedDisabled = 80;
     radio.depthOffset = -20000;
     radio.enableSectionOnUse = true;
 }
+void setUp(UIGlobalHint& hint) { hint.showHovered = true; }
+void setUp(UIVelmorConsole& console) { console.predefinedPalette = 6; }
+
+template <typename T>
+void add(UIElement* root, UIContext* context, plugin::WidgetId w) {
+    const plugin::WidgetRow& row = plugin::widgetRow(w);
+    T* widget = mallocNew<T>(context, kLayers<T>);
+    if (row.id != nullptr) widget->setId(row.id);
+    widget->setZOrder(row.zOrder);
+    setUp(*widget);
+    root->attachChild(widget);
+}
+
+constexpr std::array<const char*, kStubEditorIdCount> exportedIds() {
+    std::array<const char*, kStubEditorIdCount> ids{};
+    size_t n = 0;
+    for (const plugin::WidgetRow& row : plugin::kWidgetRows)
+        if (row.id != nullptr) ids[n++] = row.id;
+    return ids;
+}
 
 } // namespace
 
-const char* const kStubEditorIds[54] = {
-    "_resizer",       "_switchEnabled",  "_switchEnabled2", "_switchOutput",  "_switchGame",     "_switchRate",
-    "_switchTube",    "_switchRobot",    "_revSelector",    "_knobPitch",     "_knobFormant",    "_knobTransient",
-    "_knobStereoLink", "_knobLRShift",   "_knobRotate",     "_knobDiffusion", "_sliderDryWet",   "_sliderOutGain",
-    "_pushOverlap",   "_pushDetails",    "_globalHint",     "_eqView",        "_xyController",   "_switchDelay",
-    "_switchDisplay", "_pingpongControl", "_link0",         "_link100",       "_formant0",       "_pitch0",
-    "_pitch12",       "_pitchm12",       "_pitch24",        "_pitchm24",      "_pitch19",        "_pitchm19",
-    "_pitch10",       "_pitchm10",       "_pitch7",         "_pitchm7",       "_pitch3",         "_pitchm3",
-    "_pitch4",        "_pitchm4",        "_pitch5",         "_pitchm5",       "_pitch17",        "_pitchm17",
-    "_tapTempo",      "_rawLayer",       "_birdMouth",      "_logo",          "_console",        "_consoleHint",
-};
+const std::array<const char*, kStubEditorIdCount> kStubEditorIds = exportedIds();
 
 void StubEditor::Root::reflow() {
     ++reflows;
@@ -50,31 +84,9 @@ void StubEditor::Root::reflow() {
 StubEditor::StubEditor()
     : constraints(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 1.25f})), context(this) {
     root = mallocNew<Root>(&context);
-    const char* const* id = kStubEditorIds;
-    add<UIWindowResizer>(root, &context, *id++, R | A);
-    for (int i = 0; i < 3; ++i) add<UIOnOffSwitch>(root, &context, *id++, P | A);
-    for (int i = 0; i < 4; ++i) add<UICondSwitch>(root, &context, *id++, P | A);
-    add<UIRevSelector>(root, &context, *id++, P);
-    add<CorvaneKnob>(root, &context, *id++, P | A);
-    for (int i = 0; i < 3; ++i) add<UIImageKnob>(root, &context, *id++, P | A);
-    add<UIKnob>(root, &context, *id++, P | A);
-    for (int i = 0; i < 2; ++i) add<UICondKnob>(root, &context, *id++, P | A);
-    for (int i = 0; i < 2; ++i) add<UIRawSlider>(root, &context, *id++, R | A);
-    for (int i = 0; i < 2; ++i) configurePushRadio(*add<UIPushRadio>(root, &context, *id++, P | A));
-    add<UIGlobalHint>(root, &context, *id++, R | A)->showHovered = true;
-    add<UIEQView>(root, &context, *id++, R | A);
-    add<UIXYController>(root, &context, *id++, R);
-    for (int i = 0; i < 2; ++i) add<UIOnOffSwitch>(root, &context, *id++, P | A);
-    add<UIPingPongPictoControl>(root, &context, *id++, R);
-    for (int i = 0; i < 22; ++i) add<UIClickableValue>(root, &context, *id++, P);
-    add<UITapTempo>(root, &context, *id++, R | A);
-    add<UIRawLayer>(root, &context, *id++, R, 9);
-    add<UIBirdMouth>(root, &context, *id++, R | A, 9);
-    add<UILogo>(root, &context, *id++, P | A);
-    add<UIVelmorConsole>(root, &context, *id++, R | A, 10)->predefinedPalette = 6;
-    add<UIVelmorConsoleHint>(root, &context, *id++, R | A, 11);
-    add<UIColorCorrection>(root, &context, nullptr, R, 12);
-    fatalUnless(id == kStubEditorIds + 54 && root->children().length() == kWidgetCount, "StubEditor: widget count");
+#define CORVANE_WIDGET(field, cls, ...) add<cls>(root, &context, plugin::WidgetId::field);
+#include "plugin/gui/widgetlist.h"
+    fatalUnless(root->children().length() == kWidgetCount, "StubEditor: widget count");
 }
 
 StubEditor::~StubEditor() { destroyFree(root); }

@@ -1,12 +1,14 @@
 #pragma once
-// A stand-in of the editor for the scripting bridge: the editor's 55 widgets as stub classes with
+// A stand-in of the editor for the scripting bridge: the editor's widgets (widgetlist.h) as stub classes with
 // their ids, layer flags, z-orders and what the editor sets in them before its script runs, under
 // a root whose layout a test can observe, in a UI context with no window. Its size is whatever the
 // test sets. tests/plugin/gui/standins_test.cpp holds it against the real editor.
 
+#include <array>
 #include <functional>
 
 #include "mivra/gui/context.h"
+#include "plugin/gui/widgets.h"
 #include "tests/mivra/wren/support/stubwidgets.h"
 
 namespace mivra::testutil {
@@ -15,7 +17,7 @@ class StubEditor : public IUIContextRoot {
 public:
     static constexpr int kDefaultWidth = 576;
     static constexpr int kDefaultHeight = 414;
-    static constexpr int kWidgetCount = 55;
+    static constexpr int kWidgetCount = plugin::kWidgetCount;
 
     // The root: counts its layouts and runs `onReflow` in each.
     class Root : public UIElement {
@@ -53,7 +55,12 @@ public:
     vec2i size{kDefaultWidth, kDefaultHeight};
 };
 
-// The ids of the 54 exported widgets, in the editor's order of creation.
-extern const char* const kStubEditorIds[54];
+// The ids of the widgets that scripts reach, in the editor's order of creation.
+inline constexpr size_t kStubEditorIdCount = [] {
+    size_t n = 0;
+    for (const plugin::WidgetRow& row : plugin::kWidgetRows) n += row.id != nullptr;
+    return n;
+}();
+extern const std::array<const char*, kStubEditorIdCount> kStubEditorIds;
 
 } // namespace mivra::testutil
