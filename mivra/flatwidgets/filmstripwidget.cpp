@@ -5,8 +5,9 @@
 namespace mivra {
 
 UIFilmstripWidget::UIFilmstripWidget(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
-                                     PictureKind kind, float sensivity, const char* who)
-    : UIElement(context, drawsRaw), param_(param), strip_(filmstrip, frameCount, kind), sensivity_(sensivity) {
+                                     PictureKind kind, float sensivity, LockSpan lockSpan, const char* who)
+    : UIElement(context, drawsRaw), param_(param), strip_(filmstrip, frameCount, kind), sensivity_(sensivity),
+      locks_{.span = lockSpan} {
     requireParamKind(param, ParamKind::floating, ParamKind::integer, who);
     param_->addListener(this);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // `UIFilmstripWidget`: what the filmstrip slider and the filmstrip knob share. Each is bound to a
 // float or integer parameter (listening to it, hover notices from the mouse), shows one frame of
-// a filmstrip resampled lazily to its size (`FilmstripCache`), and is dragged with the lit
-// slider's end locks and sensitivity; `disable` stops the drags for good, clicks still reset.
+// a filmstrip resampled lazily to its size (`FilmstripCache`), and is dragged with end locks
+// (draglocks.h: the slider's outlive a drag, the knob's do not) and a sensitivity; `disable` stops the drags for good, clicks still reset.
 
 #include "mivra/client/params.h"
 #include "mivra/flatwidgets/filmstrip.h"
@@ -32,7 +32,7 @@ protected:
     // Takes a FloatParameter or an IntegerParameter (`who` names the widget when another kind
     // stops). The filmstrip is not owned; `frameCount` below 1 counts as 1.
     UIFilmstripWidget(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
-                      PictureKind kind, float sensivity, const char* who);
+                      PictureKind kind, float sensivity, LockSpan lockSpan, const char* who);
     ~UIFilmstripWidget() override;
 
     Parameter* param_; // not owned

@@ -7,7 +7,7 @@ namespace mivra {
 UIFilmstripKnob::UIFilmstripKnob(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
                                  float sensivity)
     : UIFilmstripWidget(context, param, filmstrip, frameCount, PictureKind::independentLinear, sensivity,
-                        "UIFilmstripKnob") {}
+                        LockSpan::oneDrag, "UIFilmstripKnob") {}
 
 float UIFilmstripKnob::distance(float x1, float x2, float y1, float y2) const {
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
@@ -27,8 +27,7 @@ Click UIFilmstripKnob::onMouseClick(int x, int y, MouseButton, bool isDoubleClic
 }
 
 void UIFilmstripKnob::onBeginDrag() {
-    // A lock belongs to one drag.
-    clearCrosspoints();
+    locks_.beginDrag(param_->getNormalized());
     param_->beginParamEdit();
     setDirtyWhole(UILayer::byFlags);
 }
@@ -36,7 +35,7 @@ void UIFilmstripKnob::onBeginDrag() {
 void UIFilmstripKnob::onStopDrag() {
     param_->endParamEdit();
     setDirtyWhole(UILayer::byFlags);
-    clearCrosspoints();
+    locks_.endDrag();
 }
 
 void UIFilmstripKnob::onMouseDrag(int, int y, int, int dy, MouseState state) {

@@ -5,7 +5,7 @@ namespace mivra {
 UIFilmstripSlider::UIFilmstripSlider(UIContext* context, Parameter* param, OwnedImage<RGBA>* filmstrip, int frameCount,
                                      float sensivity)
     : UIFilmstripWidget(context, param, filmstrip, frameCount, PictureKind::straightAlphaSRGB, sensivity,
-                        "UIFilmstripSlider") {}
+                        LockSpan::whileAtEnd, "UIFilmstripSlider") {}
 
 Click UIFilmstripSlider::onMouseClick(int, int, MouseButton, bool isDoubleClick, MouseState state) {
     if (state.altPressed || isDoubleClick) resetParamFromGUI(param_);
@@ -13,14 +13,14 @@ Click UIFilmstripSlider::onMouseClick(int, int, MouseButton, bool isDoubleClick,
 }
 
 void UIFilmstripSlider::onBeginDrag() {
-    // A lock whose end the value has left would hold it mid-range against this drag.
-    locks_.keepOnlyAtEnds(param_->getNormalized());
+    locks_.beginDrag(param_->getNormalized());
     param_->beginParamEdit();
     setDirtyWhole(UILayer::byFlags);
 }
 
 void UIFilmstripSlider::onStopDrag() {
     param_->endParamEdit();
+    locks_.endDrag();
     setDirtyWhole(UILayer::byFlags);
     stepRemainder_ = 0;
 }

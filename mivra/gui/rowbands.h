@@ -47,18 +47,26 @@ void shareWithWorkers(ThreadPool& pool, int count, Body body) {
     pool.waitForCompletion();
 }
 
+// How the areas are cut and shared, for drawing whose rows differ more in cost than usual.
+struct RowBandShape {
+    int minRows = kMinBandRows;
+    int bandsPerWorker = kBandsPerWorker; // the caller counts as a worker
+    int64_t minSharedPixels = kMinSharedPixels;
+};
+
 // body(band) for every band of `areas` (cut into `bands`, cleared first): on `pool` when the
 // areas are large enough and it has workers, else here, area by area.
 template <typename Body>
-void forEachRowBand(ThreadPool* pool, std::span<const box2i> areas, Vec<box2i>& bands, Body body) {
+void forEachRowBand(ThreadPool* pool, std::span<const box2i> areas, Vec<box2i>& bands, Body body,
+                    RowBandShape shape = {}) {
     bands.clear();
     const int workers = pool != nullptr ? pool->numThreads() : 0;
-    if (workers == 0 || pixelsOf(areas) < kMinSharedPixels) {
+    if (workers == 0 || pixelsOf(areas) < shape.minSharedPixels) {
         for (const box2i& a : areas)
             if (!coversNothing(a)) body(a);
         return;
     }
-    rowBands(areas, kMinBandRows, kBandsPerWorker * (workers + 1), bands);
+    rowBands(areas, shape.minRows, shape.bandsPerWorker * (workers + 1), bands);
     shareWithWorkers(*pool, int(bands.length()), [&](int k) { body(bands[size_t(k)]); });
 }
 

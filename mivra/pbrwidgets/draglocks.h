@@ -1,12 +1,13 @@
 #pragma once
-// The end locks of the dragged sliders and filmstrip widgets. A drag that carries the value to 0
+// The end locks of every dragged slider and knob. A drag that carries the value to 0
 // (or 1) records the pointer coordinate where that happened; further moves beyond that
 // coordinate are ignored until the pointer comes back over it, so the value stays at its end
 // while the pointer overshoots and does not move as soon as the pointer turns around.
 //
-// A lock outlives its drag while the value stays at the end it records, so the next drag starts
+// A slider's lock (`LockSpan::whileAtEnd`) outlives its drag while the value stays at the end it records, so the next drag starts
 // where that one left off. When that drag starts with the value elsewhere (a reset click, the
 // host), the lock is dropped: kept, it would hold a mid-range value against every move.
+// A knob's lock (`LockSpan::oneDrag`) ends with its drag: the next drag starts free.
 
 #include <algorithm>
 #include <cmath>
@@ -14,17 +15,29 @@
 
 namespace mivra {
 
+// How long a lock lives once its drag has stopped.
+enum class LockSpan { oneDrag, whileAtEnd };
+
 struct DragEndLocks {
     float zeroLock = std::numeric_limits<float>::infinity();  // coordinate where a drag reached 0
     float oneLock = -std::numeric_limits<float>::infinity();  // coordinate where a drag reached 1
+    LockSpan span = LockSpan::whileAtEnd;
 
-    void clear() { *this = DragEndLocks{}; }
-
-    // At a drag's start, with the normalised value as it then is.
-    void keepOnlyAtEnds(double value) {
-        if (!(value <= 0)) zeroLock = std::numeric_limits<float>::infinity();
-        if (!(value >= 1)) oneLock = -std::numeric_limits<float>::infinity();
+    void clear() {
+        zeroLock = std::numeric_limits<float>::infinity();
+        oneLock = -std::numeric_limits<float>::infinity();
     }
+
+    // At a drag's start, with the normalised value as it then is (after any reset of the click).
+    void beginDrag(double value) {
+        if (span == LockSpan::oneDrag || !(value <= 0)) zeroLock = std::numeric_limits<float>::infinity();
+        if (span == LockSpan::oneDrag || !(value >= 1)) oneLock = -std::numeric_limits<float>::infinity();
+    }
+    // When the drag stops.
+    void endDrag() {
+        if (span == LockSpan::oneDrag) clear();
+    }
+
 
     // The lock test and updates for one move at `coord` from `before` toward `target`. False when
     // the move is to be ignored (beyond a lock, or a target that is not a number); otherwise

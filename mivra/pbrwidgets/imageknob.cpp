@@ -6,11 +6,11 @@
 #include <numbers>
 
 #include "mivra/core/nogc.h"
-#include "mivra/core/thread.h"
 #include "mivra/graphics/blend.h"
 #include "mivra/graphics/resample.h"
 #include "mivra/graphics/texelbatch.h"
 #include "mivra/graphics/texelsampling.h"
+#include "mivra/gui/rowbands.h"
 #include "mivra/pbrwidgets/imageknobdraw.h"
 #include "mivra/pbrwidgets/pbrdraw.h"
 
@@ -23,10 +23,9 @@ constexpr long double kQuarterTurn = std::numbers::pi_v<long double> / 2.0L;
 // Oversampled frames larger than this on a side are not made (a script's nonsense factor would
 // otherwise ask for gigabytes); the body is then not drawn.
 constexpr int kMaxResizedSide = 4096;
-// The drawing's rows go to the pool in bands of at least this many rows, this many bands per
-// worker.
-constexpr int kMinBandRows = 16;
-constexpr int kBandsPerWorker = 4;
+// Rows near the knob's middle cost the most: more, taller bands than the usual even the load out,
+// and even a small knob wakes the workers.
+constexpr RowBandShape kKnobBands{.minRows = 16, .bandsPerWorker = 4, .minSharedPixels = 0};
 
 ImageRef<RGBA16> stripRGBA16(const ravix::Image& image) {
     return ImageRef<RGBA16>{image.width, image.height, image.pitch, reinterpret_cast<RGBA16*>(image.data)};
@@ -361,22 +360,13 @@ void UIImageKnob::drawKnob(const PBRLayers& layers, std::span<const box2i> dirty
         else
             drawBADAMA16(part, cosTheta, sinTheta, emission);
     };
-    ThreadPool* pool = context()->globalThreadPool();
-    const int workers = pool != nullptr ? pool->numThreads() : 0;
-    for (const box2i& rect : dirtyRects) {
-        const PBRLayers part = layers.crop(layers.toLocal(rect));
-        if (part.diffuse.w <= 0 || part.diffuse.h <= 0) continue;
-        // Rows near the knob's middle cost the most: more bands than workers even the load out.
-        const int bands = std::min(kBandsPerWorker * workers, part.diffuse.h / kMinBandRows);
-        if (bands <= 1) {
-            draw(part);
-            continue;
-        }
-        pool->parallelFor(bands, [&](int band, int) {
-            const int y0 = part.diffuse.h * band / bands, y1 = part.diffuse.h * (band + 1) / bands;
-            draw(part.crop(box2i(part.originX, part.originY + y0, part.originX + part.diffuse.w, part.originY + y1)));
-        });
-    }
+    // The bands are cut from what the layers show of each rectangle.
+    const box2i shown(0, 0, layers.diffuse.w, layers.diffuse.h);
+    drawnAreas_.clear();
+    for (const box2i& rect : dirtyRects) drawnAreas_.pushBack(rect.intersection(shown));
+    forEachRowBand(
+        context()->globalThreadPool(), std::span<const box2i>(drawnAreas_.data(), drawnAreas_.length()), bands_,
+        [&](box2i band) { draw(layers.crop(layers.toLocal(band))); }, kKnobBands);
 }
 
 void UIImageKnob::drawBADAMA16(const PBRLayers& part, float cosTheta, float sinTheta, uint8_t emission) {

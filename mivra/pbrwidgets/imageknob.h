@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <span>
 
+#include "mivra/core/vec.h"
 #include "mivra/graphics/image.h"
 #include "mivra/graphics/mipmap.h"
 #include "mivra/gui/imageresizer.h"
@@ -134,6 +135,9 @@ private:
     Mipmap<RGBA> diffuseMap_;
     Mipmap<RGBA> materialMap_;
     OwnedImage<L16> frameL16_;
+    // The drawing's areas and their bands of rows, kept for their storage.
+    Vec<box2i> drawnAreas_;
+    Vec<box2i> bands_;
 };
 
 } // namespace mivra

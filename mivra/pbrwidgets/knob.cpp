@@ -1,8 +1,6 @@
 #include "mivra/pbrwidgets/knob.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "mivra/graphics/blend.h"
@@ -15,7 +13,6 @@ namespace mivra {
 
 namespace {
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Property angles have 0 straight up; drawing angles have 0 along +x.
 constexpr long double kUpToDrawing = 3.0L * std::numbers::pi_v<long double> / 2.0L;
 // Fine drags move a tenth as much: the single-precision 0.1.
@@ -75,10 +72,7 @@ float UIKnob::getValueAngle() const {
     return float(double(getMinAngle()) * (1 - v) + double(getMaxAngle()) * v);
 }
 
-void UIKnob::clearCrosspoints() {
-    crosspointBelow_ = kInfinity;
-    crosspointAbove_ = -kInfinity;
-}
+void UIKnob::clearCrosspoints() { locks_.clear(); }
 
 void UIKnob::onParameterChanged(Parameter*) { setDirtyWhole(UILayer::byFlags); }
 
@@ -111,13 +105,14 @@ void UIKnob::onMouseMove(int x, int y, int, int, MouseState) {
 }
 
 void UIKnob::onBeginDrag() {
+    locks_.beginDrag(param_->getNormalized());
     param_->beginParamEdit();
     setDirtyWhole(UILayer::byFlags);
 }
 
 void UIKnob::onStopDrag() {
     param_->endParamEdit();
-    clearCrosspoints();
+    clearCrosspoints(); // the hook derived knobs may extend: a knob's locks end with its drag
     setDirtyWhole(UILayer::byFlags);
 }
 
@@ -131,19 +126,10 @@ void UIKnob::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
         const float factor = (state.ctrlPressed || state.shiftPressed) ? kFineFactor : 1.0f;
         target = lastSetValue_ - sensivity * dragDisplacement_ * factor;
     }
-    if (std::isnan(target)) return;
+    // While a lock holds the value at its end, the travel keeps accumulating.
+    if (!locks_.apply(float(y), lastSetValue_, target)) return;
 
-    // Past an end the value stays there until the pointer comes back over the row where the end
-    // was reached; the travel meanwhile keeps accumulating.
-    const float row = float(y);
-    if (row > crosspointBelow_ || row < crosspointAbove_) return;
-    if (lastSetValue_ > 0 && target <= 0) crosspointBelow_ = row;
-    if (lastSetValue_ < 1 && target >= 1) crosspointAbove_ = row;
-    const double v = std::clamp(target, 0.0, 1.0);
-    if (v > 0) crosspointBelow_ = kInfinity;
-    if (v < 1) crosspointAbove_ = -kInfinity;
-
-    const double r = roundParamValue(v, state);
+    const double r = roundParamValue(target, state);
     if (r == double(lastSetValue_)) return;
     setParamFromGUINormalized(param_, r);
     lastSetValue_ = float(r);

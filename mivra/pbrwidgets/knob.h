@@ -25,6 +25,7 @@
 #include "mivra/graphics/pixels.h"
 #include "mivra/gui/context.h"
 #include "mivra/gui/element.h"
+#include "mivra/pbrwidgets/draglocks.h"
 #include "mivra/pbrwidgets/parambinding.h"
 #include "mivra/pbrwidgets/pbrlayers.h"
 #include "mivra/wren/scriptexport.h"
@@ -170,8 +171,7 @@ private:
     Parameter* param_; // not owned
     float dragAnimation_ = 0;
     bool mouseOverDisc_ = false;
-    float crosspointBelow_;
-    float crosspointAbove_;
+    DragEndLocks locks_{.span = LockSpan::oneDrag};
     float lastSetValue_ = 0;
     double dragDisplacement_ = 0;
 };

@@ -71,14 +71,14 @@ Click UISlider::onMouseClick(int, int, MouseButton, bool isDoubleClick, MouseSta
 }
 
 void UISlider::onBeginDrag() {
-    // A lock whose end the value has left would hold it mid-range against this drag.
-    locks_.keepOnlyAtEnds(param_->getNormalized());
+    locks_.beginDrag(param_->getNormalized());
     param_->beginParamEdit();
     setDirtyWhole(UILayer::byFlags);
 }
 
 void UISlider::onStopDrag() {
     param_->endParamEdit();
+    locks_.endDrag();
     setDirtyWhole(UILayer::byFlags);
     stepRemainder_ = 0;
 }

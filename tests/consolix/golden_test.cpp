@@ -8,8 +8,8 @@
 #include "consolix/palette.h"
 #include "consolix/pictures.h"
 #include "consolix/xp.h"
-#include "tests/consolix/golden.h"
 #include "tests/consolix/testutil.h"
+#include "tests/support/golden.h"
 
 namespace consolix {
 namespace {
@@ -52,16 +52,21 @@ void drawStyledText(EditorConsole& e) {
     e.c.render();
 }
 
+::testing::AssertionResult looksAsReviewed(const EditorConsole& e, const char* name) {
+    std::vector<mivra::RGBA> pixels = e.out.packed();
+    return testsupport::matchesGoldenIn(CONSOLIX_GOLDEN_DIR, {576, 414, 576 * 4, pixels.data()}, name);
+}
+
 TEST(ConsoleGolden, BootPicture) {
     EditorConsole e;
     drawBoot(e);
-    EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_boot", e.out.packed(), 576, 414));
+    EXPECT_TRUE(looksAsReviewed(e, "console_boot"));
 }
 
 TEST(ConsoleGolden, StyledAndGlowingText) {
     EditorConsole e;
     drawStyledText(e);
-    EXPECT_TRUE(testutil::matchesGolden(CONSOLIX_GOLDEN_DIR, "console_text", e.out.packed(), 576, 414));
+    EXPECT_TRUE(looksAsReviewed(e, "console_text"));
 }
 
 // The border (0, 0, 0, 245) of both pictures worked by hand on rows with neither chroma dither ((y / 2)

@@ -1,7 +1,6 @@
 #include "velmor/gui/rawslider.h"
 
 #include <cmath>
-#include <limits>
 
 #include "mivra/pbrwidgets/easing.h"
 
@@ -11,9 +10,6 @@ using namespace mivra;
 
 namespace {
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-// Speed of a drag with Ctrl or Shift held, against a plain drag.
-constexpr float kFineFactor = 0.1f;
 
 // [0, 1]; not-a-number gives 0.
 template <typename T>
@@ -58,7 +54,7 @@ UIRawSlider::Geometry UIRawSlider::geometry() const {
 }
 
 UIRawSlider::UIRawSlider(UIContext* context, Parameter* param, BoolParameter* enabler)
-    : UIElement(context, drawsRaw | animated), enabler_(enabler), lowCross_(kInfinity), highCross_(-kInfinity) {
+    : UIElement(context, drawsRaw | animated), enabler_(enabler) {
     requireParamKind(param, ParamKind::floating, ParamKind::floating, "UIRawSlider");
     param_ = static_cast<FloatParameter*>(param);
     param_->addListener(this);
@@ -131,36 +127,26 @@ Click UIRawSlider::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, M
 
 void UIRawSlider::onBeginDrag() {
     // A cross point whose end the value has left (a jump, a reset, the host) would hold it mid-range.
-    const double v = param_->getNormalized();
-    if (!(v <= 0)) lowCross_ = kInfinity;
-    if (!(v >= 1)) highCross_ = -kInfinity;
+    locks_.beginDrag(param_->getNormalized());
 }
 
-void UIRawSlider::onStopDrag() { param_->endParamEdit(); }
+void UIRawSlider::onStopDrag() {
+    locks_.endDrag();
+    param_->endParamEdit();
+}
 
 void UIRawSlider::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
     storeMouse(x, y);
     const box2i p = position();
     const float w = float(p.width()), h = float(p.height());
     // Movement and drag coordinate both grow in the direction that lowers the value.
-    const float delta = vertical ? float(dy) / h : -float(dx) / w;
+    const float move = vertical ? float(dy) : -float(dx);
     const float c = vertical ? float(y) : w - float(x);
     const double v = param_->getNormalized();
-    double t;
-    if (state.altPressed) {
-        t = param_->getNormalizedDefault();
-    } else {
-        const float f = state.ctrlPressed || state.shiftPressed ? kFineFactor : 1.0f;
-        const float step = delta * f * sensivity; // single precision, as the subtraction is not
-        t = v - double(step);
-    }
-    if (std::isnan(t)) return; // a slider without length, or a sensitivity that is not a number
-    if (c > lowCross_ || c < highCross_) return;
-    if (v > 0 && t <= 0) lowCross_ = c;
-    if (v < 1 && t >= 1) highCross_ = c;
-    t = clamp01(t);
-    if (t > 0) lowCross_ = kInfinity;
-    if (t < 1) highCross_ = -kInfinity;
+    double t = dragTarget(v, param_->getNormalizedDefault(), move, vertical ? h : w, sensivity, state.altPressed,
+                          state.ctrlPressed || state.shiftPressed);
+    // Not a number (a slider without length, a sensitivity that is not one) leaves the value.
+    if (!locks_.apply(c, v, t)) return;
     if (t != v) param_->setFromGUINormalized(t);
 }
 

@@ -28,6 +28,7 @@
 #include "mivra/gui/context.h"
 #include "mivra/gui/element.h"
 #include "mivra/math/vector.h"
+#include "mivra/pbrwidgets/draglocks.h"
 #include "mivra/pbrwidgets/parambinding.h"
 #include "mivra/wren/scriptexport.h"
 
@@ -109,8 +110,8 @@ public:
     mivra::FloatParameter* param() const { return param_; }
     mivra::BoolParameter* enabler() const { return enabler_; }
     float highlight() const { return highlight_.load(std::memory_order_relaxed); }
-    float lowCrossPoint() const { return lowCross_; }
-    float highCrossPoint() const { return highCross_; }
+    float lowCrossPoint() const { return locks_.zeroLock; }
+    float highCrossPoint() const { return locks_.oneLock; }
     // The last pointer position, (1000, 1000) while the mouse is away.
     mivra::vec2i mousePosition() const;
     // The colour of trail and handle now: disabled, else dragged, else hovered, else at rest.
@@ -148,8 +149,7 @@ private:
     mivra::BoolParameter* enabler_;  // not owned, may be null
     mivra::Canvas canvas_;
     // Drag coordinates at which a drag pushed the value to 0 and to 1 (window's thread only).
-    float lowCross_;
-    float highCross_;
+    mivra::DragEndLocks locks_;
     std::atomic<int32_t> mouseX_{kMouseAway}, mouseY_{kMouseAway};
     std::atomic<float> highlight_{0};
 };

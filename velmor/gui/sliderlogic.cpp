@@ -9,8 +9,7 @@ using namespace mivra;
 Click SliderLogic::mouseClick(int, int, MouseButton, bool isDoubleClick, MouseState state) {
     param->beginParamEdit();
     if (state.altPressed || isDoubleClick) assignParamDefaultFromGUI(floatParamOrStop(param, "SliderLogic: a reset"));
-    // After the reset: a lock whose end the value has left would hold it mid-range against this drag.
-    locks.keepOnlyAtEnds(param->getNormalized());
+    locks.beginDrag(param->getNormalized()); // after the reset
     return Click::handledStartDrag;
 }
 

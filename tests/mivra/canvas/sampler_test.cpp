@@ -1,16 +1,9 @@
 // The sampler picture: primitives, vector shapes and text at two sizes, drawn at 1x and 2x and
-// compared byte for byte with reviewed PNG goldens beside this file. A failure writes the
-// picture and a difference image (changed pixels in red) to the working directory. Setting
-// CORVANE_UPDATE_GOLDENS=1 rewrites the goldens instead (look at them before committing).
+// compared byte for byte with reviewed PNG goldens beside this file (tests/support/golden.h).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,9 +11,8 @@
 #include "mivra/graphics/draw.h"
 #include "mivra/graphics/font.h"
 #include "mivra/graphics/image.h"
-#include "ravix/image.h"
+#include "tests/support/golden.h"
 #include "tools/assets/editorfont.h"
-#include "tools/assets/picture_files.h"
 
 namespace mivra {
 namespace {
@@ -89,42 +81,11 @@ std::vector<RGBA> drawSampler(int s) {
     return pixels;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 TEST(Sampler, PictureEqualsTheReviewedGolden) {
     for (int s : {1, 2}) {
-        const std::vector<RGBA> pixels = drawSampler(s);
-        const std::vector<uint8_t> png =
-            ravix::assets::encodePng(pixels.data(), kWidth * s, kHeight * s, ravix::Rgba8);
-        const std::string name = "sampler_" + std::to_string(s) + "x.png";
-        const std::string golden = std::string(CORVANE_SAMPLER_DIR) + "/" + name;
-        if (std::getenv("CORVANE_UPDATE_GOLDENS") != nullptr) {
-            writeFile(golden, png);
-            continue;
-        }
-        if (readFile(golden) == png) continue;
-        ADD_FAILURE() << name << " differs from its golden; wrote it and " << name << ".diff.png here";
-        writeFile(name, png);
-        std::vector<RGBA> diff(pixels.size());
-        ravix::Image reference;
-        const std::vector<uint8_t> goldenBytes = readFile(golden);
-        const bool decoded = !goldenBytes.empty() &&
-                             reference.loadFromMemory(goldenBytes.data(), goldenBytes.size(), 0) &&
-                             reference.type == ravix::Rgba8;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            const int x = int(i % size_t(kWidth * s)), y = int(i / size_t(kWidth * s));
-            const bool same = decoded && reference.width == kWidth * s && reference.height == kHeight * s &&
-                              std::memcmp(reference.row(y) + x * 4, &pixels[i], 4) == 0;
-            diff[i] = same ? RGBA{0, 0, 0, 255} : RGBA{255, 0, 0, 255};
-        }
-        writeFile(name + ".diff.png", ravix::assets::encodePng(diff.data(), kWidth * s, kHeight * s, ravix::Rgba8));
+        std::vector<RGBA> pixels = drawSampler(s);
+        const ImageRef<RGBA> picture{kWidth * s, kHeight * s, ptrdiff_t(kWidth * s) * 4, pixels.data()};
+        EXPECT_TRUE(testsupport::matchesGoldenIn(CORVANE_SAMPLER_DIR, picture, "sampler_" + std::to_string(s) + "x"));
     }
 }
 

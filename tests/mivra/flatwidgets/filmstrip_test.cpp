@@ -168,6 +168,20 @@ TEST_F(Filmstrips, ASliderLockOutlivesItsDragOnlyWhileTheValueStaysAtItsEnd) {
     tu::checkLockCarry(bench, pitch, {110, 0.5, 110, 170, 0, 190, {195, 180, 165}}, cases);
 }
 
+// The knob's lock belongs to its drag: the same two drags as the slider's, and the second one
+// moves the value from its first move whatever happened between them.
+TEST_F(Filmstrips, AKnobLockEndsWithItsDrag) {
+    tu::makeNumberedStrip(strip, 100, 100, 2);
+    // 100 × 100: the disc's centre is UI (149.5, 149.5), its half side 50.
+    bench.add<UIFilmstripKnob>(box2i(100, 100, 200, 200), pitch, &strip, 2);
+    const tu::LockCarryCase cases[] = {
+        {"still at 0", false, {}, false, {0, 0.15, 0.3}},
+        {"host set 0.5", true, {}, false, {0.45, 0.6, 0.75}},
+        {"double-click reset to 0.5", false, {}, true, {0.45, 0.6, 0.75}},
+    };
+    tu::checkLockCarry(bench, pitch, {150, 0.5, 110, 170, 0, 190, {195, 180, 165}}, cases);
+}
+
 TEST_F(Filmstrips, DisabledWidgetsIgnoreDragsButStillReset) {
     tu::makeNumberedStrip(strip, 40, 40, 2);
     auto* s = bench.add<UIFilmstripSlider>(box2i(100, 100, 140, 140), pitch, &strip, 2);

@@ -18,18 +18,12 @@
 
 #include "mivra/graphics/image.h"
 #include "ravix/image.h"
+#include "tests/support/golden.h"
 
 namespace mivra::testutil {
 
-// The PNG file's pixels (0 x 0 when it is missing or unreadable).
-inline ravix::Image loadPng(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ravix::Image image;
-    constexpr int kRGBA8 = 0x80000 | 0x20000 | 0x100000 | 0x2000000 | 0x400 | 0x800;
-    if (bytes.empty() || !image.loadFromMemory(bytes.data(), bytes.size(), kRGBA8)) image.width = image.height = 0;
-    return image;
-}
+using testsupport::loadPng;
+using testsupport::viewOf;
 
 // The file's bytes (empty when it is missing).
 inline std::string textOf(const std::string& file) {
@@ -37,10 +31,6 @@ inline std::string textOf(const std::string& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-inline ImageRef<RGBA> viewOf(ravix::Image& image) {
-    return {image.width, image.height, ptrdiff_t(image.pitch), reinterpret_cast<RGBA*>(image.data)};
 }
 
 struct HostOutcome {

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -29,8 +27,7 @@ protected:
         ASSERT_EQ(o.status, 0) << script << ": " << o.err;
         const std::string got = gestureLog(), expected = mivra::testutil::textOf(scriptFile + ".gestures");
         if (got == expected) return;
-        const char* update = std::getenv("CORVANE_UPDATE_GOLDENS");
-        if (update && std::strcmp(update, "1") == 0) {
+        if (testsupport::updatingGoldens()) {
             std::ofstream(scriptFile + ".gestures", std::ios::binary) << got;
             ADD_FAILURE() << "wrote the expected log " << scriptFile << ".gestures: read it";
             return;
