@@ -1,5 +1,6 @@
 #include "mivra/fft/pfft.h"
 
+#include "mivra/core/cpufeatures.h"
 #include "mivra/core/fatal.h"
 #include "mivra/core/vec.h"
 #include "mivra/fft/avx.h"
@@ -157,7 +158,7 @@ void Rfft::initialize(size_t n) {
     fillComplexTable(complexTable, log2Half);
     realTable = reallocTable(realTable, realTableSize(log2Half));
     fillRealTable(realTable, log2Half);
-    wideVectors = wideVectorsAvailable();
+    wideVectors = cpu::allows(cpu::kWide256);
 }
 
 void Rfft::forward(const float* input, float* scratch, Complex* output) const {
