@@ -166,8 +166,7 @@ template <int kGroup>
     if (wideTo < to) effectsRowPixels(row, std::max(from, wideTo), to);
 }
 
-[[gnu::target(MIVRA_TARGET_512)]] void colorDifferenceRowWide(const mivra::RGBA* post, mivra::RGBA* out,
-                                                                                   int n) {
+[[gnu::target(MIVRA_TARGET_512)]] void colorDifferenceRowWide(const mivra::RGBA* post, mivra::RGBA* out, int n) {
     for (int i = 0; i < n; i += 16) {
         const __mmask16 m = lanes(0, n - i);
         const __m512i p = _mm512_maskz_loadu_epi32(m, post + i);

@@ -136,12 +136,12 @@ void convolveLineSse(const mivra::RGBAf* line, int length, int from, int to, con
 }
 
 [[gnu::target(MIVRA_TARGET_256)]] void convolveLineAvx(const mivra::RGBAf* line, int length, int from, int to,
-                                             const float* kernel, int size, mivra::RGBAf* sums) {
+                                                       const float* kernel, int size, mivra::RGBAf* sums) {
     convolveLineWide<8>(line, length, from, to, kernel, size, sums);
 }
 
 [[gnu::target(MIVRA_TARGET_512)]] void convolveLineAvx512(const mivra::RGBAf* line, int length, int from, int to,
-                                                   const float* kernel, int size, mivra::RGBAf* sums) {
+                                                          const float* kernel, int size, mivra::RGBAf* sums) {
     convolveLineWide<16>(line, length, from, to, kernel, size, sums);
 }
 
@@ -156,8 +156,8 @@ bool canConvolveWith(int registerFloats) {
 // processor runs (under the cap of mivra::cpu).
 template <typename Variant>
 Variant formFor(int registerFloats, Variant avx512, Variant avx, Variant sse) {
-    const int floats = registerFloats == 16 || registerFloats == 8 || registerFloats == 4 ? registerFloats
-                                                                                         : mivra::cpu::widest() / 32;
+    const int floats =
+        registerFloats == 16 || registerFloats == 8 || registerFloats == 4 ? registerFloats : mivra::cpu::widest() / 32;
     return floats == 16 ? avx512 : floats == 8 ? avx : sse;
 }
 
@@ -317,13 +317,13 @@ void blurVerticalSse(const GlowBuffers& b, const rect_t& r, const float* kernel,
     blurVerticalWide<4, finishSse>(b, r, kernel, size, noise);
 }
 
-[[gnu::target(MIVRA_TARGET_256)]] void blurVerticalAvx(const GlowBuffers& b, const rect_t& r, const float* kernel, int size,
-                                             const NoiseFactors* noise) {
+[[gnu::target(MIVRA_TARGET_256)]] void blurVerticalAvx(const GlowBuffers& b, const rect_t& r, const float* kernel,
+                                                       int size, const NoiseFactors* noise) {
     blurVerticalWide<8, finishAvx>(b, r, kernel, size, noise);
 }
 
-[[gnu::target(MIVRA_TARGET_512)]] void blurVerticalAvx512(const GlowBuffers& b, const rect_t& r, const float* kernel, int size,
-                                                   const NoiseFactors* noise) {
+[[gnu::target(MIVRA_TARGET_512)]] void blurVerticalAvx512(const GlowBuffers& b, const rect_t& r, const float* kernel,
+                                                          int size, const NoiseFactors* noise) {
     blurVerticalWide<16, finishAvx512>(b, r, kernel, size, noise);
 }
 

@@ -5,8 +5,8 @@
 #include "mivra/core/vec.h"
 #include "mivra/fft/avx.h"
 #include "mivra/fft/fft_impl.h"
-#include "mivra/fft/shuffle.h"
 #include "mivra/fft/real_pass.h"
+#include "mivra/fft/shuffle.h"
 
 // The plan's two transforms: the permutation, the complex engine's passes and the fused real pass
 // (real_pass.h) from 32 complex points up; scalar radix-2 code below. The real pass's j = 0
