@@ -8,6 +8,7 @@
 
 #include "consolix/console.h"
 #include "consolix/effectsrow.h"
+#include "mivra/core/cpufeatures.h"
 
 namespace consolix {
 
@@ -92,14 +93,14 @@ void effectsRowPixels(const EffectsRow& row, int from, int to) {
 }
 
 void effectsRow(const EffectsRow& row, int from, int to) {
-    if (haveWideEffects())
+    if (mivra::cpu::allows(mivra::cpu::kWide512))
         effectsRowWide(row, from, to);
     else
         effectsRowPixels(row, from, to);
 }
 
 void colorDifferenceRow(const mivra::RGBA* post, mivra::RGBA* out, int n) {
-    if (haveWideEffects()) return colorDifferenceRowWide(post, out, n);
+    if (mivra::cpu::allows(mivra::cpu::kWide512)) return colorDifferenceRowWide(post, out, n);
     for (int i = 0; i < n; ++i) out[i] = toColorDifference(post[i]);
 }
 

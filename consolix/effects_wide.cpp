@@ -16,19 +16,13 @@
 #include <bit>
 
 #include "consolix/effectsrow.h"
+#include "mivra/core/cpufeatures.h"
 
 namespace consolix {
 
-bool haveWideEffects() {
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    return have;
-}
-
 namespace {
 
-#define CONSOLIX_WIDE_ISA "avx512f,avx512bw,avx512dq,avx512vl"
-#define CONSOLIX_WIDE gnu::target(CONSOLIX_WIDE_ISA), gnu::always_inline
+#define CONSOLIX_WIDE gnu::target(MIVRA_TARGET_512), gnu::always_inline
 
 template <int kShift>
 [[CONSOLIX_WIDE]] inline __m512i byteAt(__m512i v) {
@@ -150,7 +144,7 @@ template <int kGroup>
 
 } // namespace
 
-[[gnu::target(CONSOLIX_WIDE_ISA)]] void effectsRowWide(const EffectsRow& row, int from, int to) {
+[[gnu::target(MIVRA_TARGET_512)]] void effectsRowWide(const EffectsRow& row, int from, int to) {
     // On an odd width the last column's block has no right column: the narrow form takes it.
     const int wideTo = row.colorDiff ? std::min(to, row.width & ~1) : to;
     for (int x0 = from & ~1; x0 < wideTo; x0 += 16) {
@@ -172,8 +166,7 @@ template <int kGroup>
     if (wideTo < to) effectsRowPixels(row, std::max(from, wideTo), to);
 }
 
-[[gnu::target(CONSOLIX_WIDE_ISA)]] void colorDifferenceRowWide(const mivra::RGBA* post, mivra::RGBA* out,
-                                                                                   int n) {
+[[gnu::target(MIVRA_TARGET_512)]] void colorDifferenceRowWide(const mivra::RGBA* post, mivra::RGBA* out, int n) {
     for (int i = 0; i < n; i += 16) {
         const __mmask16 m = lanes(0, n - i);
         const __m512i p = _mm512_maskz_loadu_epi32(m, post + i);
@@ -190,6 +183,5 @@ template <int kGroup>
 }
 
 #undef CONSOLIX_WIDE
-#undef CONSOLIX_WIDE_ISA
 
 } // namespace consolix

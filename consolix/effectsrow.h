@@ -30,13 +30,12 @@ struct EffectsRow {
 
 // Effects pixels [from, to) of the row.
 void effectsRowPixels(const EffectsRow& row, int from, int to);
-void effectsRowWide(const EffectsRow& row, int from, int to); // only where haveWideEffects()
-bool haveWideEffects();
-// The form this processor runs.
+void effectsRowWide(const EffectsRow& row, int from, int to); // only where mivra::cpu allows 512 bits
+// The form mivra::cpu allows.
 void effectsRow(const EffectsRow& row, int from, int to);
 
 // Post pixels to (Y, Cb, Cr, A), n of them.
 void colorDifferenceRow(const mivra::RGBA* post, mivra::RGBA* out, int n);
-void colorDifferenceRowWide(const mivra::RGBA* post, mivra::RGBA* out, int n); // only where haveWideEffects()
+void colorDifferenceRowWide(const mivra::RGBA* post, mivra::RGBA* out, int n); // only where mivra::cpu allows 512 bits
 
 } // namespace consolix

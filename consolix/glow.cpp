@@ -8,6 +8,7 @@
 
 #include "consolix/console.h"
 #include "consolix/noise.h"
+#include "mivra/core/cpufeatures.h"
 
 namespace consolix {
 
@@ -134,37 +135,29 @@ void convolveLineSse(const mivra::RGBAf* line, int length, int from, int to, con
     convolveLineWide<4>(line, length, from, to, kernel, size, sums);
 }
 
-[[gnu::target("avx2")]] void convolveLineAvx(const mivra::RGBAf* line, int length, int from, int to,
-                                             const float* kernel, int size, mivra::RGBAf* sums) {
+[[gnu::target(MIVRA_TARGET_256)]] void convolveLineAvx(const mivra::RGBAf* line, int length, int from, int to,
+                                                       const float* kernel, int size, mivra::RGBAf* sums) {
     convolveLineWide<8>(line, length, from, to, kernel, size, sums);
 }
 
-[[gnu::target("avx512f")]] void convolveLineAvx512(const mivra::RGBAf* line, int length, int from, int to,
-                                                   const float* kernel, int size, mivra::RGBAf* sums) {
+[[gnu::target(MIVRA_TARGET_512)]] void convolveLineAvx512(const mivra::RGBAf* line, int length, int from, int to,
+                                                          const float* kernel, int size, mivra::RGBAf* sums) {
     convolveLineWide<16>(line, length, from, to, kernel, size, sums);
 }
 
 } // namespace
 
 bool canConvolveWith(int registerFloats) {
-    switch (registerFloats) {
-    case 4:
-        return true;
-    case 8:
-        return __builtin_cpu_supports("avx2");
-    case 16:
-        return __builtin_cpu_supports("avx512f");
-    default:
-        return false;
-    }
+    return (registerFloats == 4 || registerFloats == 8 || registerFloats == 16) &&
+           mivra::cpu::allows(registerFloats * 32);
 }
 
 // The form for a register width in floats (16, 8 or 4); any other width asks for the widest this
-// processor runs.
+// processor runs (under the cap of mivra::cpu).
 template <typename Variant>
 Variant formFor(int registerFloats, Variant avx512, Variant avx, Variant sse) {
-    static const int widest = canConvolveWith(16) ? 16 : canConvolveWith(8) ? 8 : 4;
-    const int floats = registerFloats == 16 || registerFloats == 8 || registerFloats == 4 ? registerFloats : widest;
+    const int floats =
+        registerFloats == 16 || registerFloats == 8 || registerFloats == 4 ? registerFloats : mivra::cpu::widest() / 32;
     return floats == 16 ? avx512 : floats == 8 ? avx : sse;
 }
 
@@ -190,7 +183,7 @@ void toTemporarySse(const mivra::RGBAf* sums, mivra::RGBA16* out, int n) {
 // Four pixels a store: the row's stores are what the horizontal pass waits for. (Clamped below
 // at 0, then narrowed: what the unsigned saturation of the narrow form gives for values up to
 // 65535. The masked forms: GCC 12 warns about the placeholders of the unmasked ones.)
-[[gnu::target("avx512f")]] void toTemporaryAvx512(const mivra::RGBAf* sums, mivra::RGBA16* out, int n) {
+[[gnu::target(MIVRA_TARGET_512)]] void toTemporaryAvx512(const mivra::RGBAf* sums, mivra::RGBA16* out, int n) {
     const __m512 maxValue = _mm512_set1_ps(65535.0f);
     const __mmask16 all = 0xFFFF;
     int x = 0;
@@ -204,8 +197,7 @@ void toTemporarySse(const mivra::RGBAf* sums, mivra::RGBA16* out, int n) {
 }
 
 void toTemporary(const mivra::RGBAf* sums, mivra::RGBA16* out, int n) {
-    static const bool wide = canConvolveWith(16);
-    if (wide)
+    if (mivra::cpu::allows(mivra::cpu::kWide512))
         toTemporaryAvx512(sums, out, n);
     else
         toTemporarySse(sums, out, n);
@@ -255,7 +247,7 @@ void finishSse(float* pixels, int n, const float* factors) {
     }
 }
 
-[[gnu::target("avx2")]] void finishAvx(float* pixels, int n, const float* factors) {
+[[gnu::target(MIVRA_TARGET_256)]] void finishAvx(float* pixels, int n, const float* factors) {
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         __m256 s = _mm256_sqrt_ps(_mm256_loadu_ps(pixels + 4 * i));
@@ -266,7 +258,7 @@ void finishSse(float* pixels, int n, const float* factors) {
 }
 
 // (The masked square root: GCC 12 warns about the placeholder of the unmasked one.)
-[[gnu::target("avx512f")]] void finishAvx512(float* pixels, int n, const float* factors) {
+[[gnu::target(MIVRA_TARGET_512)]] void finishAvx512(float* pixels, int n, const float* factors) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m512 s = _mm512_maskz_sqrt_ps(0xFFFF, _mm512_loadu_ps(pixels + 4 * i));
@@ -325,13 +317,13 @@ void blurVerticalSse(const GlowBuffers& b, const rect_t& r, const float* kernel,
     blurVerticalWide<4, finishSse>(b, r, kernel, size, noise);
 }
 
-[[gnu::target("avx2")]] void blurVerticalAvx(const GlowBuffers& b, const rect_t& r, const float* kernel, int size,
-                                             const NoiseFactors* noise) {
+[[gnu::target(MIVRA_TARGET_256)]] void blurVerticalAvx(const GlowBuffers& b, const rect_t& r, const float* kernel,
+                                                       int size, const NoiseFactors* noise) {
     blurVerticalWide<8, finishAvx>(b, r, kernel, size, noise);
 }
 
-[[gnu::target("avx512f")]] void blurVerticalAvx512(const GlowBuffers& b, const rect_t& r, const float* kernel, int size,
-                                                   const NoiseFactors* noise) {
+[[gnu::target(MIVRA_TARGET_512)]] void blurVerticalAvx512(const GlowBuffers& b, const rect_t& r, const float* kernel,
+                                                          int size, const NoiseFactors* noise) {
     blurVerticalWide<16, finishAvx512>(b, r, kernel, size, noise);
 }
 

@@ -33,7 +33,7 @@ struct GlowBuffers {
 
 // The taps of `kernel` over `line` around each position p of [from, to), taps outside
 // [0, length) skipped, each sum adding its taps in kernel order, into sums[p]. `registerFloats`
-// picks the variant: 4 (SSE), 8 (AVX2), 16 (AVX-512) or 0, the widest this processor runs; all
+// picks the variant: 4 (SSE), 8 (AVX2), 16 (AVX-512) or 0, the widest mivra::cpu allows; all
 // give the same floats.
 void convolveLine(const mivra::RGBAf* line, int length, int from, int to, const float* kernel, int size,
                   mivra::RGBAf* sums, int registerFloats = 0);

@@ -42,7 +42,6 @@ struct BinMaxHeap {
     void clear() { count = 1; }
     bool empty() const { return count <= 1; }
     int binAt(int position) const { return bins[position + kOffset]; }
-    float priorityAt(int position) const { return keys[position + kOffset]; }
 
     // Appends without ordering; heapifywholeHeapRaw orders everything appended.
     void pushRaw(int bin, float priority) {

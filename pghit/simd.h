@@ -145,18 +145,6 @@ template <typename F>
     }
 }
 
-// The complex values at `index` of an interleaved table.
-template <typename F>
-[[gnu::always_inline]] inline ComplexOf<F> gatherComplex(const float* table, IndexOf<F> index) {
-    if constexpr (kIsScalar<F>) {
-        return {table[2 * index], table[2 * index + 1]};
-    } else {
-        const IndexOf<F> at = index * 2;
-        return {F{table[at[0]], table[at[1]], table[at[2]], table[at[3]]},
-                F{table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1]}};
-    }
-}
-
 // table[index] and table[index + 1] for every lane of a vector: one 8-byte load per lane.
 struct PairOfF4 {
     F4 first, second;

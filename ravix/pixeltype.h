@@ -39,10 +39,6 @@ inline constexpr int bytesPerSample(SampleDepth d) {
 }
 inline constexpr int channelCount(PixelType t) { return channelCount(channelModel(t)); }
 inline constexpr int bytesPerPixel(PixelType t) { return channelCount(t) * bytesPerSample(sampleDepth(t)); }
-inline constexpr bool hasAlpha(ChannelModel m) { return m != ChannelModel::Grey && m != ChannelModel::Rgb; }
-inline constexpr bool isPremultiplied(ChannelModel m) {
-    return m == ChannelModel::GreyAlphaPremul || m == ChannelModel::RgbaPremul;
-}
 
 // Layout constraints (the low 16 bits of the load flags):
 //   bits 0-1  row multiple M = 1 << v: pixels up to the width rounded up to M may be read

@@ -1,9 +1,9 @@
 // The view factory class and its three methods.
 //
-// Faults of the platform's usual factory mended here: a unit that does not answer with a live
-// adapter of this library (an instance already closed, another library's unit) gets no view; a
-// client that creates no editor gets no view instead of a call through a null editor; and two
-// instances asking for the class at once on different threads register it once.
+// A unit that does not answer with a live adapter of this library (an instance already closed,
+// another library's unit) gets no view; so does a client that creates no editor, without a call
+// through a null editor; and two instances asking for the class at once on different threads
+// register it once.
 
 #include "mivra/au/cocoaviewfactory.h"
 

@@ -1,5 +1,5 @@
 // The engine's code on eight-float vectors. This file alone is compiled with AVX enabled (see
-// CMakeLists.txt) and is entered only after wideVectorsAvailable() said yes. Besides avx.h it
+// CMakeLists.txt) and is entered only after mivra::cpu allowed 256 bits. Besides avx.h it
 // includes only the engine's own headers, whose functions all have internal linkage, so nothing
 // compiled here can stand in for an SSE function elsewhere at link time.
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's code on eight-float vectors (avx.cpp, the one file compiled with AVX enabled).
-// Call only where wideVectorsAvailable() (fft_impl.h); each gives the same bits as its four-float
-// counterpart.
+// Call only where mivra::cpu allows 256 bits (mivra/core/cpufeatures.h), whose instructions
+// include AVX; each gives the same bits as its four-float counterpart.
 
 #include <cstddef>
 

@@ -66,8 +66,6 @@ void fillComplexTable(float* table, int log2M) {
     }
 }
 
-bool wideVectorsAvailable() { return __builtin_cpu_supports("avx"); }
-
 void forwardPasses(float* re, float* im, int log2M, const float* table, bool wide) {
     if (wide) return forwardPassesAvx(re, im, log2M, table);
     ditRecursive<V4>(re, im, (size_t(1) << log2M) / 4, firstSpan(log2M), table);

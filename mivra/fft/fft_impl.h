@@ -30,12 +30,8 @@ void unitRoot(size_t j, size_t n, double& re, double& im);
 size_t complexTableSize(int log2M);
 void fillComplexTable(float* table, int log2M);
 
-// Whether this machine can run the passes on eight-float vectors (AVX). Both widths give the
-// same results for finite input.
-bool wideVectorsAvailable();
-
 // Lane layout, first stage done (gatherSamples) -> the four K-point spectra F_r[j] in lane r of
-// vector j. Sign -1. `wide` only where wideVectorsAvailable(); re and im then 32-byte aligned.
+// vector j. Sign -1. `wide` only where mivra::cpu offers 256 bits; re and im then 32-byte aligned.
 void forwardPasses(float* re, float* im, int log2M, const float* table, bool wide);
 
 // The four K-point sequences in natural order, one per lane -> lane layout before the last stage

@@ -1,11 +1,12 @@
 #include "mivra/fft/pfft.h"
 
+#include "mivra/core/cpufeatures.h"
 #include "mivra/core/fatal.h"
 #include "mivra/core/vec.h"
 #include "mivra/fft/avx.h"
 #include "mivra/fft/fft_impl.h"
-#include "mivra/fft/shuffle.h"
 #include "mivra/fft/real_pass.h"
+#include "mivra/fft/shuffle.h"
 
 // The plan's two transforms: the permutation, the complex engine's passes and the fused real pass
 // (real_pass.h) from 32 complex points up; scalar radix-2 code below. The real pass's j = 0
@@ -157,7 +158,7 @@ void Rfft::initialize(size_t n) {
     fillComplexTable(complexTable, log2Half);
     realTable = reallocTable(realTable, realTableSize(log2Half));
     fillRealTable(realTable, log2Half);
-    wideVectors = wideVectorsAvailable();
+    wideVectors = cpu::allows(cpu::kWide256);
 }
 
 void Rfft::forward(const float* input, float* scratch, Complex* output) const {

@@ -22,11 +22,7 @@ bool FLHostCommand::notifyResized() {
 
 void FLHostCommand::setNumPresets(int32_t count) { dispatch(kHostSetNumPresets, 0, count); }
 
-void FLHostCommand::wantsMIDIInput() { dispatch(kHostWantMIDIInput, 0, 1); }
-
 void FLHostCommand::reportLatency(int32_t samples) { dispatch(kHostSetLatency, 0, samples); }
-
-void FLHostCommand::disableIdleNotifications() { dispatch(kHostDisableIdle, 0, 0); }
 
 void FLHostCommand::enableMIDIOut() { dispatch(kHostEnableMIDIOut, 0, 0); }
 

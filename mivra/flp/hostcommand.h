@@ -28,9 +28,7 @@ public:
 
     // ---- Host messages -----------------------------------------------------------------------
     void setNumPresets(int32_t count);
-    void wantsMIDIInput();
     void reportLatency(int32_t samples);
-    void disableIdleNotifications();
     void enableMIDIOut();
     // Status in bits 0-7, data bytes in 8-15 and 16-23.
     void sendMIDIMessage(uint32_t packed);

@@ -1,18 +1,11 @@
 #pragma once
-// The register width a runtime-dispatched drawing loop runs at: its AVX-512 (F, BW and VL, which
-// its wide variant is compiled for) width where the processor has it, else its AVX2 width, else 1;
-// tests and benchmarks may hold it narrower.
+// The register width a runtime-dispatched drawing loop runs at: its 512-bit width where
+// mivra::cpu allows it, else its 256-bit width, else 1. A test that mixes the widths of two such
+// loops may hold one of them narrower still.
 
 #include <atomic>
 
-// The target of the AVX-512 variants, the subsets BatchWidths::runs checks. GCC otherwise splits
-// the loops it vectorises itself into 256-bit halves; clang knows no such target option and would
-// drop the whole attribute over it.
-#if defined(__clang__)
-#define MIVRA_BATCH_AVX512 "avx512f,avx512bw,avx512vl"
-#else
-#define MIVRA_BATCH_AVX512 "avx512f,avx512bw,avx512vl,prefer-vector-width=512"
-#endif
+#include "mivra/core/cpufeatures.h"
 
 namespace mivra {
 
@@ -20,16 +13,14 @@ class BatchWidths {
 public:
     constexpr BatchWidths(int avx2, int avx512) : avx2_(avx2), avx512_(avx512) {}
 
-    // Whether the processor runs the variant of `pixels` (one of the two widths).
+    // Whether the variant of `pixels` (one of the two widths) may run: mivra::cpu allows its width.
     bool runs(int pixels) const {
-        if (pixels == avx2_) return __builtin_cpu_supports("avx2");
-        if (pixels == avx512_)
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vl");
+        if (pixels == avx2_) return cpu::allows(cpu::kWide256);
+        if (pixels == avx512_) return cpu::allows(cpu::kWide512);
         return false;
     }
 
-    // The widest width the processor runs, never above the cap.
+    // The widest width mivra::cpu allows, never above this loop's own cap.
     int pick() const {
         const int widest = runs(avx512_) ? avx512_ : runs(avx2_) ? avx2_ : 1;
         const int cap = cap_.load(std::memory_order_relaxed);

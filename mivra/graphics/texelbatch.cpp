@@ -349,13 +349,13 @@ template <int N>
     }
 }
 
-[[gnu::target("avx2")]] void sampleBatch2(const View<RGBA16>& image, const float* x, const float* y, float frameStep,
-                                          unsigned frames, CubicBatchOut& out) {
+[[gnu::target(MIVRA_TARGET_256)]] void sampleBatch2(const View<RGBA16>& image, const float* x, const float* y,
+                                                    float frameStep, unsigned frames, CubicBatchOut& out) {
     sampleBatch<2>(image, x, y, frameStep, frames, out);
 }
 
-[[gnu::target(MIVRA_BATCH_AVX512)]] void sampleBatch4(const View<RGBA16>& image, const float* x, const float* y,
-                                                     float frameStep, unsigned frames, CubicBatchOut& out) {
+[[gnu::target(MIVRA_TARGET_512)]] void sampleBatch4(const View<RGBA16>& image, const float* x, const float* y,
+                                                    float frameStep, unsigned frames, CubicBatchOut& out) {
     sampleBatch<4>(image, x, y, frameStep, frames, out);
 }
 

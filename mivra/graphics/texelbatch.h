@@ -14,7 +14,7 @@ namespace mivra::texel {
 // Up to three frames of up to four pixels, four channels each: [frame][pixel][channel].
 using CubicBatchOut = float[3][4][4];
 
-// Whether a batch of `pixels` (2 or 4) can run on this machine.
+// Whether a batch of `pixels` (2 or 4) may run here: mivra::cpu allows its register width.
 bool canSampleCubicBatch(int pixels);
 
 // The most pixels one batch samples here: 4 with AVX-512, 2 with AVX2, 1 without (no batches:

@@ -1,11 +1,10 @@
 // The editor root: construction and teardown, the host's size questions, opening and sizing the
 // window, and the window's input routed into the element tree.
 //
-// Faults of the usual design mended here: a window-only resize no longer throws away the UI's
-// pictures (the window then showed undefined pixels), every new window starts with a first
-// resize (a re-opened window cleared no margins), the widget tree goes before the context its
-// listeners dirty from host threads, a closing window ends the drag it takes the mouse from, and
-// a resize request without a window asks nothing of the host.
+// A resize of the window alone keeps the UI's pictures, so the window never shows undefined
+// pixels; every new window starts with a first resize, which clears its margins; the widget tree
+// goes before the context that its listeners dirty from host threads; a closing window ends the
+// drag it takes the mouse from; and a resize request without a window asks nothing of the host.
 
 #include "mivra/gui/graphics.h"
 

@@ -40,8 +40,8 @@ void viewDirection(int x, int y, int w, int h, f4* vx, f4* vy, f4* vz) {
 
 // The directional light's four-wide body below, sixteen pixels at a time over the first `count`
 // pixels of a row.
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void directionalRowWide(const TileRow& row, int count, vec3f direction,
-                                                            vec3f lightColour) {
+[[gnu::target(MIVRA_TARGET_512)]] void directionalRowWide(const TileRow& row, int count, vec3f direction,
+                                                          vec3f lightColour) {
     const f16 rgb = lightColour16(lightColour.x, lightColour.y, lightColour.z);
     for (int i = 0; i < count; i += kWide) {
         f16 nx, ny, nz;
@@ -57,8 +57,8 @@ void viewDirection(int x, int y, int w, int h, f4* vx, f4* vy, f4* vz) {
 
 // The specular light's three four-wide loops below in one, sixteen pixels at a time over the
 // first `count` pixels of row y.
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void specularRowWide(const TileRow& row, int count, int x0, int y, int w, int h,
-                                                         const float* exponentTable, vec3f direction, vec3f lightColour) {
+[[gnu::target(MIVRA_TARGET_512)]] void specularRowWide(const TileRow& row, int count, int x0, int y, int w, int h,
+                                                       const float* exponentTable, vec3f direction, vec3f lightColour) {
     const f16 rgb = lightColour16(lightColour.x, lightColour.y, lightColour.z);
     for (int i = 0; i < count; i += kWide) {
         const __m512i m = loadRGBA16(row.material + i);
@@ -189,8 +189,8 @@ template <int Q>
 
 // The reflections pass's four-wide body below, sixteen pixels at a time over the first `count`
 // pixels of row y (x0 its first column).
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void reflectionRowWide(const TileRow& row, int count, int x0, int y, int w, int h,
-                                                           const SkyLevels& sky, float amount) {
+[[gnu::target(MIVRA_TARGET_512)]] void reflectionRowWide(const TileRow& row, int count, int x0, int y, int w, int h,
+                                                         const SkyLevels& sky, float amount) {
     const int sw = sky.width[0], sh = sky.height[0];
     const f16 area = splat16(float(sw * sh));
     for (int i = 0; i < count; i += kWide) {
@@ -411,9 +411,9 @@ inline float ditherScale(int x, int y) { return 1.0f + 0.003f * (float(kDither[(
 
 // The emission pass's four-wide body below, four pixels a step over the first `count` pixels of
 // row y (x0 its first column).
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void emissionRowWide(const f4* const* upper, const f4* const* lower,
-                                                         const LinearTap* linearTaps, const f4* const (*cubicRows)[4],
-                                                         const float* cubicT, int count, int x0, int y, RGBAf* acc) {
+[[gnu::target(MIVRA_TARGET_512)]] void emissionRowWide(const f4* const* upper, const f4* const* lower,
+                                                       const LinearTap* linearTaps, const f4* const (*cubicRows)[4],
+                                                       const float* cubicT, int count, int x0, int y, RGBAf* acc) {
     const f16 weight = splat16(kEmissionWeight);
     for (int i = 0; i < count; i += 4) {
         f16 sum;
@@ -496,7 +496,8 @@ constexpr float kToBytes = 255.990005f;
 
 // The tone map's four-wide body below, four pixels a step (one per 128-bit lane) over the first
 // `count` pixels of a row.
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void toneMapRowWide(const RGBAf* acc, int count, RGBA* out, float threshold, float ratio) {
+[[gnu::target(MIVRA_TARGET_512)]] void toneMapRowWide(const RGBAf* acc, int count, RGBA* out, float threshold,
+                                                      float ratio) {
     const f16 t = splat16(threshold), spill = splat16(ratio / 3.0f), zero = _mm512_setzero_ps();
     for (int i = 0; i < count; i += 4) {
         const f16 p = _mm512_loadu_ps(&acc[i].r);

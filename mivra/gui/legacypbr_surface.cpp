@@ -26,8 +26,8 @@ constexpr float kNormalZ = 0.382658839f;
 
 // The normal pass's four-wide body below, sixteen pixels at a time over the first `count`
 // pixels of a row.
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void normalRowWide(const float* above, const float* centre, const float* below,
-                                                       int count, RGBf* normalRow, float* curvatureRow) {
+[[gnu::target(MIVRA_TARGET_512)]] void normalRowWide(const float* above, const float* centre, const float* below,
+                                                     int count, RGBf* normalRow, float* curvatureRow) {
     const f16 scale = splat16(kDepthScale);
     const __m512i every3 = _mm512_set_epi32(45, 42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 0);
     for (int i = 0; i < count; i += kWide) {
@@ -159,9 +159,9 @@ struct OcclusionRows {
 
 // The occlusion pass's four-wide body below, sixteen pixels at a time over the first `count`
 // pixels of a row.
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void occlusionRowWide(const float* const* upper, const float* const* lower,
-                                                          const LinearTap* rowTaps, const L16* d0, int count,
-                                                          const RGBA* colour, RGBAf* light, float amount) {
+[[gnu::target(MIVRA_TARGET_512)]] void occlusionRowWide(const float* const* upper, const float* const* lower,
+                                                        const LinearTap* rowTaps, const L16* d0, int count,
+                                                        const RGBA* colour, RGBAf* light, float amount) {
     for (int i = 0; i < count; i += kWide) {
         f16 sum = _mm512_setzero_ps();
         for (int k = 0; k < kOcclusionLevels; ++k) {
@@ -246,8 +246,8 @@ constexpr float kLeftWeight = 0.7f;
 
 // The pass's four-wide body below, sixteen pixels at a time over the first `count` pixels of a
 // row; rows[k] is the row k above, from the tile's first column.
-[[gnu::target(MIVRA_PBR_WIDE_ISA)]] void shadowRowWide(const float* const* rows, int count, const RGBA* colour,
-                                                       RGBAf* light, vec3f lightColour) {
+[[gnu::target(MIVRA_TARGET_512)]] void shadowRowWide(const float* const* rows, int count, const RGBA* colour,
+                                                     RGBAf* light, vec3f lightColour) {
     const f16 rgb = lightColour16(lightColour.x, lightColour.y, lightColour.z);
     for (int i = 0; i < count; i += kWide) {
         const f16 height = _mm512_loadu_ps(rows[0] + i);

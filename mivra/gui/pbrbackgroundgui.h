@@ -69,8 +69,6 @@ public:
     const OwnedImage<RGBA>* materialPicture() const { return material_; }
     const OwnedImage<L16>* depthPicture() const { return depth_; }
     const OwnedImage<RGBA>& resizedBaseColour() const { return resizedBaseColour_; }
-    const OwnedImage<RGBA>& resizedMaterial() const { return resizedMaterial_; }
-    const OwnedImage<L16>& resizedDepth() const { return resizedDepth_; }
     // Since construction: resizeFun calls, and those of them that resampled rather than copied.
     uint32_t resizeCalls() const { return resizeCalls_.load(); }
     uint32_t resampleCount() const { return resamples_.load(); }

@@ -27,9 +27,6 @@ inline f4 min4(f4 a, f4 b) { return _mm_min_ps(a, b); }
 inline f4 max4(f4 a, f4 b) { return _mm_max_ps(a, b); }
 inline f4 rsqrt4(f4 x) { return _mm_div_ps(splat(1.0f), _mm_sqrt_ps(x)); }
 
-// trunc toward zero for values well inside the int range.
-inline f4 trunc4(f4 x) { return _mm_round_ps(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
-
 // The polynomials of exp4 and log4 (and of their wide forms), highest power first.
 inline constexpr float kExpPolynomial[] = {1.9875691500e-4f, 1.3981999507e-3f, 8.3334519073e-3f,
                                            4.1665795894e-2f, 1.6666665459e-1f, 5.0000001201e-1f};

@@ -8,6 +8,7 @@
 //
 // Every function that uses the wide registers carries MIVRA_PBR_WIDE: the rest of the program is
 // built for processors without AVX-512, and only code reached after wideKernels() may use them.
+// Tests compare the two forms by capping the width (mivra::cpu::capWidth) at 256 bits.
 
 // GCC 12 takes the placeholders inside its own AVX-512 intrinsics (_mm512_undefined_*) for
 // uninitialised variables; the warning points into its header and comes where the intrinsics are
@@ -19,32 +20,21 @@
 
 #include <immintrin.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 
+#include "mivra/core/cpufeatures.h"
 #include "mivra/graphics/pixels.h"
 #include "mivra/gui/pbrmath.h"
 
-#define MIVRA_PBR_WIDE_ISA "avx512f,avx512bw,avx512dq,avx512vl"
-#define MIVRA_PBR_WIDE gnu::target(MIVRA_PBR_WIDE_ISA), gnu::always_inline
+#define MIVRA_PBR_WIDE gnu::target(MIVRA_TARGET_512), gnu::always_inline
 
 namespace mivra::pbr {
 
 inline constexpr int kWide = 16;
 
-// Tests switch the wide forms off to compare them with the four-wide ones.
-inline std::atomic<bool> wideKernelsAllowed{true};
-
-// Whether this processor has the instructions of the wide forms.
-inline bool wideProcessor() {
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    return have;
-}
-
-inline bool wideKernels() { return wideProcessor() && wideKernelsAllowed.load(std::memory_order_relaxed); }
+inline bool wideKernels() { return cpu::allows(cpu::kWide512); }
 
 // The leading pixels of a row of `width` that the wide forms take.
 inline int wideSpan(int width) { return wideKernels() ? width / kWide * kWide : 0; }

@@ -52,7 +52,7 @@ struct PictureDrawing {
 // 1 / 65535 in single precision, as the depth blends use it.
 constexpr float kInverse65535 = 1.525902e-5f;
 
-// Whether `pixels` (8: AVX2, 16: AVX-512) per register can run here.
+// Whether `pixels` (8: AVX2, 16: AVX-512) per register may run here: mivra::cpu allows the width.
 bool canDrawPixelBatch(int pixels);
 
 // The most pixels drawRows draws per register here (16, 8, or 1: no wide path), never above the

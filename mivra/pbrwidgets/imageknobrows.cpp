@@ -37,8 +37,10 @@ struct Wide;
 template <>
 struct Wide<8> {
     using I = Lanes<8>::I;
-    [[gnu::target("avx2")]] static bool any(const I& mask) { return !_mm256_testz_si256((__m256i)mask, (__m256i)mask); }
-    [[gnu::target("avx2")]] static bool all(const I& mask) {
+    [[gnu::target(MIVRA_TARGET_256)]] static bool any(const I& mask) {
+        return !_mm256_testz_si256((__m256i)mask, (__m256i)mask);
+    }
+    [[gnu::target(MIVRA_TARGET_256)]] static bool all(const I& mask) {
         return _mm256_testc_si256((__m256i)mask, _mm256_set1_epi32(-1)) != 0;
     }
 };
@@ -46,10 +48,10 @@ struct Wide<8> {
 template <>
 struct Wide<16> {
     using I = Lanes<16>::I;
-    [[gnu::target(MIVRA_BATCH_AVX512)]] static bool any(const I& mask) {
+    [[gnu::target(MIVRA_TARGET_512)]] static bool any(const I& mask) {
         return _mm512_test_epi32_mask((__m512i)mask, (__m512i)mask) != 0;
     }
-    [[gnu::target(MIVRA_BATCH_AVX512)]] static bool all(const I& mask) {
+    [[gnu::target(MIVRA_TARGET_512)]] static bool all(const I& mask) {
         return _mm512_test_epi32_mask((__m512i)mask, (__m512i)mask) == 0xFFFF;
     }
 };
@@ -472,16 +474,17 @@ template <int N>
     }
 }
 
-[[gnu::target("avx2"), gnu::flatten]] void drawRows8(int cubicPixels, const PBRLayers& part, const Rotation& rotation,
-                                                     const OwnedImage<RGBA16>& strip, float wt,
-                                                     const PictureDrawing& drawing) {
-    drawRowsOf<8>(cubicPixels, part, rotation, strip, wt, drawing);
-}
-
-[[gnu::target(MIVRA_BATCH_AVX512), gnu::flatten]] void drawRows16(int cubicPixels, const PBRLayers& part,
+[[gnu::target(MIVRA_TARGET_256), gnu::flatten]] void drawRows8(int cubicPixels, const PBRLayers& part,
                                                                const Rotation& rotation,
                                                                const OwnedImage<RGBA16>& strip, float wt,
                                                                const PictureDrawing& drawing) {
+    drawRowsOf<8>(cubicPixels, part, rotation, strip, wt, drawing);
+}
+
+[[gnu::target(MIVRA_TARGET_512), gnu::flatten]] void drawRows16(int cubicPixels, const PBRLayers& part,
+                                                                const Rotation& rotation,
+                                                                const OwnedImage<RGBA16>& strip, float wt,
+                                                                const PictureDrawing& drawing) {
     drawRowsOf<16>(cubicPixels, part, rotation, strip, wt, drawing);
 }
 

@@ -1,9 +1,9 @@
 // The Cocoa window: construction and teardown, the tick, the blit, and event translation.
 //
-// Faults of the platform window's usual design mended here: the tracking area is released with
-// the window (it leaked one per window), a view that outlives its window no longer reaches it,
-// frames and points from the host are converted without undefined arithmetic (and absurd frames
-// refused), and a view taken out of its window tells the listener that the mouse is lost.
+// The tracking area is released with the window, one per window; a view that outlives its window
+// does not reach it; frames and points from the host are converted without undefined arithmetic,
+// and absurd frames refused; and a view taken out of its window tells the listener that the
+// mouse is lost.
 
 #include "mivra/window/cocoawindow.h"
 

@@ -13,6 +13,7 @@
 #include "consolix/effectsrow.h"
 #include "consolix/glow.h"
 #include "consolix/noise.h"
+#include "mivra/core/cpufeatures.h"
 
 namespace consolix {
 namespace {
@@ -136,7 +137,7 @@ TEST(GlowPassForms, EachPixelSumsItsTapsInKernelOrder) {
 class EffectsRowForms : public ::testing::TestWithParam<int> {};
 
 TEST_P(EffectsRowForms, WideMatchesPixelByPixel) {
-    if (!haveWideEffects()) GTEST_SKIP() << "no AVX-512 here";
+    if (!mivra::cpu::allows(mivra::cpu::kWide512)) GTEST_SKIP() << "no AVX-512 here, or the run is held narrower";
     const int width = GetParam(), height = 4;
     std::mt19937 random{unsigned(width)};
     std::uniform_int_distribution<int> byte(0, 255);
@@ -199,7 +200,7 @@ TEST_P(EffectsRowForms, WideMatchesPixelByPixel) {
 INSTANTIATE_TEST_SUITE_P(EvenAndOddWidths, EffectsRowForms, ::testing::Values(37, 64, 100));
 
 TEST(ColorDifferenceForms, WideMatchesPixelByPixel) {
-    if (!haveWideEffects()) GTEST_SKIP() << "no AVX-512 here";
+    if (!mivra::cpu::allows(mivra::cpu::kWide512)) GTEST_SKIP() << "no AVX-512 here, or the run is held narrower";
     std::vector<mivra::RGBA> post;
     for (int r = 0; r < 256; r += 5)
         for (int g = 0; g < 256; g += 3)

@@ -89,11 +89,6 @@ CondLogic::~CondLogic() {
         if (conditions_[i].param) conditions_[i].param->removeListener(this);
 }
 
-int CondLogic::conditionCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return count_;
-}
-
 void CondLogic::add(const Condition& condition) {
     if (needsParam(condition.type) || condition.param) {
         const ParamKind kind = condition.param ? mivra::paramKindOf(condition.param) : ParamKind::other;

@@ -87,7 +87,6 @@ public:
 
     // -1 not yet computed, 0 false, 1 true.
     int result() const { return result_.load(std::memory_order_acquire); }
-    int conditionCount() const;
     SubconditionOp op() const { return op_.load(std::memory_order_relaxed); }
 
 private:

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "bench/ratio.h"
+#include "mivra/core/cpufeatures.h"
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
 #include "mivra/gui/legacypbr.h"
@@ -85,9 +86,8 @@ void knobArea(benchmark::State& state) { compositeOurs(state, 3, box2i(200 - 25,
 // The same with the four-wide forms only.
 template <void (*kRows)(benchmark::State&)>
 void fourWide(benchmark::State& state) {
-    mivra::pbr::wideKernelsAllowed = false;
+    const mivra::cpu::CapScope narrow(mivra::cpu::kWide256);
     kRows(state);
-    mivra::pbr::wideKernelsAllowed = true;
 }
 
 void sizes(benchmark::internal::Benchmark* b) { b->Args({576, 414})->Args({2016, 1449}); }

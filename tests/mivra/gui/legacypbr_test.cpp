@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "mivra/core/cpufeatures.h"
 #include "mivra/core/nogc.h"
 #include "mivra/core/thread.h"
 #include "mivra/gui/boxlist.h"
@@ -324,14 +325,13 @@ TEST(PBRPasses, TheShadowFalloffTakesItsNearAndFarForms) {
         h.regenerate();
         const float expected = 0.181000292f * (weights[k - 1] * (k <= 8 ? nearForm(kT) : farForm(kT)));
         for (bool wide : {true, false}) {
-            pbr::wideKernelsAllowed = wide;
+            const cpu::CapScope width(wide ? cpu::cap() : cpu::kWide256);
             PassObliqueShadowLight pass(1);
             pass.color = vec3f(1, 1, 1);
             h.clearAccumulator();
             h.run(pass);
             EXPECT_EQ(h.accumulator.pixel(kX, kY).r, expected) << "reach " << k << (wide ? ", wide" : ", four-wide");
         }
-        pbr::wideKernelsAllowed = true;
     }
 }
 

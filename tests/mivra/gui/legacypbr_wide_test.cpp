@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "mivra/core/cpufeatures.h"
 #include "mivra/core/nogc.h"
 #include "mivra/gui/legacypbr.h"
 #include "mivra/gui/pbrwide.h"
@@ -124,11 +125,12 @@ const box2i kTiles[] = {
 
 class WidePasses : public ::testing::TestWithParam<PassCase> {
 protected:
-    void TearDown() override { pbr::wideKernelsAllowed = true; }
+    void TearDown() override { cpu::capWidth(runCap_); }
+    const int runCap_ = cpu::cap();
 };
 
 TEST_P(WidePasses, EveryWidthGivesTheFourWideBits) {
-    if (!pbr::wideProcessor()) GTEST_SKIP() << "only the four-wide forms on this processor";
+    if (!pbr::wideKernels()) GTEST_SKIP() << "only the four-wide forms on this processor";
     const PassCase& c = GetParam();
     RandomLayers layers;
     std::unique_ptr<CompositorPass> pass = c.make();
@@ -140,11 +142,11 @@ TEST_P(WidePasses, EveryWidthGivesTheFourWideBits) {
         std::string results[2];
         for (bool wide : {false, true}) {
             // The scratch is addressed from the tile's corner, as the compositor gives it.
-            pbr::wideKernelsAllowed = false;
+            cpu::capWidth(cpu::kWide256);
             normals.render(0, tile, layers.buffers);
             layers.randomAccumulator(seed);
             for (int y = 0; y < kHeight; ++y) std::memset(static_cast<void*>(layers.output.scanline(y)), 0, 4 * kWidth);
-            pbr::wideKernelsAllowed = wide;
+            cpu::capWidth(wide ? runCap_ : cpu::kWide256);
             pass->render(0, tile, layers.buffers);
             results[wide] = written(layers);
         }
