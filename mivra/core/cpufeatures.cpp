@@ -48,6 +48,12 @@ bool allows(int bits) {
     return offers(bits) && (limit == 0 || bits <= limit);
 }
 
+bool allowsFloat256() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    const int limit = cap();
+    return avx && (limit == 0 || kWide256 <= limit);
+}
+
 int widest() { return allows(kWide512) ? kWide512 : allows(kWide256) ? kWide256 : kNarrow; }
 
 int parseCap(const char* text) {

@@ -31,6 +31,11 @@ bool allows(int bits);
 // The widest width allows() admits (at least 128).
 int widest();
 
+// Whether loops built for 256-bit float arithmetic alone (AVX, as the FFT's eight-float path, built
+// with -mavx) may run: the processor has AVX and the cap admits 256 bits. Processors with AVX but
+// not AVX2 (Macs of 2011 to 2013) run them too.
+bool allowsFloat256();
+
 // The test switch: loops choose no width above `bits`; 0 lifts the cap. Until it is called the
 // cap is read from the environment variable CORVANE_VECTOR_BITS (see parseCap), so that a whole
 // test run can be held at one width.

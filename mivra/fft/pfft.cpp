@@ -158,7 +158,7 @@ void Rfft::initialize(size_t n) {
     fillComplexTable(complexTable, log2Half);
     realTable = reallocTable(realTable, realTableSize(log2Half));
     fillRealTable(realTable, log2Half);
-    wideVectors = cpu::allows(cpu::kWide256);
+    wideVectors = cpu::allowsFloat256();
 }
 
 void Rfft::forward(const float* input, float* scratch, Complex* output) const {

@@ -38,7 +38,7 @@ public:
     int log2Half = 0;              // log2 (N/2), the size of the complex transform
     float* complexTable = nullptr; // twiddles of the complex engine's passes, 64-byte aligned
     float* realTable = nullptr;    // twiddles of the engine's last stage and the real pass, 64-byte aligned
-    bool wideVectors = false;      // run the passes on eight-float vectors (mivra::cpu allows 256 bits)
+    bool wideVectors = false;      // run the passes on eight-float vectors (mivra::cpu::allowsFloat256)
 };
 
 } // namespace mivra

@@ -11,6 +11,7 @@ TEST(CpuFeatures, OffersOnlyTheThreeWidthsAndTheNarrowOneEverywhere) {
     EXPECT_TRUE(offers(128));
     for (const int bits : {0, 64, 127, 129, 192, 384, 1024, -128}) EXPECT_FALSE(offers(bits)) << bits;
     EXPECT_TRUE(!offers(512) || offers(256)) << "a processor with the 512-bit set has the 256-bit one";
+    EXPECT_TRUE(!offers(256) || allowsFloat256()) << "AVX2 comes with AVX";
 }
 
 TEST(CpuFeatures, TheCapHoldsLoopsNarrowerButNeverAddsAWidth) {
@@ -38,6 +39,11 @@ TEST(CpuFeatures, TheCapHoldsLoopsNarrowerButNeverAddsAWidth) {
             for (const int bits : {128, 256, 512})
                 EXPECT_EQ(allows(bits), offers(bits) && (r.cap <= 0 || bits <= r.cap))
                     << "cap " << r.cap << ", " << bits;
+            if (r.cap > 0 && r.cap < 256) {
+                EXPECT_FALSE(allowsFloat256()) << "cap " << r.cap;
+            } else if (offers(256)) {
+                EXPECT_TRUE(allowsFloat256()) << "cap " << r.cap;
+            }
         }
     }
     EXPECT_EQ(cap(), before) << "the scope puts back the cap it found";
