@@ -25,16 +25,6 @@ void setLevel(Surface& s, Box box, SD sd, float level, float bevel, Edge edge = 
     });
 }
 
-// Adds `amount` times profile(d) to the height, for d inside the shape; profile is 0 at the edge.
-template <typename SD, typename Profile>
-void addHeight(Surface& s, Box box, SD sd, float amount, Profile profile) {
-    s.forPixels(box, [&](int px, int py, float x, float y) {
-        const float d = sd(x, y);
-        if (d >= 0) return;
-        s.depth(px, py) += amount * profile(-d);
-    });
-}
-
 // Cuts a groove along the shape's inside: `depth` at the centre of a thin shape, smoothly to 0 at
 // its edge, with one pixel of anti-aliasing outside.
 template <typename SD>
