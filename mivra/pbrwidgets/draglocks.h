@@ -4,8 +4,8 @@
 // coordinate are ignored until the pointer comes back over it, so the value stays at its end
 // while the pointer overshoots and does not move as soon as the pointer turns around.
 //
-// A slider's lock (`LockSpan::whileAtEnd`) outlives its drag while the value stays at the end it records, so the next drag starts
-// where that one left off. When that drag starts with the value elsewhere (a reset click, the
+// A slider's lock (`LockSpan::whileAtEnd`) outlives its drag while the value stays at the end it
+// records, so the next drag starts where that one left off. When that drag starts with the value elsewhere (a reset click, the
 // host), the lock is dropped: kept, it would hold a mid-range value against every move.
 // A knob's lock (`LockSpan::oneDrag`) ends with its drag: the next drag starts free.
 
@@ -37,7 +37,6 @@ struct DragEndLocks {
     void endDrag() {
         if (span == LockSpan::oneDrag) clear();
     }
-
 
     // The lock test and updates for one move at `coord` from `before` toward `target`. False when
     // the move is to be ignored (beyond a lock, or a target that is not a number); otherwise
