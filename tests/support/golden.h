@@ -16,6 +16,7 @@
 
 #include "mivra/graphics/image.h"
 #include "ravix/image.h"
+#include "ravix/pixeltype.h"
 
 namespace testsupport {
 
@@ -35,7 +36,8 @@ inline bool decodePng(const std::string& path, ravix::Image& image) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    constexpr int kRGBA8 = 0x80000 | 0x20000 | 0x100000 | 0x2000000 | 0x400 | 0x800;
+    constexpr int kRGBA8 = ravix::LoadAsRgb | ravix::LoadAddAlpha | ravix::Load8Bit | ravix::LoadStraightAlpha |
+                           ravix::LayoutNotFlipped | ravix::LayoutGapless;
     return !bytes.empty() && image.loadFromMemory(bytes.data(), bytes.size(), kRGBA8);
 }
 
