@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "mivra/core/nogc.h"
+#include "mivra/core/thread.h"
 #include "mivra/graphics/blend.h"
 #include "mivra/graphics/resample.h"
 #include "mivra/graphics/texelbatch.h"
@@ -23,6 +24,20 @@ constexpr long double kQuarterTurn = std::numbers::pi_v<long double> / 2.0L;
 // Oversampled frames larger than this on a side are not made (a script's nonsense factor would
 // otherwise ask for gigabytes); the body is then not drawn.
 constexpr int kMaxResizedSide = 4096;
+// The frames are resampled in bands of at least this many rows, at most this many a frame (each
+// band makes its own weights, which costs little against its rows).
+constexpr int kMinResampleRows = 32;
+constexpr int kResampleBandsPerFrame = 4;
+// A change marks the disc the look covers in strips of at least this many rows, at most this
+// many strips.
+constexpr float kMinStripRows = 8;
+constexpr int kMaxStrips = 16;
+// The reach of the picture's drawing past its outermost covered texel (its bicubic taps' reach,
+// in texels), what the trail's anti-aliasing adds past its outer radius, and a pixel for the
+// rounding of the drawing's own bounds.
+constexpr float kPictureTapReach = 4.0f;
+constexpr float kTrailEdge = 1.0f;
+constexpr float kRounding = 1.0f;
 // Rows near the knob's middle cost the most: more, taller bands than the usual even the load out,
 // and even a small knob wakes the workers.
 constexpr RowBandShape kKnobBands{.minRows = 16, .bandsPerWorker = 4, .minSharedPixels = 0};
@@ -41,14 +56,21 @@ ImageRef<T> frame(ImageRef<T> strip, int k, int side) {
     return strip.crop(box2i(k * side, 0, (k + 1) * side, side));
 }
 
+// Rows [firstRow, endRow) of `from` resampled into `to`, or copied when the sizes agree.
+template <typename T>
+void resampleFrameRows(ImageRef<T> from, ImageRef<T> to, int firstRow, int endRow, ResizeLayout layout,
+                       ResizeSampleType type, ResizeFilter filter) {
+    if (from.w == to.w && from.h == to.h) {
+        for (int y = firstRow; y < endRow; ++y) std::memcpy(to.scanline(y), from.scanline(y), size_t(to.w) * sizeof(T));
+        return;
+    }
+    resizeImageRows(from, to, firstRow, endRow, layout, type, filter);
+}
+
 // Resamples `from` into `to`, or copies it when the sizes agree.
 template <typename T>
 void resampleFrame(ImageRef<T> from, ImageRef<T> to, ResizeLayout layout, ResizeSampleType type, ResizeFilter filter) {
-    if (from.w == to.w && from.h == to.h) {
-        for (int y = 0; y < to.h; ++y) std::memcpy(to.scanline(y), from.scanline(y), size_t(to.w) * sizeof(T));
-        return;
-    }
-    resizeImage(from, to, layout, type, filter);
+    resampleFrameRows(from, to, 0, to.h, layout, type, filter);
 }
 
 uint8_t to8(float sample16) { return uint8_t(clampedTrunc(sample16 / 257.0f + 0.5f, 0, 255)); }
@@ -285,6 +307,51 @@ void UIImageKnob::reflow() {
         prepareLegacyMaps();
     else
         lazyResizeBADAMA16(context()->globalImageResizer());
+    lookReach_.store(findLookReach(), std::memory_order_relaxed);
+}
+
+float UIImageKnob::findLookReach() const {
+    if (knobImage_->isLegacy()) return -1; // its frames fill the knob's square
+    const Geometry g = geometry();
+    float reach = 0;
+    if (resizedStrip_.numLevels() > 0 && coveredRadius_ >= 0) {
+        if (!(oversampleTexture > 0)) return -1; // the drawing is then not bounded
+        reach = (coveredRadius_ + kPictureTapReach) / oversampleTexture;
+    }
+    if (hasTrail) {
+        const float trail = std::hypot(trailOffsetX, trailOffsetY) * g.radius + trailRadiusMax * g.halfSide;
+        reach = std::max(reach, trail + kTrailEdge);
+    }
+    reach += kRounding;
+    return std::isfinite(reach) ? reach : -1;
+}
+
+void UIImageKnob::markChanged() {
+    const float reach = lookReach();
+    const box2i p = position();
+    const Geometry g = geometryOf(p, 0); // the centre only: knobRadius is not ours to read here
+    const float halfW = float(p.width()) / 2, halfH = float(p.height()) / 2;
+    // Unknown, or as far as the widget's corners: the whole widget.
+    if (!(reach >= 0) || context() == nullptr ||
+        double(reach) * reach >= double(halfW) * halfW + double(halfH) * halfH) {
+        UIKnob::markChanged();
+        return;
+    }
+    // Strips of rows, each as wide as the disc is at its row nearest the centre; the PBR list
+    // first, so that a tick taking the lists between the two never relights what it did not redraw.
+    const box2i local(0, 0, p.width(), p.height());
+    const int strips = std::clamp(int(2 * reach / kMinStripRows), 1, kMaxStrips);
+    const double top = double(g.centerY) - reach, step = 2.0 * reach / strips;
+    for (int k = 0; k < strips; ++k) {
+        const double a = top + step * k, b = a + step;
+        const double nearest =
+            (a <= g.centerY && g.centerY <= b) ? 0.0 : std::min(std::abs(a - g.centerY), std::abs(b - g.centerY));
+        const double half = std::sqrt(std::max(0.0, double(reach) * reach - nearest * nearest));
+        const box2i strip(int(std::floor(g.centerX - half)), int(std::floor(a)), int(std::ceil(g.centerX + half)) + 1,
+                          int(std::ceil(b)) + 1);
+        setDirty(strip.intersection(local), UILayer::byFlags);
+    }
+    context()->dirtyListRelight.addRect(p);
 }
 
 void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
@@ -302,11 +369,22 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
     resizedStrip_.size(0, 3 * wt, ht);
     const ImageRef<RGBA16> source = stripRGBA16(knobImage_->image);
     const ImageRef<RGBA16> target = resizedStrip_.level(0).toRef();
-    for (int k = 0; k < 3; ++k) {
+    // The three frames in bands of rows, shared with the pool's workers: this runs on the window's
+    // thread (a reflow, or the drawing of a knob that draws alone), which hands out the pool's loops.
+    ThreadPool* pool = context() != nullptr ? context()->globalThreadPool() : nullptr;
+    const int workers = pool != nullptr ? pool->numThreads() : 0;
+    const int bands = std::clamp(ht / kMinResampleRows, 1, kResampleBandsPerFrame);
+    const auto task = [&](int t) {
+        const int k = t / bands, band = t % bands;
         // Depth (frame 1) through the sharper kernel made for data, the colours through the other.
         const ResizeFilter filter = k == 1 ? ResizeFilter::mks2021 : ResizeFilter::mks2013HalfSharp;
-        resampleFrame(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)),
-                      ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
+        resampleFrameRows(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)), ht * band / bands,
+                          ht * (band + 1) / bands, ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
+    };
+    if (workers == 0) {
+        for (int t = 0; t < 3 * bands; ++t) task(t);
+    } else {
+        shareWithWorkers(*pool, 3 * bands, task);
     }
     coveredRadius_ = farthestCoveredTexel(target, wt, ht);
     ++resizeCount_;
@@ -348,6 +426,7 @@ void UIImageKnob::prepareLegacyMaps() {
 
 void UIImageKnob::drawKnob(const PBRLayers& layers, std::span<const box2i> dirtyRects) {
     if (!knobImage_->isLegacy()) lazyResizeBADAMA16(nullptr);
+    lookReach_.store(findLookReach(), std::memory_order_relaxed);
     const float theta = float((long double)getValueAngle() + kQuarterTurn);
     const float cosTheta = std::cos(theta), sinTheta = std::sin(theta);
     const UIContext* ctx = context();

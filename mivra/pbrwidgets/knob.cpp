@@ -47,8 +47,9 @@ UIKnob::Colours UIKnob::colours() const {
                    litTrailDiffuse, unlitTrailDiffuse, litTrailDiffuseAlt};
 }
 
-UIKnob::Geometry UIKnob::geometry() const {
-    const box2i p = position();
+UIKnob::Geometry UIKnob::geometry() const { return geometryOf(position(), knobRadius); }
+
+UIKnob::Geometry UIKnob::geometryOf(box2i p, float knobRadius) {
     const int w = p.width(), h = p.height();
     const int s = std::min(w, h);
     const int x0 = w > h ? (w - h) / 2 : 0;
@@ -74,7 +75,9 @@ float UIKnob::getValueAngle() const {
 
 void UIKnob::clearCrosspoints() { locks_.clear(); }
 
-void UIKnob::onParameterChanged(Parameter*) { setDirtyWhole(UILayer::byFlags); }
+void UIKnob::onParameterChanged(Parameter*) { markChanged(); }
+
+void UIKnob::markChanged() { setDirtyWhole(UILayer::byFlags); }
 
 bool UIKnob::insideDisc(int x, int y) const {
     const Geometry g = geometry();
@@ -87,7 +90,7 @@ void UIKnob::onMouseEnter() { param_->beginParamHover(); }
 void UIKnob::onMouseExit() {
     param_->endParamHover();
     mouseOverDisc_ = false;
-    setDirtyWhole(UILayer::byFlags);
+    markChanged();
 }
 
 Click UIKnob::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, MouseState state) {
@@ -101,19 +104,19 @@ Click UIKnob::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, MouseS
 
 void UIKnob::onMouseMove(int x, int y, int, int, MouseState) {
     mouseOverDisc_ = insideDisc(x, y);
-    setDirtyWhole(UILayer::byFlags);
+    markChanged();
 }
 
 void UIKnob::onBeginDrag() {
     locks_.beginDrag(param_->getNormalized());
     param_->beginParamEdit();
-    setDirtyWhole(UILayer::byFlags);
+    markChanged();
 }
 
 void UIKnob::onStopDrag() {
     param_->endParamEdit();
     clearCrosspoints(); // the hook derived knobs may extend: a knob's locks end with its drag
-    setDirtyWhole(UILayer::byFlags);
+    markChanged();
 }
 
 void UIKnob::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
@@ -137,7 +140,7 @@ void UIKnob::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
 }
 
 void UIKnob::onAnimate(double dt, double) {
-    if (easeToward(dragAnimation_, isDragged() ? 1.0 : 0.0, animationTimeConstant, dt)) setDirtyWhole(UILayer::byFlags);
+    if (easeToward(dragAnimation_, isDragged() ? 1.0 : 0.0, animationTimeConstant, dt)) markChanged();
 }
 
 void UIKnob::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, ImageRef<RGBA> materialMap,
