@@ -372,20 +372,12 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
     // The three frames in bands of rows, shared with the pool's workers: this runs on the window's
     // thread (a reflow, or the drawing of a knob that draws alone), which hands out the pool's loops.
     ThreadPool* pool = context() != nullptr ? context()->globalThreadPool() : nullptr;
-    const int workers = pool != nullptr ? pool->numThreads() : 0;
-    const int bands = std::clamp(ht / kMinResampleRows, 1, kResampleBandsPerFrame);
-    const auto task = [&](int t) {
-        const int k = t / bands, band = t % bands;
+    forEachBandOfJobs(pool, 3, ht, kMinResampleRows, kResampleBandsPerFrame, [&](int k, int firstRow, int endRow) {
         // Depth (frame 1) through the sharper kernel made for data, the colours through the other.
         const ResizeFilter filter = k == 1 ? ResizeFilter::mks2021 : ResizeFilter::mks2013HalfSharp;
-        resampleFrameRows(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)), ht * band / bands,
-                          ht * (band + 1) / bands, ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
-    };
-    if (workers == 0) {
-        for (int t = 0; t < 3 * bands; ++t) task(t);
-    } else {
-        shareWithWorkers(*pool, 3 * bands, task);
-    }
+        resampleFrameRows(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)), firstRow, endRow,
+                          ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
+    });
     coveredRadius_ = farthestCoveredTexel(target, wt, ht);
     ++resizeCount_;
 }
