@@ -189,45 +189,35 @@ TEST(PingPongDelay, PingPongSendsEachSideIntoTheOthersRing) {
 }
 
 // "Diffusion" back from 0 starts the diffusion afresh: what its lines held when it stopped (the
-// last 20 ms or so of the send) must not play again in the echoes. Two loops get the same 0.2 s of
-// noise diffused at 50 % and 0.1 s of silence undiffused; then one diffuses again, the other not.
-// The diffusion of the silence must add exactly nothing: the sends (where the send filters still
-// ring from the noise, alike in both) are equal sample for sample.
+// last 20 ms or so of the send) must not play again in the echoes. 0.2 s of noise diffused at
+// 50 %, then 1 s of silence undiffused (the send's 25 Hz highpass rings below a float's smallest
+// step only after most of a second), then silence diffused at 50 % again: the send stays exactly 0.
 TEST(PingPongDelay, DiffusionComingBackFromZeroStartsEmpty) {
+    Loop loop(44100, 2);
     ChainSettings s;
     s.delay = true;
     s.feedbackDb = -1.0f;
-    Loop diffusedAgain(44100, 2), undiffused(44100, 2);
-    auto both = [&](const ChainSettings& a, const ChainSettings& b) {
-        diffusedAgain.slice(a);
-        undiffused.slice(b);
-    };
-    uint32_t seed = 1;
     s.diffusion = 50;
+    uint32_t seed = 1;
     for (int slice = 0; slice < 69; ++slice) { // 0.2 s
         for (int c = 0; c < 2; ++c)
-            for (float& x : diffusedAgain.wet[c]) {
+            for (float& x : loop.wet[c]) {
                 seed = seed * 1664525u + 1013904223u;
                 x = float(int32_t(seed)) * 0x1p-33f; // +-0.25
             }
-        undiffused.wet[0] = diffusedAgain.wet[0];
-        undiffused.wet[1] = diffusedAgain.wet[1];
-        both(s, s);
+        loop.slice(s);
     }
-    for (int c = 0; c < 2; ++c) {
-        diffusedAgain.wet[c].assign(kFrames, 0.0f);
-        undiffused.wet[c].assign(kFrames, 0.0f);
-    }
+    for (int c = 0; c < 2; ++c) loop.wet[c].assign(kFrames, 0.0f);
     s.diffusion = 0;
-    for (int slice = 0; slice < 35; ++slice) both(s, s); // 0.1 s
-    ChainSettings again = s;
-    again.diffusion = 50;
+    for (int slice = 0; slice < 345; ++slice) loop.slice(s); // 1 s
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < kFrames; ++j) ASSERT_EQ(loop.delay.sendBuffer(c)[j], 0.0f) << "the send is still";
+    s.diffusion = 50;
     for (int slice = 0; slice < 18; ++slice) { // 50 ms, past the longest path through the nest
-        both(again, s);
+        loop.slice(s);
         for (int c = 0; c < 2; ++c)
             for (int j = 0; j < kFrames; ++j)
-                ASSERT_EQ(diffusedAgain.delay.sendBuffer(c)[j], undiffused.delay.sendBuffer(c)[j])
-                    << "channel " << c << ", slice " << slice << ", sample " << j;
+                ASSERT_EQ(loop.delay.sendBuffer(c)[j], 0.0f) << "channel " << c << ", slice " << slice << ", sample " << j;
     }
 }
 
