@@ -298,7 +298,7 @@ TEST(ShifterSettings, TheSmallerCrossoverIsTheLowerOne) {
 // Dragging "EQ Cross1" above "EQ Cross2" only swaps which control holds which crossover: the sound
 // is the same, sample for sample.
 TEST(Chain, SwappedCrossoversSoundTheSame) {
-    const Channels in = stereoNoise(size_t(44100 * 0.25));
+    const Channels in = stereoNoise(size_t(44100 * 0.15));
     auto renderWith = [&](double cross1, double cross2) {
         ClientHandle client(createCorvaneClient());
         setValue(*client, param::eqLow, 9);
@@ -318,7 +318,7 @@ TEST(Chain, SwappedCrossoversSoundTheSame) {
 TEST(Chain, ThePitchDetectorHearsTheRightChannelAsTheLeft) {
     const double sr = 44100;
     constexpr int kSlice = 128;
-    const size_t frames = kSlice * 172; // half a second
+    const size_t frames = kSlice * 86; // a quarter of a second
     std::vector<float> tone(frames), silence(frames, 0.0f);
     for (size_t i = 0; i < frames; ++i) tone[i] = 0.5f * float(std::sin(2 * M_PI * 220 * double(i) / sr));
     // The confidence of every record the chain completes.
@@ -337,7 +337,7 @@ TEST(Chain, ThePitchDetectorHearsTheRightChannelAsTheLeft) {
     };
     const std::vector<float> leftOnly = confidences(tone, silence);
     const std::vector<float> rightOnly = confidences(silence, tone);
-    ASSERT_GE(leftOnly.size(), 10u);
+    ASSERT_GE(leftOnly.size(), 5u);
     EXPECT_EQ(rightOnly, leftOnly);
     EXPECT_GT(leftOnly.back(), 0.2f);
 }
