@@ -21,7 +21,7 @@ const char* lastStubCalled = nullptr;
 } // namespace
 
 // Each one sets a name of its own, so that no two share an address.
-#define LISTED_STUB(name)                                                                          \
+#define LISTED_STUB(name)                                                                                              \
     STANDIN_EXPORT void name() { lastStubCalled = #name; }
 
 LISTED_STUB(objc_registerClassPair)
@@ -52,9 +52,7 @@ STANDIN_EXPORT void* objc_getClass(const char* name) {
     return std::strcmp(name, "NSString") == 0 ? &stringClass : nullptr;
 }
 
-STANDIN_EXPORT const char* sel_registerName(const char* name) {
-    return name;
-}
+STANDIN_EXPORT const char* sel_registerName(const char* name) { return name; }
 
 // Called as every method is: (receiver, selector, the method's arguments).
 STANDIN_EXPORT void* objc_msgSend(void* receiver, const char* selector, const char16_t* characters, size_t length) {

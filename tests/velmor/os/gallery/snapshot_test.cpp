@@ -61,7 +61,8 @@ TEST_F(ConsoleGallerySnapshot, EveryWayOfClosingLeavesTheParametersAloneAndKeysS
         const HostOutcome o = run("snapshot", std::string(kOpen) + r.closing +
                                                   "tick 70\nexpect-param Pitch 0.00\nexpect-param Formant 0.00\n"
                                                   "key enter\nkey down\nkey down\nkey enter\ntick 2\n"
-                                                  "expect-param Pitch " + r.pitchAfterKeys + "\n");
+                                                  "expect-param Pitch " +
+                                                  r.pitchAfterKeys + "\n");
         EXPECT_EQ(o.status, 0) << o.err;
     }
 }
