@@ -51,6 +51,9 @@ TEST_P(WrenCompileLimits, ReportTheLimitOrRunAsWritten) {
   EXPECT_NE(first.find(c.message), std::string::npos) << first;
 }
 
+// The last class of a function: the one whose method the code calls.
+const std::string kLastClass = "{\n  class B {\n    static ok { System.print(\"ok\") }\n  }\n  B.ok\n}\n";
+
 // A line of 1+1+...+1 (43 ones), as in Wren's own jump limit tests.
 const std::string kOnes = "  " + repeat("1+", 42) + "1\n";
 
@@ -70,6 +73,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "A function may only define 65536 classes."},
         CompileCase{"70000 methods in one class", "class A {\n" + repeat("  foreign m#()\n", 70000) + "}",
                     "A class may only define 65536 methods."},
+        // Each operand-width limit at its value, the last item the one the code runs, and one
+        // past it.
+        CompileCase{"65536 functions in one",
+                    "Fn.new {\n" + repeat("Fn.new {}\n", 65535) + "Fn.new { System.print(\"ok\") }.call()\n}.call()", ""},
+        CompileCase{"65537 functions in one",
+                    "Fn.new {\n" + repeat("Fn.new {}\n", 65536) + "Fn.new { System.print(\"ok\") }.call()\n}.call()",
+                    "A function may only contain 65536 functions and methods."},
+        CompileCase{"65536 classes in one function",
+                    "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 65535) + kLastClass + "}.call()", ""},
+        CompileCase{"65537 classes in one function",
+                    "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 65536) + kLastClass + "}.call()",
+                    "A function may only define 65536 classes."},
+        // print(_) is the last distinct method called.
+        CompileCase{"65536 distinct methods called in one function",
+                    "Fn.new {\n" + repeat("  if (false) 1.m#\n", 65535) + "  System.print(\"ok\")\n}.call()", ""},
+        CompileCase{"65537 distinct methods called in one function",
+                    "Fn.new {\n" + repeat("  if (false) 1.m#\n", 65536) + "  System.print(\"ok\")\n}.call()",
+                    "A function may only call 65536 distinct methods."},
+        // "ok" is the last constant.
+        CompileCase{"65536 constants in one function", "Fn.new {\n" + repeat("  #\n", 65535) + "  System.print(\"ok\")\n}.call()",
+                    ""},
+        CompileCase{"65537 constants in one function", "Fn.new {\n" + repeat("  #\n", 65536) + "  System.print(\"ok\")\n}.call()",
+                    "A function may only contain 65536 unique constants."},
+        CompileCase{"65536 methods in one class",
+                    "class A {\n" + repeat("  m#() {}\n", 65535) + "  static ok { System.print(\"ok\") }\n}\nA.ok", ""},
+        CompileCase{"65537 methods in one class",
+                    "class A {\n" + repeat("  m#() {}\n", 65536) + "  static ok { System.print(\"ok\") }\n}\nA.ok",
+                    "A class may only define 65536 methods."},
         CompileCase{"257 locals in one function", "Fn.new {\n" + repeat("  var a# = #\n", 257) + "}",
                     "Cannot declare more than 256 variables in one scope."},
         CompileCase{"70000 locals one after the other",
@@ -80,6 +111,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "Too much code to jump over."},
         CompileCase{"a loop of 255 lines", "var i = 0\nwhile (i < 1) {\n  i = i + 1\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")", ""},
         CompileCase{"a loop of 256 lines", "while (false) {\n" + repeat(kOnes.c_str(), 256) + "}", "Loop body too large."}));
+
+struct OnceCase {
+  const char* name;
+  std::string source;
+  const char* errors;  // the whole error output
+};
+
+void PrintTo(const OnceCase& c, std::ostream* os) { *os << c.name; }
+
+class WrenLimitErrors : public ::testing::TestWithParam<OnceCase> {};
+
+// Past a limit every further item would break it again; the first is reported, and what the
+// items past it go on to do (be captured, use registers) raises nothing more.
+TEST_P(WrenLimitErrors, AreReportedOnceWhereTheLimitIsPassed) {
+  const OnceCase& c = GetParam();
+  CapturedVM v;
+  EXPECT_EQ(v.run(c.source.c_str()), WREN_RESULT_COMPILE_ERROR);
+  EXPECT_EQ(v.err, c.errors);
+}
+
+// Slot 0 of a function holds the function or receiver; a class at the top level keeps its
+// static fields in the module's function, beside it. So the 256th static field or local of a
+// function is the 257th variable.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrenLimitErrors,
+    ::testing::Values(
+        OnceCase{"70000 static fields", "class A {\n  static f() {\n" + repeat("    __s# = 0\n", 70000) + "  }\n}\n",
+                 "[main line 258] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
+        OnceCase{"7000 static fields each in a method of its own", "class A {\n" + repeat("  static m#() { __s# }\n", 7000) + "}\n",
+                 "[main line 257] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
+        OnceCase{"1000 locals", "Fn.new {\n" + repeat("  var a# = 0\n", 1000) + "}\n",
+                 "[main line 257] Error at '0': Cannot declare more than 256 variables in one scope.\n"},
+        // The innermost function captures the 200 locals of the outermost and 100 of the middle
+        // one: b56 is its 257th.
+        OnceCase{"300 captures",
+                 "Fn.new {\n" + repeat("  var a# = 0\n", 200) + "  Fn.new {\n" + repeat("    var b# = 0\n", 100) + "    Fn.new {\n" +
+                     repeat("      a#\n", 200) + repeat("      b#\n", 100) + "    }\n  }\n}\n",
+                 "[main line 560] Error at 'b56': Cannot capture more than 256 upvalues.\n"},
+        OnceCase{"70000 constants", "Fn.new {\n" + repeat("  #\n", 70000) + "}\n",
+                 "[main line 65538] Error at '65536': A function may only contain 65536 unique constants.\n"},
+        OnceCase{"1000 fields", "class A {\n  f() {\n" + repeat("    _f# = 0\n", 1000) + "  }\n}\n",
+                 "[main line 258] Error at '_f255': A class can only have 255 fields.\n"}));
+
+// Module variables: the core's names come first, so only the message is pinned.
+TEST(WrenModuleVariables, PastTheLimitAreReportedOnce) {
+  CapturedVM v;
+  std::string source = repeat("var v# = 0\n", 70000);
+  EXPECT_EQ(v.run(source.c_str()), WREN_RESULT_COMPILE_ERROR);
+  EXPECT_EQ(v.err.find('\n'), v.err.size() - 1) << v.err.substr(0, 300);
+  EXPECT_NE(v.err.find("Too many module variables defined."), std::string::npos) << v.err.substr(0, 300);
+}
 
 // The depth a recursion reached when it overflowed the stack limit, and the error output.
 struct Overflow {
