@@ -473,7 +473,8 @@ ast::Stmt* Parser::forStatement() {
 ast::Stmt* Parser::returnStatement() {
   int line = previous_.line;
   ast::Expr* value = nullptr;
-  if (!check(Tok::Line) && !check(Tok::Semicolon)) {
+  // A ';' where the value would start is no empty return: it is "Expected expression.".
+  if (!check(Tok::Line)) {
     if (fn_->fn->isInitializer) error("A constructor cannot return a value.");
     value = expression();
     line = value->line;
