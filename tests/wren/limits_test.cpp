@@ -189,6 +189,19 @@ const char* const kFiberRecursion =
     "}\n"
     "f.call(0)\n";
 
+// The same, each level's fiber first transferring to itself.
+const char* const kFiberRecursionThroughTransfers =
+    "var Depth = 0\n"
+    "var f\n"
+    "f = Fn.new {|n|\n"
+    "  Depth = n\n"
+    "  if (n < 100000) Fiber.new {\n"
+    "    Fiber.current.transfer()\n"
+    "    f.call(n + 1)\n"
+    "  }.call()\n"
+    "}\n"
+    "f.call(0)\n";
+
 Overflow overflow(const char* source, size_t stackLimit) {
   CapturedVM v;
   if (stackLimit > 0) wrenSetStackLimit(v.vm, stackLimit);
@@ -219,6 +232,14 @@ TEST(WrenStackLimit, RecursionThroughFibersCountsEveryCallersStack) {
   EXPECT_GT(small.depth, 100);
   EXPECT_LE(small.depth, 20000 / 16);
   EXPECT_GE(large.depth, 9 * small.depth);
+}
+
+// A fiber's transfer to itself keeps its callers, and their stacks still count.
+TEST(WrenStackLimit, ATransferToItselfKeepsTheCallersStackCounted) {
+  Overflow o = overflow(kFiberRecursionThroughTransfers, 20000);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "Stack overflow.");
+  EXPECT_GT(o.depth, 100);
+  EXPECT_LE(o.depth, 20000 / 16);
 }
 
 TEST(WrenStackLimit, ALongTraceShowsItsEndsAndCountsTheRest) {
