@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/wren/wren_fixture.h"
 
@@ -28,7 +29,7 @@ std::string repeat(const char* text, int count) {
 }
 
 struct CompileCase {
-  const char* name;
+  std::string name;
   std::string source;
   const char* message;  // the first error's text after "Error ...: "; empty: compiles and prints "ok"
 };
@@ -51,11 +52,49 @@ TEST_P(WrenCompileLimits, ReportTheLimitOrRunAsWritten) {
   EXPECT_NE(first.find(c.message), std::string::npos) << first;
 }
 
-// The last class of a function: the one whose method the code calls.
-const std::string kLastClass = "{\n  class B {\n    static ok { System.print(\"ok\") }\n  }\n  B.ok\n}\n";
+// A limit of 65536 items, all alike but the last, which the program runs.
+struct WidthLimit {
+  const char* items;
+  const char* head;
+  const char* item;  // '#' stands for its number
+  const char* last;  // prints "ok"
+  const char* tail;
+  const char* message;
+};
+
+// Each limit at its value (it runs: the last item works as written) and one past it (the
+// message): a check moved by one either way fails one of the two.
+std::vector<CompileCase> atAndPast(const std::vector<WidthLimit>& limits) {
+  std::vector<CompileCase> cases;
+  for (const WidthLimit& l : limits) {
+    for (int copies : {65535, 65536}) {
+      cases.push_back({std::to_string(copies + 1) + " " + l.items, l.head + repeat(l.item, copies) + l.last + l.tail,
+                       copies == 65535 ? "" : l.message});
+    }
+  }
+  return cases;
+}
 
 // A line of 1+1+...+1 (43 ones), as in Wren's own jump limit tests.
 const std::string kOnes = "  " + repeat("1+", 42) + "1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, WrenCompileLimits,
+    ::testing::ValuesIn(atAndPast({
+        {"functions in one", "Fn.new {\n", "Fn.new {}\n", "Fn.new { System.print(\"ok\") }.call()\n", "}.call()",
+         "A function may only contain 65536 functions and methods."},
+        {"classes in one function", "Fn.new {\n", "{\n  class A {}\n}\n",
+         "{\n  class B {\n    static ok { System.print(\"ok\") }\n  }\n  B.ok\n}\n", "}.call()",
+         "A function may only define 65536 classes."},
+        // print(_) is the last distinct method called.
+        {"distinct methods called in one function", "Fn.new {\n", "  if (false) 1.m#\n", "  System.print(\"ok\")\n",
+         "}.call()", "A function may only call 65536 distinct methods."},
+        // "ok" is the last constant.
+        {"constants in one function", "Fn.new {\n", "  #\n", "  System.print(\"ok\")\n", "}.call()",
+         "A function may only contain 65536 unique constants."},
+        {"methods in one class", "class A {\n", "  m#() {}\n", "  static ok { System.print(\"ok\") }\n", "}\nA.ok",
+         "A class may only define 65536 methods."},
+    })));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrenCompileLimits,
@@ -72,34 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"70000 classes in one function", "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 70000) + "}",
                     "A function may only define 65536 classes."},
         CompileCase{"70000 methods in one class", "class A {\n" + repeat("  foreign m#()\n", 70000) + "}",
-                    "A class may only define 65536 methods."},
-        // Each operand-width limit at its value, the last item the one the code runs, and one
-        // past it.
-        CompileCase{"65536 functions in one",
-                    "Fn.new {\n" + repeat("Fn.new {}\n", 65535) + "Fn.new { System.print(\"ok\") }.call()\n}.call()", ""},
-        CompileCase{"65537 functions in one",
-                    "Fn.new {\n" + repeat("Fn.new {}\n", 65536) + "Fn.new { System.print(\"ok\") }.call()\n}.call()",
-                    "A function may only contain 65536 functions and methods."},
-        CompileCase{"65536 classes in one function",
-                    "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 65535) + kLastClass + "}.call()", ""},
-        CompileCase{"65537 classes in one function",
-                    "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 65536) + kLastClass + "}.call()",
-                    "A function may only define 65536 classes."},
-        // print(_) is the last distinct method called.
-        CompileCase{"65536 distinct methods called in one function",
-                    "Fn.new {\n" + repeat("  if (false) 1.m#\n", 65535) + "  System.print(\"ok\")\n}.call()", ""},
-        CompileCase{"65537 distinct methods called in one function",
-                    "Fn.new {\n" + repeat("  if (false) 1.m#\n", 65536) + "  System.print(\"ok\")\n}.call()",
-                    "A function may only call 65536 distinct methods."},
-        // "ok" is the last constant.
-        CompileCase{"65536 constants in one function", "Fn.new {\n" + repeat("  #\n", 65535) + "  System.print(\"ok\")\n}.call()",
-                    ""},
-        CompileCase{"65537 constants in one function", "Fn.new {\n" + repeat("  #\n", 65536) + "  System.print(\"ok\")\n}.call()",
-                    "A function may only contain 65536 unique constants."},
-        CompileCase{"65536 methods in one class",
-                    "class A {\n" + repeat("  m#() {}\n", 65535) + "  static ok { System.print(\"ok\") }\n}\nA.ok", ""},
-        CompileCase{"65537 methods in one class",
-                    "class A {\n" + repeat("  m#() {}\n", 65536) + "  static ok { System.print(\"ok\") }\n}\nA.ok",
                     "A class may only define 65536 methods."},
         CompileCase{"257 locals in one function", "Fn.new {\n" + repeat("  var a# = #\n", 257) + "}",
                     "Cannot declare more than 256 variables in one scope."},
