@@ -162,86 +162,202 @@ TEST(Commit, AnOutputFolderMovedDuringTheRenderKeepsNoTemporaryFile) {
 }
 
 // ---- Runs writing the same outputs at once ---------------------------------------------------------
+//
+// Each run tells the steps of its commit through a pipe, one letter each: 'w' when it is about to
+// wait for another run's lock on the first output, '0' and '1' before each rename. It stops
+// itself (SIGSTOP) after telling the steps it was given, once each, so that the test sets the
+// interleaving: it only ever waits for a letter from a run that is not stopped.
 
-size_t firstStopsAt = 0; // the first run stops itself (SIGSTOP) before this rename, once
-int stepsPipe = -1;      // where the second run tells its steps: 'w' it waits for a lock, 'r' its first rename
+int stepsPipe = -1;
+std::string stopAt; // the letters of the steps to stop at
 
-void stopOnce(const char* step, size_t index) {
-    static bool stopped = false;
-    if (stopped || std::strcmp(step, "rename") != 0 || index != firstStopsAt) return;
-    stopped = true;
+void tellAndStop(const char* step, size_t index) {
+    const char letter = std::strcmp(step, "wait") == 0 ? 'w' : std::strcmp(step, "rename") == 0 ? char('0' + index) : 0;
+    if (letter == 0) return;
+    if (write(stepsPipe, &letter, 1) != 1) _exit(3);
+    static std::string stopped;
+    if (stopAt.find(letter) == std::string::npos || stopped.find(letter) != std::string::npos) return;
+    stopped += letter;
     raise(SIGSTOP);
 }
 
-void tellSteps(const char* step, size_t index) {
-    const char letter = std::strcmp(step, "wait") == 0 ? 'w' : std::strcmp(step, "rename") == 0 && index == 0 ? 'r' : 0;
-    if (letter != 0 && write(stepsPipe, &letter, 1) != 1) _exit(3);
-}
+class CommittingRun {
+public:
+    CommittingRun(const std::vector<std::string>& arguments, const std::string& stops) : stops_(stops) {
+        int steps[2];
+        EXPECT_EQ(pipe(steps), 0);
+        stepsPipe = steps[1];
+        stopAt = stops;
+        pid_ = testutil::startForked(arguments, [] { setCommitStepHook(tellAndStop); });
+        close(steps[1]);
+        steps_ = steps[0];
+    }
+    // A run the test leaves (an assertion failed) is ended, so that nothing waits on it.
+    ~CommittingRun() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(steps_);
+    }
+    CommittingRun(const CommittingRun&) = delete;
+    CommittingRun& operator=(const CommittingRun&) = delete;
 
-// A first run is stopped inside its commit; a second run writing the same two files must wait
-// for it and then commit its own pair whole: never the audio of one with the state of the other.
-TEST(Commit, RunsWritingTheSameOutputsAtOnceCommitOneWholePairAfterTheOther) {
+    // The next step the run tells (0 once it ended); when it is one to stop at, the run has stopped.
+    char next() {
+        char letter = 0;
+        if (stopped_ || read(steps_, &letter, 1) != 1) return 0;
+        if (stops_.find(letter) != std::string::npos && toldStops_.find(letter) == std::string::npos) {
+            toldStops_ += letter;
+            int status = 0;
+            stopped_ = waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+        }
+        return letter;
+    }
+    // The steps it tells up to `letter`, at which it stops.
+    std::string stepsTo(char letter) {
+        std::string told;
+        for (char c = next(); c != 0 && (told += c, c != letter);) c = next();
+        return told;
+    }
+    void resume() {
+        stopped_ = false;
+        kill(pid_, SIGCONT);
+    }
+    // The rest of its steps, once it ended; `status` gets its exit status.
+    std::string finish(int& status) {
+        std::string told;
+        for (char c = next(); c != 0; c = next()) told += c;
+        int raw = 0;
+        waitpid(pid_, &raw, 0);
+        pid_ = -1;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return told;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int steps_ = -1;
+    std::string stops_, toldStops_;
+    bool stopped_ = false;
+};
+
+// Three runs' renders to the shared outputs, and each run's pair rendered alone to compare
+// (renders give the same bytes every time).
+struct SharedOutputs {
     Folder dir;
-    ASSERT_TRUE(writeInput(dir / "in.wav"));
-    auto render = [&](const char* gain, const std::string& out, const std::string& state) {
-        return std::vector<std::string>{"render", "--in",         dir / "in.wav", "--out", out, "--state-out",
-                                        state,    "--set",        std::string("Gain=") + gain, "--tail", "0",
-                                        "--quiet"};
-    };
-    // Each run's pair alone, to compare: renders give the same bytes every time.
-    ASSERT_EQ(testutil::run(render("-6", dir / "first.wav", dir / "first.plist")).status, 0);
-    ASSERT_EQ(testutil::run(render("6", dir / "second.wav", dir / "second.plist")).status, 0);
-    const std::string secondAudio = testutil::readBytes(dir / "second.wav");
-    const std::string secondState = testutil::readBytes(dir / "second.plist");
-    ASSERT_NE(testutil::readBytes(dir / "first.wav"), secondAudio);
-    ASSERT_NE(testutil::readBytes(dir / "first.plist"), secondState);
-
-    struct Row {
-        const char* why;
-        bool filesExist;
-        size_t firstStopsAt;
-    };
-    const Row rows[] = {
-        {"stopped before its first rename", true, 0},
-        {"stopped between its renames", true, 1},
-        {"stopped between its renames, the files new", false, 1},
-    };
     const std::string out = dir / "out.wav", state = dir / "state.plist";
-    for (const Row& r : rows) {
+    std::string audio[3], states[3];
+
+    SharedOutputs() {
+        EXPECT_TRUE(writeInput(dir / "in.wav"));
+        for (int run = 0; run < 3; ++run) {
+            const std::string alone = dir / ("alone" + std::to_string(run));
+            EXPECT_EQ(testutil::run(render(run, alone + ".wav", alone + ".plist")).status, 0);
+            audio[run] = testutil::readBytes(alone + ".wav");
+            states[run] = testutil::readBytes(alone + ".plist");
+            unlink((alone + ".wav").c_str());
+            unlink((alone + ".plist").c_str());
+        }
+        EXPECT_TRUE(audio[0] != audio[1] && audio[1] != audio[2] && audio[0] != audio[2]);
+        EXPECT_TRUE(states[0] != states[1] && states[1] != states[2] && states[0] != states[2]);
+    }
+    std::vector<std::string> render(int run, const std::string& to, const std::string& stateTo) const {
+        const char* gains[] = {"-6", "6", "0"};
+        return {"render", "--in", dir / "in.wav", "--out", to, "--state-out", stateTo, "--set",
+                std::string("Gain=") + gains[run], "--tail", "0", "--quiet"};
+    }
+    std::vector<std::string> render(int run) const { return render(run, out, state); }
+    void reset(bool filesExist) const {
         unlink(out.c_str());
         unlink(state.c_str());
-        if (r.filesExist) {
+        if (filesExist) {
             testutil::writeBytes(out, kOldAudio);
             testutil::writeBytes(state, kOldState);
         }
-        firstStopsAt = r.firstStopsAt;
-        const pid_t first = testutil::startForked(render("-6", out, state), [] { setCommitStepHook(stopOnce); });
-        int status = 0;
-        ASSERT_EQ(waitpid(first, &status, WUNTRACED), first);
-        ASSERT_TRUE(WIFSTOPPED(status)) << r.why;
-
-        int steps[2];
-        ASSERT_EQ(pipe(steps), 0);
-        stepsPipe = steps[1];
-        const pid_t second = testutil::startForked(render("6", out, state), [] { setCommitStepHook(tellSteps); });
-        close(steps[1]);
-        char seen[2] = {0, 0};
-        EXPECT_EQ(read(steps[0], &seen[0], 1), 1) << r.why;
-        EXPECT_EQ(seen[0], 'w') << r.why << ": the second run waits for the first";
-        kill(first, SIGCONT);
-        ASSERT_EQ(waitpid(first, &status, 0), first);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.why << ": the first run " << status;
-        ASSERT_EQ(waitpid(second, &status, 0), second);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.why << ": the second run " << status;
-        EXPECT_EQ(read(steps[0], &seen[1], 1), seen[0] == 'w' ? 1 : 0) << r.why;
-        close(steps[0]);
-
-        EXPECT_TRUE(testutil::readBytes(out) == secondAudio) << r.why << ": the second run's audio";
-        EXPECT_TRUE(testutil::readBytes(state) == secondState) << r.why << ": the second run's state";
-        EXPECT_EQ(sortedNamesIn(dir / "."), (std::vector<std::string>{"first.plist", "first.wav", "in.wav", "out.wav",
-                                                                      "second.plist", "second.wav", "state.plist"}))
-            << r.why;
     }
+    // The shared outputs hold `run`'s pair, and nothing else is left in the folder.
+    void expectPairOf(int run, const std::string& why) const {
+        EXPECT_TRUE(testutil::readBytes(out) == audio[run]) << why << ": the audio of run " << run;
+        EXPECT_TRUE(testutil::readBytes(state) == states[run]) << why << ": the state of run " << run;
+        EXPECT_EQ(sortedNamesIn(dir / "."), (std::vector<std::string>{"in.wav", "out.wav", "state.plist"})) << why;
+    }
+};
+
+// A first run is stopped inside its commit; a second writing the same two files waits for it,
+// then commits its own pair whole: never the audio of one with the state of the other.
+TEST(Commit, ARunWaitsForAnotherCommittingTheSameOutputs) {
+    SharedOutputs shared;
+    struct Row {
+        const char* why;
+        bool filesExist;
+        char firstStopsAt;
+    };
+    const Row rows[] = {
+        {"the first stopped before its first rename", true, '0'},
+        {"the first stopped between its renames", true, '1'},
+        {"the first stopped between its renames, the files new", false, '1'},
+    };
+    for (const Row& r : rows) {
+        shared.reset(r.filesExist);
+        int status = -1;
+        CommittingRun first(shared.render(0), std::string(1, r.firstStopsAt));
+        ASSERT_EQ(first.stepsTo(r.firstStopsAt), r.firstStopsAt == '0' ? "0" : "01") << r.why;
+        CommittingRun second(shared.render(1), "");
+        ASSERT_EQ(second.next(), 'w') << r.why << ": the second run waits for the first";
+        first.resume();
+        EXPECT_EQ(first.finish(status), r.firstStopsAt == '0' ? "1" : "") << r.why;
+        EXPECT_EQ(status, 0) << r.why;
+        EXPECT_EQ(second.finish(status), "01") << r.why;
+        EXPECT_EQ(status, 0) << r.why;
+        shared.expectPairOf(1, r.why);
+    }
+}
+
+// A run that waited on the file at the target finds it replaced when it gets it: it locks the
+// file now in place, so that a third run waits for it in turn.
+TEST(Commit, ARunThatWaitedLocksTheFileNowInPlace) {
+    SharedOutputs shared;
+    shared.reset(true);
+    int status = -1;
+    CommittingRun first(shared.render(0), "0");
+    ASSERT_EQ(first.stepsTo('0'), "0");
+    CommittingRun second(shared.render(1), "0");
+    ASSERT_EQ(second.next(), 'w');
+    first.resume();
+    EXPECT_EQ(first.finish(status), "1");
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(second.stepsTo('0'), "0") << "the second holds the lock, stopped before its renames";
+    CommittingRun third(shared.render(2), "");
+    ASSERT_EQ(third.next(), 'w') << "the third waits for the second";
+    second.resume();
+    EXPECT_EQ(second.finish(status), "1");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(third.finish(status), "01");
+    EXPECT_EQ(status, 0);
+    shared.expectPairOf(2, "the third run last");
+}
+
+// Two runs that both find no file at the target: the first to take the name (a link, which
+// fails when the name is taken) holds it, and the other waits for it.
+TEST(Commit, RunsThatBothFindNoFileTakeTheNameOneAfterTheOther) {
+    SharedOutputs shared;
+    shared.reset(false);
+    int status = -1;
+    CommittingRun first(shared.render(0), "01");
+    ASSERT_EQ(first.stepsTo('0'), "0") << "the first found no file";
+    CommittingRun second(shared.render(1), "0");
+    ASSERT_EQ(second.stepsTo('0'), "0") << "the second found none either";
+    first.resume();
+    ASSERT_EQ(first.stepsTo('1'), "1") << "the first took the name and holds it";
+    second.resume();
+    ASSERT_EQ(second.next(), 'w') << "the second finds the name taken and waits";
+    first.resume();
+    EXPECT_EQ(first.finish(status), "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(second.finish(status), "01");
+    EXPECT_EQ(status, 0);
+    shared.expectPairOf(1, "the second run last");
 }
 
 } // namespace
