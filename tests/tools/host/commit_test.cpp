@@ -243,25 +243,29 @@ private:
 };
 
 // Three runs' renders to the shared outputs, and each run's pair rendered alone to compare
-// (renders give the same bytes every time).
+// (renders give the same bytes every time), once for every test.
 struct SharedOutputs {
     Folder dir;
     const std::string out = dir / "out.wav", state = dir / "state.plist";
-    std::string audio[3], states[3];
 
-    SharedOutputs() {
-        EXPECT_TRUE(writeInput(dir / "in.wav"));
-        for (int run = 0; run < 3; ++run) {
-            const std::string alone = dir / ("alone" + std::to_string(run));
-            EXPECT_EQ(testutil::run(render(run, alone + ".wav", alone + ".plist")).status, 0);
-            audio[run] = testutil::readBytes(alone + ".wav");
-            states[run] = testutil::readBytes(alone + ".plist");
-            unlink((alone + ".wav").c_str());
-            unlink((alone + ".plist").c_str());
-        }
-        EXPECT_TRUE(audio[0] != audio[1] && audio[1] != audio[2] && audio[0] != audio[2]);
-        EXPECT_TRUE(states[0] != states[1] && states[1] != states[2] && states[0] != states[2]);
+    struct Pair {
+        std::string audio, state;
+    };
+    static const std::vector<Pair>& alone() {
+        static const std::vector<Pair> pairs = [] {
+            SharedOutputs elsewhere;
+            std::vector<Pair> made;
+            for (int run = 0; run < 3; ++run) {
+                const std::string to = elsewhere.dir / "alone";
+                EXPECT_EQ(testutil::runForked(elsewhere.render(run, to + ".wav", to + ".plist"), [] {}).status, 0);
+                made.push_back({testutil::readBytes(to + ".wav"), testutil::readBytes(to + ".plist")});
+            }
+            return made;
+        }();
+        return pairs;
     }
+
+    SharedOutputs() { EXPECT_TRUE(writeInput(dir / "in.wav")); }
     std::vector<std::string> render(int run, const std::string& to, const std::string& stateTo) const {
         const char* gains[] = {"-6", "6", "0"};
         return {"render", "--in", dir / "in.wav", "--out", to, "--state-out", stateTo, "--set",
@@ -278,8 +282,13 @@ struct SharedOutputs {
     }
     // The shared outputs hold `run`'s pair, and nothing else is left in the folder.
     void expectPairOf(int run, const std::string& why) const {
-        EXPECT_TRUE(testutil::readBytes(out) == audio[run]) << why << ": the audio of run " << run;
-        EXPECT_TRUE(testutil::readBytes(state) == states[run]) << why << ": the state of run " << run;
+        const std::vector<Pair>& pairs = alone();
+        ASSERT_EQ(pairs.size(), 3u);
+        for (int other = 0; other < 3; ++other)
+            ASSERT_TRUE(other == run || (pairs[other].audio != pairs[run].audio && pairs[other].state != pairs[run].state))
+                << "the three runs' pairs differ";
+        EXPECT_TRUE(testutil::readBytes(out) == pairs[run].audio) << why << ": the audio of run " << run;
+        EXPECT_TRUE(testutil::readBytes(state) == pairs[run].state) << why << ": the state of run " << run;
         EXPECT_EQ(sortedNamesIn(dir / "."), (std::vector<std::string>{"in.wav", "out.wav", "state.plist"})) << why;
     }
 };
