@@ -270,12 +270,13 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
             file->placed();
         }
     }
-    if (held >= 0) close(held);
+    // The new file's lock goes first: a run that waited on the old file then finds the new one free.
     for (OutputFile* file : files) {
         if (file == nullptr || file->lock_ < 0) continue;
         close(file->lock_);
         file->lock_ = -1;
     }
+    if (held >= 0) close(held);
     if (refused != nullptr) {
         errno = refusal;
         error = refused->failure("cannot replace it");

@@ -166,7 +166,9 @@ TEST(Commit, AnOutputFolderMovedDuringTheRenderKeepsNoTemporaryFile) {
 // Each run tells the steps of its commit through a pipe, one letter each: 'w' when it is about to
 // wait for another run's lock on the first output, '0' and '1' before each rename. It stops
 // itself (SIGSTOP) after telling the steps it was given, once each, so that the test sets the
-// interleaving: it only ever waits for a letter from a run that is not stopped.
+// interleaving: it only ever waits for a letter from a run that is not stopped. A run that got
+// its lock may find another to wait for (the file it waited on was replaced meanwhile): waits
+// after the first are not counted.
 
 int stepsPipe = -1;
 std::string stopAt; // the letters of the steps to stop at
@@ -179,6 +181,11 @@ void tellAndStop(const char* step, size_t index) {
     if (stopAt.find(letter) == std::string::npos || stopped.find(letter) != std::string::npos) return;
     stopped += letter;
     raise(SIGSTOP);
+}
+
+std::string withoutWaits(std::string steps) {
+    steps.erase(std::remove(steps.begin(), steps.end(), 'w'), steps.end());
+    return steps;
 }
 
 class CommittingRun {
@@ -214,17 +221,17 @@ public:
         }
         return letter;
     }
-    // The steps it tells up to `letter`, at which it stops.
+    // The steps it tells up to `letter`, at which it stops (waits aside).
     std::string stepsTo(char letter) {
         std::string told;
         for (char c = next(); c != 0 && (told += c, c != letter);) c = next();
-        return told;
+        return withoutWaits(told);
     }
     void resume() {
         stopped_ = false;
         kill(pid_, SIGCONT);
     }
-    // The rest of its steps, once it ended; `status` gets its exit status.
+    // The rest of its steps (waits aside), once it ended; `status` gets its exit status.
     std::string finish(int& status) {
         std::string told;
         for (char c = next(); c != 0; c = next()) told += c;
@@ -232,7 +239,7 @@ public:
         waitpid(pid_, &raw, 0);
         pid_ = -1;
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return told;
+        return withoutWaits(told);
     }
 
 private:
