@@ -89,7 +89,8 @@ struct AudioFileReader::Range {
         auto* r = static_cast<Range*>(self);
         sf_count_t done = 0;
         for (sf_count_t want = std::min(count, r->size - r->at); done < want;) {
-            const ssize_t n = pread(r->fd, static_cast<char*>(out) + done, size_t(want - done), off_t(r->begin + r->at));
+            const ssize_t n =
+                pread(r->fd, static_cast<char*>(out) + done, size_t(want - done), off_t(r->begin + r->at));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             done += n;
@@ -208,8 +209,8 @@ bool AudioFileReader::measureUnknownLength(std::string& error) {
     parts_[0].frames = countFrames();
     if (sf_error(file_) == SF_ERR_NO_ERROR || allowTruncated_) return true;
     const bool flac = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
-    error = truncated(std::string(flac ? "its last FLAC frame" : "its last block of audio") + " is cut short, after frame " +
-                      std::to_string(parts_[0].frames));
+    error = truncated(std::string(flac ? "its last FLAC frame" : "its last block of audio") +
+                      " is cut short, after frame " + std::to_string(parts_[0].frames));
     return false;
 }
 

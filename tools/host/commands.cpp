@@ -268,7 +268,8 @@ const cli::Table& table() {
             {"--bypass", Value::none, nullptr, "bypass the plug-in: the input comes out as it went in"},
             {"--tail", Value::real, "SECONDS", "seconds rendered after the end of the input (default 2)", 0, 600},
             {"--no-compensate", Value::none, nullptr, "keep the plug-in's delay at the start instead of trimming it"},
-            {"--allow-truncated", Value::none, nullptr, "render an input that ends before its header says, as far as it goes"},
+            {"--allow-truncated", Value::none, nullptr, "render an input cut short (it ends before its header says, an "
+                                                        "Ogg stream before its last page), as far as it decodes"},
             {"--quiet", Value::none, nullptr, "print nothing but errors: no report, no progress line"},
             {"--entry", Value::choice, "ac|cm", "open the plug-in through its AudioComponent factory (ac, the "
                                                 "default) or its Component Manager entry (cm)", 0, 0, "ac|cm"},

@@ -7,8 +7,9 @@
 //
 // A logical stream begins with a page flagged "first" and ends with one flagged "last"; a
 // chained file is whole files one after the other (a link each), a multiplexed link holds several
-// streams at once, the first pages of all of them before any other page. Only the last-page flag tells that a stream ended: a file cut just before a
-// page ends on whole pages and still promises the length its last present page gives.
+// streams at once, the first pages of all of them before any other page. Only the last-page flag
+// tells that a stream ended: a file cut just before a page ends on whole pages and still promises
+// the length its last present page gives.
 
 #include <sys/types.h>
 

@@ -245,8 +245,8 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
             }
             hold.emplace();
             commitStep("rename", 0);
-            if (absent && linkat(first->folder_, first->temporary_.c_str(), first->folder_,
-                                 first->targetName_.c_str(), 0) == 0) {
+            if (absent &&
+                linkat(first->folder_, first->temporary_.c_str(), first->folder_, first->targetName_.c_str(), 0) == 0) {
                 unlinkat(first->folder_, first->temporary_.c_str(), 0);
             } else if (absent && errno == EEXIST) {
                 hold.reset(); // another run placed its file first

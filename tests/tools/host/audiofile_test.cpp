@@ -146,7 +146,8 @@ Sound decodedByLibsndfile(const std::string& path, sf_count_t* claimed = nullptr
     decoded.channels = info.channels;
     decoded.sampleRate = info.samplerate;
     std::vector<float> frame(size_t(info.channels));
-    while (sf_readf_float(f, frame.data(), 1) == 1) decoded.samples.insert(decoded.samples.end(), frame.begin(), frame.end());
+    while (sf_readf_float(f, frame.data(), 1) == 1)
+        decoded.samples.insert(decoded.samples.end(), frame.begin(), frame.end());
     sf_close(f);
     return decoded;
 }
@@ -282,8 +283,8 @@ TEST(InputFiles, AFlacOfUnknownLengthIsPlayedWholeAndOneCutShortRefused) {
     testutil::writeBytes(cut, bytes.substr(0, bytes.size() / 2));
     Outcome refused = passThrough(cut, dir / "refused.wav");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err.rfind("corvane-host: " + cut + " is truncated: its last FLAC frame is cut short, after frame ", 0),
-              0u) << refused.err;
+    const std::string says = "corvane-host: " + cut + " is truncated: its last FLAC frame is cut short, after frame ";
+    EXPECT_EQ(refused.err.rfind(says, 0), 0u) << refused.err;
     EXPECT_EQ(refused.err.find("page"), std::string::npos) << refused.err;
     Outcome allowed = passThrough(cut, dir / "part.wav", {"--allow-truncated"});
     ASSERT_EQ(allowed.status, 0) << allowed.err;

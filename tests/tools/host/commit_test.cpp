@@ -22,15 +22,7 @@ namespace {
 
 using testutil::Folder;
 using testutil::Outcome;
-
-const std::string kOldAudio = "the audio of an earlier render";
-const std::string kOldState = "the state of an earlier render";
-
-std::vector<std::string> sortedNamesIn(const std::string& folder) {
-    std::vector<std::string> names = testutil::namesIn(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testutil::sortedNamesIn;
 
 bool writeInput(const std::string& path) {
     return testutil::writeSound(path, testutil::makeSound(1, 1000), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -57,21 +49,21 @@ TEST(Commit, AReportThatCannotBeWrittenReplacesNothing) {
         {"a closed pipe", {.closedStandardOutput = true}, -1, SIGPIPE, ""},
     };
     for (const Row& r : rows) {
-        testutil::writeBytes(dir / "out.wav", kOldAudio);
-        testutil::writeBytes(dir / "state.plist", kOldState);
+        testutil::writeBytes(dir / "out.wav", testutil::kOldAudio);
+        testutil::writeBytes(dir / "state.plist", testutil::kOldState);
         const Outcome o = testutil::run(render, r.options);
         EXPECT_EQ(o.status, r.status) << r.why;
         EXPECT_EQ(o.signal, r.signal) << r.why;
         EXPECT_EQ(o.err, r.err) << r.why;
-        EXPECT_EQ(testutil::readBytes(dir / "out.wav"), kOldAudio) << r.why;
-        EXPECT_EQ(testutil::readBytes(dir / "state.plist"), kOldState) << r.why;
+        EXPECT_EQ(testutil::readBytes(dir / "out.wav"), testutil::kOldAudio) << r.why;
+        EXPECT_EQ(testutil::readBytes(dir / "state.plist"), testutil::kOldState) << r.why;
         EXPECT_EQ(sortedNamesIn(dir / "."), (std::vector<std::string>{"in.wav", "out.wav", "state.plist"})) << r.why;
     }
     // A quiet run writes nothing there, so nothing can fail it.
     const Outcome quiet = testutil::run(testutil::plus(render, {"--quiet"}), {.standardOutput = "/dev/full"});
     EXPECT_EQ(quiet.status, 0) << quiet.err;
-    EXPECT_NE(testutil::readBytes(dir / "out.wav"), kOldAudio);
-    EXPECT_NE(testutil::readBytes(dir / "state.plist"), kOldState);
+    EXPECT_NE(testutil::readBytes(dir / "out.wav"), testutil::kOldAudio);
+    EXPECT_NE(testutil::readBytes(dir / "state.plist"), testutil::kOldState);
 }
 
 // ---- Two outputs, the second refused -------------------------------------------------------------
@@ -91,8 +83,8 @@ TEST(Commit, ASecondOutputRefusedAfterTheFirstWasReplacedSaysSo) {
     Folder dir;
     ASSERT_TRUE(writeInput(dir / "in.wav"));
     const std::string out = dir / "out.wav", state = dir / "state.plist";
-    testutil::writeBytes(out, kOldAudio);
-    testutil::writeBytes(state, kOldState);
+    testutil::writeBytes(out, testutil::kOldAudio);
+    testutil::writeBytes(state, testutil::kOldState);
     blockedState = state;
     const Outcome o = testutil::runForked(
         {"render", "--in", dir / "in.wav", "--out", out, "--state-out", state, "--tail", "0", "--quiet"},
@@ -231,15 +223,16 @@ public:
         stopped_ = false;
         kill(pid_, SIGCONT);
     }
-    // The rest of its steps (waits aside), once it ended; `status` gets its exit status.
-    std::string finish(int& status) {
+    // Whether its remaining steps are `steps` (waits aside) and it ends with status 0.
+    ::testing::AssertionResult endsAfter(const std::string& steps) {
         std::string told;
         for (char c = next(); c != 0; c = next()) told += c;
         int raw = 0;
         waitpid(pid_, &raw, 0);
         pid_ = -1;
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return withoutWaits(told);
+        told = withoutWaits(told);
+        if (told == steps && WIFEXITED(raw) && WEXITSTATUS(raw) == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "its last steps '" << told << "', its end " << raw;
     }
 
 private:
@@ -283,8 +276,8 @@ struct SharedOutputs {
         unlink(out.c_str());
         unlink(state.c_str());
         if (filesExist) {
-            testutil::writeBytes(out, kOldAudio);
-            testutil::writeBytes(state, kOldState);
+            testutil::writeBytes(out, testutil::kOldAudio);
+            testutil::writeBytes(state, testutil::kOldState);
         }
     }
     // The shared outputs hold `run`'s pair, and nothing else is left in the folder.
@@ -292,7 +285,8 @@ struct SharedOutputs {
         const std::vector<Pair>& pairs = alone();
         ASSERT_EQ(pairs.size(), 3u);
         for (int other = 0; other < 3; ++other)
-            ASSERT_TRUE(other == run || (pairs[other].audio != pairs[run].audio && pairs[other].state != pairs[run].state))
+            ASSERT_TRUE(other == run ||
+                        (pairs[other].audio != pairs[run].audio && pairs[other].state != pairs[run].state))
                 << "the three runs' pairs differ";
         EXPECT_TRUE(testutil::readBytes(out) == pairs[run].audio) << why << ": the audio of run " << run;
         EXPECT_TRUE(testutil::readBytes(state) == pairs[run].state) << why << ": the state of run " << run;
@@ -316,16 +310,13 @@ TEST(Commit, ARunWaitsForAnotherCommittingTheSameOutputs) {
     };
     for (const Row& r : rows) {
         shared.reset(r.filesExist);
-        int status = -1;
         CommittingRun first(shared.render(0), std::string(1, r.firstStopsAt));
         ASSERT_EQ(first.stepsTo(r.firstStopsAt), r.firstStopsAt == '0' ? "0" : "01") << r.why;
         CommittingRun second(shared.render(1), "");
         ASSERT_EQ(second.next(), 'w') << r.why << ": the second run waits for the first";
         first.resume();
-        EXPECT_EQ(first.finish(status), r.firstStopsAt == '0' ? "1" : "") << r.why;
-        EXPECT_EQ(status, 0) << r.why;
-        EXPECT_EQ(second.finish(status), "01") << r.why;
-        EXPECT_EQ(status, 0) << r.why;
+        EXPECT_TRUE(first.endsAfter(r.firstStopsAt == '0' ? "1" : "")) << r.why;
+        EXPECT_TRUE(second.endsAfter("01")) << r.why;
         shared.expectPairOf(1, r.why);
     }
 }
@@ -335,22 +326,18 @@ TEST(Commit, ARunWaitsForAnotherCommittingTheSameOutputs) {
 TEST(Commit, ARunThatWaitedLocksTheFileNowInPlace) {
     SharedOutputs shared;
     shared.reset(true);
-    int status = -1;
     CommittingRun first(shared.render(0), "0");
     ASSERT_EQ(first.stepsTo('0'), "0");
     CommittingRun second(shared.render(1), "0");
     ASSERT_EQ(second.next(), 'w');
     first.resume();
-    EXPECT_EQ(first.finish(status), "1");
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(first.endsAfter("1"));
     ASSERT_EQ(second.stepsTo('0'), "0") << "the second holds the lock, stopped before its renames";
     CommittingRun third(shared.render(2), "");
     ASSERT_EQ(third.next(), 'w') << "the third waits for the second";
     second.resume();
-    EXPECT_EQ(second.finish(status), "1");
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(third.finish(status), "01");
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(second.endsAfter("1"));
+    EXPECT_TRUE(third.endsAfter("01"));
     shared.expectPairOf(2, "the third run last");
 }
 
@@ -359,7 +346,6 @@ TEST(Commit, ARunThatWaitedLocksTheFileNowInPlace) {
 TEST(Commit, RunsThatBothFindNoFileTakeTheNameOneAfterTheOther) {
     SharedOutputs shared;
     shared.reset(false);
-    int status = -1;
     CommittingRun first(shared.render(0), "01");
     ASSERT_EQ(first.stepsTo('0'), "0") << "the first found no file";
     CommittingRun second(shared.render(1), "0");
@@ -369,10 +355,8 @@ TEST(Commit, RunsThatBothFindNoFileTakeTheNameOneAfterTheOther) {
     second.resume();
     ASSERT_EQ(second.next(), 'w') << "the second finds the name taken and waits";
     first.resume();
-    EXPECT_EQ(first.finish(status), "");
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(second.finish(status), "01");
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(first.endsAfter(""));
+    EXPECT_TRUE(second.endsAfter("01"));
     shared.expectPairOf(1, "the second run last");
 }
 

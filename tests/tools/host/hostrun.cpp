@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +191,12 @@ std::vector<std::string> namesIn(const std::string& folder) {
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
         closedir(d);
     }
+    return names;
+}
+
+std::vector<std::string> sortedNamesIn(const std::string& folder) {
+    std::vector<std::string> names = namesIn(folder);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

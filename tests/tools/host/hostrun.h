@@ -42,6 +42,12 @@ pid_t startForked(const std::vector<std::string>& arguments, const std::function
 
 // The names of the files in `folder`, hidden ones too, in no order.
 std::vector<std::string> namesIn(const std::string& folder);
+// The same, sorted.
+std::vector<std::string> sortedNamesIn(const std::string& folder);
+
+// What earlier renders left in the files a test's run replaces.
+inline const std::string kOldAudio = "the audio of an earlier render";
+inline const std::string kOldState = "the state of an earlier render";
 
 // A folder of its own for a test, removed with everything in it.
 class Folder {

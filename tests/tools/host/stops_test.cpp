@@ -23,8 +23,8 @@ namespace {
 using testutil::Folder;
 using testutil::Outcome;
 
-const std::string kOldAudio = "the audio of an earlier render";
-const std::string kOldState = "the state of an earlier render";
+using testutil::kOldAudio;
+using testutil::kOldState;
 
 // Where the child stops itself: the signal it raises at a step of its commit.
 struct Stop {
@@ -137,7 +137,8 @@ TEST(Stops, TheTemporaryFilesOfAKilledRunAreRemovedLaterOnceOld) {
     const std::string link = ".out.wav.corvane-Link00", folder = ".out.wav.corvane-Fold00";
     const std::string locked = ".out.wav.corvane-Lock00", theirs = ".out.wav.corvane-Their0";
     std::vector<std::string> others = {otherTarget, shortName, lookalike, link, folder, locked};
-    for (const std::string& name : {otherTarget, shortName, lookalike, locked, theirs}) testutil::writeBytes(dir / name, "x");
+    for (const std::string& name : {otherTarget, shortName, lookalike, locked, theirs})
+        testutil::writeBytes(dir / name, "x");
     ASSERT_EQ(symlink("in.wav", (dir / link).c_str()), 0);
     ASSERT_EQ(mkdir((dir / folder).c_str(), 0700), 0);
     const int lock = open((dir / locked).c_str(), O_RDONLY | O_CLOEXEC);
