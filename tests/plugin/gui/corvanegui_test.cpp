@@ -285,26 +285,80 @@ TEST_F(Editor, WithSpectrumOffTheMouthStillGetsEveryNewerRecordAndTheViewNone) {
 
 // ---- Teardown --------------------------------------------------------------------------------------
 
+// Every parameter set, and a preset loaded, from a host thread of its own (joined before this
+// returns): the listeners run on that thread.
+void changeEverythingFromAHostThread(mivra::Client& client, double normalized) {
+    std::thread([&] {
+        for (int i = 0; i < plugin::param::count; ++i) client.param(i)->setFromHost(normalized);
+        client.presetBank().loadPresetFromHost(0);
+        for (int i = 0; i < plugin::param::count; ++i) client.param(i)->setFromHost(normalized);
+    }).join();
+}
+
+// Whether every point of `area` lies in one of `rects`.
+bool covered(box2i area, const mivra::Vec<box2i>& rects) {
+    for (int y = area.minY; y < area.maxY; ++y)
+        for (int x = area.minX; x < area.maxX; ++x) {
+            bool in = false;
+            for (const box2i& r : rects) in |= r.contains(x, y);
+            if (!in) return false;
+        }
+    return true;
+}
+
 // A host thread automates every parameter and loads presets while the editor is made, laid out,
 // ticked and destroyed: the widgets must be off their parameters before anything they reach goes.
+// How the automation meets the editor's steps is up to the scheduler; what is promised is checked
+// at fixed points with the automation stopped: while the editor lives, a change on a host thread
+// reaches the widgets that show the parameter (they dirty their areas); once it is destroyed,
+// changes and a preset load on a host thread reach nothing of it (AddressSanitizer would report the
+// freed widget or picture, and a call through a freed widget's table crashes).
 TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
     mivra::Client* client = plugin::createCorvaneClient();
     std::atomic<bool> stop{false};
-    std::thread host([&] {
-        for (unsigned i = 0; !stop.load(); ++i) {
-            const int index = int(i % plugin::param::count);
-            client->param(index)->setFromHost(float(i % 7) / 6.0f);
-            if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
-        }
-    });
+    std::thread host;
+    auto startAutomation = [&] {
+        stop = false;
+        host = std::thread([&] {
+            for (unsigned i = 0; !stop.load(); ++i) {
+                const int index = int(i % plugin::param::count);
+                client->param(index)->setFromHost(float(i % 7) / 6.0f);
+                if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
+            }
+        });
+    };
+    auto stopAutomation = [&] {
+        stop = true;
+        host.join();
+    };
+    // Widgets whose section is always enabled, each showing its parameter.
+    const char* const shown[] = {"_knobPitch", "_knobFormant", "_knobLRShift", "_sliderDryWet", "_switchDelay"};
     for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        startAutomation();
         auto* editor = mivra::mallocNew<CorvaneGUI>(*client);
         if (round > 0) editor->doResize(576, 414);
         editor->onAnimate(1.0 / 60, 0);
+        stopAutomation();
+
+        if (round > 0) {
+            mivra::Vec<box2i> dirty; // both lists, appended
+            auto pullDirty = [&] {
+                dirty.clear();
+                editor->uiContext().dirtyListPBR.pullAllRectangles(dirty);
+                editor->uiContext().dirtyListRaw.pullAllRectangles(dirty);
+            };
+            pullDirty();
+            changeEverythingFromAHostThread(*client, round % 2 ? 0.25 : 0.75);
+            pullDirty();
+            for (const char* id : shown) EXPECT_TRUE(covered(editor->getElementById(id)->position(), dirty)) << id;
+        }
+
+        startAutomation();
         mivra::destroyFree(editor);
+        stopAutomation();
+        changeEverythingFromAHostThread(*client, round % 2 ? 0.75 : 0.25);
     }
-    stop = true;
-    host.join();
     mivra::destroyClient(client);
 }
 
