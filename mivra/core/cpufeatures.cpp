@@ -16,8 +16,8 @@ namespace {
 
 // Bits of the answers, as the processor manuals number them.
 constexpr uint32_t kSSE42 = 1u << 20, kOSXSAVE = 1u << 27, kAVX = 1u << 28; // leaf 1, ECX
-constexpr uint32_t kAVX2 = 1u << 5;                                           // leaf 7, EBX
-constexpr uint32_t kAVX512 = 1u << 16 | 1u << 17 | 1u << 30 | 1u << 31;        // F, DQ, BW, VL
+constexpr uint32_t kAVX2 = 1u << 5; // leaf 7, EBX
+constexpr uint32_t kAVX512 = 1u << 16 | 1u << 17 | 1u << 30 | 1u << 31; // F, DQ, BW, VL
 // XCR0: the SSE and upper-YMM state; the opmask, upper-ZMM and high-ZMM state.
 constexpr uint64_t kYMMState = 1u << 1 | 1u << 2, kZMMState = 1u << 5 | 1u << 6 | 1u << 7;
 
