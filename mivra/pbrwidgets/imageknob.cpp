@@ -300,7 +300,12 @@ UIImageKnob::UIImageKnob(UIContext* context, KnobImage* knobImage, Parameter* pa
     fatalUnless(knobImage != nullptr, "UIImageKnob: no knob picture");
 }
 
-UIImageKnob::~UIImageKnob() = default;
+UIImageKnob::~UIImageKnob() {
+    // A host thread's change must not reach markChanged once this part is gone: the listener
+    // goes now, not in UIKnob's destructor (going twice is harmless), and no call is then in
+    // flight.
+    param()->removeListener(this);
+}
 
 void UIImageKnob::reflow() {
     if (knobImage_->isLegacy())
