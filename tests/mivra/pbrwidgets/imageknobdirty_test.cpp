@@ -45,31 +45,73 @@ bool covers(const std::vector<box2i>& rects, int x, int y) {
     return false;
 }
 
-TEST(ImageKnobChanges, AValueChangeMarksTheDiscOnThePBRListAndTheWidgetToRelight) {
-    WidgetBench bench;
+// How far from the knob square's centre a change may mark, for the test strip in kPlace. Its
+// coverage is above 0 within 0.42 x 32 + 0.5 = 13.94 frame pixels of the frame's centre; the depth
+// frame's resampling kernel (zero from 4.5 on) reaches 4.5 frame pixels further, a frame pixel is
+// 150 / 32 = 4.6875 widget pixels, and the bicubic sampler's taps reach 2 pixels: a disc of 88.4.
+// A strip of rows, as wide as the disc at its nearest row and at most a sixteenth of the disc's
+// height (or 8 rows), reaches at most one strip height past it, plus a pixel of rounding at each
+// side. That leaves the square's corner pixels, 74.5 x sqrt 2 = 105.4 away, unmarked.
+constexpr float kDisc = (13.94f + 4.5f) * 4.6875f + 2;
+constexpr float kMarkedAtMost = kDisc + 2 * kDisc / 16 + 2;
+static_assert(kMarkedAtMost < 105.3f);
+
+struct Layers {
+    std::vector<RGBA> diffuse, material;
+    std::vector<uint16_t> depth;
+};
+
+Layers drawnAt(WidgetBench& bench, UIImageKnob* knob, double value) {
+    bench.param(testutil::kPitch)->setFromHost(value);
+    bench.clearLayers(240, 220);
+    bench.draw(knob);
+    Layers l;
+    for (int y = 0; y < 220; ++y)
+        for (int x = 0; x < 240; ++x) {
+            l.diffuse.push_back(bench.diffuse.pixel(x, y));
+            l.material.push_back(bench.material.pixel(x, y));
+            l.depth.push_back(bench.depth.pixel(x, y).l);
+        }
+    return l;
+}
+
+TEST(ImageKnobChanges, AValueChangeMarksWhatItRedrawsWithinTheDiscAndTheWidgetToRelight) {
     const KnobImagePtr strip(loadKnobImage(testutil::badamaQoix(kSide)));
     ASSERT_TRUE(strip);
-    auto* knob = bench.add<UIImageKnob>(kPlace, strip.get(), bench.param(testutil::kPitch));
-    knob->hasTrail = false;
-    knob->reflow();
-    const float reach = knob->lookReach();
-    ASSERT_GT(reach, 0.0f);
-    ASSERT_LT(reach, 100.0f) << "the test strip's picture leaves the square's corners";
-    marked(bench);
-    bench.param(testutil::kPitch)->setFromHost(0.3);
-    const Marked m = marked(bench);
-    EXPECT_EQ(m.relight, std::vector<box2i>{kPlace});
-    ASSERT_GT(m.pbr.size(), 1u);
-    const float cx = kPlace.minX + 74.5f, cy = kPlace.minY + 74.5f; // the knob square's centre
-    for (int y = kPlace.minY; y < kPlace.maxY; ++y)
-        for (int x = kPlace.minX; x < kPlace.maxX; ++x) {
-            const float d = std::hypot(float(x) - cx, float(y) - cy);
-            if (d <= reach) {
-                ASSERT_TRUE(covers(m.pbr, x, y)) << "inside the reach: " << x << "," << y;
-            } else if (d > reach + 12) {
-                ASSERT_FALSE(covers(m.pbr, x, y)) << "far outside: " << x << "," << y;
+    const struct {
+        double from, to;
+    } turns[] = {{0.0, 0.3}, {0.5, 0.52}, {0.9, 0.1}};
+    for (const auto& t : turns) {
+        WidgetBench bench;
+        auto* knob = bench.add<UIImageKnob>(kPlace, strip.get(), bench.param(testutil::kPitch));
+        knob->hasTrail = false;
+        knob->diffuseInterpolation = knob->depthInterpolation = knob->materialInterpolation = 1;
+        knob->reflow();
+        const Layers before = drawnAt(bench, knob, t.from);
+        marked(bench);
+        bench.param(testutil::kPitch)->setFromHost(t.to);
+        const Marked m = marked(bench);
+        const Layers after = drawnAt(bench, knob, t.to);
+        EXPECT_EQ(m.relight, std::vector<box2i>{kPlace}) << t.from << " to " << t.to;
+        ASSERT_GT(m.pbr.size(), 1u) << t.from << " to " << t.to;
+        int changed = 0;
+        for (int y = 0; y < 220; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const size_t i = size_t(y) * 240 + size_t(x);
+                if (before.diffuse[i] == after.diffuse[i] && before.material[i] == after.material[i] &&
+                    before.depth[i] == after.depth[i])
+                    continue;
+                ++changed;
+                ASSERT_TRUE(covers(m.pbr, x, y)) << "changed but not marked: " << x << "," << y;
             }
-        }
+        EXPECT_GT(changed, 0) << t.from << " to " << t.to;
+        const float cx = kPlace.minX + 74.5f, cy = kPlace.minY + 74.5f; // the knob square's centre
+        for (int y = kPlace.minY; y < kPlace.maxY; ++y)
+            for (int x = kPlace.minX; x < kPlace.maxX; ++x)
+                if (std::hypot(float(x) - cx, float(y) - cy) > kMarkedAtMost) {
+                    ASSERT_FALSE(covers(m.pbr, x, y)) << "beyond the disc: " << x << "," << y;
+                }
+    }
 }
 
 TEST(ImageKnobChanges, KnobsWhoseLookMayFillTheWidgetMarkItWhole) {
