@@ -12,10 +12,11 @@ namespace {
 
 constexpr double kAt = 0.5;           // the disturbance starts here (s); the tone has settled
 constexpr double kLaterStart = 0.37;  // a tone that starts this late (s)
-// The level is compared from this long after the end (s): the formant envelope follows at about
-// 54 dB a second, and a passage at 1e7 stands 146 dB over the tone; 3 s leave up to 0.4 dB.
-constexpr double kForget = 3.5;
-constexpr double kMeasured = 0.5;     // over this long (s)
+// The level is compared from this long after the end (s). Without a formant shift the shifter
+// keeps nothing that follows the level for more than a few frames. With one, its envelope follows
+// at about 54 dB a second, and a passage at 1e7 stands 146 dB over the tone: 3 s leave 0.4 dB.
+constexpr double kForget = 1.0, kForgetEnvelope = 3.5;
+constexpr double kMeasured = 0.5; // over this long (s)
 constexpr double kToneLevel = 0.5;    // the sum of the two tones' amplitudes
 
 // When the disturbance is over, in seconds from the start.
@@ -96,14 +97,14 @@ std::string nameOf(const HistoryCase& c) {
            signedText(c.semitones) + ", formant " + signedText(c.formantSemitones);
 }
 
-Span measuredSpan(int sampleRate, Disturbance d) {
-    const double from = endOf(d) + kForget;
-    return {size_t(from * sampleRate), size_t((from + kMeasured) * sampleRate)};
+Span measuredSpan(const HistoryCase& c, Disturbance d) {
+    const double from = endOf(d) + (c.formantSemitones != 0.0f ? kForgetEnvelope : kForget);
+    return {size_t(from * c.sampleRate), size_t((from + kMeasured) * c.sampleRate)};
 }
 
-Stereo historyInput(const HistoryCase& c, Disturbance d, Disturbed where) {
+Stereo historyInput(const HistoryCase& c, Disturbance d, Disturbed where, double tailSeconds) {
     const double sr = c.sampleRate;
-    const size_t frames = measuredSpan(c.sampleRate, d).to;
+    const size_t frames = measuredSpan(c, d).to + size_t(tailSeconds * sr);
     Stereo x(size_t(c.channels), std::vector<float>(frames));
     for (size_t ch = 0; ch < x.size(); ++ch) {
         const double low = ch == 0 ? 0.3 : 0.2, high = kToneLevel - low;

@@ -29,15 +29,16 @@ struct HistoryCase {
 std::string nameOf(const HistoryCase& c);
 
 // Two tones, 220 Hz at 0.3 and 347 Hz at 0.2 (channel 1: the amplitudes swapped), with the
-// disturbance at 0.5 s in the channels named, as long as the measurement needs.
-Stereo historyInput(const HistoryCase& c, Disturbance d, Disturbed where);
+// disturbance at 0.5 s in the channels named, as long as the measurement needs and `tailSeconds`
+// more (for a shifter whose output lags further than ours).
+Stereo historyInput(const HistoryCase& c, Disturbance d, Disturbed where, double tailSeconds = 0.0);
 
-// The span whose level is compared (in samples): half a second, from 3.5 s after the
-// disturbance has ended (time for the formant envelope to forget even the passage).
+// The span whose level is compared (in samples): half a second, from 1 s after the disturbance has
+// ended, or 3.5 s with a formant shift (time for its envelope to forget even the passage).
 struct Span {
     size_t from, to;
 };
-Span measuredSpan(int sampleRate, Disturbance d);
+Span measuredSpan(const HistoryCase& c, Disturbance d);
 
 // Level in dB of x over the span.
 double levelDb(const std::vector<float>& x, Span span);

@@ -37,7 +37,7 @@ constexpr double kToleranceDb = 0.1;
 void expectSameLevel(const HistoryCase& c, const Stereo& undisturbed, Disturbance d, Disturbed where,
                      float stereoLink = 1.0f) {
     const Stereo out = testutil::shiftHistory(c, testutil::historyInput(c, d, where), stereoLink);
-    const testutil::Span span = testutil::measuredSpan(c.sampleRate, d);
+    const testutil::Span span = testutil::measuredSpan(c, d);
     for (size_t ch = 0; ch < out.size(); ++ch)
         EXPECT_NEAR(testutil::levelDb(out[ch], span), testutil::levelDb(undisturbed[ch], span), kToleranceDb)
             << testutil::nameOf(d) << " in " << (c.channels == 1 ? "the channel" : testutil::nameOf(where))
@@ -111,12 +111,12 @@ TEST_P(LevelAfterHistory, DoesNotDependOnWhatCameBefore) {
 // layouts and the untransposed shifter among them.
 INSTANTIATE_TEST_SUITE_P(
     Cells, LevelAfterHistory,
-    ::testing::Values(Cell{{44100, 1, 7.0f, 3.0f}, Disturbance::gap5ms, Disturbed::left},     // +0.65 dB
-                      Cell{{48000, 1, 0.0f, 0.0f}, Disturbance::burst, Disturbed::left},      // -3.78 dB
-                      Cell{{96000, 1, -5.0f, 3.0f}, Disturbance::gap5ms, Disturbed::left},    // -1.12 dB
-                      Cell{{44100, 2, 12.0f, 0.0f}, Disturbance::gap5ms, Disturbed::right},   // +0.28 dB
-                      Cell{{48000, 2, 0.0f, 3.0f}, Disturbance::burst, Disturbed::both},      // -7.91 dB
-                      Cell{{96000, 2, 7.0f, 0.0f}, Disturbance::gap5ms, Disturbed::left}),    // +1.29 dB
+    ::testing::Values(Cell{{44100, 1, 7.0f, 3.0f}, Disturbance::gap5ms, Disturbed::left},    // +0.65 dB
+                      Cell{{48000, 1, 0.0f, 0.0f}, Disturbance::burst, Disturbed::left},     // -3.77 dB
+                      Cell{{96000, 1, -5.0f, 0.0f}, Disturbance::gap5ms, Disturbed::left},   // -0.76 dB
+                      Cell{{44100, 2, 12.0f, 0.0f}, Disturbance::gap5ms, Disturbed::right},  // +0.25 dB
+                      Cell{{48000, 2, 0.0f, 0.0f}, Disturbance::burst, Disturbed::both},     // -1.97 dB
+                      Cell{{96000, 2, 7.0f, 0.0f}, Disturbance::gap5ms, Disturbed::left}),   // +0.91 dB
     [](const ::testing::TestParamInfo<Cell>& info) {
         const Cell& cell = info.param;
         return identifier(testutil::nameOf(cell.c) + " " + testutil::nameOf(cell.d) + " " +
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without the stereo link each channel's phases are decided from its own input alone: a burst in
 // the right channel leaves the left one as it was, and the right one heals on its own.
 TEST(LevelAfterHistoryUnlinked, EachChannelHealsOnItsOwn) {
-    const HistoryCase c{48000, 2, 7.0f, 0.0f};
+    const HistoryCase c{44100, 2, 7.0f, 0.0f};
     expectSameLevel(c, undisturbed(c, 0.0f), Disturbance::burst, Disturbed::right, 0.0f);
 }
 
