@@ -20,9 +20,9 @@
 // share such roots keep whatever relation a gap, a burst or a later start left between them,
 // and a steady tone's level would depend on what came before it. So, once the heap is done,
 // each tonal partial's runs are brought into step with its strongest run (the first root
-// decided): the runs next to it whose roots continue the same partial take its phasor. At a
-// ratio of exactly 1 the continuation never turns one partial against another, so there a
-// horizontal decision keeps the analysis phase, which is where a clean start leaves it.
+// decided): the runs next to it whose roots hear the same partial take its phasor. At a ratio
+// of exactly 1 the continuation never turns one partial against another, so there a horizontal
+// decision keeps the analysis phase, which is where a clean start leaves it.
 //
 // Speed: the continuation and weights of every bin are computed several bins at a time
 // (binloops.h: the bins of a frame are independent until the heap orders them); the heap and
@@ -198,9 +198,12 @@ struct PitchShifter::Decider {
     }
 
     // Whether the run rooted at q joins the tonal partial carried at `f`: its root was decided
-    // horizontally, continues that partial and is not yet in step with another one.
+    // horizontally, is not yet in step with another partial, and hears this one: it measures a
+    // frequency nearer f than its own bin. (Every bin of a click measures its own bin.)
     bool joins(int q, float f) const {
-        return kind[q] == kHorizontal && priority[q] == kInfinity && !(std::fabs(carried[q] - f) > partialSeparation);
+        const float apart = std::fabs(carried[q] - f);
+        return kind[q] == kHorizontal && priority[q] == kInfinity && !(apart > partialSeparation) &&
+               apart < std::fabs(carried[q] - float(src[q]));
     }
 
     // After the heap: each tonal partial's runs take the phasor of its strongest run (see the top
