@@ -16,13 +16,14 @@
 // to frame) refuses an offer carried from a partial whose frequency lies clearly apart from its
 // own. Noise bins wander and keep taking every offer, as before.
 //
-// A bin decided horizontally on its own carries its own phase memory, so the runs of bins that
-// share such roots keep whatever relation a gap, a burst or a later start left between them,
-// and a steady tone's level would depend on what came before it. So, once the heap is done,
-// each tonal partial's runs are brought into step with its strongest run (the first root
-// decided): the runs next to it whose roots hear the same partial take its phasor. At a ratio
-// of exactly 1 the continuation never turns one partial against another, so there a horizontal
-// decision keeps the analysis phase, which is where a clean start leaves it.
+// Mended here, a plain fault of the integration as designed (a steady tone's level depended on what
+// came before it): a bin decided horizontally on its own carries its own phase memory, so the runs
+// of bins that share such roots kept whatever relation a gap, a burst or a later start left between
+// them, for as long as the tone lasted. So, once the heap is done, each tonal partial's runs are
+// brought into step with its strongest run (the first root decided): the runs next to it whose
+// roots hear the same partial take its phasor. At a ratio of exactly 1 the continuation never turns
+// one partial against another, so there a horizontal decision keeps the analysis phase, which is
+// where a clean start leaves it.
 //
 // Speed: the continuation and weights of every bin are computed several bins at a time
 // (binloops.h: the bins of a frame are independent until the heap orders them); the heap and
