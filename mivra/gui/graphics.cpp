@@ -41,6 +41,12 @@ constexpr int32_t kFormatResizedByTheHost = 1;
 // a - b with two's complement wrap-around, as the element tree's local coordinates.
 int wrappingSub(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 
+// Lays out `element`, then each of its children, whether their positions changed or not.
+void reflowTree(UIElement& element) {
+    element.reflow();
+    for (UIElement* child : element.children()) reflowTree(*child);
+}
+
 } // namespace
 
 GUIGraphics::GUIGraphics(SizeConstraints constraints, uint32_t flags)
@@ -187,22 +193,19 @@ ImageRef<RGBA> GUIGraphics::doResize(int width, int height) {
     const int oldWidth = windowWidth_, oldHeight = windowHeight_, oldUIWidth = uiWidth_, oldUIHeight = uiHeight_;
     const bool first = firstResize_;
     if (tryResize(width, height)) return windowBuffer();
-    // Back to the size the editor had (the window buffer still has it), everything drawn again.
+    debugLogf("GUIGraphics: no memory for a window of %d x %d; keeping %d x %d", width, height, oldWidth, oldHeight);
+    // Back to the size the editor had (the window buffer still has it).
     windowWidth_ = oldWidth;
     windowHeight_ = oldHeight;
     uiWidth_ = oldUIWidth;
     uiHeight_ = oldUIHeight;
-    firstResize_ = true;
-    if (!tryResize(oldWidth, oldHeight)) {
-        redrawWhole_ = true;
-        wholeWindowDirty_ = true;
-    }
-    debugLogf("GUIGraphics: no memory for a window of %d x %d; keeping %d x %d", width, height, oldWidth, oldHeight);
-    if (first) {
+    if (first) { // a window without its first size is no window: openUI gives up
         firstSizeRefused_ = true;
-    } else if (window_ != nullptr) {
-        window_->requestResize(oldWidth, oldHeight, false);
+        redrawWhole_ = true;
+        return windowBuffer();
     }
+    recover();
+    if (window_ != nullptr) window_->requestResize(oldWidth, oldHeight, false);
     return windowBuffer();
 }
 
@@ -298,15 +301,19 @@ bool GUIGraphics::unlessOutOfMemory(Call&& call) {
     }
 }
 
+// Every element is laid out again too: what an element makes for its size (a resampled picture)
+// may have been left half made, and only a changed position would lay it out otherwise.
+bool GUIGraphics::recover() {
+    firstResize_ = true;
+    redrawWhole_ = !unlessOutOfMemory([&] {
+        resizeTo(windowWidth_, windowHeight_);
+        reflowTree(*this);
+    });
+    return !redrawWhole_;
+}
+
 void GUIGraphics::drawOrSkip(WindowPixelFormat pixelFormat) {
-    if (redrawWhole_) {
-        firstResize_ = true;
-        if (!tryResize(windowWidth_, windowHeight_)) { // still short: the window keeps its picture
-            wholeWindowDirty_ = true;
-            return;
-        }
-        redrawWhole_ = false;
-    }
+    if (redrawWhole_ && !recover()) return; // still short: the window keeps its picture
     unlessOutOfMemory([&] { doDraw(pixelFormat); });
 }
 

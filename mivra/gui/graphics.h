@@ -194,8 +194,12 @@ private:
     // The sizing of doResize (resizeTo) inside a ReportOutOfMemory scope; false when it ran out.
     bool tryResize(int width, int height);
     void resizeTo(int width, int height);
-    // The window's draw request: doDraw inside a ReportOutOfMemory scope, first sizing everything
-    // again and drawing it whole after running out of memory; a frame that runs out is skipped.
+    // After running out of memory: everything sized for the current size again, laid out again
+    // and drawn whole at the next frame; false (and tried again at the next frame) when even that
+    // runs out.
+    bool recover();
+    // The window's draw request: doDraw inside a ReportOutOfMemory scope, first recovering after
+    // running out of memory; a frame that runs out is skipped.
     void drawOrSkip(WindowPixelFormat pixelFormat);
     // Runs one of the window's calls inside a ReportOutOfMemory scope; running out of memory drops
     // it (false) and draws the next frame whole.

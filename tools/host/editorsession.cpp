@@ -46,7 +46,7 @@ bool EditorSession::open(double scale, std::string& error) {
     CocoaView cocoaView;
     if (!requestCocoaView(unit_, CGSize{0, 0}, cocoaView, error)) return false;
     if (cocoaView.view == nullptr) {
-        error = "the editor could not open: out of memory";
+        error = kEditorOutOfMemory;
         return false;
     }
     view_ = cocoaView.view;

@@ -110,6 +110,7 @@ struct TwoBuffers {
     }
     Vec<uint8_t> first{size_t(1)}; // alignment 1
     Vec<uint8_t> second{size_t(1)};
+    char body[8192]; // past the allocator's per-thread caches, which count as held: a leak shows
 };
 
 TEST(MallocNew, AConstructorThatRunsOutLeavesNothing) {

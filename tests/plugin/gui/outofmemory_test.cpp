@@ -11,14 +11,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "mivra/au/client.h"
 #include "mivra/au/entrypoints.h"
+#include "mivra/au/privateproperties.h"
 #include "mivra/core/outofmemory.h"
 #include "mivra/core/thread.h"
 #include "platform/standin/cocoa.h"
@@ -28,7 +35,10 @@
 #include "plugin/gui/corvanegui.h"
 #include "tests/plugin/refusal.h"
 #include "tools/host/auhost.h"
+#include "tools/host/cocoaview.h"
 #include "tools/host/editorsession.h"
+#include "tools/host/render.h"
+#include "tools/host/snapshot.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __lsan_do_recoverable_leak_check();
@@ -41,10 +51,32 @@ using host::Picture;
 using mivra::WindowPixelFormat;
 using testutil::Refusing;
 
-// Every refusal in the default run; every `stride`-th where a sweep would take too long.
-int sweepStride(int defaultRun, int longRun) {
-    const char* all = std::getenv("CORVANE_OOM_SWEEP_ALL");
-    return all != nullptr && *all == '1' ? longRun : defaultRun;
+// Every allocation is refused in turn in the long run (built with EDITOR_OOM_EVERY_ALLOCATION);
+// the default run refuses a few, each refusal costing an editor made (a tenth of a second in the
+// release tree, seconds under AddressSanitizer).
+#if defined(EDITOR_OOM_EVERY_ALLOCATION)
+constexpr bool kEveryAllocation = true;
+#else
+constexpr bool kEveryAllocation = false;
+#endif
+
+// Allocations `first` to `last`, to be refused in turn: all of them in the long run, else `few`
+// spread evenly over them (the middle one for one, else the first and the last among them).
+std::vector<int> inTurn(int first, int last, int few) {
+    std::vector<int> which;
+    if (kEveryAllocation || last - first < few) {
+        for (int k = first; k <= last; ++k) which.push_back(k);
+    } else if (few == 1) {
+        which.push_back(first + (last - first) / 2);
+    } else {
+        for (int i = 0; i < few; ++i) which.push_back(first + int(long(last - first) * i / (few - 1)));
+    }
+    return which;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // The ticks a window gets before its picture is taken: the first frames settle.
@@ -56,7 +88,9 @@ host::PluginEntryPoints linkedPlugin() { return {mivraAUComponentFactoryFunction
 // Pools start no workers while one lives: their loops run on the caller, in one order.
 class NoWorkers {
 public:
-    NoWorkers() { mivra::setThreadStartRefusal([](int) { return true; }); }
+    NoWorkers() {
+        mivra::setThreadStartRefusal([](int) { return true; });
+    }
     ~NoWorkers() { mivra::setThreadStartRefusal(nullptr); }
     NoWorkers(const NoWorkers&) = delete;
     NoWorkers& operator=(const NoWorkers&) = delete;
@@ -80,12 +114,51 @@ bool samePicture(const Picture& a, const Picture& b) {
     return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
 }
 
+// The editor of the instance (made at the first view request).
+mivra::GUIGraphics* editorOf(host::AudioUnitInstance& unit) {
+    mivra::AUClient* adapter = nullptr;
+    unit.get(mivra::kAdapterPointerProperty, kAudioUnitScope_Global, 0, adapter);
+    return adapter != nullptr ? dynamic_cast<mivra::GUIGraphics*>(adapter->client().graphics()) : nullptr;
+}
+
+// What the host window shows once the editor has drawn everything again after kTicks ticks. A
+// frame skipped for want of memory is drawn whole later; an editor that never ran out has
+// recomposited only near what changed since its first frame (glows reaching further keep older
+// pixels), so both are drawn whole for the comparison.
+Picture settledPicture(host::AudioUnitInstance& unit, EditorSession& session) {
+    session.tick(kTicks);
+    if (mivra::GUIGraphics* editor = editorOf(unit)) editor->setDirtyWhole(mivra::UILayer::pbrAndRaw);
+    session.tick(1);
+    return session.picture();
+}
+
 // A fresh instance as a DAW prepares it before showing its editor.
 std::unique_ptr<host::AudioUnitInstance> preparedUnit() {
     auto unit = std::make_unique<host::AudioUnitInstance>(linkedPlugin(), host::EntryPath::audioComponent);
     EXPECT_EQ(testutil::configureForTone(*unit), 0);
     EXPECT_EQ(unit->initialize(), 0);
     return unit;
+}
+
+// The first view request of a process binds the window system's functions, whose table is
+// allocated: without memory for it the property is refused (the view with it), and a later
+// request succeeds. First in this file, so that it also runs first when the whole program does.
+TEST(EditorOutOfMemory, AViewPropertyWithoutMemoryIsRefused) {
+    auto unit = preparedUnit();
+    host::CocoaView view;
+    std::string error;
+    int asked = 0;
+    {
+        Refusing refusing(1);
+        const bool answered = host::requestCocoaView(*unit, CGSize{0, 0}, view, error);
+        asked = Refusing::allocations();
+        if (asked == 0) GTEST_SKIP() << "an earlier test of this process bound the functions";
+        EXPECT_FALSE(answered);
+    }
+    EXPECT_EQ(error, "the editor could not open: out of memory");
+    EXPECT_EQ(view.view, nullptr);
+    EditorSession session(*unit);
+    EXPECT_TRUE(session.open(1.0, error)) << error;
 }
 
 // What an editor that never ran out shows after opening at `scale` and kTicks ticks; the number
@@ -99,12 +172,33 @@ Picture openedPicture(double scale, int* allocations = nullptr) {
         EXPECT_TRUE(session.open(scale, error)) << error;
         if (allocations != nullptr) *allocations = Refusing::allocations();
     }
-    session.tick(kTicks);
-    return session.picture();
+    return settledPicture(*unit, session);
 }
 
-// Opening at `scale` with each allocation refused in turn (every `stride`-th).
-void sweepOpening(double scale, int stride) {
+// Allocations that making the editor asks for; an opening's others are its window's, its first
+// size's and its first frames'.
+int allocationsToMakeTheEditor() {
+    NoWorkers noWorkers;
+    mivra::Client* client = plugin::createCorvaneClient(plugin::createCorvaneEditor);
+    int made = 0;
+    {
+        Refusing counting(0);
+        client->getOrCreateGraphics();
+        made = Refusing::allocations();
+    }
+    mivra::destroyClient(client);
+    return made;
+}
+
+// The allocations an opening asks for at the scale swept and at 1x (the first ones of an opening
+// at 3.5x are those of one at 1x, in the same order).
+struct OpeningAllocations {
+    int atScale = 0, atDefault = 0;
+};
+
+// Opening at `scale` with the allocations `choose` picks refused in turn.
+template <typename Choose>
+void sweepOpening(double scale, Choose choose) {
     NoWorkers noWorkers;
     std::vector<float> tone;
     {
@@ -112,15 +206,17 @@ void sweepOpening(double scale, int stride) {
         tone = testutil::renderTone(*unit);
     }
     ASSERT_FALSE(tone.empty());
-    int toOpen = 0;
-    const Picture atScale = openedPicture(scale, &toOpen);
-    const Picture atDefault = scale == 1.0 ? atScale : openedPicture(1.0);
-    ASSERT_GT(toOpen, 100) << "the editor's pictures, widgets and script are made at the first open";
-    std::printf("opening at %gx asks for %d allocations; every %d-th is refused in turn\n", scale, toOpen, stride);
+    OpeningAllocations counts;
+    const Picture atScale = openedPicture(scale, &counts.atScale);
+    const Picture atDefault = scale == 1.0 ? atScale : openedPicture(1.0, &counts.atDefault);
+    if (scale == 1.0) counts.atDefault = counts.atScale;
+    ASSERT_GT(counts.atDefault, 100) << "the editor's pictures, widgets and script are made at the first open";
+    const std::vector<int> refusals = choose(counts);
+    std::printf("opening at %gx asks for %d allocations; %zu of them are refused in turn\n", scale, counts.atScale,
+                refusals.size());
     const Live before = live();
     int refused = 0, kept = 0;
-    const char* firstText = std::getenv("DEBUG_OOM_FIRST");
-    for (int which = firstText ? std::atoi(firstText) : 1; which <= toOpen; which += stride) {
+    for (const int which : refusals) {
         auto unit = preparedUnit();
         {
             EditorSession session(*unit);
@@ -145,8 +241,7 @@ void sweepOpening(double scale, int stride) {
             } else if (session.sizeKept()) {
                 ++kept;
             }
-            session.tick(kTicks);
-            const Picture shown = session.picture();
+            const Picture shown = settledPicture(*unit, session);
             EXPECT_TRUE(samePicture(shown, shown.width == atScale.width ? atScale : atDefault))
                 << "allocation " << which << ": a " << shown.width << " x " << shown.height << " picture";
             if (opened) {
@@ -156,9 +251,11 @@ void sweepOpening(double scale, int stride) {
         unit.reset();
         EXPECT_EQ(live(), before) << "allocation " << which;
     }
-    std::printf("%d refusals answered no view, %d kept the default size, the others were frames drawn later\n",
-                refused, kept);
-    EXPECT_GT(refused, 0);
+    std::printf("%d refusals answered no view, %d kept the default size, the others were frames drawn later\n", refused,
+                kept);
+    if (scale == 1.0) {
+        EXPECT_GT(refused, 0);
+    }
     if (scale != 1.0) {
         EXPECT_GT(kept, 0) << "refusals in the resize keep the default size";
     }
@@ -167,9 +264,21 @@ void sweepOpening(double scale, int stride) {
 #endif
 }
 
-TEST(EditorOutOfMemory, EveryAllocationOfAnOpeningMayFail) { sweepOpening(1.0, 1); }
+// The default run takes one of the allocations that make the editor (they all answer no view)
+// and the first and last of the opening itself (its window, first size and first frames), where
+// the fallbacks differ.
+TEST(EditorOutOfMemory, AnOpeningMayRunOutAtAnyAllocation) {
+    const int made = allocationsToMakeTheEditor();
+    sweepOpening(1.0,
+                 [made](const OpeningAllocations& n) { return inTurn(1, made, 1) + inTurn(made + 1, n.atScale, 2); });
+}
 
-TEST(EditorOutOfMemory, EveryAllocationOfAnOpeningAt3_5xMayFail) { sweepOpening(3.5, sweepStride(7, 1)); }
+// The default run takes the first and the last of what an opening at 3.5x asks for beyond one at
+// 1x (the resize and its frames); the long run every allocation.
+TEST(EditorOutOfMemory, AnOpeningAt3_5xMayRunOutAtAnyAllocation) {
+    sweepOpening(
+        3.5, [](const OpeningAllocations& n) { return inTurn(kEveryAllocation ? 1 : n.atDefault + 1, n.atScale, 2); });
+}
 
 // ---- The editor without a host window: its window's calls made directly ------------------------------
 
@@ -228,13 +337,25 @@ Reference reference() {
     return r;
 }
 
-TEST(EditorOutOfMemory, EveryAllocationOfAResizeMayFailAndTheSizeIsKept) {
-    NoWorkers noWorkers;
+// body(which) for the allocations inTurn picks of `count`: the first, the middle one and the last.
+template <typename Body>
+void refuseInTurn(const char* what, int count, Body body) {
+    const std::vector<int> refusals = inTurn(1, count, 3);
+    std::printf("%s asks for %d allocations; %zu of them are refused in turn\n", what, count, refusals.size());
+    for (const int which : refusals) body(which);
+}
+
+// The sweeps of a resize and a frame: the pool without workers, and what an editor that never ran
+// out shows.
+class EditorWithoutHost : public ::testing::Test {
+protected:
+    NoWorkers noWorkers_;
     const Reference r = reference();
+};
+
+TEST_F(EditorWithoutHost, AResizeMayRunOutAtAnyAllocationAndTheSizeIsKept) {
     ASSERT_GT(r.resizeAllocations, 10) << "a larger size takes new buffers";
-    const int stride = sweepStride(3, 1);
-    std::printf("a resize asks for %d allocations; every %d-th is refused in turn\n", r.resizeAllocations, stride);
-    for (int which = 1; which <= r.resizeAllocations; which += stride) {
+    refuseInTurn("a resize", r.resizeAllocations, [&](int which) {
         EditorOfClient e;
         e.window().onResized(kDefaultWidth, kDefaultHeight);
         e.frame();
@@ -254,16 +375,12 @@ TEST(EditorOutOfMemory, EveryAllocationOfAResizeMayFailAndTheSizeIsKept) {
         e.window().onResized(kLargerWidth, kLargerHeight);
         e.frame();
         EXPECT_TRUE(samePicture(e.shown(), r.atLarger)) << "allocation " << which << ": a later resize";
-    }
+    });
 }
 
-TEST(EditorOutOfMemory, EveryAllocationOfAFrameMayFailAndTheNextIsDrawnWhole) {
-    NoWorkers noWorkers;
-    const Reference r = reference();
+TEST_F(EditorWithoutHost, AFrameMayRunOutAtAnyAllocationAndTheNextIsDrawnWhole) {
     ASSERT_GT(r.frameAllocations, 10) << "a first frame makes the editor's caches";
-    const int stride = sweepStride(2, 1);
-    std::printf("a first frame asks for %d allocations; every %d-th is refused in turn\n", r.frameAllocations, stride);
-    for (int which = 1; which <= r.frameAllocations; which += stride) {
+    refuseInTurn("a first frame", r.frameAllocations, [&](int which) {
         EditorOfClient e;
         e.window().onResized(kDefaultWidth, kDefaultHeight);
         {
@@ -277,7 +394,7 @@ TEST(EditorOutOfMemory, EveryAllocationOfAFrameMayFailAndTheNextIsDrawnWhole) {
         }
         e.frame();
         EXPECT_TRUE(samePicture(e.shown(), r.atDefault)) << "allocation " << which;
-    }
+    });
 }
 
 // The same pictures with the pool's three workers, one of whose allocations is refused.
@@ -319,6 +436,120 @@ TEST(EditorOutOfMemory, WorkersThatCannotStartLeaveTheEditorDrawingWithTheOthers
     e.window().onResized(kDefaultWidth, kDefaultHeight);
     e.frame();
     EXPECT_TRUE(samePicture(e.shown(), r.atDefault));
+}
+
+// ---- corvane-host's snapshot -------------------------------------------------------------------------
+
+// A scratch folder of the test's own, removed with what is in it, and the allocations a snapshot
+// run asks for before its editor opens, before its script and before its resize at 3.5x.
+class SnapshotRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = ::testing::TempDir() + "corvane-editor-oom-" + std::to_string(getpid()) + "/";
+        ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+        // As runSnapshot prepares the instance and opens the editor before the script.
+        host::AudioUnitInstance unit(linkedPlugin(), host::EntryPath::audioComponent);
+        std::string error;
+        Refusing counting(0);
+        ASSERT_TRUE(host::prepare(unit, int(testutil::kToneChannels), int(testutil::kToneRate),
+                                  int(testutil::kToneBlock), error))
+            << error;
+        toPrepare_ = Refusing::allocations();
+        EditorSession session(unit);
+        ASSERT_TRUE(session.open(1.0, error)) << error;
+        toOpen_ = Refusing::allocations();
+        session.tick(1);
+        beforeScript_ = Refusing::allocations();
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    std::string path(const std::string& name) const { return dir_ + name; }
+
+    // runSnapshot of `script` at `scale`, with the allocations of at least `bytes` refused once
+    // `after` others have been asked for; what it wrote on standard error in `err`.
+    bool snapshot(const std::string& script, double scale, int after, size_t bytes, std::string& error,
+                  std::string& err) {
+        std::ofstream(path("m.uiscript")) << script;
+        host::SnapshotSettings settings;
+        settings.out = path("x.png");
+        settings.scale = scale;
+        settings.script = path("m.uiscript");
+        hook() = {0, after, bytes};
+        mivra::setAllocationRefusal([](size_t asked) {
+            Hook& h = hook();
+            return ++h.asked > h.after && asked >= h.bytes;
+        });
+        ::testing::internal::CaptureStderr();
+        const bool done = host::runSnapshot(*unit_, settings, error);
+        err = ::testing::internal::GetCapturedStderr();
+        mivra::setAllocationRefusal(nullptr);
+        return done;
+    }
+
+    // The width and height a PNG file's header gives; 0 x 0 without a file.
+    std::pair<int, int> pictureSize(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        if (bytes.size() < 24) return {0, 0};
+        const auto word = [&](size_t at) {
+            int v = 0;
+            for (size_t i = at; i < at + 4; ++i) v = v << 8 | uint8_t(bytes[i]);
+            return v;
+        };
+        return {word(16), word(20)};
+    }
+
+    // The hook's state (the pool starts no workers: one thread asks).
+    struct Hook {
+        int asked, after;
+        size_t bytes;
+    };
+    static Hook& hook() {
+        static Hook h{};
+        return h;
+    }
+
+    NoWorkers noWorkers_;
+    int toPrepare_ = 0, toOpen_ = 0, beforeScript_ = 0;
+    // runSnapshot prepares it as a DAW does.
+    std::unique_ptr<host::AudioUnitInstance> unit_ =
+        std::make_unique<host::AudioUnitInstance>(linkedPlugin(), host::EntryPath::audioComponent);
+    std::string dir_;
+};
+
+// A window buffer of twice the default size: no earlier allocation of the editor's after its
+// opening at 1x is as large.
+constexpr size_t kTwiceTheDefault = size_t(kLargerWidth) * kLargerHeight * 4;
+
+// The view refused: one line (the caller adds the program's name and exits with status 1), no
+// picture, and the plug-in goes on.
+TEST_F(SnapshotRun, AnEditorThatCannotOpenIsOneLineAndNoPicture) {
+    std::string error, err;
+    EXPECT_FALSE(snapshot("tick 1\n", 1.0, toPrepare_, 0, error, err));
+    EXPECT_EQ(error, "the editor could not open: out of memory");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(pictureSize("x.png"), std::make_pair(0, 0));
+    EXPECT_FALSE(testutil::renderTone(*unit_).empty());
+}
+
+// A resize refused: the run goes on at the kept size, says so in one line once done, and a later
+// resize to a size whose buffers can be had is made.
+TEST_F(SnapshotRun, AScriptRunGoesOnAfterAKeptSize) {
+    std::string error, err;
+    const std::string script =
+        "resize 1152 828\nkey a\ntick 2\nsnapshot " + path("kept.png") + "\nresize 864 621\ntick 2\n";
+    ASSERT_TRUE(snapshot(script, 1.0, beforeScript_, kTwiceTheDefault, error, err)) << error;
+    EXPECT_EQ(err,
+              "corvane-host: " + path("m.uiscript") + ":1: the editor kept 576 x 414: out of memory for 1152 x 828\n");
+    EXPECT_EQ(pictureSize("kept.png"), std::make_pair(kDefaultWidth, kDefaultHeight));
+    EXPECT_EQ(pictureSize("x.png"), std::make_pair(864, 621));
+}
+
+// Opening at 3.5x, the size kept is the default one, said without a script's line.
+TEST_F(SnapshotRun, AnOpeningAtAKeptSizeSaysSo) {
+    std::string error, err;
+    ASSERT_TRUE(snapshot("tick 1\n", 3.5, toOpen_, kTwiceTheDefault, error, err)) << error;
+    EXPECT_EQ(err, "corvane-host: the editor kept 576 x 414: out of memory for 2016 x 1449\n");
+    EXPECT_EQ(pictureSize("x.png"), std::make_pair(kDefaultWidth, kDefaultHeight));
 }
 
 } // namespace
