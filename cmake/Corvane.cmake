@@ -33,6 +33,9 @@ set(CORVANE_TEST_ENV
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+# The same settings, one a line, for what runs test programs outside CTest (tools/pinned-sweep).
+string(REPLACE ";" "\n" _corvane_test_env_lines "${CORVANE_TEST_ENV}")
+file(WRITE ${CMAKE_BINARY_DIR}/test-environment "${_corvane_test_env_lines}\n")
 
 # corvane_add_folders([RECURSE]): adds every folder below the current one (at any depth with
 # RECURSE) that has a CMakeLists.txt, in sorted order.

@@ -6,6 +6,8 @@
 //
 // The processor is asked on first use, never at load.
 
+#include <cstdint>
+
 // The instructions of the 256- and 512-bit forms. On GCC the 512-bit set also asks for 512-bit
 // vectors in the loops it vectorises itself, which it otherwise splits into 256-bit halves; clang
 // knows no such target option and would drop the whole attribute over it.
@@ -21,19 +23,38 @@ namespace mivra::cpu {
 // Register widths in bits.
 inline constexpr int kNarrow = 128, kWide256 = 256, kWide512 = 512;
 
-// Whether this processor runs code built for `bits` (128, 256: MIVRA_TARGET_256, 512:
-// MIVRA_TARGET_512), whatever the cap; false for any other width.
-bool offers(int bits);
+// What the processor and the system answer about the instruction sets: the decisions below are
+// functions of these alone, so that they can be checked for processors other than the one running.
+struct Features {
+    uint32_t leaf1Ecx = 0; // CPUID leaf 1, ECX
+    uint32_t leaf7Ebx = 0; // CPUID leaf 7 subleaf 0, EBX; 0 when the processor has no leaf 7
+    uint64_t xcr0 = 0;     // the register state the system saves (XGETBV 0); 0 without OSXSAVE
+    // The system saves the 512-bit state from a thread's first use of it, though XCR0 does not show
+    // it yet (macOS, which answers "hw.optional.avx512f").
+    bool avx512StateOnDemand = false;
+};
 
-// Whether loops may run at `bits`: the processor offers it and it is not above the cap.
-bool allows(int bits);
+// This processor's answers, asked on first use.
+const Features& processorFeatures();
 
-// The widest width allows() admits (at least 128).
-int widest();
-
+// Whether code built for `bits` (128: the build's baseline, up to SSE4.2; 256: MIVRA_TARGET_256;
+// 512: MIVRA_TARGET_512, which also holds the 256-bit set) runs with `features`: the processor has
+// every instruction set of the target and the system saves the registers it uses. False for any
+// other width.
+bool offersFor(const Features& features, int bits);
+// Whether loops may run at `bits` under `cap` (0: none): offered and not above the cap.
+bool allowsFor(const Features& features, int bits, int cap);
+// The widest width allowsFor admits (128 when none is).
+int widestFor(const Features& features, int cap);
 // Whether loops built for 256-bit float arithmetic alone (AVX, as the FFT's eight-float path, built
-// with -mavx) may run: the processor has AVX and the cap admits 256 bits. Processors with AVX but
-// not AVX2 (Macs of 2011 to 2013) run them too.
+// with -mavx) may run: AVX with its register state saved, and the cap admits 256 bits. Processors
+// with AVX but not AVX2 (Macs of 2011 to 2013) run them too.
+bool allowsFloat256For(const Features& features, int cap);
+
+// The same for this processor under the current cap.
+bool offers(int bits);
+bool allows(int bits);
+int widest();
 bool allowsFloat256();
 
 // The test switch: loops choose no width above `bits`; 0 lifts the cap. Until it is called the

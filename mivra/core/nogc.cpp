@@ -70,6 +70,7 @@ BrowserLauncher setBrowserLauncher(BrowserLauncher launcher) {
 void browseNoGC(std::string_view url) {
     std::string link(url);
     const char* fromEnvironment = std::getenv("BROWSER");
+    // An empty BROWSER counts as unset: running an empty command can only fail.
     std::string program = (fromEnvironment != nullptr && fromEnvironment[0] != '\0') ? fromEnvironment : kDefaultBrowser;
     if (!browserLauncher.load()(program.c_str(), link.c_str()))
         debugLogf("could not start the browser \"%s\"", program.c_str());

@@ -60,9 +60,9 @@ void destroyNoGC(T* object) {
     if (object != nullptr) object->~T();
 }
 
-// Opens `url` in the user's browser: the program named by the BROWSER environment variable,
-// else xdg-open, with the link as its single argument, in a detached process that is reaped.
-// Returns at once; a browser that cannot be started is logged, not reported.
+// Opens `url` in the user's browser: the program named by the BROWSER environment variable (when
+// not empty), else xdg-open, with the link as its single argument, in a detached process that is
+// reaped. Returns at once; a browser that cannot be started is logged, not reported.
 void browseNoGC(std::string_view url);
 
 // Starts `program` (searched on the executable path) with the argument `url` in a detached

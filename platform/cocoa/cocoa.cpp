@@ -28,8 +28,7 @@ void CocoaLoader::loadSymbols() {
     PLATFORM_OBJC_FUNCTIONS(MIVRA_BIND_FUNCTION)
     PLATFORM_FOUNDATION_FUNCTIONS(MIVRA_BIND_FUNCTION)
     NSRunLoopCommonModes = makeLastingString(u"kCFRunLoopCommonModes");
-    // A string the framework exports as data: the symbol holds the object.
-    kCAContentsFormatRGBA8Uint = *static_cast<id*>(bindSymbol("kCAContentsFormatRGBA8Uint"));
+    kCAContentsFormatRGBA8Uint = makeLastingString(u"RGBA8");
     PLATFORM_APPKIT_FUNCTIONS(MIVRA_BIND_FUNCTION)
 }
 

@@ -12,11 +12,10 @@ PLATFORM_OBJC_FUNCTIONS(MIVRA_DECLARE_BOUND_FUNCTION)
 PLATFORM_FOUNDATION_FUNCTIONS(MIVRA_DECLARE_BOUND_FUNCTION)
 PLATFORM_APPKIT_FUNCTIONS(MIVRA_DECLARE_BOUND_FUNCTION)
 
-// A string that the frameworks export as data, made by the loader instead; it lives until the
+// Strings that the frameworks export as data, made by the loader instead; they live until the
 // process ends.
-extern id NSRunLoopCommonModes; // "kCFRunLoopCommonModes"
-// The layer contents format "RGBA8", read from the framework's own exported string.
-extern id kCAContentsFormatRGBA8Uint;
+extern id NSRunLoopCommonModes;       // "kCFRunLoopCommonModes"
+extern id kCAContentsFormatRGBA8Uint; // "RGBA8"
 
 // Core Image pixel formats.
 constexpr int kCIFormatARGB8 = 23;

@@ -250,6 +250,98 @@ TEST(Chain, SilenceSkipsTheHeavyUnitsAfterATenthOfASecond) {
 }
 
 
+// "L/R Shift" detunes the left channel down and the right one up by half of it each:
+// d = cents / 100 semitones, ratios 2^((Pitch - d) / 12) and 2^((Pitch + d) / 12). One channel has
+// no second side: both ratios are 2^(Pitch / 12).
+TEST(ShifterSettings, LRShiftLowersTheLeftAndRaisesTheRight) {
+    struct Row {
+        float pitch, lrShift;
+        int channels;
+        double left, right;
+    };
+    const Row rows[] = {
+        {3, 20, 2, 1.1755479, 1.2030250},   // 2^(2.8 / 12), 2^(3.2 / 12)
+        {3, -20, 2, 1.2030250, 1.1755479},  // the other way round
+        {0, 20, 2, 0.98851402, 1.0116194},  // 2^(-0.2 / 12), 2^(0.2 / 12)
+        {-7, 50, 2, 0.64841978, 0.68697682}, // 2^(-7.5 / 12), 2^(-6.5 / 12)
+        {3, 20, 1, 1.1892071, 1.1892071},   // 2^(3 / 12) on both
+    };
+    for (const Row& r : rows) {
+        ChainSettings s;
+        s.pitch = r.pitch;
+        s.lrShift = r.lrShift;
+        const ShifterSettings out = shifterSettings(s, EqualiserGains::of(s), r.channels);
+        EXPECT_NEAR(out.voice.pitchRatio[0], r.left, 2e-6) << r.pitch << " st, " << r.lrShift << " cents, " << r.channels;
+        EXPECT_NEAR(out.voice.pitchRatio[1], r.right, 2e-6) << r.pitch << " st, " << r.lrShift << " cents, " << r.channels;
+    }
+}
+
+// The smaller of the two crossovers is the lower one, whichever control holds it.
+TEST(ShifterSettings, TheSmallerCrossoverIsTheLowerOne) {
+    struct Row {
+        float cross1, cross2;
+        float low, high;
+    };
+    const Row rows[] = {
+        {200, 2000, 200, 2000}, {2000, 200, 200, 2000}, {20000, 20, 20, 20000}, {700, 700, 700, 700},
+    };
+    for (const Row& r : rows) {
+        ChainSettings s;
+        s.eqCross1Hz = r.cross1;
+        s.eqCross2Hz = r.cross2;
+        const ShifterSettings out = shifterSettings(s, EqualiserGains::of(s), 2);
+        EXPECT_EQ(out.voice.lowCrossoverHz, r.low) << r.cross1 << " and " << r.cross2;
+        EXPECT_EQ(out.voice.highCrossoverHz, r.high) << r.cross1 << " and " << r.cross2;
+    }
+}
+
+// Dragging "EQ Cross1" above "EQ Cross2" only swaps which control holds which crossover: the sound
+// is the same, sample for sample.
+TEST(Chain, SwappedCrossoversSoundTheSame) {
+    const Channels in = stereoNoise(size_t(44100 * 0.15));
+    auto renderWith = [&](double cross1, double cross2) {
+        ClientHandle client(createCorvaneClient());
+        setValue(*client, param::eqLow, 9);
+        setValue(*client, param::eqMid, -18);
+        setValue(*client, param::eqHigh, 6);
+        setValue(*client, param::eqCross1, cross1);
+        setValue(*client, param::eqCross2, cross2);
+        return render(*client, in, 44100, 512, fixedBlocks(512));
+    };
+    const Channels ordered = renderWith(300, 3000);
+    EXPECT_EQ(renderWith(3000, 300), ordered);
+    EXPECT_NE(renderWith(300, 5000), ordered) << "the crossovers matter to these gains";
+}
+
+// The pitch detector hears both channels alike: a 220 Hz tone on the right alone gives the editor
+// the same confidence as on the left alone, and a confident one (above 0.2, where a pitch is taken).
+TEST(Chain, ThePitchDetectorHearsTheRightChannelAsTheLeft) {
+    const double sr = 44100;
+    constexpr int kSlice = 128;
+    const size_t frames = kSlice * 86; // a quarter of a second
+    std::vector<float> tone(frames), silence(frames, 0.0f);
+    for (size_t i = 0; i < frames; ++i) tone[i] = 0.5f * float(std::sin(2 * M_PI * 220 * double(i) / sr));
+    // The confidence of every record the chain completes.
+    auto confidences = [&](std::vector<float> left, std::vector<float> right) {
+        auto* corvane = mivra::createClient<CorvaneClient>();
+        ClientHandle client(corvane);
+        client->resetFromHost(sr, kSlice, 2, 2);
+        std::vector<float> seen, outL(kSlice), outR(kSlice);
+        for (size_t at = 0; at < frames; at += kSlice) {
+            float* ins[2] = {left.data() + at, right.data() + at};
+            float* outs[2] = {outL.data(), outR.data()};
+            client->processAudioFromHost(ins, 2, outs, 2, kSlice, {}, false);
+            if (corvane->signalChain().feedbackReady()) seen.push_back(corvane->signalChain().feedback().confidence);
+        }
+        return seen;
+    };
+    const std::vector<float> leftOnly = confidences(tone, silence);
+    const std::vector<float> rightOnly = confidences(silence, tone);
+    ASSERT_GE(leftOnly.size(), 5u);
+    EXPECT_EQ(rightOnly, leftOnly);
+    EXPECT_GT(leftOnly.back(), 0.2f);
+}
+
 TEST(Stability, EndlessFallOnNoiseBursts) {
     testutil::expectStable(3, [](mivra::Client& c) { ASSERT_TRUE(c.presetBank().loadPresetFromHost(testutil::kEndlessFall)); });
 }

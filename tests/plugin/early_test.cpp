@@ -36,6 +36,30 @@ double energy(const std::vector<float>& x) {
     return e;
 }
 
+// The first samples of the nest's impulse response, worked from its levels. The input passes
+// straight to the output with gain A: y[0] = gA = 0.506268 a. Level A's line takes the inner
+// nest's output, gB x u with u = x at n = 0 (level C's 9.5 ms and B's 5.4 ms are still to come),
+// so the first echo is that gB coming back through level A's 0.005232 x 1.37 s = 316.101744
+// samples, scaled by (1 - gA^2). The allpass interpolator reads k = 315 and 316 samples back with
+// eta = 315 - 315.101744 + 1 = 0.898256: its first output at n = 316 is eta x gB, the next
+// (1 - eta^2) x gB. Nothing reaches the output in between.
+TEST(DorrimEarlyReflections, ImpulseResponseStartsWithGainAThenLevelAsEchoOfGainB) {
+    const double eta = 0.898256;
+    for (float a : {0.25f, 1.0f, 1.38f}) {
+        SCOPED_TRACE(a);
+        const double gA = 0.506268 * a, gB = 0.33649 * a;
+        DorrimEarlyReflections unit;
+        unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+        const Channels y = diffuse(unit, {impulse(400), impulse(400)}, a);
+        for (const std::vector<float>& channel : y) {
+            EXPECT_EQ(channel[0], 0.506268f * a);
+            for (int n = 1; n < 316; ++n) ASSERT_EQ(channel[size_t(n)], 0.0f) << n;
+            EXPECT_NEAR(channel[316], (1 - gA * gA) * eta * gB, 5e-5);
+            EXPECT_NEAR(channel[317], (1 - gA * gA) * (1 - eta * eta) * gB, 5e-5);
+        }
+    }
+}
+
 // At amount 0 the nest is the three delays in a row; allpass interpolation keeps the energy.
 TEST(DorrimEarlyReflections, AmountZeroIsAPlainChainOfTheThreeDelays) {
     DorrimEarlyReflections unit;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -147,6 +148,77 @@ TEST(PingPongDelay, AnEchoReturnsAfterTheDelayTime) {
     const float g = std::exp(0.115129255f * -1.0f);
     const float returnGain = 1.0f / (0.49375f / (1.0f - 0.483498f * g));
     EXPECT_NEAR(peakValue, 0.01f * g * returnGain, 0.01f * g * returnGain * 0.3f);
+}
+
+// Ping-pong crosses the channels at the send: with the pan at 0 a click in one channel's wet signal
+// is written into the other channel's ring and comes back there, "Time" less the latency later
+// (4410 - 785 = 3625 samples); its own channel's return stays exactly 0. Without ping-pong it comes
+// back on its own side.
+TEST(PingPongDelay, PingPongSendsEachSideIntoTheOthersRing) {
+    struct Row {
+        bool pingPong;
+        int clickIn, echoIn;
+    };
+    const Row rows[] = {{true, 0, 1}, {true, 1, 0}, {false, 0, 0}, {false, 1, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "ping-pong " << r.pingPong << ", click in " << r.clickIn);
+        Loop loop(44100, 2);
+        ChainSettings s;
+        s.delay = true;
+        s.feedbackDb = -1.0f;
+        s.timeMs = 100;
+        s.pingPong = r.pingPong;
+        loop.wet[r.clickIn][0] = 0.01f; // below the limiter's threshold
+        loop.slice(s);
+        loop.wet[r.clickIn][0] = 0.0f;
+        int peakAt = -1;
+        float peakValue = 0.0f;
+        for (int slice = 1; slice < 40; ++slice) {
+            loop.slice(s);
+            for (int j = 0; j < kFrames; ++j) {
+                ASSERT_EQ(loop.mix[1 - r.echoIn][size_t(j)], 0.0f) << "slice " << slice << ", sample " << j;
+                if (std::fabs(loop.mix[r.echoIn][size_t(j)]) > peakValue) {
+                    peakValue = std::fabs(loop.mix[r.echoIn][size_t(j)]);
+                    peakAt = slice * kFrames + j;
+                }
+            }
+        }
+        EXPECT_NEAR(peakAt, 3625, 1);
+        EXPECT_GT(peakValue, 0.005f);
+    }
+}
+
+// "Diffusion" back from 0 starts the diffusion afresh: what its lines held when it stopped (the
+// last 20 ms or so of the send) must not play again in the echoes. 0.2 s of noise diffused at
+// 50 %, then 1 s of silence undiffused (the send's 25 Hz highpass rings below a float's smallest
+// step only after most of a second), then silence diffused at 50 % again: the send stays exactly 0.
+TEST(PingPongDelay, DiffusionComingBackFromZeroStartsEmpty) {
+    Loop loop(44100, 2);
+    ChainSettings s;
+    s.delay = true;
+    s.feedbackDb = -1.0f;
+    s.diffusion = 50;
+    uint32_t seed = 1;
+    for (int slice = 0; slice < 69; ++slice) { // 0.2 s
+        for (int c = 0; c < 2; ++c)
+            for (float& x : loop.wet[c]) {
+                seed = seed * 1664525u + 1013904223u;
+                x = float(int32_t(seed)) * 0x1p-33f; // +-0.25
+            }
+        loop.slice(s);
+    }
+    for (int c = 0; c < 2; ++c) loop.wet[c].assign(kFrames, 0.0f);
+    s.diffusion = 0;
+    for (int slice = 0; slice < 345; ++slice) loop.slice(s); // 1 s
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < kFrames; ++j) ASSERT_EQ(loop.delay.sendBuffer(c)[j], 0.0f) << "the send is still";
+    s.diffusion = 50;
+    for (int slice = 0; slice < 18; ++slice) { // 50 ms, past the longest path through the nest
+        loop.slice(s);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < kFrames; ++j)
+                ASSERT_EQ(loop.delay.sendBuffer(c)[j], 0.0f) << "channel " << c << ", slice " << slice << ", sample " << j;
+    }
 }
 
 TEST(PingPongDelay, DelayOffReturnsNothingAndNoFeedbackSendsNothing) {

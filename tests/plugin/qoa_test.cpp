@@ -256,6 +256,28 @@ TEST(QOAEncodeDecode, OnlyARealSwitchOnSeedsThePredictor) {
     }
 }
 
+// Equal errors go to the lower scale factor, whichever the search tried first. The input is held at
+// full scale (32767) and the effect switched on: the history is 32767 four times, and the initial
+// weights predict (32767 x -8192 + 32767 x 16384) >> 13 = 32767 exactly. Every residual is 0, coded
+// as +d0 of the row: 32767 + 1 (factor 0) or + 5 (factor 1) clamps back to 32767, error 0, and the
+// weights move by d0 >> 4 = 0, so all 20 samples stay exact for both. From factor 2 on (d0 = 16)
+// the weights move and the error grows (5 for factor 2), so 0 and 1 tie at 0 and 0 must win.
+TEST(QOAEncodeDecode, EqualErrorsGoToTheLowerScaleFactorWhicheverWasTriedFirst) {
+    const QOALMS initial{{0, 0, 0, 0}, {0, 0, -8192, 16384}};
+    const float decoded = 32767.0f * 0x1p-15f;
+    for (int firstTried : {0, 1, 2, 15}) {
+        SCOPED_TRACE(firstTried);
+        QOAEncodeDecode codec;
+        codec.initialize(1, kMaxFrames);
+        process(codec, {std::vector<float>(24, 1.0f)}, false); // the history and the slice
+        codec.lastScaleFactor[0] = firstTried;
+        const Channels out = process(codec, {std::vector<float>(20, 1.0f)}, true);
+        EXPECT_EQ(codec.lastScaleFactor[0], 0);
+        EXPECT_TRUE(std::equal(codec.lms[0].weights, codec.lms[0].weights + 4, initial.weights));
+        for (float v : out[0]) ASSERT_EQ(v, 0.8f * decoded + 0.2f * 1.0f);
+    }
+}
+
 TEST(QOAEncodeDecodeDeathTest, BlocksBeyondTheLimitAndBadSliceLengths) {
     QOAEncodeDecode codec;
     codec.initialize(1, 32);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -51,22 +53,53 @@ void expectPixels(const std::string& file, const RGBA (&expected)[6]) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(got.pixel(i % 3, i / 3), expected[i]) << file << ", pixel " << i;
 }
 
+// One channel of one pixel off, in the middle of the first row, in the middle of the last, and the
+// very last pixel: a comparer that stops early or looks at one corner misses some of them.
 TEST_F(Golden, OnePixelOffFailsAndLeavesThePictureAndItsDifference) {
     ASSERT_TRUE(writePngFile(picture(), refs() + "/p.png"));
     ASSERT_TRUE(matchesGoldenIn(refs(), picture(), "p"));
 
-    pixels_[5].a = 7; // one channel of one pixel
-    const ::testing::AssertionResult result = matchesGoldenIn(refs(), picture(), "p");
-    ASSERT_FALSE(result);
-    EXPECT_EQ(std::string(result.message()),
-              "1 pixels differ from " + refs() + "/p.png; wrote p.actual.png and p.difference.png");
-    expectPixels("p.actual.png", pixels_);
-    // The same pixels dimmed to a quarter and opaque; the differing one magenta.
-    const RGBA difference[6] = {{50, 25, 10, 255}, {0, 0, 0, 255},    {63, 63, 63, 255},
-                                {0, 0, 0, 255},    {20, 20, 20, 255}, {255, 0, 255, 255}};
-    expectPixels("p.difference.png", difference);
-    pixels_[5].a = 6;
-    EXPECT_TRUE(matchesGoldenIn(refs(), picture(), "p")) << "the reference stays as it was";
+    struct Row {
+        int pixel;
+        uint8_t RGBA::*channel;
+        uint8_t changed;
+    };
+    const Row rows[] = {{1, &RGBA::b, 1}, {4, &RGBA::r, 79}, {5, &RGBA::a, 7}};
+    // The same pixels dimmed to a quarter and opaque.
+    const RGBA dimmed[6] = {{50, 25, 10, 255}, {0, 0, 0, 255},    {63, 63, 63, 255},
+                            {0, 0, 0, 255},    {20, 20, 20, 255}, {2, 2, 1, 255}};
+    for (const Row& r : rows) {
+        const uint8_t original = pixels_[r.pixel].*r.channel;
+        pixels_[r.pixel].*r.channel = r.changed;
+        const ::testing::AssertionResult result = matchesGoldenIn(refs(), picture(), "p");
+        ASSERT_FALSE(result) << "pixel " << r.pixel;
+        EXPECT_EQ(std::string(result.message()),
+                  "1 pixels differ from " + refs() + "/p.png; wrote p.actual.png and p.difference.png");
+        expectPixels("p.actual.png", pixels_);
+        RGBA difference[6];
+        std::copy(std::begin(dimmed), std::end(dimmed), difference);
+        difference[r.pixel] = {255, 0, 255, 255}; // the differing one magenta
+        expectPixels("p.difference.png", difference);
+        pixels_[r.pixel].*r.channel = original;
+        EXPECT_TRUE(matchesGoldenIn(refs(), picture(), "p")) << "the reference stays as it was";
+    }
+}
+
+// Only "1" rewrites: "0", or the variable set empty, leaves the reference and reports the difference.
+TEST_F(Golden, UpdatingIsAskedForByOneAlone) {
+    ASSERT_TRUE(writePngFile(picture(), refs() + "/p.png"));
+    pixels_[3].g = 20;
+    for (const char* value : {"0", ""}) {
+        setenv("CORVANE_UPDATE_GOLDENS", value, 1);
+        const ::testing::AssertionResult result = matchesGoldenIn(refs(), picture(), "p");
+        ASSERT_FALSE(result) << '"' << value << '"';
+        EXPECT_EQ(std::string(result.message()),
+                  "1 pixels differ from " + refs() + "/p.png; wrote p.actual.png and p.difference.png")
+            << '"' << value << '"';
+    }
+    unsetenv("CORVANE_UPDATE_GOLDENS");
+    pixels_[3].g = 2;
+    EXPECT_TRUE(matchesGoldenIn(refs(), picture(), "p")) << "the reference is untouched";
 }
 
 TEST_F(Golden, AMissingOrResizedReferenceFailsAndLeavesThePicture) {

@@ -7,37 +7,20 @@
 // the audio thread calls render only once the listener holds the lock. A render that does not wait
 // returns while the lock is held, however the threads are scheduled.
 
-#include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
+#include "tests/support/threadstate.h"
 #include "tests/validation/validation.h"
 
 namespace validation {
 namespace {
 
-// What thread `tid` of this process is doing, from /proc/self/task/<tid>/syscall.
-enum class ThreadState { unreadable, running, inSyscall, waitingOnFutex };
-
-ThreadState stateOf(pid_t tid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(tid));
-    const int fd = ::open(path, O_RDONLY);
-    if (fd < 0) return ThreadState::unreadable;
-    char text[32] = {};
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0) return ThreadState::unreadable;
-    // "running", "-1 ..." (preempted outside a system call) or the number of the call it sleeps in.
-    if (text[0] < '0' || text[0] > '9') return ThreadState::running;
-    return std::atol(text) == SYS_futex ? ThreadState::waitingOnFutex : ThreadState::inSyscall;
-}
+using testsupport::stateOf;
+using testsupport::ThreadState;
 
 // Shared by the audio thread and the host thread whose listener holds the lock.
 struct Hold {

@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         SemicolonCase{";\n", true, WREN_RESULT_COMPILE_ERROR, "[main line 1] Error at ';': Expected expression."},
         SemicolonCase{"if (true) { System.print(1) };\nwhile (false) {};\nfor (i in []) {};\n", true,
                       WREN_RESULT_SUCCESS, ""},
-        SemicolonCase{"Fn.new {\n  return;\n}.call();\n", true, WREN_RESULT_SUCCESS, ""},
+        // A ';' where an expression should start, even after `return`.
+        SemicolonCase{"Fn.new {\n  return;\n}.call();\n", true, WREN_RESULT_COMPILE_ERROR,
+                      "[main line 2] Error at ';': Expected expression."},
+        SemicolonCase{"Fn.new {\n  return\n}.call();\n", true, WREN_RESULT_SUCCESS, ""},
+        SemicolonCase{"Fn.new {\n  return 1;\n}.call();\n", true, WREN_RESULT_SUCCESS, ""},
         SemicolonCase{"class A {};\n", true, WREN_RESULT_COMPILE_ERROR, "[main line 1] Error at ';': Expect end of file."}));
 
 TEST(WrenSemicolons, AfterAnImportWithItsForList) {

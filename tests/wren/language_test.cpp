@@ -93,7 +93,69 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a string times infinity", "System.print(\"\" * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
              "Count must be a non-negative integer."},
         Case{"a string times a huge count", "System.print(\"ab\" * 1e300)", WREN_RESULT_RUNTIME_ERROR, "",
-             "String is too long."}));
+             "String is too long."},
+        // join's separator must be a string whether or not it is used, so an endless sequence
+        // fails at once.
+        Case{"join of an endless range with a number", "(1..Num.infinity).join(2)", WREN_RESULT_RUNTIME_ERROR, "",
+             "Right operand must be a string.\n[main line 1] in (script)\n"},
+        Case{"join of one element with a number", "System.print([1].join(2))", WREN_RESULT_RUNTIME_ERROR, "",
+             "Right operand must be a string."},
+        Case{"join of nothing with a number", "System.print([].join(2))", WREN_RESULT_RUNTIME_ERROR, "",
+             "Right operand must be a string."},
+        // split and replace keep the string's own bytes between the separators, whatever they
+        // encode; trim keeps what is not trimmed, and a byte that starts no code point is
+        // trimmed only by the same byte, never by a code point of its number.
+        Case{"split keeps bytes that start no code point",
+             "System.print(\"\\x80a b\\xFF\".split(\" \").map {|s| s.bytes.toList }.toList)\n"
+             "System.print(\"\\xC3\\xA9\".split(\"\\xA9\").map {|s| s.bytes.toList }.toList)",
+             WREN_RESULT_SUCCESS, "[[128, 97], [98, 255]]\n[[195], []]\n", ""},
+        Case{"replace keeps bytes that start no code point",
+             "System.print(\"\\x80a\".replace(\"a\", \"b\").bytes.toList)\n"
+             "System.print(\"\\xC3\\xA9\".replace(\"\\xA9\", \"x\").bytes.toList)",
+             WREN_RESULT_SUCCESS, "[128, 98]\n[195, 120]\n", ""},
+        Case{"trim tells bytes from code points",
+             "System.print(\" \\xFF \".trim().bytes.toList)\n"
+             "System.print(\"\\xA0x\".trim(\"\\u00A0\").bytes.toList)\n"
+             "System.print(\"\\u00A0x\".trim(\"\\xA0\").bytes.toList)\n"
+             "System.print(\"\\xFEx\\xFF\".trim(\"\\xFF\").bytes.toList)\n"
+             "System.print(\"\\xC3\\xA9\\xA9\".trimEnd(\"\\xA9\").bytes.toList)",
+             WREN_RESULT_SUCCESS, "[255]\n[160, 120]\n[194, 160, 120]\n[254, 120]\n[195, 169]\n", ""},
+        // A constructor shows as its initializer and, at the constructor's last line, the
+        // metaclass method the script called, under that method's name.
+        Case{"a constructor in a stack trace",
+             "class A {\n  construct make(x) {\n    Fiber.abort(\"no\")\n  }\n}\nA.make(1)", WREN_RESULT_RUNTIME_ERROR, "",
+             "no\n[main line 3] in init make(_)\n[main line 4] in make(_)\n[main line 6] in (script)\n"},
+        // A fiber that transfers to itself goes on at once with the value it passed.
+        Case{"a transfer to the running fiber",
+             "System.print(Fiber.current.transfer(\"value\"))\n"
+             "var F = Fiber.new {\n  System.print(F.transfer(\"again\"))\n}\nF.call()\nSystem.print(F.isDone)",
+             WREN_RESULT_SUCCESS, "value\nagain\ntrue\n", ""}));
+
+// Classes as map keys hash by name: two sets of classes of the same names, inserted in the
+// same order, iterate in the same order wherever the allocator put them, in one VM or two.
+TEST(WrenLanguage, MapsKeyedByClassesIterateInTheSameOrderEveryRun) {
+  std::string make = "Fn.new {\n  var m = {}\n";
+  for (int i = 0; i < 40; i++) {
+    std::string n = std::to_string(i);
+    make += "  {\n    class K" + n + " {}\n    m[K" + n + "] = " + n + "\n  }\n";
+  }
+  make += "  return m\n}.call()";
+  std::string source = "var first = " + make + "\nvar second = " + make +
+                       "\nSystem.print(first.keys.map {|k| k.name }.toList)\n"
+                       "System.print(second.keys.map {|k| k.name }.toList)\n"
+                       "System.print(first.count)";
+  CapturedVM one;
+  ASSERT_EQ(one.run(source.c_str()), WREN_RESULT_SUCCESS) << one.err;
+  size_t firstEnd = one.out.find('\n');
+  size_t secondEnd = one.out.find('\n', firstEnd + 1);
+  EXPECT_EQ(one.out.substr(0, firstEnd), one.out.substr(firstEnd + 1, secondEnd - firstEnd - 1));
+  EXPECT_EQ(one.out.substr(secondEnd + 1), "40\n");
+  // Another VM, whose heap holds other objects first.
+  CapturedVM two;
+  ASSERT_EQ(two.run("var churn = []\nfor (i in 0...1000) churn.add([i])"), WREN_RESULT_SUCCESS);
+  ASSERT_EQ(two.run(source.c_str()), WREN_RESULT_SUCCESS) << two.err;
+  EXPECT_EQ(two.out, one.out);
+}
 
 TEST(WrenLanguage, ALineBreakMayFollowImport) {
   CapturedVM v;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/wren/wren_fixture.h"
 
@@ -28,7 +29,7 @@ std::string repeat(const char* text, int count) {
 }
 
 struct CompileCase {
-  const char* name;
+  std::string name;
   std::string source;
   const char* message;  // the first error's text after "Error ...: "; empty: compiles and prints "ok"
 };
@@ -51,8 +52,49 @@ TEST_P(WrenCompileLimits, ReportTheLimitOrRunAsWritten) {
   EXPECT_NE(first.find(c.message), std::string::npos) << first;
 }
 
+// A limit of 65536 items, all alike but the last, which the program runs.
+struct WidthLimit {
+  const char* items;
+  const char* head;
+  const char* item;  // '#' stands for its number
+  const char* last;  // prints "ok"
+  const char* tail;
+  const char* message;
+};
+
+// Each limit at its value (it runs: the last item works as written) and one past it (the
+// message): a check moved by one either way fails one of the two.
+std::vector<CompileCase> atAndPast(const std::vector<WidthLimit>& limits) {
+  std::vector<CompileCase> cases;
+  for (const WidthLimit& l : limits) {
+    for (int copies : {65535, 65536}) {
+      cases.push_back({std::to_string(copies + 1) + " " + l.items, l.head + repeat(l.item, copies) + l.last + l.tail,
+                       copies == 65535 ? "" : l.message});
+    }
+  }
+  return cases;
+}
+
 // A line of 1+1+...+1 (43 ones), as in Wren's own jump limit tests.
 const std::string kOnes = "  " + repeat("1+", 42) + "1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, WrenCompileLimits,
+    ::testing::ValuesIn(atAndPast({
+        {"functions in one", "Fn.new {\n", "Fn.new {}\n", "Fn.new { System.print(\"ok\") }.call()\n", "}.call()",
+         "A function may only contain 65536 functions and methods."},
+        {"classes in one function", "Fn.new {\n", "{\n  class A {}\n}\n",
+         "{\n  class B {\n    static ok { System.print(\"ok\") }\n  }\n  B.ok\n}\n", "}.call()",
+         "A function may only define 65536 classes."},
+        // print(_) is the last distinct method called.
+        {"distinct methods called in one function", "Fn.new {\n", "  if (false) 1.m#\n", "  System.print(\"ok\")\n",
+         "}.call()", "A function may only call 65536 distinct methods."},
+        // "ok" is the last constant.
+        {"constants in one function", "Fn.new {\n", "  #\n", "  System.print(\"ok\")\n", "}.call()",
+         "A function may only contain 65536 unique constants."},
+        {"methods in one class", "class A {\n", "  m#() {}\n", "  static ok { System.print(\"ok\") }\n", "}\nA.ok",
+         "A class may only define 65536 methods."},
+    })));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrenCompileLimits,
@@ -81,6 +123,57 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"a loop of 255 lines", "var i = 0\nwhile (i < 1) {\n  i = i + 1\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")", ""},
         CompileCase{"a loop of 256 lines", "while (false) {\n" + repeat(kOnes.c_str(), 256) + "}", "Loop body too large."}));
 
+struct OnceCase {
+  const char* name;
+  std::string source;
+  const char* errors;  // the whole error output
+};
+
+void PrintTo(const OnceCase& c, std::ostream* os) { *os << c.name; }
+
+class WrenLimitErrors : public ::testing::TestWithParam<OnceCase> {};
+
+// Past a limit every further item would break it again; the first is reported, and what the
+// items past it go on to do (be captured, use registers) raises nothing more.
+TEST_P(WrenLimitErrors, AreReportedOnceWhereTheLimitIsPassed) {
+  const OnceCase& c = GetParam();
+  CapturedVM v;
+  EXPECT_EQ(v.run(c.source.c_str()), WREN_RESULT_COMPILE_ERROR);
+  EXPECT_EQ(v.err, c.errors);
+}
+
+// Slot 0 of a function holds the function or receiver; a class at the top level keeps its
+// static fields in the module's function, beside it. So the 256th static field or local of a
+// function is the 257th variable.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrenLimitErrors,
+    ::testing::Values(
+        OnceCase{"70000 static fields", "class A {\n  static f() {\n" + repeat("    __s# = 0\n", 70000) + "  }\n}\n",
+                 "[main line 258] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
+        OnceCase{"7000 static fields each in a method of its own", "class A {\n" + repeat("  static m#() { __s# }\n", 7000) + "}\n",
+                 "[main line 257] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
+        OnceCase{"1000 locals", "Fn.new {\n" + repeat("  var a# = 0\n", 1000) + "}\n",
+                 "[main line 257] Error at '0': Cannot declare more than 256 variables in one scope.\n"},
+        // The innermost function captures the 200 locals of the outermost and 100 of the middle
+        // one: b56 is its 257th.
+        OnceCase{"300 captures",
+                 "Fn.new {\n" + repeat("  var a# = 0\n", 200) + "  Fn.new {\n" + repeat("    var b# = 0\n", 100) + "    Fn.new {\n" +
+                     repeat("      a#\n", 200) + repeat("      b#\n", 100) + "    }\n  }\n}\n",
+                 "[main line 560] Error at 'b56': Cannot capture more than 256 upvalues.\n"},
+        OnceCase{"70000 constants", "Fn.new {\n" + repeat("  #\n", 70000) + "}\n",
+                 "[main line 65538] Error at '65536': A function may only contain 65536 unique constants.\n"},
+        OnceCase{"1000 fields", "class A {\n  f() {\n" + repeat("    _f# = 0\n", 1000) + "  }\n}\n",
+                 "[main line 258] Error at '_f255': A class can only have 255 fields.\n"}));
+
+// Module variables: the core's names come first, so only the message is pinned.
+TEST(WrenModuleVariables, PastTheLimitAreReportedOnce) {
+  CapturedVM v;
+  std::string source = repeat("var v# = 0\n", 70000);
+  EXPECT_EQ(v.run(source.c_str()), WREN_RESULT_COMPILE_ERROR);
+  EXPECT_EQ(v.err.find('\n'), v.err.size() - 1) << v.err.substr(0, 300);
+  EXPECT_NE(v.err.find("Too many module variables defined."), std::string::npos) << v.err.substr(0, 300);
+}
+
 // The depth a recursion reached when it overflowed the stack limit, and the error output.
 struct Overflow {
   int depth = -1;
@@ -104,6 +197,19 @@ const char* const kFiberRecursion =
     "f = Fn.new {|n|\n"
     "  Depth = n\n"
     "  if (n < 100000) Fiber.new { f.call(n + 1) }.call()\n"
+    "}\n"
+    "f.call(0)\n";
+
+// The same, each level's fiber first transferring to itself.
+const char* const kFiberRecursionThroughTransfers =
+    "var Depth = 0\n"
+    "var f\n"
+    "f = Fn.new {|n|\n"
+    "  Depth = n\n"
+    "  if (n < 100000) Fiber.new {\n"
+    "    Fiber.current.transfer()\n"
+    "    f.call(n + 1)\n"
+    "  }.call()\n"
     "}\n"
     "f.call(0)\n";
 
@@ -137,6 +243,14 @@ TEST(WrenStackLimit, RecursionThroughFibersCountsEveryCallersStack) {
   EXPECT_GT(small.depth, 100);
   EXPECT_LE(small.depth, 20000 / 16);
   EXPECT_GE(large.depth, 9 * small.depth);
+}
+
+// A fiber's transfer to itself keeps its callers, and their stacks still count.
+TEST(WrenStackLimit, ATransferToItselfKeepsTheCallersStackCounted) {
+  Overflow o = overflow(kFiberRecursionThroughTransfers, 20000);
+  EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "Stack overflow.");
+  EXPECT_GT(o.depth, 100);
+  EXPECT_LE(o.depth, 20000 / 16);
 }
 
 TEST(WrenStackLimit, ALongTraceShowsItsEndsAndCountsTheRest) {

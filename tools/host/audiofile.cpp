@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "tools/host/audioheader.h"
+#include "tools/host/oggpages.h"
 #include "tools/host/oggserial.h"
 #include "tools/host/outputfile.h"
 #include "tools/host/shown.h"
@@ -70,20 +72,63 @@ std::string lowerExtension(const std::string& path) {
 
 // ---- Reading ---------------------------------------------------------------------------------------
 
+// The bytes of one link of a chained file, read as a file of their own through libsndfile's
+// virtual I/O.
+struct AudioFileReader::Range {
+    int fd;
+    sf_count_t begin, size, at = 0;
+
+    static sf_count_t length(void* self) { return static_cast<Range*>(self)->size; }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self) {
+        auto* r = static_cast<Range*>(self);
+        const sf_count_t to = (whence == SEEK_CUR ? r->at : whence == SEEK_END ? r->size : 0) + offset;
+        if (to < 0) return -1;
+        return r->at = to;
+    }
+    static sf_count_t read(void* out, sf_count_t count, void* self) {
+        auto* r = static_cast<Range*>(self);
+        sf_count_t done = 0;
+        for (sf_count_t want = std::min(count, r->size - r->at); done < want;) {
+            const ssize_t n =
+                pread(r->fd, static_cast<char*>(out) + done, size_t(want - done), off_t(r->begin + r->at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+            r->at += n;
+        }
+        return done;
+    }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* self) { return static_cast<Range*>(self)->at; }
+};
+
+AudioFileReader::AudioFileReader() = default;
+
 AudioFileReader::~AudioFileReader() {
     if (file_) sf_close(file_);
     if (fd_ >= 0) close(fd_);
 }
 
 // The file is read through a descriptor of its own: libsndfile refuses paths longer than 1 KB.
-bool AudioFileReader::openStream(SF_INFO& info, std::string& error) {
+bool AudioFileReader::openPart(size_t index, SF_INFO& info, std::string& error) {
     if (file_) sf_close(file_);
-    file_ = lseek(fd_, 0, SEEK_SET) == 0 ? sf_open_fd(fd_, SFM_READ, &info, SF_FALSE) : nullptr;
+    file_ = nullptr;
+    info = SF_INFO{};
+    const Part& part = parts_[index];
+    if (part.end < 0) {
+        file_ = lseek(fd_, 0, SEEK_SET) == 0 ? sf_open_fd(fd_, SFM_READ, &info, SF_FALSE) : nullptr;
+    } else {
+        static SF_VIRTUAL_IO io{Range::length, Range::seek, Range::read, Range::write, Range::tell};
+        range_ = std::make_unique<Range>(Range{fd_, part.begin, part.end - part.begin});
+        file_ = sf_open_virtual(&io, SFM_READ, &info, range_.get());
+    }
+    part_ = index;
+    partPosition_ = 0;
     if (file_ == nullptr) error = "cannot read " + shownPath(path_) + ": " + sf_strerror(nullptr);
     return file_ != nullptr;
 }
 
-// The frames that decode from the start, for a stream that does not tell its length.
+// The frames that decode from the open part's start.
 int64_t AudioFileReader::countFrames() {
     std::vector<float> block(size_t(kCountingFrames) * size_t(channels_));
     int64_t count = 0;
@@ -91,63 +136,147 @@ int64_t AudioFileReader::countFrames() {
     return count;
 }
 
+std::string AudioFileReader::truncated(const std::string& why) const {
+    return shownPath(path_) + " is truncated: " + why + " (--allow-truncated renders what is there)";
+}
+
+// An uncompressed file whose header promises more sample data than the file holds (libsndfile
+// would play it as a shorter file).
+bool AudioFileReader::checkHeader(const SF_INFO& info, std::string& error) {
+    const std::optional<DataExtent> extent = sampleDataExtent(path_);
+    const uint64_t frameBytes = uint64_t(bytesPerSample(info.format)) * uint64_t(info.channels);
+    if (!extent || frameBytes == 0 || extent->declaredBytes <= extent->availableBytes) return true;
+    const uint64_t promised = extent->declaredBytes / frameBytes;
+    const uint64_t held = extent->availableBytes / frameBytes;
+    if (!allowTruncated_) {
+        error = truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
+                          std::to_string(held));
+        return false;
+    }
+    parts_[0].frames = std::min(parts_[0].frames, int64_t(held));
+    return true;
+}
+
+// An Ogg file's length comes from its last page's position, also when that page is not its
+// stream's last; a chain's from its first link alone. Each link is measured on its own, and one
+// that does not reach its last page is cut.
+bool AudioFileReader::measureOggLinks(std::string& error) {
+    const ogg::Layout layout = ogg::layoutOf(fd_);
+    if (layout.pagesBroken) {
+        error = "cannot read " + shownPath(path_) + ": the bytes at " + std::to_string(layout.brokenAt) +
+                " are no Ogg page, yet pages follow them";
+        return false;
+    }
+    if (layout.links.empty()) return true; // not pages that can be followed: as libsndfile reads it
+    const bool chained = layout.links.size() > 1;
+    if (chained) {
+        parts_.clear();
+        for (const ogg::Link& link : layout.links) parts_.push_back({link.begin, link.end, link.ended, 0});
+    } else {
+        parts_[0].whole = layout.links[0].ended;
+    }
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const std::string stream = chained ? "stream " + std::to_string(i + 1) + " of its chain" : "its stream";
+        SF_INFO info{};
+        if (chained) {
+            if (!openPart(i, info, error)) return false;
+            if (info.channels != channels_ || info.samplerate != sampleRate_) {
+                auto format = [](int channels, int rate) {
+                    return std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " +
+                           std::to_string(rate) + " Hz";
+                };
+                error = "cannot read " + shownPath(path_) + ": its chained streams differ (stream 1 has " +
+                        format(channels_, sampleRate_) + ", stream " + std::to_string(i + 1) + " has " +
+                        format(info.channels, info.samplerate) + "); corvane-host plays a chain whose streams agree";
+                return false;
+            }
+            parts_[i].frames = info.frames;
+        }
+        if (!parts_[i].whole) {
+            if (!allowTruncated_) {
+                error = truncated(stream + " ends before its last page, so its length is unknown");
+                return false;
+            }
+            parts_[i].frames = countFrames();
+        }
+    }
+    return true;
+}
+
+// A length the header does not tell (a FLAC whose encoder could not go back to write it) is counted;
+// a decoder that stops on an error met a frame cut short.
+bool AudioFileReader::measureUnknownLength(std::string& error) {
+    parts_[0].frames = countFrames();
+    if (sf_error(file_) == SF_ERR_NO_ERROR || allowTruncated_) return true;
+    const bool flac = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+    error = truncated(std::string(flac ? "its last FLAC frame" : "its last block of audio") +
+                      " is cut short, after frame " + std::to_string(parts_[0].frames));
+    return false;
+}
+
 bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::string& error) {
     path_ = path;
     allowTruncated_ = allowTruncated;
     if (!checkInput(path, error)) return false;
+    // libsndfile reads an AIFF rate of 0 as 1 Hz (and refuses a WAV's with a message of its own).
+    if (const std::optional<double> rate = headerSampleRate(path); rate && !(*rate >= 1)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", *rate);
+        error = "cannot read " + shownPath(path) + ": its header gives a sample rate of " + text + " Hz";
+        return false;
+    }
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
         return false;
     }
+    parts_.assign(1, Part{0, -1, true, 0});
     SF_INFO info{};
-    if (!openStream(info, error)) return false;
+    if (!openPart(0, info, error)) return false;
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
-    frames_ = info.frames;
-
-    if (std::optional<DataExtent> extent = sampleDataExtent(path)) {
-        const uint64_t frameBytes = uint64_t(bytesPerSample(info.format)) * uint64_t(info.channels);
-        if (frameBytes > 0 && extent->declaredBytes > extent->availableBytes) {
-            const uint64_t promised = extent->declaredBytes / frameBytes;
-            const uint64_t held = extent->availableBytes / frameBytes;
-            if (!allowTruncated) {
-                error = shownPath(path) + " is truncated: its header promises " + std::to_string(promised) +
-                        " frames, the file holds " + std::to_string(held) +
-                        " (--allow-truncated renders what is there)";
-                return false;
-            }
-            frames_ = std::min(frames_, int64_t(held));
-        }
-    }
-    // A stream cut before its last page (Ogg) tells no length at all.
-    if (frames_ == SF_COUNT_MAX) {
-        if (!allowTruncated) {
-            error = shownPath(path) + " is truncated: its stream ends before its last page, so its length is "
-                    "unknown (--allow-truncated renders what is there)";
-            return false;
-        }
-        frames_ = countFrames();
-        if (!openStream(info, error)) return false;
-    }
+    format_ = info.format;
+    parts_[0].frames = info.frames;
+    if (!checkHeader(info, error)) return false;
+    const bool ogg = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
+    if (ogg && !measureOggLinks(error)) return false;
+    if (parts_.size() == 1 && parts_[0].frames == SF_COUNT_MAX && !measureUnknownLength(error)) return false;
+    frames_ = 0;
+    for (const Part& part : parts_) frames_ = addFrames(frames_, part.frames);
     if (frames_ <= 0) {
         error = shownPath(path) + " holds no audio";
         return false;
     }
-    return true;
+    return openPart(0, info, error); // from the start again, after whatever was measured
 }
 
 size_t AudioFileReader::read(float* interleaved, size_t frames) {
     if (!error_.empty()) return 0;
     const size_t wanted = size_t(std::min<int64_t>(int64_t(frames), frames_ - position_));
-    sf_count_t got = wanted > 0 ? sf_readf_float(file_, interleaved, sf_count_t(wanted)) : 0;
-    if (got < 0) got = 0;
-    position_ += got;
+    size_t done = 0;
+    while (done < wanted) {
+        const int64_t left = parts_[part_].frames - partPosition_;
+        sf_count_t got = 0;
+        if (left > 0) {
+            got = sf_readf_float(file_, interleaved + done * size_t(channels_),
+                                 sf_count_t(std::min<int64_t>(left, int64_t(wanted - done))));
+            if (got > 0) {
+                done += size_t(got);
+                partPosition_ += got;
+                position_ += got;
+                continue;
+            }
+        }
+        // The link is over (or, accepted, cut short): on to the next.
+        if ((left > 0 && !allowTruncated_) || part_ + 1 >= parts_.size()) break;
+        SF_INFO info{};
+        if (!openPart(part_ + 1, info, error_)) return done;
+    }
     // Compressed files tell their length in a header too; one that stops before it is cut.
-    if (size_t(got) < wanted && !allowTruncated_)
-        error_ = "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) + " of " +
-                 std::to_string(frames_) + " (--allow-truncated renders what is there)";
-    return size_t(got);
+    if (done < wanted && !allowTruncated_)
+        error_ = "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) +
+                 " of " + std::to_string(frames_) + " (--allow-truncated renders what is there)";
+    return done;
 }
 
 // ---- Containers ------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 // same memory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/host/render.h"
 
@@ -16,17 +18,20 @@ namespace host {
 class OutputFile;
 
 // Reads any file libsndfile reads (WAV also in its extensible form, AIFF, FLAC, Ogg, ...).
+//
+// A file must hold all it promises: the frames its header counts, every Ogg stream up to its last
+// page, a FLAC of unknown length whole frames to its end. A chained Ogg file plays every link in
+// turn (each is opened on its own: libsndfile plays the first alone), when they agree in channels
+// and rate. With `allowTruncated` a cut file plays as far as it decodes.
 class AudioFileReader : public FrameSource {
 public:
-    AudioFileReader() = default;
+    AudioFileReader();
     ~AudioFileReader() override;
     AudioFileReader(const AudioFileReader&) = delete;
     AudioFileReader& operator=(const AudioFileReader&) = delete;
 
     // Opens and checks the file: a regular file that libsndfile reads, holding at least one
-    // frame, and holding all the frames its header promises unless `allowTruncated` (a cut
-    // file then plays as far as it goes; a stream cut before its last page, which tells no
-    // length, is decoded once to count what is there).
+    // frame, and holding all the frames it promises unless `allowTruncated`.
     bool open(const std::string& path, bool allowTruncated, std::string& error);
 
     int channels() const override { return channels_; }
@@ -37,14 +42,29 @@ public:
 
 private:
     static constexpr int kCountingFrames = 4096;
-    bool openStream(SF_INFO& info, std::string& error);
+    // A run of the file that libsndfile opens on its own: the whole file, or one link of a chain.
+    struct Part {
+        int64_t begin = 0, end = 0; // bytes
+        bool whole = true;          // holds all it promises
+        int64_t frames = 0;
+    };
+    bool openPart(size_t index, SF_INFO& info, std::string& error);
+    bool checkHeader(const SF_INFO& info, std::string& error);
+    bool measureOggLinks(std::string& error);
+    bool measureUnknownLength(std::string& error);
     int64_t countFrames();
+    std::string truncated(const std::string& why) const;
 
     int fd_ = -1;
     SNDFILE* file_ = nullptr;
     std::string path_, error_;
-    int channels_ = 0, sampleRate_ = 0;
+    int channels_ = 0, sampleRate_ = 0, format_ = 0;
     int64_t frames_ = 0, position_ = 0;
+    std::vector<Part> parts_;
+    size_t part_ = 0;
+    int64_t partPosition_ = 0;
+    struct Range;
+    std::unique_ptr<Range> range_; // the bytes of the open part, when it is not the whole file
     bool allowTruncated_ = false;
 };
 

@@ -6,7 +6,10 @@
 //          at offset 8 of the "ds64" chunk, which comes before it.
 //   AIFF   "FORM", size u32 big-endian, "AIFF" or "AIFC", then chunks as above (big-endian,
 //          padded). The sample data is in "SSND": offset u32, block size u32, then `offset`
-//          bytes to skip; the data runs to the end of the chunk.
+//          bytes to skip; the data runs to the end of the chunk. The rate is in "COMM" at offset
+//          8: an 80-bit extended float (sign and 15-bit exponent biased by 16383, then a 64-bit
+//          mantissa whose top bit is the integer part). A WAVE file's rate is the u32 at offset 4
+//          of its "fmt " chunk.
 //   Wave64 16-byte "riff" identifier, size u64 little-endian, 16-byte "wave" identifier, then
 //          chunks: 16-byte identifier, size u64 counting the 24 bytes of this header, data
 //          padded to a multiple of 8. The sample data is the chunk whose identifier is "data"'s.
@@ -20,6 +23,7 @@
 
 #include "tools/host/audioheader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -105,20 +109,29 @@ std::optional<Chunk> findChunk(std::FILE* f, uint64_t size, const ChunkLayout& l
     return std::nullopt;
 }
 
-std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const uint8_t* head) {
-    bool wave = std::memcmp(head + 8, "WAVE", 4) == 0;
-    bool aiff = std::memcmp(head, "FORM", 4) == 0 && (std::memcmp(head + 8, "AIFF", 4) == 0 ||
-                                                      std::memcmp(head + 8, "AIFC", 4) == 0);
-    bool rf64 = wave && (std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0);
-    wave = wave && (rf64 || std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RIFX", 4) == 0);
-    if (!wave && !aiff) return std::nullopt;
-    const bool bigEndian = aiff || std::memcmp(head, "RIFX", 4) == 0;
-    const char* dataId = aiff ? "SSND" : "data";
+// A RIFF-like header: which family, and how it lays out its chunks.
+struct Family {
+    bool wave = false, aiff = false, rf64 = false;
+    ChunkLayout layout;
+};
 
+std::optional<Family> familyOf(const uint8_t* head) {
+    Family f;
+    f.wave = std::memcmp(head + 8, "WAVE", 4) == 0;
+    f.aiff = std::memcmp(head, "FORM", 4) == 0 &&
+             (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    f.rf64 = f.wave && (std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0);
+    f.wave = f.wave && (f.rf64 || std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RIFX", 4) == 0);
+    if (!f.wave && !f.aiff) return std::nullopt;
+    f.layout = ChunkLayout{.first = 12, .bigEndian = f.aiff || std::memcmp(head, "RIFX", 4) == 0, .align = 2};
+    return f;
+}
+
+std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const Family& family) {
+    const char* dataId = family.aiff ? "SSND" : "data";
     uint64_t rf64DataSize = kUnknownSize;
-    const ChunkLayout layout{.first = 12, .bigEndian = bigEndian, .align = 2};
-    const std::optional<Chunk> data = findChunk(f, size, layout, [&](const uint8_t* id, const Chunk& c) {
-        if (rf64 && std::memcmp(id, "ds64", 4) == 0) {
+    const std::optional<Chunk> data = findChunk(f, size, family.layout, [&](const uint8_t* id, const Chunk& c) {
+        if (family.rf64 && std::memcmp(id, "ds64", 4) == 0) {
             uint8_t sizes[16];
             if (!readAt(f, c.body, sizes, sizeof sizes)) return Walk::fail;
             rf64DataSize = readUnsigned(sizes + 8, 8, false);
@@ -126,7 +139,7 @@ std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const ui
         return std::memcmp(id, dataId, 4) == 0 ? Walk::found : Walk::on;
     });
     if (!data) return std::nullopt;
-    if (aiff) {
+    if (family.aiff) {
         uint8_t offsets[8];
         if (data->bodySize < 8 || !readAt(f, data->body, offsets, sizeof offsets)) return std::nullopt;
         const uint64_t skip = readUnsigned(offsets, 4, true);
@@ -135,10 +148,27 @@ std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const ui
     }
     uint64_t declared = data->bodySize;
     if (declared == kUnknownSize) {
-        if (!rf64 || rf64DataSize == kUnknownSize) return std::nullopt;
+        if (!family.rf64 || rf64DataSize == kUnknownSize) return std::nullopt;
         declared = rf64DataSize;
     }
     return extentFrom(data->body, declared, size);
+}
+
+std::optional<double> waveOrAiffRate(std::FILE* f, uint64_t size, const Family& family) {
+    const char* formatId = family.aiff ? "COMM" : "fmt ";
+    const std::optional<Chunk> format = findChunk(f, size, family.layout, [&](const uint8_t* id, const Chunk&) {
+        return std::memcmp(id, formatId, 4) == 0 ? Walk::found : Walk::on;
+    });
+    uint8_t bytes[18];
+    if (!format || format->bodySize < (family.aiff ? 18u : 8u) ||
+        !readAt(f, format->body, bytes, family.aiff ? 18 : 8))
+        return std::nullopt;
+    if (!family.wave) {
+        const int exponent = int(readUnsigned(bytes + 8, 2, true) & 0x7FFF);
+        const double magnitude = std::ldexp(double(readUnsigned(bytes + 10, 8, true)), exponent - 16383 - 63);
+        return (bytes[8] & 0x80) != 0 ? -magnitude : magnitude;
+    }
+    return double(readUnsigned(bytes + 4, 4, family.layout.bigEndian));
 }
 
 // The bytes that follow the four letters of a Wave64 identifier: one tail for "riff", another
@@ -180,7 +210,17 @@ std::optional<DataExtent> sampleDataExtent(const std::string& path) {
     if (std::memcmp(head, "caff", 4) == 0) return cafExtent(f.get(), size);
     if (readAt(f.get(), 0, head, 40) && isWave64Id(head, "riff", kRiffTail) && isWave64Id(head + 24, "wave", kChunkTail))
         return wave64Extent(f.get(), size);
-    return waveOrAiffExtent(f.get(), size, head);
+    const std::optional<Family> family = familyOf(head);
+    return family ? waveOrAiffExtent(f.get(), size, *family) : std::nullopt;
+}
+
+std::optional<double> headerSampleRate(const std::string& path) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::nullopt;
+    uint8_t head[12];
+    if (!readAt(f.get(), 0, head, sizeof head)) return std::nullopt;
+    const std::optional<Family> family = familyOf(head);
+    return family ? waveOrAiffRate(f.get(), fileSize(f.get()), *family) : std::nullopt;
 }
 
 } // namespace host

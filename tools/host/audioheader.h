@@ -19,4 +19,8 @@ struct DataExtent {
 // that cannot be read.
 std::optional<DataExtent> sampleDataExtent(const std::string& path);
 
+// The sample rate a WAVE or AIFF header gives (libsndfile reads an AIFF rate of 0 as 1 Hz); none
+// for another container or a header that cannot be read.
+std::optional<double> headerSampleRate(const std::string& path);
+
 } // namespace host

@@ -1,5 +1,6 @@
 #include "tools/host/commands.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,21 @@ constexpr const char* kDemoOut = "corvane-demo.wav";
 struct Refused {
     std::string message;
 };
+
+// Flushes standard output: false with the reason when it could not take everything (a full
+// disk, a pipe closed with SIGPIPE ignored). What it could not take is dropped, so that the
+// failure is said once.
+bool standardOutputWritten(std::string& error) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return true;
+    const int reason = flushed ? 0 : errno;
+    error = "cannot write to standard output";
+    if (reason != 0) error += " (" + std::string(std::strerror(reason)) + ")";
+    __fpurge(stdout);
+    std::clearerr(stdout);
+    return false;
+}
 
 void check(bool ok, const std::string& error) {
     if (!ok) throw Refused{error};
@@ -181,8 +197,11 @@ int renderInto(const cli::Invocation& o, Job job) {
     }
     check(writer.finish(error), error);
     if (stateFile) check(saveStateFile(unit, *stateFile, error), error);
-    check(commitTogether({&audioFile, stateFile.get()}, error), error);
+    // The report goes out before any output replaces its file: a report that cannot be written
+    // fails the run (a closed pipe stops it) with every file as it was.
     if (!o.has("--quiet")) printReport(report, source.sampleRate(), settings.compensate, settings.bypassed, out);
+    check(standardOutputWritten(error), error);
+    check(commitTogether({&audioFile, stateFile.get()}, error), error);
     return cli::kDone;
 }
 
@@ -249,7 +268,8 @@ const cli::Table& table() {
             {"--bypass", Value::none, nullptr, "bypass the plug-in: the input comes out as it went in"},
             {"--tail", Value::real, "SECONDS", "seconds rendered after the end of the input (default 2)", 0, 600},
             {"--no-compensate", Value::none, nullptr, "keep the plug-in's delay at the start instead of trimming it"},
-            {"--allow-truncated", Value::none, nullptr, "render an input that ends before its header says, as far as it goes"},
+            {"--allow-truncated", Value::none, nullptr, "render an input cut short (it ends before its header says, an "
+                                                        "Ogg stream before its last page), as far as it decodes"},
             {"--quiet", Value::none, nullptr, "print nothing but errors: no report, no progress line"},
             {"--entry", Value::choice, "ac|cm", "open the plug-in through its AudioComponent factory (ac, the "
                                                 "default) or its Component Manager entry (cm)", 0, 0, "ac|cm"},
@@ -288,15 +308,12 @@ const cli::Table& table() {
     return t;
 }
 
-// Standard output is flushed before the status is known: a report that could not be written
-// (a full disk, a closed pipe) is a failure too.
+// Standard output is flushed before the status is known: a listing or help that could not be
+// written is a failure too.
 int endStatus(int status) {
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    if (flushed && !std::ferror(stdout)) return status;
-    const int reason = flushed ? 0 : errno;
-    std::fprintf(stderr, "corvane-host: cannot write to standard output%s%s%s\n", reason ? " (" : "",
-                 reason ? std::strerror(reason) : "", reason ? ")" : "");
+    std::string error;
+    if (standardOutputWritten(error)) return status;
+    std::fprintf(stderr, "corvane-host: %s\n", error.c_str());
     return status == cli::kDone ? cli::kRefused : status;
 }
 

@@ -1,15 +1,9 @@
-// An Ogg file is a sequence of pages, each
+// The pages are those of oggpages.h. The checksum is a CRC-32 (polynomial 0x04C11DB7, taken most
+// significant bit first, starting at 0, not inverted) of the whole page with the checksum's own
+// four bytes as zeros.
 //
-//   "OggS", version u8 (0), flags u8, granule position u64, serial u32, page number u32,
-//   checksum u32, segment count u8, that many segment sizes u8, then the body: the sum of the
-//   segment sizes in bytes. Numbers are little-endian.
-//
-// The checksum is a CRC-32 (polynomial 0x04C11DB7, taken most significant bit first, starting
-// at 0, not inverted) of the whole page with the checksum's own four bytes as zeros.
-//
-// Refused: a page that does not start with "OggS" or has another version, a page cut short,
-// and pages of more than one serial (a multiplexed or chained file is not what the encoder
-// wrote).
+// Refused: bytes that are no whole page, and pages of more than one serial (a multiplexed or
+// chained file is not what the encoder wrote).
 
 #include "tools/host/oggserial.h"
 
@@ -17,14 +11,16 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
+
+#include "tools/host/oggpages.h"
 
 namespace host {
 namespace {
 
-constexpr size_t kHeaderBytes = 27;
-constexpr size_t kSerialAt = 14, kChecksumAt = 22, kSegmentCountAt = 26;
+using ogg::kChecksumAt;
+using ogg::kSerialAt;
+
 constexpr uint32_t kPolynomial = 0x04C11DB7u;
 
 constexpr std::array<uint32_t, 256> makeCrcTable() {
@@ -44,50 +40,21 @@ uint32_t crc(const uint8_t* bytes, size_t size) {
     return r;
 }
 
-uint32_t loadLittle(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 void storeLittle(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (8 * i));
 }
-
-// All of `size` bytes at `offset`, through pread or pwrite; false when the file ends or refuses.
-template <class Bytes, class Call>
-bool whole(Call call, int fd, Bytes* bytes, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = call(fd, bytes, size, offset);
-        if (n <= 0) return false;
-        bytes += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool readAt(int fd, uint8_t* out, size_t size, off_t offset) { return whole(pread, fd, out, size, offset); }
-bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset) { return whole(pwrite, fd, bytes, size, offset); }
 
 // Visits every page of the file, whole, with its offset; false when a page is malformed or cut
 // or `visit` says so.
 template <class Visit>
 bool forEachPage(int fd, std::vector<uint8_t>& page, Visit visit) {
     const off_t end = lseek(fd, 0, SEEK_END);
-    off_t at = 0;
-    while (at < end) {
-        page.resize(kHeaderBytes);
-        if (!readAt(fd, page.data(), kHeaderBytes, at) || std::memcmp(page.data(), "OggS", 4) != 0 || page[4] != 0)
-            return false;
-        const size_t segments = page[kSegmentCountAt];
-        page.resize(kHeaderBytes + segments);
-        if (!readAt(fd, page.data() + kHeaderBytes, segments, at + off_t(kHeaderBytes))) return false;
-        size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += page[kHeaderBytes + i];
-        const size_t size = kHeaderBytes + segments + body;
+    size_t size = 0;
+    for (off_t at = 0; at < end; at += off_t(size)) {
+        if (!ogg::pageAt(fd, at, end, page, size)) return false;
+        const size_t head = page.size();
         page.resize(size);
-        if (!readAt(fd, page.data() + kHeaderBytes + segments, body, at + off_t(kHeaderBytes + segments)) || !visit(at))
-            return false;
-        at += off_t(size);
+        if (!ogg::readAt(fd, page.data() + head, size - head, at + off_t(head)) || !visit(at)) return false;
     }
     return end > 0;
 }
@@ -101,7 +68,7 @@ bool makeOggSerialReproducible(int fd, std::string& error) {
     bool first = true;
     uint32_t original = 0;
     const bool read = forEachPage(fd, page, [&](off_t) {
-        const uint32_t own = loadLittle(page.data() + kSerialAt);
+        const uint32_t own = ogg::loadLittle(page.data() + kSerialAt);
         if (first) original = own;
         first = false;
         if (own != original) return false;
@@ -115,7 +82,7 @@ bool makeOggSerialReproducible(int fd, std::string& error) {
             storeLittle(page.data() + kSerialAt, serial);
             storeLittle(page.data() + kChecksumAt, 0);
             storeLittle(page.data() + kChecksumAt, crc(page.data(), page.size()));
-            return writeAt(fd, page.data() + kSerialAt, kChecksumAt + 4 - kSerialAt, at + off_t(kSerialAt));
+            return ogg::writeAt(fd, page.data() + kSerialAt, kChecksumAt + 4 - kSerialAt, at + off_t(kSerialAt));
         });
     if (!written) error = read ? "the disk refused the data" : "the encoder wrote no plain Ogg stream";
     return written;

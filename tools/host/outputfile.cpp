@@ -1,6 +1,7 @@
 #include "tools/host/outputfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "tools/host/shown.h"
 #include "tools/host/stopsignals.h"
@@ -114,15 +116,17 @@ bool OutputFile::create(std::string& error) {
     error = writableTarget({"the output", path_});
     if (!error.empty()) return false;
     struct stat st {};
+    std::string target;
     if (stat(path_.c_str(), &st) == 0) {
-        target_ = realPath(path_);
+        target = realPath(path_);
         mode_ = unsigned(st.st_mode) & 07777u;
     } else {
-        target_ = realPath(folderOf(path_)) + "/" + baseOf(path_);
+        target = realPath(folderOf(path_)) + "/" + baseOf(path_);
         mode_ = defaultMode();
     }
-    folder_ = folderOf(target_);
-    fd_ = createTemporaryFile(folder_, baseOf(target_), temporary_, slot_);
+    targetName_ = baseOf(target);
+    folder_ = open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    fd_ = folder_ >= 0 ? createTemporaryFile(folder_, targetName_, temporary_, slot_) : -1;
     if (fd_ < 0) {
         error = failure("cannot create a file in its folder");
         temporary_.clear();
@@ -151,7 +155,8 @@ bool OutputFile::finish(std::string& error) {
         error = "cannot write " + shownPath(path_) + ": nothing was written";
         return false;
     }
-    if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0) {
+    // A second descriptor keeps the file's lock past the close, which reports the last errors.
+    if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0 || (lock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) {
         error = failure("the disk refused the data");
         return false;
     }
@@ -166,10 +171,40 @@ bool OutputFile::finish(std::string& error) {
 
 bool OutputFile::commit(std::string& error) { return commitTogether({this}, error); }
 
+// The folder is closed last: a stop may remove the file through it until it is unlisted.
 void OutputFile::discard() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    for (int* fd : {&fd_, &lock_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+    if (!temporary_.empty()) unlinkat(folder_, temporary_.c_str(), 0);
+    temporary_.clear();
+    unlistTemporaryFile(slot_);
+    slot_ = -1;
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
+}
+
+int OutputFile::openTarget() const {
+    // Opening for reading or writing changes nothing in the file; a pipe put there meanwhile does
+    // not make the open wait.
+    const int flags = O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(folder_, targetName_.c_str(), O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES) fd = openat(folder_, targetName_.c_str(), O_WRONLY | flags);
+    return fd;
+}
+
+bool OutputFile::isTarget(int fd) const {
+    struct stat held {}, now {};
+    return fstat(fd, &held) == 0 && fstatat(folder_, targetName_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+bool OutputFile::renameOverTarget() const {
+    return renameat(folder_, temporary_.c_str(), folder_, targetName_.c_str()) == 0;
+}
+
+void OutputFile::placed() {
     temporary_.clear();
     unlistTemporaryFile(slot_);
     slot_ = -1;
@@ -178,29 +213,70 @@ void OutputFile::discard() {
 // Allocates nothing once the files are flushed, so that running out of memory cannot part them.
 bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error) {
     size_t index = 0;
+    OutputFile* first = nullptr;
     for (OutputFile* file : files) {
         if (file == nullptr) continue;
+        if (first == nullptr) first = file;
         commitStep("flush", index++);
         if (!file->finish(error)) return false;
     }
+    if (first == nullptr) return true;
     OutputFile* refused = nullptr;
     int refusal = 0;
+    int held = -1;
     {
-        StopHold hold;
-        index = 0;
+        // The first output's target is locked from its rename to the last: the file there is locked
+        // (waiting while another run holds it, and taken again if that run replaced it meanwhile)
+        // before the new one, locked since its flush, takes its place. Where there is no file yet,
+        // the new one takes the name by a link, which fails if another run was first; a file
+        // system without links has it renamed, unguarded while the target is new.
+        std::optional<StopHold> hold;
+        for (bool placed = false; !placed;) {
+            held = first->openTarget();
+            const bool absent = held < 0 && errno == ENOENT;
+            if (held >= 0 && flock(held, LOCK_EX | LOCK_NB) != 0) {
+                commitStep("wait", 0);
+                while (flock(held, LOCK_EX) != 0 && errno == EINTR) {
+                }
+            }
+            if (held >= 0 && !first->isTarget(held)) {
+                close(held);
+                continue;
+            }
+            hold.emplace();
+            commitStep("rename", 0);
+            if (absent &&
+                linkat(first->folder_, first->temporary_.c_str(), first->folder_, first->targetName_.c_str(), 0) == 0) {
+                unlinkat(first->folder_, first->temporary_.c_str(), 0);
+            } else if (absent && errno == EEXIST) {
+                hold.reset(); // another run placed its file first
+                continue;
+            } else if (!first->renameOverTarget()) {
+                refused = first;
+                refusal = errno;
+            }
+            placed = true;
+        }
+        if (refused == nullptr) first->placed();
+        index = 1;
         for (OutputFile* file : files) {
-            if (file == nullptr) continue;
+            if (file == nullptr || file == first || refused != nullptr) continue;
             commitStep("rename", index++);
-            if (rename(file->temporary_.c_str(), file->target_.c_str()) != 0) {
+            if (!file->renameOverTarget()) {
                 refused = file;
                 refusal = errno;
                 break;
             }
-            file->temporary_.clear();
-            unlistTemporaryFile(file->slot_);
-            file->slot_ = -1;
+            file->placed();
         }
     }
+    // The new file's lock goes first: a run that waited on the old file then finds the new one free.
+    for (OutputFile* file : files) {
+        if (file == nullptr || file->lock_ < 0) continue;
+        close(file->lock_);
+        file->lock_ = -1;
+    }
+    if (held >= 0) close(held);
     if (refused != nullptr) {
         errno = refusal;
         error = refused->failure("cannot replace it");
@@ -214,7 +290,7 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
     // The renames reach the disk with their folders; a failure here loses nothing written.
     for (OutputFile* file : files) {
         if (file == nullptr) continue;
-        const int folder = open(file->folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder = openat(file->folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             fsync(folder);
             close(folder);

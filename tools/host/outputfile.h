@@ -7,10 +7,14 @@
 // untouched: a failed write, a full disk, a refused input or a crash leaves the old file as it
 // was, and the temporary file is removed (by the destructor, or on a stop: stopsignals.h).
 // A target that is a link is written through: the file it points to is replaced, the link kept.
+// The folder is held open from the start and every name is taken in it, so that a folder moved
+// or renamed during the render takes its output along and keeps no temporary file.
 //
 // Outputs of one run are committed together (`commitTogether`): every one is flushed and
 // checked before any target is replaced, and the stopping signals are held from the first
-// rename to the last, so that a stop leaves all of them old or all new.
+// rename to the last, so that a stop leaves all of them old or all new. Runs writing the same
+// outputs at once commit one after the other: the first output's target is locked (flock) from
+// the first rename to the last, so that a run's outputs are never mixed with another's.
 //
 // `checkPaths` runs before any work: no output may name an input or another output (the same
 // file, also through links), and every output must be a file this user could write in place:
@@ -52,11 +56,20 @@ private:
     bool finish(std::string& error);
     std::string failure(const char* what) const;
 
-    std::string path_;      // as the user gave it
-    std::string target_;    // the file to replace, links resolved
-    std::string folder_;    // the target's
-    std::string temporary_; // beside the target
+    // The file now at the target, opened to be locked (-1 when there is none, with errno).
+    int openTarget() const;
+    // Whether `fd` is the file at the target.
+    bool isTarget(int fd) const;
+    bool renameOverTarget() const;
+    // The temporary file took the target's name.
+    void placed();
+
+    std::string path_;       // as the user gave it
+    std::string targetName_; // the file to replace (links resolved), in the folder
+    std::string temporary_;  // the temporary file's name in the folder, while it exists
+    int folder_ = -1;        // the target's folder, open
     int fd_ = -1;
+    int lock_ = -1;     // the temporary file's lock, held from its flush to the end of the commit
     int slot_ = -1;     // in the list of files removed on a stop
     unsigned mode_ = 0; // permissions of the new file
 };
@@ -67,7 +80,8 @@ private:
 bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error);
 
 // Tests stop the program inside a commit: `hook` is called before each file's flush ("flush")
-// and each rename ("rename") with the file's index among those committed. Null removes it.
+// and each rename ("rename") with the file's index among those committed, and before waiting
+// for another run's lock on the first target ("wait", index 0). Null removes it.
 void setCommitStepHook(void (*hook)(const char* step, size_t index));
 
 // A file named on the command line, with the option that named it ("--in", "--state-out").

@@ -22,7 +22,9 @@
 // without a value it takes, is refused by the plug-in, which names it.
 //
 // Refused as corrupt, with the line: anything else (a tag left open or closed by another, a key
-// without a value, text between elements, bad UTF-8, entities or base64, a malformed number),
+// without a value, text between elements, bad UTF-8, entities other than XML's five (those a
+// document type declares are not expanded), malformed character references or base64, a
+// malformed number),
 // nesting deeper than 256, a file over 16 MiB. A binary property list or UTF-16 text is not
 // corrupt but of another form (`unreadablePropertyListForm`).
 
@@ -270,18 +272,27 @@ struct Reader {
             }
         }
         const size_t end = text.find(';', at);
-        if (startsWith("&#") && end != std::string::npos && end - at <= 10) {
-            const bool hex = text[at + 2] == 'x';
-            const std::string digits = text.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
-            char* stop = nullptr;
-            const unsigned long code = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-            if (!digits.empty() && *stop == '\0' && std::isxdigit(static_cast<unsigned char>(digits[0])) &&
-                appendCharacter(out, uint32_t(std::min(code, 0x110000ul)))) {
-                at = end + 1;
-                return true;
-            }
+        if (startsWith("&#")) {
+            const bool hex = at + 2 < text.size() && text[at + 2] == 'x';
+            const size_t from = at + (hex ? 3 : 2);
+            const std::string digits = end == std::string::npos || end - at > 10 ? "" : text.substr(from, end - from);
+            // Digits alone: strtoul would take a sign or blanks too.
+            const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [&](char d) {
+                return hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0 : (d >= '0' && d <= '9');
+            });
+            const std::string reference = text.substr(at, end == std::string::npos ? 12 : end - at + 1);
+            if (!allDigits) return fail("malformed character reference " + quoted(reference));
+            const unsigned long code = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+            if (!appendCharacter(out, uint32_t(std::min(code, 0x110000ul))))
+                return fail("character reference " + quoted(reference) + " names no character");
+            at = end + 1;
+            return true;
         }
-        return fail("unknown character reference");
+        // Entities a document type declares are not expanded: a state file never needs one.
+        const size_t name = std::min(end, text.find_first_of(" \t\r\n<&", at + 1));
+        return fail("unknown entity " + quoted(text.substr(at, name == end ? end - at + 1 : name - at)) +
+                    " (a state file takes &amp; &lt; &gt; &quot; &apos; and character references, not entities "
+                    "of a document type)");
     }
     // Passes over an element whose value is not kept: a container, read to its end, or another.
     bool skipElement(const Tag& open) {

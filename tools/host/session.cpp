@@ -78,7 +78,8 @@ std::vector<std::string> choicesOf(const ParameterDescription& p) {
     return p.values.empty() ? std::vector<std::string>{p.minText, p.maxText} : p.values;
 }
 
-// The plug-in's own text of a value, or "" when `text` is none of the parameter's values.
+// The plug-in's own text of a value, or "" when `text` is none of the parameter's values. An end
+// that no decimal number reaches (minus infinity: off) is typed as the plug-in writes it.
 std::string checkedValue(const ParameterDescription& p, const std::string& text) {
     double min = 0, max = 0;
     if (isNumeric(p, min, max)) {
@@ -89,13 +90,27 @@ std::string checkedValue(const ParameterDescription& p, const std::string& text)
             number = trimmed(number.substr(0, number.size() - unit.size()));
         // A user's number is decimal: 0x10 is no 16 here.
         double value = 0;
-        return cli::decimalNumber(number, value) && value >= min && value <= max ? number : "";
+        if (cli::decimalNumber(number, value)) return value >= min && value <= max ? number : "";
+        if (!std::isfinite(min) && lower(number) == lower(p.minText)) return p.minText;
+        if (!std::isfinite(max) && lower(number) == lower(p.maxText)) return p.maxText;
+        return "";
     }
     for (const std::string& choice : choicesOf(p))
         if (lower(choice) == lower(trimmed(text))) return choice;
     return "";
 }
 
+// What a parameter takes, for a refusal: "a number from -24.0 to 24.0 dB"; an end at infinity is
+// said as the text that reaches it ("a number up to -1.0, or -inf").
+std::string takes(const ParameterDescription& p) {
+    double min = 0, max = 0;
+    if (!isNumeric(p, min, max)) return p.range();
+    const std::string unit = p.unit.empty() ? "" : " " + p.unit;
+    if (std::isfinite(min) && std::isfinite(max)) return "a number from " + p.range();
+    if (std::isfinite(max)) return "a number up to " + p.maxText + unit + ", or " + p.minText;
+    if (std::isfinite(min)) return "a number from " + p.minText + unit + ", or " + p.maxText;
+    return "a number, " + p.minText + " or " + p.maxText;
+}
 
 // The instance's state, owned by the caller; null, with the reason, when it gives none.
 CFTypeRef copyStateOf(AudioUnitInstance& unit, std::string& error) {
@@ -199,9 +214,7 @@ bool setParameterText(AudioUnitInstance& unit, const std::string& name, const st
         OSStatus s = string ? unit.get(kAudioUnitProperty_ParameterValueFromString, kAudioUnitScope_Global, 0, record)
                             : kAudioUnitErr_InvalidPropertyValue;
         if (s != 0 || !std::isfinite(record.outValue)) {
-            double min = 0, max = 0;
-            error = quoted(text) + " is not a value of " + p.name + ": it takes " +
-                    (isNumeric(p, min, max) ? "a number from " : "") + p.range();
+            error = quoted(text) + " is not a value of " + p.name + ": it takes " + takes(p);
             return false;
         }
         s = unit.setParameter(p.id, record.outValue);

@@ -2,9 +2,10 @@
 // Text from outside (a value, a word of a script, a path) as an error line shows it: one line
 // whatever the text holds, and short whatever its length. A token longer than about 80 bytes
 // shows its start and its end around "..." (a 5 MB word once made a 5 MB line); control
-// characters show as '?'. Paths are shown whole up to the system's path limit, where one could
-// still name a file.
+// characters show as '?'. Paths are shown whole while they could still name a file: within the
+// system's path limit, no name in them longer than a name may be.
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -37,7 +38,13 @@ inline std::string quoted(std::string_view text) { return "'" + shown(text) + "'
 
 // A path whole while it could name a file, else shortened as by `shown`.
 inline std::string shownPath(std::string_view path) {
-    return path.size() < PATH_MAX ? detail::printable(path) : shown(path);
+    bool couldBeAFile = path.size() < PATH_MAX;
+    for (size_t from = 0; couldBeAFile && from < path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        couldBeAFile = slash - from <= NAME_MAX;
+        from = slash + 1;
+    }
+    return couldBeAFile ? detail::printable(path) : shown(path);
 }
 
 } // namespace host

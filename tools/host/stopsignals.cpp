@@ -1,5 +1,6 @@
 #include "tools/host/stopsignals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -19,14 +20,15 @@ constexpr int kSlots = 8;
 struct Slot {
     std::atomic<bool> used{false};
     std::atomic<bool> published{false};
-    char path[PATH_MAX] = {};
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
 };
 
 Slot slots[kSlots];
 
 void removeListed() {
     for (Slot& slot : slots)
-        if (slot.published.load()) unlink(slot.path);
+        if (slot.published.load()) unlinkat(slot.folder, slot.name, 0);
 }
 
 // ---- The hold -----------------------------------------------------------------------------------------
@@ -94,12 +96,13 @@ void removeTemporaryFilesOnSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int listTemporaryFile(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
+int listTemporaryFile(int folder, const std::string& name) {
+    if (name.size() > NAME_MAX) return -1;
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
         if (!slots[i].used.compare_exchange_strong(expected, true)) continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+        slots[i].folder = folder;
+        std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
         slots[i].published.store(true);
         return i;
     }

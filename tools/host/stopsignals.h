@@ -11,8 +11,9 @@
 // exists but is not yet listed, and from the first rename of a commit to the last, so that a
 // stop never leaves a file behind nor one output replaced without the other.
 //
-// The handler touches no allocator and no lock: temporary paths are kept in a fixed table of
-// slots (a slot is claimed, filled, then published), and the hold is one atomic state.
+// The handler touches no allocator and no lock: temporary files are kept in a fixed table of
+// slots (a slot is claimed, filled, then published), each a name in an open folder (so that a
+// folder moved meanwhile loses its file all the same), and the hold is one atomic state.
 
 #include <string>
 
@@ -22,10 +23,11 @@ namespace host {
 // an error instead of ending the program.
 void removeTemporaryFilesOnSignals();
 
-// Lists `path` for removal on a stop; the slot to give back, or -1 when the table is full (the
-// file is still removed on every ordinary path).
-int listTemporaryFile(const std::string& path);
-// Takes the path off the list (it was renamed or removed).
+// Lists the file `name` in the open folder `folder` for removal on a stop; the slot to give back,
+// or -1 when the table is full (the file is still removed on every ordinary path). The folder
+// must stay open while the file is listed.
+int listTemporaryFile(int folder, const std::string& name);
+// Takes the file off the list (it was renamed or removed).
 void unlistTemporaryFile(int slot);
 
 class StopHold {

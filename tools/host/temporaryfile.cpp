@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,8 @@ namespace host {
 namespace {
 
 constexpr char kMark[] = ".corvane-";
-constexpr size_t kRandomLetters = 6; // mkostemp's XXXXXX
+constexpr size_t kRandomLetters = 6;
+constexpr int kAttempts = 100; // names taken by chance before giving up
 // What a name may take when the file system does not say.
 constexpr long kUsualNameMax = 255;
 
@@ -30,12 +33,12 @@ uint32_t fnv1a(const std::string& text) {
     return h;
 }
 
-long nameMax(const std::string& folder) {
-    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+long nameMax(int folder) {
+    const long limit = fpathconf(folder, _PC_NAME_MAX);
     return limit > 0 ? limit : kUsualNameMax;
 }
 
-// Whether `name` is `prefix` and mkostemp's random letters.
+// Whether `name` is `prefix` and the random letters.
 bool ofPattern(std::string_view name, const std::string& prefix) {
     if (name.size() != prefix.size() + kRandomLetters || name.substr(0, prefix.size()) != prefix) return false;
     for (char c : name.substr(prefix.size()))
@@ -60,19 +63,24 @@ void removeIfStale(int folder, const char* name) {
     close(fd);
 }
 
-void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+void removeStaleTemporaries(int folder, const std::string& prefix) {
     struct Closer {
         void operator()(DIR* d) const { closedir(d); }
     };
-    const std::unique_ptr<DIR, Closer> dir(opendir(folder.c_str()));
-    if (dir == nullptr) return;
+    // A folder that may be written but not listed keeps its leftovers.
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::unique_ptr<DIR, Closer> dir(listing >= 0 ? fdopendir(listing) : nullptr);
+    if (dir == nullptr) {
+        if (listing >= 0) close(listing);
+        return;
+    }
     while (const dirent* entry = readdir(dir.get()))
         if (ofPattern(entry->d_name, prefix)) removeIfStale(dirfd(dir.get()), entry->d_name);
 }
 
 } // namespace
 
-std::string temporaryPrefix(const std::string& folder, const std::string& target) {
+std::string temporaryPrefix(int folder, const std::string& target) {
     const size_t fixed = 1 + (sizeof kMark - 1) + kRandomLetters;
     const size_t limit = size_t(nameMax(folder));
     if (target.size() + fixed <= limit) return "." + target + kMark;
@@ -83,17 +91,26 @@ std::string temporaryPrefix(const std::string& folder, const std::string& target
     return "." + target.substr(0, keep) + hash + kMark;
 }
 
-int createTemporaryFile(const std::string& folder, const std::string& target, std::string& path, int& slot) {
+int createTemporaryFile(int folder, const std::string& target, std::string& name, int& slot) {
     const std::string prefix = temporaryPrefix(folder, target);
     removeStaleTemporaries(folder, prefix);
-    path = folder + "/" + prefix + std::string(kRandomLetters, 'X');
-    // A stop between creating the file and listing it would leave the file behind.
-    StopHold hold;
-    const int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    flock(fd, LOCK_EX | LOCK_NB); // without locks (some network file systems) nobody takes it for stale
-    slot = listTemporaryFile(path);
-    return fd;
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        unsigned char random[kRandomLetters];
+        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
+        name = prefix;
+        for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+        // A stop between creating the file and listing it would leave the file behind.
+        StopHold hold;
+        const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        flock(fd, LOCK_EX | LOCK_NB); // without locks (some network file systems) nobody takes it for stale
+        slot = listTemporaryFile(folder, name);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 } // namespace host

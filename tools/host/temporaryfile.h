@@ -21,12 +21,13 @@ namespace host {
 // Seconds without a change after which an unlocked temporary file counts as left behind.
 constexpr long kStaleTemporarySeconds = 3600;
 
-// The name's start for `target` (a name, no folder) in `folder`: ".NAME.corvane-".
-std::string temporaryPrefix(const std::string& folder, const std::string& target);
+// The name's start for `target` (a name) in the open folder `folder`: ".NAME.corvane-".
+std::string temporaryPrefix(int folder, const std::string& target);
 
-// Creates and locks a new temporary file for `target` in `folder`, listed for removal on a
-// stop, first removing stale ones of the same target. The descriptor (-1 with errno on failure),
-// its path in `path` and its stop-list slot in `slot`.
-int createTemporaryFile(const std::string& folder, const std::string& target, std::string& path, int& slot);
+// Creates and locks a new temporary file for `target` in the open folder `folder`, listed for
+// removal on a stop, first removing stale ones of the same target. Everything goes through the
+// folder's descriptor, so that a folder moved meanwhile keeps no file behind. The descriptor
+// (-1 with errno on failure), the file's name in `name` and its stop-list slot in `slot`.
+int createTemporaryFile(int folder, const std::string& target, std::string& name, int& slot);
 
 } // namespace host

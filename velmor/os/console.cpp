@@ -97,8 +97,8 @@ void UIVelmorConsole::closeIfExited(bool exit) {
 
 bool UIVelmorConsole::onKeyDown(mivra::Key key) {
     MutexLocker lock(mutex_);
-    // A closed console takes no keys (they go back to the host): an Enter must not load a preset unseen.
-    if (!logic_.isOpen()) return false;
+    // Neither the focus nor the open state is looked at: the program's keys that no other element
+    // took drive it while closed too (an Escape there skips the boot screen before it is seen).
     switch (key) {
     case mivra::Key::upArrow:
     case mivra::Key::downArrow:

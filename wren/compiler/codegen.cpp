@@ -58,7 +58,7 @@ bool CodeGen::roomFor(int line) {
 
 void CodeGen::checkLimits(const FnBuild& build) {
   Token at = lineToken(build.ast->endLine);
-  if (build.maxReg > kMaxRegisters) error(at, "A function may only use " + std::to_string(kMaxRegisters) + " registers.");
+  if (build.maxReg > kMaxRegisters && !build.ast->tooManyLocals) error(at, "A function may only use " + std::to_string(kMaxRegisters) + " registers.");
   if (build.protos.size() > kMaxFunctions) {
     error(at, "A function may only contain " + std::to_string(kMaxFunctions) + " functions and methods.");
   }
@@ -197,7 +197,10 @@ void CodeGen::emitLoop(int line, size_t start, const Token& where) {
 
 int CodeGen::constant(Value v, const Token* where) {
   if (fn_->consts.size() >= kMaxConstants) {
-    error(where != nullptr ? *where : lineToken(1), "A function may only contain " + std::to_string(kMaxConstants) + " unique constants.");
+    if (!fn_->tooManyConstants) {
+      error(where != nullptr ? *where : lineToken(1), "A function may only contain " + std::to_string(kMaxConstants) + " unique constants.");
+    }
+    fn_->tooManyConstants = true;
     return 0;
   }
   if (v.isObject()) vm_->compileRoots.push_back(v.asObject());

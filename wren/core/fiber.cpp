@@ -27,7 +27,8 @@ Outcome run(WrenVM* vm, Fiber* target, Value value, bool isCall, const char* ver
   Fiber* current = vm->fiber;
   size_t below = isCall ? current->callerValues + static_cast<size_t>(current->stackEnd - current->stack) : 0;
   if (below + static_cast<size_t>(target->stackEnd - target->stack) > vm->stackLimit) return failText(vm, "Stack overflow.");
-  target->callerValues = below;
+  // A transfer leaves a fiber's callers as they are (to itself too), and their stacks with them.
+  if (isCall || target->caller == nullptr) target->callerValues = below;
   if (isCall) {
     target->caller = current;
     target->entryKind = FiberEntry::Call;

@@ -139,8 +139,7 @@ Outcome times(WrenVM* vm, Value* args) {
   return done(args, objectValue(out));
 }
 
-// Joins a list of strings (what `join` made of a sequence) with a separator, which is only
-// checked when used.
+// Joins a list of strings (what `join` made of a sequence) with the separator `join` checked.
 Outcome joinStrings(WrenVM* vm, Value* args) {
   List* parts = self(args);
   std::string out;

@@ -89,6 +89,7 @@ class Sequence {
   join() { join("") }
 
   join(separator) {
+    if (!(separator is String)) Fiber.abort("Right operand must be a string.")
     var texts = []
     for (element in this) texts.add(element.toString)
     return texts.joinStrings_(separator)

@@ -3,7 +3,8 @@
 // Indexes are byte offsets. A code point that starts at an index is decoded when its bytes
 // form a UTF-8 sequence; otherwise the single byte stands for itself. Substrings taken by
 // range re-encode what starts at each index of the range: a continuation byte contributes
-// nothing, a malformed byte itself.
+// nothing, a malformed byte itself. What split and replace keep of a string, and what trim
+// leaves, are its own bytes, whatever they encode.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -243,6 +244,11 @@ Outcome count(WrenVM*, Value* args) {
 
 Outcome toString(WrenVM*, Value* args) { return Outcome::Done; }
 
+// The bytes of s from `from` up to `to`.
+std::string_view bytesBetween(const String* s, uint32_t from, uint32_t to) {
+  return std::string_view(s->bytes() + from, to - from);
+}
+
 Outcome split(WrenVM* vm, Value* args) {
   if (!isKind(args[1], Kind::String) || as<String>(args[1])->length == 0) {
     return failText(vm, "Delimiter must be a non-empty string.");
@@ -254,10 +260,10 @@ Outcome split(WrenVM* vm, Value* args) {
   uint32_t last = 0;
   int64_t at;
   while (last < s->length && (at = find(s, delimiter, last)) >= 0) {
-    listAppend(vm, parts, substring(vm, s, last, static_cast<uint32_t>(at) - last, 1));
+    listAppend(vm, parts, stringValue(vm, bytesBetween(s, last, static_cast<uint32_t>(at))));
     last = static_cast<uint32_t>(at) + delimiter->length;
   }
-  listAppend(vm, parts, last < s->length ? substring(vm, s, last, s->length - last, 1) : stringValue(vm, ""));
+  listAppend(vm, parts, stringValue(vm, bytesBetween(s, last, s->length)));
   return done(args, objectValue(parts));
 }
 
@@ -273,30 +279,37 @@ Outcome replace(WrenVM* vm, Value* args) {
   uint32_t last = 0;
   int64_t at;
   while (last < s->length && (at = find(s, from, last)) >= 0) {
-    for (uint32_t i = last; i < static_cast<uint32_t>(at); i++) appendAt(out, s, i);
+    out += bytesBetween(s, last, static_cast<uint32_t>(at));
     out += to;
     last = static_cast<uint32_t>(at) + from->length;
     if (out.size() > kMaxStringLength) return failText(vm, "String is too long.");
   }
-  for (uint32_t i = last; i < s->length; i++) appendAt(out, s, i);
+  out += bytesBetween(s, last, s->length);
   return done(args, stringValue(vm, out));
 }
 
-// Whether a code point is one to trim: among those of `chars` (a malformed byte there or
-// in the string standing for itself), or space, tab, return and newline by default.
+// A byte that starts no code point stands for this plus its value in trim: it matches only
+// the same byte among the characters to trim, never a code point of that number.
+constexpr int kMalformedByte = 0x110000;
+
+// The code point that starts at p (or a malformed byte's stand-in) and its length in bytes.
+int unitAt(const unsigned char* p, uint32_t left, uint32_t* width) {
+  int cp = decodeAt(p, left);
+  if (cp < 0) {
+    *width = 1;
+    return kMalformedByte + p[0];
+  }
+  *width = static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(cp)));
+  return cp;
+}
+
+// Whether a code point is one to trim: among those of `chars`, or space, tab, return and
+// newline by default.
 bool trimmable(const String* chars, int cp) {
   if (chars == nullptr) return cp == ' ' || cp == '\t' || cp == '\r' || cp == '\n';
   const unsigned char* b = bytesOf(chars);
-  for (uint32_t i = 0; i < chars->length;) {
-    int c = decodeAt(b + i, chars->length - i);
-    uint32_t width = 1;
-    if (c < 0) {
-      c = b[i];
-    } else {
-      width = static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(c)));
-    }
-    if (c == cp) return true;
-    i += width;
+  for (uint32_t i = 0, width = 1; i < chars->length; i += width) {
+    if (unitAt(b + i, chars->length - i, &width) == cp) return true;
   }
   return false;
 }
@@ -312,32 +325,25 @@ Outcome trim(WrenVM* vm, Value* args, bool atStart, bool atEnd, bool hasChars) {
   uint32_t from = 0;
   uint32_t to = s->length;
   if (atStart) {
-    while (from < to) {
-      int cp = decodeAt(b + from, to - from);
-      uint32_t width = 1;
-      if (cp < 0) {
-        cp = b[from];
-      } else {
-        width = static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(cp)));
-      }
-      if (!trimmable(chars, cp)) break;
-      from += width;
-    }
+    uint32_t width = 1;
+    while (from < to && trimmable(chars, unitAt(b + from, to - from, &width))) from += width;
   }
   if (atEnd) {
     while (to > from) {
+      // The last code point if the bytes before the end make one, else the last byte alone.
       uint32_t i = to - 1;
       while (i > from && isContinuation(b[i])) i--;
-      int cp = decodeAt(b + i, to - i);
-      if (cp < 0 || static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(cp))) != to - i) {
+      uint32_t width = 1;
+      int cp = unitAt(b + i, to - i, &width);
+      if (i + width != to) {
         i = to - 1;
-        cp = b[i];
+        cp = kMalformedByte + b[i];
       }
       if (!trimmable(chars, cp)) break;
       to = i;
     }
   }
-  return done(args, stringValue(vm, std::string_view(s->bytes() + from, to - from)));
+  return done(args, stringValue(vm, bytesBetween(s, from, to)));
 }
 
 Outcome trimBoth(WrenVM* vm, Value* args) { return trim(vm, args, true, true, false); }

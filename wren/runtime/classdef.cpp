@@ -14,8 +14,6 @@ namespace wren {
 
 namespace {
 
-constexpr int kMaxFields = 255;
-
 template <typename T>
 T* duplicate(WrenVM* vm, const T* from, size_t count) {
   if (count == 0) return nullptr;

@@ -191,6 +191,13 @@ void markValues(WrenVM* vm, const Value* values, size_t count) {
   for (size_t i = 0; i < count; i++) markValue(vm, values[i]);
 }
 
+// Nulls the values in [from, to) but those in [keepFrom, keepTo) (a range on the same stack).
+void clearDead(Value* from, Value* to, const Value* keepFrom, const Value* keepTo) {
+  for (Value* v = from; v < to; v++) {
+    if (v < keepFrom || v >= keepTo) *v = Value::null();
+  }
+}
+
 void blacken(WrenVM* vm, GcObject* o) {
   markObject(vm, o->cls);
   switch (o->kind) {
@@ -256,13 +263,21 @@ void blacken(WrenVM* vm, GcObject* o) {
       // Only live registers are marked: each frame's, at the instruction it is in, and the
       // running frame's scratch registers (the arguments of a call in progress). Every other
       // slot below the stack top is cleared, so that none can hold a freed object when its
-      // register is taken again and scanned before the code writes it.
+      // register is taken again and scanned before the code writes it. The host's slots are
+      // the exception: a foreign method may take more of them than its caller has live
+      // registers there, and they are roots of their own (markRoots), so they stay as written.
+      const Value* keepFrom = f->stack;
+      const Value* keepTo = f->stack;
+      if (vm->apiFiber == f && vm->apiSlots != nullptr) {
+        keepFrom = vm->apiSlots;
+        keepTo = vm->apiSlots + vm->apiSlotCount;
+      }
       Value* cursor = f->stack;
       for (uint32_t i = 0; i < f->frameCount; i++) {
         const Frame& frame = f->frames[i];
         const Proto* proto = frame.closure->proto;
         auto offset = static_cast<uint32_t>(frame.pc > proto->code ? frame.pc - proto->code - 1 : 0);
-        for (; cursor < frame.base; cursor++) *cursor = Value::null();
+        if (cursor < frame.base) clearDead(cursor, frame.base, keepFrom, keepTo);
         Value* liveEnd = frame.base + liveAt(proto, offset);
         markValues(vm, frame.base, static_cast<size_t>(liveEnd - frame.base));
         if (liveEnd > cursor) cursor = liveEnd;
@@ -271,12 +286,12 @@ void blacken(WrenVM* vm, GcObject* o) {
       if (f->frameCount > 0) {
         const Frame& top = f->frames[f->frameCount - 1];
         Value* scratch = top.base + top.closure->proto->maxRegs;
-        for (; cursor < scratch; cursor++) *cursor = Value::null();
+        if (cursor < scratch) clearDead(cursor, scratch, keepFrom, keepTo);
         if (scratch > cursor) cursor = scratch;
       }
       if (cursor < f->stackTop) markValues(vm, cursor, static_cast<size_t>(f->stackTop - cursor));
       // What lies above the top is dead; cleared, it can never show a freed object later.
-      for (Value* v = f->stackTop; v < f->highWater; v++) *v = Value::null();
+      clearDead(f->stackTop, f->highWater, keepFrom, keepTo);
       f->highWater = f->stackTop;
       markObject(vm, f->caller);
       markObject(vm, f->entry);

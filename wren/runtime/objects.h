@@ -115,6 +115,9 @@ enum class ClassRole : uint8_t {
   Meta,     // metaclasses
 };
 
+// Fields an instance may have, inherited ones included.
+constexpr int kMaxFields = 255;
+
 struct Class : GcObject {
   Class* superclass;
   String* name;

@@ -36,6 +36,9 @@ uint32_t hashKey(Value key) {
     Range* r = as<Range>(key);
     return static_cast<uint32_t>(mix(bitsOf(r->from) ^ mix(bitsOf(r->to) + (r->inclusive ? 1 : 0))));
   }
+  // A class by its name, not its address: where the allocator placed it must not change the
+  // order a map's keys iterate in from one run to the next.
+  if (isKind(key, Kind::Class) && as<Class>(key)->name != nullptr) return stringHash(as<Class>(key)->name);
   return static_cast<uint32_t>(mix(key.bits()));
 }
 

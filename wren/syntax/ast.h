@@ -25,6 +25,7 @@ struct Local {
   bool captured = false;  // an inner function refers to it: it lives in a heap cell
   int reg = -1;           // register, assigned by the code generator
   int cellReg = -1;       // register holding its cell when captured (the receiver keeps its value in 0)
+  bool pastLimit = false; // declared past the function's limit (reported there, not again where used)
 };
 
 enum class SigKind : uint8_t { Method, Getter, Setter, Subscript, SubscriptSetter, Initializer };
@@ -243,6 +244,7 @@ struct Function {
   bool isModule = false;
   int endLine = 1;  // line of the closing brace (the implicit return)
   int sites = 0;    // call sites its own code needs at most (calls, loop steps, interpolated parts)
+  bool tooManyLocals = false;  // reported by the parser: its registers' limit is not reported again
 };
 
 // One `group`/`key`/`value` of a runtime attribute (`#!`); group is empty for none.

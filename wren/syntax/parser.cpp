@@ -101,6 +101,11 @@ void Parser::errorAt(const Token& token, const std::string& message) {
   diagnostics_.add(position, token.line, errorLabel(token) + message);
 }
 
+void Parser::tooManyModuleVariables() {
+  if (!moduleVariablesReported_) error("Too many module variables defined.");
+  moduleVariablesReported_ = true;
+}
+
 // Scopes ---------------------------------------------------------------------------------
 
 void Parser::beginFunction(FnState& state, ast::Function* fn, const char* receiverName) {
@@ -116,7 +121,15 @@ void Parser::beginFunction(FnState& state, ast::Function* fn, const char* receiv
 void Parser::endFunction() { fn_ = fn_->enclosing; }
 
 void Parser::popScope() {
-  while (!fn_->locals.empty() && fn_->locals.back().depth >= fn_->depth) fn_->locals.pop_back();
+  while (!fn_->locals.empty() && fn_->locals.back().depth >= fn_->depth) {
+    const LocalSlot& slot = fn_->locals.back();
+    if (slot.shadowed >= 0) {
+      fn_->innermost[slot.local->name] = slot.shadowed;
+    } else {
+      fn_->innermost.erase(slot.local->name);
+    }
+    fn_->locals.pop_back();
+  }
   fn_->depth--;
 }
 
@@ -124,7 +137,20 @@ ast::Local* Parser::addLocal(std::string_view name) {
   auto* local = arena_.make<ast::Local>();
   local->name = name;
   local->owner = fn_->fn;
-  fn_->locals.push_back({local, fn_->depth});
+  auto position = static_cast<int>(fn_->locals.size());
+  auto [at, added] = fn_->innermost.try_emplace(name, position);
+  int shadowed = added ? -1 : at->second;
+  at->second = position;
+  fn_->locals.push_back({local, fn_->depth, shadowed});
+  return local;
+}
+
+ast::Local* Parser::declareLocal(std::string_view name) {
+  if (fn_->locals.size() < kMaxLocals) return addLocal(name);
+  if (!fn_->fn->tooManyLocals) error("Cannot declare more than %d variables in one scope.", kMaxLocals);
+  fn_->fn->tooManyLocals = true;
+  ast::Local* local = addLocal(name);
+  local->pastLimit = true;
   return local;
 }
 
@@ -139,7 +165,7 @@ ast::VarRef Parser::declareVariable(const Token& name) {
     switch (defineModuleVariable(vm_, module_, text, Value::null(), &index, &firstUse)) {
       case DefineResult::Ok: break;
       case DefineResult::AlreadyDefined: error("Module variable is already defined."); break;
-      case DefineResult::TooMany: error("Too many module variables defined."); break;
+      case DefineResult::TooMany: tooManyModuleVariables(); break;
       case DefineResult::UsedBefore:
         error("Variable '%.*s' referenced before this definition (first use at line %d).", int(text.size()), text.data(),
               firstUse);
@@ -148,14 +174,12 @@ ast::VarRef Parser::declareVariable(const Token& name) {
     ref.index = index < 0 ? 0 : index;
     return ref;
   }
-  for (auto it = fn_->locals.rbegin(); it != fn_->locals.rend() && it->depth >= fn_->depth; ++it) {
-    if (it->local->name == text) {
-      error("Variable is already declared in this scope.");
-      return {ast::VarKind::Local, it->local, 0};
-    }
+  auto same = fn_->innermost.find(text);
+  if (same != fn_->innermost.end() && fn_->locals[same->second].depth >= fn_->depth) {
+    error("Variable is already declared in this scope.");
+    return {ast::VarKind::Local, fn_->locals[same->second].local, 0};
   }
-  if (fn_->locals.size() >= kMaxLocals) error("Cannot declare more than %d variables in one scope.", kMaxLocals);
-  return {ast::VarKind::Local, addLocal(text), 0};
+  return {ast::VarKind::Local, declareLocal(text), 0};
 }
 
 ast::VarRef Parser::declareNamed() {
@@ -164,10 +188,8 @@ ast::VarRef Parser::declareNamed() {
 }
 
 ast::Local* Parser::findLocal(FnState* state, std::string_view name) const {
-  for (auto it = state->locals.rbegin(); it != state->locals.rend(); ++it) {
-    if (it->local->name == name) return it->local;
-  }
-  return nullptr;
+  auto at = state->innermost.find(name);
+  return at == state->innermost.end() ? nullptr : state->locals[at->second].local;
 }
 
 // The capture number of `name` in `state`, adding captures along the way; -1 if no
@@ -190,7 +212,11 @@ int Parser::findCapture(FnState* state, std::string_view name) {
     if (captures[i].local == local) return static_cast<int>(i);
   }
   if (captures.size() >= kMaxLocals) {
-    error("Cannot capture more than %d upvalues.", kMaxLocals);
+    // Once per function; a local past its own function's limit has had its error.
+    if (!state->capturesReported && !local->pastLimit) {
+      error("Cannot capture more than %d upvalues.", kMaxLocals);
+      state->capturesReported = true;
+    }
     return 0;
   }
   captures.push_back({local, fromParentLocal, parentIndex});
@@ -427,19 +453,14 @@ ast::Stmt* Parser::forStatement() {
   expect(Tok::KwIn, "Expect 'in' after loop variable.");
   skipLines();
   stmt->seqExpr = expression();
-  auto hidden = [this](std::string_view name) {
-    if (fn_->locals.size() >= kMaxLocals) error("Cannot declare more than %d variables in one scope.", kMaxLocals);
-    return addLocal(name);
-  };
   // The names hold a space, so no script can name them.
-  stmt->sequence = hidden("seq ");
-  stmt->iterator = hidden("iter ");
+  stmt->sequence = declareLocal("seq ");
+  stmt->iterator = declareLocal("iter ");
   expect(Tok::RParen, "Expect ')' after loop expression.");
   stmt->headerLine = previous_.line;
   // A fresh variable each time round, so closures over it see their own value.
   pushScope();
-  if (fn_->locals.size() >= kMaxLocals) error("Cannot declare more than %d variables in one scope.", kMaxLocals);
-  stmt->variable = addLocal(variable.source());
+  stmt->variable = declareLocal(variable.source());
   fn_->loops++;
   stmt->body = statement();
   fn_->loops--;
@@ -452,7 +473,8 @@ ast::Stmt* Parser::forStatement() {
 ast::Stmt* Parser::returnStatement() {
   int line = previous_.line;
   ast::Expr* value = nullptr;
-  if (!check(Tok::Line) && !check(Tok::Semicolon)) {
+  // A ';' where the value would start is no empty return: it is "Expected expression.".
+  if (!check(Tok::Line)) {
     if (fn_->fn->isInitializer) error("A constructor cannot return a value.");
     value = expression();
     line = value->line;

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,15 +48,20 @@ private:
   struct LocalSlot {
     ast::Local* local;
     int depth;
+    int shadowed;  // position in locals of the one of the same name it hides, or -1
   };
 
   struct FnState {
     ast::Function* fn;
     FnState* enclosing;
     std::vector<LocalSlot> locals;
+    // Position in locals of the innermost local of each name: a lookup takes the same time
+    // however many locals a program (one past the limit, say) declares.
+    std::unordered_map<std::string_view, int> innermost;
     int depth;             // -1 at a module's top level: definitions there are module variables
     int loops = 0;
     ClassState* classHere = nullptr;  // the class whose body is being parsed in this function
+    bool capturesReported = false;    // the capture limit's error, once per function
   };
 
   struct ClassState {
@@ -65,6 +71,7 @@ private:
     const ast::Signature* methodSig = nullptr;
     std::unordered_set<std::string> instanceSigs;  // defined so far (a class may define thousands)
     std::unordered_set<std::string> staticSigs;
+    bool tooManyFields = false;  // reported once
   };
 
   // Tokens.
@@ -82,6 +89,8 @@ private:
   void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void errorAt(const Token& token, const std::string& message);
   void abandon();
+  // The module variables' limit, reported once.
+  void tooManyModuleVariables();
 
   // Scopes and names.
   void beginFunction(FnState& state, ast::Function* fn, const char* receiverName);
@@ -89,6 +98,9 @@ private:
   void pushScope() { fn_->depth++; }
   void popScope();
   ast::Local* addLocal(std::string_view name);
+  // addLocal after the limit check: past it the local is still made (so that its uses resolve)
+  // and the function's one error is reported.
+  ast::Local* declareLocal(std::string_view name);
   ast::VarRef declareVariable(const Token& name);
   ast::VarRef declareNamed();
   ast::Local* findLocal(FnState* state, std::string_view name) const;
@@ -183,6 +195,7 @@ private:
   FnState* fn_ = nullptr;
   int nesting_ = 0;  // expressions and statements being parsed, one inside the other
   bool abandoned_ = false;  // nested too deeply: the rest of the module is skipped
+  bool moduleVariablesReported_ = false;
   std::vector<ast::Attribute> pendingAttributes_;
   int pendingAttributeCount_ = 0;  // runtime or not
 };

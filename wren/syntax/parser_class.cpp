@@ -1,4 +1,5 @@
 // Parser: class definitions, method signatures and attributes.
+#include "wren/runtime/objects.h"
 #include "wren/syntax/parser.h"
 
 namespace wren {
@@ -231,7 +232,7 @@ void Parser::classifyShape(ast::MethodDecl& method, const ClassState& cls) {
   ast::Expr* e = fn->exprBody;
   if (method.sig.kind == ast::SigKind::Getter && e->kind == ast::ExprKind::Field) {
     auto* f = static_cast<ast::FieldExpr*>(e);
-    if (f->direct && f->field < 255) {
+    if (f->direct && f->field < kMaxFields) {
       method.shape = ast::MethodDecl::Shape::FieldGetter;
       method.shapeField = f->field;
     }
@@ -242,7 +243,7 @@ void Parser::classifyShape(ast::MethodDecl& method, const ClassState& cls) {
     if (a->target->kind != ast::ExprKind::Field || a->value->kind != ast::ExprKind::Var) return;
     auto* f = static_cast<ast::FieldExpr*>(a->target);
     auto* v = static_cast<ast::VarExpr*>(a->value);
-    if (f->direct && f->field < 255 && v->ref.kind == ast::VarKind::Local && v->ref.local == fn->params[0] &&
+    if (f->direct && f->field < kMaxFields && v->ref.kind == ast::VarKind::Local && v->ref.local == fn->params[0] &&
         !fn->params[0]->captured) {
       method.shape = ast::MethodDecl::Shape::FieldSetter;
       method.shapeField = f->field;

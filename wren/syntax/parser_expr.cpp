@@ -249,7 +249,7 @@ ast::Expr* Parser::name(bool canAssign) {
     // Used before its definition: declared now, and it must be defined by the module's end.
     ref.index = declareUndefinedVariable(vm_, module_, text, token.line);
     if (ref.index == -2) {
-      error("Too many module variables defined.");
+      tooManyModuleVariables();
       ref.index = 0;
     }
   }
@@ -269,7 +269,7 @@ ast::Expr* Parser::bareName(const ast::VarRef& ref, bool canAssign) {
 ast::Expr* Parser::field(bool canAssign) {
   Token token = previous_;
   ClassState* cls = enclosingClass();
-  int index = 255;
+  int index = kMaxFields;
   if (cls == nullptr) {
     error("Cannot reference a field outside of a class definition.");
   } else if (cls->decl->isForeign) {
@@ -277,11 +277,15 @@ ast::Expr* Parser::field(bool canAssign) {
   } else if (cls->inStatic) {
     error("Cannot use an instance field in a static method.");
   } else {
+    // Past the limit, fields are not added: a lookup reads at most the 255 there are.
     auto& fields = cls->decl->fields;
     index = 0;
     while (index < static_cast<int>(fields.size()) && fields[index] != token.source()) index++;
-    if (index == static_cast<int>(fields.size())) fields.emplace_back(token.source());
-    if (index >= 255) error("A class can only have %d fields.", 255);
+    if (index < kMaxFields && index == static_cast<int>(fields.size())) fields.emplace_back(token.source());
+    if (index == kMaxFields && !cls->tooManyFields) {
+      error("A class can only have %d fields.", kMaxFields);
+      cls->tooManyFields = true;
+    }
   }
   ast::Expr* value = nullptr;
   if (canAssign && match(Tok::Assign)) value = expression();

@@ -118,12 +118,6 @@ id makeString(std::u16string_view text) {
     return autorelease(newString(stringClass, std::u16string(text)));
 }
 
-id makeLastingString(std::u16string_view text) {
-    id string = allocateImmortal(stringClass);
-    stateOf<StringState>(string).text = std::u16string(text);
-    return string;
-}
-
 id makeStringFromUTF8(std::string_view text) {
     return autorelease(newString(stringClass, utf16FromUTF8(text)));
 }

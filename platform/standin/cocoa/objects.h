@@ -57,8 +57,6 @@ private:
 // New autoreleased NSStrings.
 id makeString(std::u16string_view text);
 id makeStringFromUTF8(std::string_view text);
-// An NSString for the whole process, as a framework's exported constant is (not counted).
-id makeLastingString(std::u16string_view text);
 // The UTF-8 text of an NSString (nil gives "(null)").
 std::string utf8Of(id string);
 // The UTF-8 text of an object's `description`.

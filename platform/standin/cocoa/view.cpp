@@ -4,13 +4,6 @@
 
 #include "platform/standin/cocoa/appkit.h"
 
-// The layer contents format, an NSString "RGBA8" that the framework exports as data, made with the
-// layer class as the library loads; a loader reads it by name. No program linking the library
-// refers to it directly: a copy of it in the program would not be the one found by name.
-extern "C" {
-__attribute__((visibility("default"))) id kCAContentsFormatRGBA8Uint = nullptr;
-}
-
 namespace standin {
 namespace {
 
@@ -381,7 +374,6 @@ void registerViewClasses() {
     layerClass_ = defineClass<LayerState>("CALayer", builtins().object);
     addMethod(layerClass_, "setContentsFormat:", layerSetContentsFormat, "v@:@");
     addMethod(layerClass_, "contentsFormat", layerContentsFormat, "@@:");
-    ::kCAContentsFormatRGBA8Uint = makeLastingString(u"RGBA8");
 
     trackingAreaClass_ = defineClass<TrackingAreaState>("NSTrackingArea", builtins().object);
     addMethod(trackingAreaClass_, "initWithRect:options:owner:userInfo:", trackingAreaInit,

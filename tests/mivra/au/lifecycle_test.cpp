@@ -208,6 +208,23 @@ TEST_F(AUTest, PropertyListenersAreToldOfEverySetAndOfLatencyOnEveryRateChange) 
     EXPECT_EQ(log.calls.size(), 1u);
 }
 
+// A set of the sample rate tells the Latency listeners even when the rate stays what it was: the
+// host asked, and it reads the latency again on that word.
+TEST_F(AUTest, SettingTheSampleRateItAlreadyHasStillTellsTheLatencyListeners) {
+    auto unit = openInstance();
+    ListenerLog log;
+    log.unit = unit.get();
+    ASSERT_EQ(unit->addPropertyListener(kAudioUnitProperty_Latency, ListenerLog::proc, &log), 0);
+    Float64 rate = 0;
+    ASSERT_EQ(unit->get(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate), 0);
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_EQ(unit->set(kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate), 0);
+        ASSERT_EQ(log.calls.size(), size_t(i)) << "set " << i << " of " << rate << " Hz";
+        EXPECT_EQ(log.calls.back().first, kAudioUnitProperty_Latency);
+        EXPECT_EQ(log.calls.back().second, unit->unit());
+    }
+}
+
 TEST_F(AUTest, EditGesturesReachTheHostAsParameterEvents) {
     for (EntryPath path : {EntryPath::audioComponent, EntryPath::componentManager}) {
         auto unit = openInstance(path);

@@ -326,6 +326,34 @@ TEST_F(AUTest, FactoryPresetsAreListedAndSelectable) {
     CFRelease(current.presetName);
 }
 
+// Two records are the same preset when both the number and the name agree: {0, "A"} is not {1, "A"}.
+// (An instance is open, as whenever a host holds the records: it has bound the platform's calls.)
+TEST_F(AUTest, PresetRecordsAreEqualWhenNumberAndNameAgree) {
+    auto unit = openInstance();
+    CFStringRef a1 = CFStringCreateWithCString(nullptr, "A", kCFStringEncodingUTF8);
+    CFStringRef a2 = CFStringCreateWithCString(nullptr, "A", kCFStringEncodingUTF8); // another object, same text
+    CFStringRef b = CFStringCreateWithCString(nullptr, "B", kCFStringEncodingUTF8);
+    auto record = [](SInt32 number, CFStringRef name) { return CFAUPreset{{number, name}, 0, nullptr, 1}; };
+    struct Row {
+        CFAUPreset x, y;
+        bool equal;
+    };
+    const Row rows[] = {
+        {record(0, a1), record(1, a2), false},
+        {record(1, a1), record(1, a2), true},
+        {record(1, a1), record(1, a1), true},
+        {record(1, a1), record(1, b), false},
+        {record(0, a1), record(1, b), false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(bool(CFAUPresetArrayEqualCallBack(&r.x, &r.y)), r.equal)
+            << "{" << r.x.preset.presetNumber << ", " << textOf(r.x.preset.presetName) << "} and {"
+            << r.y.preset.presetNumber << ", " << textOf(r.y.preset.presetName) << "}";
+        EXPECT_EQ(bool(CFAUPresetArrayEqualCallBack(&r.y, &r.x)), r.equal) << "either way round";
+    }
+    for (CFStringRef s : {a1, a2, b}) CFRelease(s);
+}
+
 TEST_F(AUTest, TheHostIdentifierNamesTheDAW) {
     auto unit = openInstance();
     CFStringRef name = CFStringCreateWithCString(nullptr, "Logic Pro X", kCFStringEncodingUTF8);

@@ -104,12 +104,16 @@ TEST(LockedQueueStress, ProducersAndAClearingConsumerKeepOrder) {
     for (int round = 0; producersDone.load() < kProducers || round % 64 != 0; ++round) {
         Message out;
         if (round % 97 == 0) queue.clear();
+        bool any = false;
         while (queue.tryPopFront(out)) {
             ASSERT_GE(out.type, 0);
             ASSERT_GT(out.value, last[out.type]) << "an old element came back after a clear";
             last[out.type] = out.value;
             ++popped;
+            any = true;
         }
+        // On one core the producers fill the queue only while this thread lets them run.
+        if (!any) std::this_thread::yield();
     }
     for (std::thread& t : producers) t.join();
     Message out;

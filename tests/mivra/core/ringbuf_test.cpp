@@ -136,32 +136,63 @@ TEST(TimedFIFO, ANaNRateDropsNothing) {
 }
 
 // The audio thread pushes while the editor reads: the oldest record never goes back in time,
-// each read is in push order (with gaps where a busy push was dropped), and the ring's count stays in range.
+// each read is in push order (with gaps where a busy push was dropped), and the ring's count stays
+// in range. Neither side waits, so how many pushes get through while both run is up to the
+// scheduler (one preemption of the reader holding the lock can drop them all): the reading ends
+// with the producer. Then the lock is free and nothing may be lost, from wherever the run left the
+// ring: one more push comes back as the newest, a read that drops all leaves the ring empty, and
+// twice over, 20 pushes overfill it and come back as the newest 16 in order, a drop of 10 leaving
+// the newest 6. The pushes come from threads of their own: the mutex is recursive, so a reader
+// that kept the lock would still let its own thread in.
 TEST(TimedFIFOStress, ProducerAndReaderNeverWaitAndKeepOrder) {
+    constexpr int64_t kPushes = 200000;
     TimedFIFO<Record> fifo;
     fifo.initialize(16, 1);
     std::atomic<bool> done{false};
     std::thread producer([&] {
-        for (int64_t i = 1; i <= 200000; ++i) fifo.push(Record{i, float(i)}, 40.0f);
+        for (int64_t i = 1; i <= kPushes; ++i) fifo.push(Record{i, float(i)}, 40.0f);
         done = true;
     });
     int64_t lastOldest = 0;
-    int reads = 0;
     int disorders = 0;
-    while (!done.load() || reads == 0) {
-        Record out[4];
-        int n = fifo.readOldestDataAndDropSome(out, 4, 0.02, 1);
-        if (n == 0) continue;
-        ++reads;
+    auto check = [&](const Record* out, int n) {
         disorders += out[0].sequence < lastOldest;
         lastOldest = out[0].sequence;
         for (int i = 1; i < n; ++i) disorders += out[i].sequence <= out[i - 1].sequence; // pushes may be dropped
+    };
+    while (!done.load()) {
+        Record out[4];
+        const int n = fifo.readOldestDataAndDropSome(out, 4, 0.02, 1);
+        if (n > 0) check(out, n);
     }
     producer.join();
-    EXPECT_EQ(disorders, 0);
-    EXPECT_GT(reads, 0);
-    EXPECT_GE(fifo.count, 0);
-    EXPECT_LE(fifo.count, 16);
+    EXPECT_EQ(disorders, 0) << "while both ran";
+
+    auto pushFromAnotherThread = [&](int64_t first, int64_t last) {
+        std::thread([&] {
+            for (int64_t s = first; s <= last; ++s) fifo.push(Record{s, 0.0f}, 40.0f);
+        }).join();
+    };
+    constexpr double kAnHour = 3600.0; // at 40 records a second, drops all that is left after the copy
+    Record out[16];
+    pushFromAnotherThread(kPushes + 1, kPushes + 1);
+    int n = fifo.readOldestDataAndDropSome(out, 16, kAnHour, 0);
+    ASSERT_GE(n, 1) << "the push after the producer was not stored, or the reader could not take the lock";
+    EXPECT_EQ(out[n - 1].sequence, kPushes + 1) << "the last push is the newest record";
+    check(out, n);
+    EXPECT_EQ(disorders, 0) << "what was left, then the last push";
+    EXPECT_EQ(fifo.count, 0);
+    EXPECT_EQ(fifo.readOldestDataAndDropSome(out, 16, 0.0, 0), 0) << "an empty ring reads nothing";
+
+    // Each round moves the oldest slot on by 20, so two rounds read from two different places.
+    for (int64_t base = kPushes + 1; base < kPushes + 41; base += 20) {
+        SCOPED_TRACE(testing::Message() << "pushes " << base + 1 << " to " << base + 20);
+        pushFromAnotherThread(base + 1, base + 20);
+        ASSERT_EQ(fifo.readOldestDataAndDropSome(out, 16, 0.25, 0), 16); // 40 x 0.25 x 1.01 = 10.1: drops 10
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i].sequence, base + 5 + i) << i;
+        ASSERT_EQ(fifo.readOldestDataAndDropSome(out, 16, kAnHour, 0), 6);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(out[i].sequence, base + 15 + i) << i;
+    }
 }
 
 } // namespace

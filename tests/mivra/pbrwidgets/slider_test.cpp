@@ -262,6 +262,33 @@ TEST_F(Slider, AnEndHoldsWhileThePointerOvershoots) {
     bench.release();
 }
 
+// The lock holds only beyond the row where the end was reached: a move that ends on that very row
+// applies its whole movement from the end ("at or above it").
+TEST_F(Slider, AMoveEndingOnTheRowWhereTheEndWasReachedAppliesItsWholeMovement) {
+    struct Row {
+        const char* name;
+        int reach, beyond; // UI rows: where the end is reached, then further past it
+        double end, back;  // the end, and the value after the move back to `reach`
+    };
+    const Row rows[] = {
+        // 0.5 - 60 / 100: 0 at UI y 210; from 230 back up to 210 is 20 rows: 0 + 0.2.
+        {"at 0", 210, 230, 0.0, 0.2},
+        // 0.5 + 60 / 100: 1 at UI y 90; from 70 back down to 90 is 20 rows: 1 - 0.2.
+        {"at 1", 90, 70, 1.0, 0.8},
+    };
+    for (const Row& r : rows) {
+        bench.param(tu::kPitch)->setFromHost(0.5);
+        ASSERT_TRUE(bench.press(120, 150)) << r.name;
+        bench.moveTo(120, r.reach);
+        ASSERT_EQ(pitch(), r.end) << r.name;
+        bench.moveTo(120, r.beyond);
+        ASSERT_EQ(pitch(), r.end) << r.name;
+        bench.moveTo(120, r.reach);
+        EXPECT_NEAR(pitch(), r.back, 1e-6) << r.name;
+        bench.release();
+    }
+}
+
 // A first drag reaches 0 at element y 70 and is released below it. While the value stays at 0 the
 // lock holds the next drag too, until the pointer is back above y 70. Once the value has left 0
 // (the host, an Alt-click reset to 0.5), the lock would hold a mid-range value: it is dropped.

@@ -161,6 +161,23 @@ TEST(DollarOperator, AClassReassignedByAScriptStaysAliveWhileCached) {
     EXPECT_EQ(bridge.run("System.print(($\"_resizer\").type.name)"), "UIWindowResizer\n\n\n");
 }
 
+// The operator takes a slot beside its receiver, on the register of a local defined after it
+// (dead at the call), and allocates twice; a collection at each allocation keeps what it stores.
+TEST(DollarOperator, KeepsItsSlotsThroughACollectionAtEveryAllocation) {
+    Bridge bridge;
+    bridge.importAll();
+    wrenSetCollectOnEveryAllocation(bridge.wren.vm(), true);
+    EXPECT_EQ(bridge.run("var f = Fn.new {\n"
+                         "  var knob = $\"_knobPitch\"\n"
+                         "  var after = 1\n"
+                         "  knob.knobRadius = 0.25\n"
+                         "  return [knob.type.name, knob.e is Element, after]\n"
+                         "}\n"
+                         "System.print(f.call())"),
+              "[CorvaneKnob, true, 1]\n\n\n");
+    EXPECT_EQ(bridge.editor.widget<CorvaneKnob>("_knobPitch")->knobRadius, 0.25f);
+}
+
 TEST(DollarOperator, AStringThatIsNotALiteralWorksToo) {
     Bridge bridge;
     bridge.importAll();

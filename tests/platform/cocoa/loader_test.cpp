@@ -1,11 +1,14 @@
 #include "platform/cocoa/cocoa.h"
 #include "platform/cocoa/coregraphics.h"
 #include "platform/standin/cocoa.h"
+#include "tests/platform/cocoa/listed_cocoa.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -35,13 +38,87 @@ TEST(CocoaLoaders, MakeTheirStringsForTheWholeProcess) {
               "kCFRunLoopCommonModes");
     EXPECT_EQ(platform::msgSend<NSUInteger>(platform::NSRunLoopCommonModes, "length"), 21u);
     EXPECT_EQ(std::string(platform::msgSend<const char*>(platform::kCAContentsFormatRGBA8Uint, "UTF8String")), "RGBA8");
-    // Not made: the string the framework exports as data.
+    EXPECT_EQ(platform::msgSend<NSUInteger>(platform::kCAContentsFormatRGBA8Uint, "length"), 5u);
+    // Made by the loader: the framework exports no such data symbol to read.
     void* framework = dlopen(platform::CocoaLoader::kPath, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(framework, nullptr);
-    EXPECT_EQ(platform::kCAContentsFormatRGBA8Uint, *static_cast<id*>(dlsym(framework, "kCAContentsFormatRGBA8Uint")));
+    EXPECT_EQ(dlsym(framework, "kCAContentsFormatRGBA8Uint"), nullptr);
     dlclose(framework);
     EXPECT_EQ(platform::kCIFormatARGB8, 23);
     EXPECT_EQ(platform::kCIFormatRGBAf, 34);
+}
+
+// Loads the replacement framework that exports only the listed functions, and reports on stderr
+// each function not bound to the framework's own and each string not made and kept; returns how
+// many faults it found.
+int loadListedCocoa() {
+    platform::CocoaLoader loader(LISTED_COCOA_PATH);
+    loader.load();
+    // Written out here, not taken from the loader's own tables.
+    const struct {
+        const char* name;
+        void* bound;
+    } functions[] = {
+        {"objc_registerClassPair", address(platform::objc_registerClassPair)},
+        {"class_addIvar", address(platform::class_addIvar)},
+        {"class_addMethod", address(platform::class_addMethod)},
+        {"class_addProtocol", address(platform::class_addProtocol)},
+        {"class_conformsToProtocol", address(platform::class_conformsToProtocol)},
+        {"class_getInstanceMethod", address(platform::class_getInstanceMethod)},
+        {"method_setImplementation", address(platform::method_setImplementation)},
+        {"objc_allocateClassPair", address(platform::objc_allocateClassPair)},
+        {"objc_disposeClassPair", address(platform::objc_disposeClassPair)},
+        {"objc_allocateProtocol", address(platform::objc_allocateProtocol)},
+        {"objc_registerProtocol", address(platform::objc_registerProtocol)},
+        {"objc_getProtocol", address(platform::objc_getProtocol)},
+        {"protocol_addMethodDescription", address(platform::protocol_addMethodDescription)},
+        {"objc_getClass", address(platform::objc_getClass)},
+        {"objc_lookUpClass", address(platform::objc_lookUpClass)},
+        {"objc_msgSend", address(platform::objc_msgSend)},
+        {"objc_msgSendSuper", address(platform::objc_msgSendSuper)},
+        {"objc_msgSend_stret", address(platform::objc_msgSend_stret)},
+        {"object_getClassName", address(platform::object_getClassName)},
+        {"object_getInstanceVariable", address(platform::object_getInstanceVariable)},
+        {"object_setInstanceVariable", address(platform::object_setInstanceVariable)},
+        {"sel_registerName", address(platform::sel_registerName)},
+        {"NSAllocateMemoryPages", address(platform::NSAllocateMemoryPages)},
+        {"NSDeallocateMemoryPages", address(platform::NSDeallocateMemoryPages)},
+        {"NSLog", address(platform::NSLog)},
+        {"NSApplicationLoad", address(platform::NSApplicationLoad)},
+    };
+    static_assert(std::size(functions) == 26);
+    int faults = 0;
+    for (const auto& f : functions) {
+        void* own = dlsym(loader.lib, f.name);
+        if (own == nullptr || f.bound != own) {
+            std::fprintf(stderr, "%s is not bound to the framework's own\n", f.name);
+            ++faults;
+        }
+    }
+    const struct {
+        id string;
+        std::u16string text;
+    } strings[] = {
+        {platform::NSRunLoopCommonModes, u"kCFRunLoopCommonModes"},
+        {platform::kCAContentsFormatRGBA8Uint, u"RGBA8"},
+    };
+    for (const auto& s : strings) {
+        const auto* made = reinterpret_cast<const ListedCocoaString*>(s.string);
+        if (made == nullptr || std::u16string(made->text, made->length) != s.text || made->retains != 1) {
+            std::fprintf(stderr, "the string of %zu characters is not made and kept\n", s.text.size());
+            ++faults;
+        }
+    }
+    return faults;
+}
+
+// The functions the Cocoa loader binds, and nothing else: against a framework that exports just
+// these, loading succeeds, every one is bound to the framework's own, and both strings are made
+// through its NSString class and kept with a reference of their own. A loader that asked for any
+// other symbol (a string exported as data, say) would stop the process instead.
+TEST(CocoaLoadersDeathTest, BindExactlyTheListedFunctionsAndMakeBothStrings) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child binds the replacement, not the stand-in
+    EXPECT_EXIT(std::exit(loadListedCocoa() == 0 ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST(CocoaLoaders, TypedSendsPickTheSenderForTheResult) {

@@ -26,6 +26,7 @@
 #include "plugin/gui/revselector.h"
 #include "plugin/parameters.h"
 #include "tests/plugin/gui/scriptreadback.h"
+#include "tests/support/threadstate.h"
 #include "velmor/gui/clickablevalue.h"
 #include "velmor/gui/pushradio.h"
 #include "wren/include/wren_internal.h"
@@ -285,26 +286,137 @@ TEST_F(Editor, WithSpectrumOffTheMouthStillGetsEveryNewerRecordAndTheViewNone) {
 
 // ---- Teardown --------------------------------------------------------------------------------------
 
+// Every parameter set, and a preset loaded, from a host thread of its own (joined before this
+// returns): the listeners run on that thread.
+void changeEverythingFromAHostThread(mivra::Client& client, double normalized) {
+    std::thread([&] {
+        for (int i = 0; i < plugin::param::count; ++i) client.param(i)->setFromHost(normalized);
+        client.presetBank().loadPresetFromHost(0);
+        for (int i = 0; i < plugin::param::count; ++i) client.param(i)->setFromHost(normalized);
+    }).join();
+}
+
+// Whether every point of `area` lies in one of `rects`.
+bool covered(box2i area, const mivra::Vec<box2i>& rects) {
+    for (int y = area.minY; y < area.maxY; ++y)
+        for (int x = area.minX; x < area.maxX; ++x) {
+            bool in = false;
+            for (const box2i& r : rects) in |= r.contains(x, y);
+            if (!in) return false;
+        }
+    return true;
+}
+
+// Told first of its parameter's changes (it is added before the editor's widgets), it holds one
+// notification, and with it the parameter's listener lock, until the thread `waiter` sleeps on a
+// held lock (or has gone past the editor's destruction); the notification then goes on to the
+// widgets.
+class HoldingListener : public mivra::IParameterListener {
+public:
+    void onParameterChanged(mivra::Parameter*) override {
+        if (!armed.exchange(false)) return;
+        held = true;
+        for (;;) {
+            const bool waiterDone = waiterPastTheEditor.load(); // read before the state
+            if (testsupport::stateOf(waiter) == testsupport::ThreadState::unreadable) {
+                unreadable = true;
+                return;
+            }
+            if (testsupport::waitsForAHeldLock(waiter)) return;
+            if (waiterDone) {
+                editorGoneBeforeItsWidgetsLetGo = true;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+    void onBeginParameterEdit(mivra::Parameter*) override {}
+    void onEndParameterEdit(mivra::Parameter*) override {}
+    void onBeginParameterHover(mivra::Parameter*) override {}
+    void onEndParameterHover(mivra::Parameter*) override {}
+
+    pid_t waiter = 0;
+    std::atomic<bool> armed{false}, held{false}, waiterPastTheEditor{false};
+    // Read once the holding thread is joined.
+    bool unreadable = false, editorGoneBeforeItsWidgetsLetGo = false;
+};
+
 // A host thread automates every parameter and loads presets while the editor is made, laid out,
 // ticked and destroyed: the widgets must be off their parameters before anything they reach goes.
+// How the automation meets the editor's steps is up to the scheduler; what is promised is checked
+// at fixed points with the automation stopped:
+// - while the editor lives, a change on a host thread reaches the widgets that show the parameter
+//   (they dirty their areas);
+// - a notification in flight when the editor is destroyed holds up the destruction at the first
+//   widget of its parameter, and then reaches that widget and the others with everything they
+//   use still there (the last round holds one from a host thread across the destruction);
+// - once the editor is gone, changes and a preset load on a host thread reach nothing of it.
+// A widget reached after it, or what it uses, was freed is a use after free: AddressSanitizer
+// reports it, and a call through a freed widget's table crashes.
 TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
     mivra::Client* client = plugin::createCorvaneClient();
     std::atomic<bool> stop{false};
-    std::thread host([&] {
-        for (unsigned i = 0; !stop.load(); ++i) {
-            const int index = int(i % plugin::param::count);
-            client->param(index)->setFromHost(float(i % 7) / 6.0f);
-            if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
-        }
-    });
-    for (int round = 0; round < 3; ++round) {
+    std::thread host;
+    auto startAutomation = [&] {
+        stop = false;
+        host = std::thread([&] {
+            for (unsigned i = 0; !stop.load(); ++i) {
+                const int index = int(i % plugin::param::count);
+                client->param(index)->setFromHost(float(i % 7) / 6.0f);
+                if (i % 50 == 0) client->presetBank().loadPresetFromHost(int(i / 50) % 4);
+            }
+        });
+    };
+    auto stopAutomation = [&] {
+        stop = true;
+        host.join();
+    };
+    mivra::Parameter* pitch = client->param(plugin::param::pitch);
+    HoldingListener hold;
+    hold.waiter = ::gettid();
+    pitch->addListener(&hold);
+    // Widgets whose section is always enabled, each showing its parameter.
+    const char* const shown[] = {"_knobPitch", "_knobFormant", "_knobLRShift", "_sliderDryWet", "_switchDelay"};
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        startAutomation();
         auto* editor = mivra::mallocNew<CorvaneGUI>(*client);
         if (round > 0) editor->doResize(576, 414);
         editor->onAnimate(1.0 / 60, 0);
-        mivra::destroyFree(editor);
+        stopAutomation();
+
+        if (round > 0) {
+            mivra::Vec<box2i> dirty; // both lists, appended
+            auto pullDirty = [&] {
+                dirty.clear();
+                editor->uiContext().dirtyListPBR.pullAllRectangles(dirty);
+                editor->uiContext().dirtyListRaw.pullAllRectangles(dirty);
+            };
+            pullDirty();
+            changeEverythingFromAHostThread(*client, round % 2 ? 0.25 : 0.75);
+            pullDirty();
+            for (const char* id : shown) EXPECT_TRUE(covered(editor->getElementById(id)->position(), dirty)) << id;
+        }
+
+        if (round < kRounds - 1) {
+            startAutomation();
+            mivra::destroyFree(editor);
+            stopAutomation();
+        } else {
+            hold.armed = true;
+            std::thread holder([&] { pitch->setFromHost(0.5); });
+            while (!hold.held.load()) std::this_thread::yield();
+            mivra::destroyFree(editor);
+            hold.waiterPastTheEditor = true;
+            holder.join();
+            ASSERT_FALSE(hold.unreadable) << "/proc/self/task/*/syscall cannot be read";
+            EXPECT_FALSE(hold.editorGoneBeforeItsWidgetsLetGo)
+                << "the editor was destroyed while a notification to its widgets was in flight";
+        }
+        changeEverythingFromAHostThread(*client, round % 2 ? 0.75 : 0.25);
     }
-    stop = true;
-    host.join();
+    pitch->removeListener(&hold);
     mivra::destroyClient(client);
 }
 

@@ -164,6 +164,39 @@ TEST_F(EQView, DraggingAGainHandlePastAnEndWaitsThereForTheMouse) {
     EXPECT_EQ(view->draggedPoint(), UIEQView::kNoHandle);
 }
 
+// A move that ends exactly on the row where a bound was reached is not beyond it: its whole
+// movement applies from the bound ("at or above it").
+TEST_F(EQView, AMoveEndingWhereTheBoundWasReachedAppliesItsWholeMovement) {
+    struct Row {
+        const char* name;
+        int reach, beyond; // rows: where the bound is reached, then further past it
+        double bound, back; // dB: the bound, and the value after the move back to `reach`
+    };
+    // "EQ Low" at 0 dB, handle 1 at y 120, 10 rows per dB.
+    const Row rows[] = {
+        // 260 rows down ask -26 dB: -24 is reached at y 380; from 420 back up to 380 is 40 rows: +4 dB.
+        {"bottom", 380, 420, -24, -20},
+        // 130 rows up ask 13 dB: 12 is reached at y -10; from -40 back down to -10 is 30 rows: -3 dB.
+        {"top", -10, -40, 12, 9},
+    };
+    const int x = int(std::lround(expectedX(std::sqrt(20.0 * 200))));
+    MouseState state;
+    state.leftButtonDown = true;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        set(param::eqLow, 0);
+        ASSERT_EQ(click(x, 120), Click::handledStartDrag);
+        view->onBeginDrag();
+        view->onMouseDrag(x, r.reach, 0, r.reach - 120, state);
+        ASSERT_NEAR(value(param::eqLow), r.bound, 1e-4);
+        view->onMouseDrag(x, r.beyond, 0, r.beyond - r.reach, state);
+        ASSERT_NEAR(value(param::eqLow), r.bound, 1e-4);
+        view->onMouseDrag(x, r.reach, 0, r.reach - r.beyond, state);
+        EXPECT_NEAR(value(param::eqLow), r.back, 1e-4);
+        view->onStopDrag();
+    }
+}
+
 TEST_F(EQView, DraggingACrossoverRightRaisesIt) {
     // 200 Hz is a third of the logarithmic range; 32 of 256 pixels add an eighth.
     const int x = int(std::lround(expectedX(200)));

@@ -135,39 +135,191 @@ TEST(InputFiles, ACompressedFileThatEndsEarlyIsRefused) {
     EXPECT_LT(out.frames(), 48000u);
 }
 
-// A stream cut before its last page tells no length (libsndfile gives the largest count for it):
-// it is refused as cut, and played as far as it decodes when asked.
+// What libsndfile decodes of `path`, frame by frame to its end, and the length it claims.
+Sound decodedByLibsndfile(const std::string& path, sf_count_t* claimed = nullptr) {
+    Sound decoded;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return decoded;
+    if (claimed) *claimed = info.frames;
+    decoded.channels = info.channels;
+    decoded.sampleRate = info.samplerate;
+    std::vector<float> frame(size_t(info.channels));
+    while (sf_readf_float(f, frame.data(), 1) == 1)
+        decoded.samples.insert(decoded.samples.end(), frame.begin(), frame.end());
+    sf_close(f);
+    return decoded;
+}
+
+// Where each page of an Ogg file starts: at its capture pattern "OggS".
+std::vector<size_t> oggPageStarts(const std::string& bytes) {
+    std::vector<size_t> starts;
+    for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1)) starts.push_back(at);
+    return starts;
+}
+
+// A stream's last page carries the end-of-stream flag. Cut inside a page, the file tells no
+// length (libsndfile gives the largest count); cut just before a page, it ends on whole pages and
+// libsndfile takes the length from the last one present, much shorter than the stream. Either
+// is refused as cut, and played as far as it decodes when asked.
 TEST(InputFiles, AnOggStreamCutBeforeItsEndIsRefusedAsCut) {
     Folder dir;
     ASSERT_TRUE(testutil::writeSound(dir / "whole.ogg", testutil::makeSound(2, 3 * 48000),
                                      SF_FORMAT_OGG | SF_FORMAT_VORBIS));
     const std::string bytes = testutil::readBytes(dir / "whole.ogg");
-    const std::string cut = dir / "cut.ogg";
-    testutil::writeBytes(cut, bytes.substr(0, bytes.size() * 2 / 3));
-    Sound decoded; // what libsndfile decodes of it, frame by frame
-    {
-        SF_INFO info{};
-        SNDFILE* f = sf_open(cut.c_str(), SFM_READ, &info);
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(info.frames, SF_COUNT_MAX) << "the length is unknown";
-        decoded.channels = info.channels;
-        float frame[2];
-        while (sf_readf_float(f, frame, 1) == 1) decoded.samples.insert(decoded.samples.end(), frame, frame + 2);
-        sf_close(f);
-    }
-    ASSERT_GT(decoded.frames(), 0u);
-    ASSERT_LT(decoded.frames(), size_t(3 * 48000));
+    const std::vector<size_t> pages = oggPageStarts(bytes);
+    ASSERT_GE(pages.size(), 6u);
+    struct Row {
+        const char* why;
+        size_t keep; // bytes
+        bool lengthUnknown; // to libsndfile
+    };
+    const Row rows[] = {
+        {"inside a page", bytes.size() * 2 / 3, true},
+        {"before the middle page", pages[pages.size() / 2], false},
+        {"before the last page", pages.back(), false},
+    };
+    for (const Row& r : rows) {
+        const std::string cut = dir / "cut.ogg";
+        testutil::writeBytes(cut, bytes.substr(0, r.keep));
+        sf_count_t claimed = 0;
+        const Sound decoded = decodedByLibsndfile(cut, &claimed);
+        if (r.lengthUnknown) EXPECT_EQ(claimed, SF_COUNT_MAX) << r.why;
+        else EXPECT_EQ(claimed, sf_count_t(decoded.frames())) << r.why << ": libsndfile takes it for whole";
+        ASSERT_GT(decoded.frames(), 0u) << r.why;
+        ASSERT_LT(decoded.frames(), size_t(3 * 48000)) << r.why;
 
-    Outcome refused = passThrough(cut, dir / "out.wav");
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "corvane-host: " + cut + " is truncated: its stream ends before its last page, so its "
-                           "length is unknown (--allow-truncated renders what is there)\n");
-    EXPECT_EQ(dir.names().size(), 2u) << "no output";
-    Outcome allowed = passThrough(cut, dir / "out.wav", {"--allow-truncated"});
-    ASSERT_EQ(allowed.status, 0) << allowed.err;
+        Outcome refused = passThrough(cut, dir / "out.wav");
+        EXPECT_EQ(refused.status, 1) << r.why;
+        EXPECT_EQ(refused.err, "corvane-host: " + cut + " is truncated: its stream ends before its last page, so its "
+                               "length is unknown (--allow-truncated renders what is there)\n") << r.why;
+        EXPECT_EQ(dir.names().size(), 2u) << r.why << ": no output";
+        Outcome allowed = passThrough(cut, dir / "out.wav", {"--allow-truncated"});
+        ASSERT_EQ(allowed.status, 0) << r.why << ": " << allowed.err;
+        Sound out;
+        ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+        expectSameSound(out, decoded, decoded.frames(), 0.0f, r.why);
+        unlink((dir / "out.wav").c_str());
+    }
+}
+
+// Files played one after the other make a chained Ogg file (cat a.ogg b.ogg); libsndfile plays
+// its first stream alone. Every stream is played when they agree in channels and rate; otherwise
+// the file is refused with the reason.
+TEST(InputFiles, AChainedOggFilePlaysEveryStreamOrIsRefused) {
+    Folder dir;
+    auto encode = [&](const std::string& name, int channels, size_t frames, int rate, float gain) {
+        Sound sound = testutil::makeSound(channels, frames, rate);
+        for (float& v : sound.samples) v *= gain;
+        EXPECT_TRUE(testutil::writeSound(dir / name, sound, SF_FORMAT_OGG | SF_FORMAT_VORBIS)) << name;
+        return testutil::readBytes(dir / name);
+    };
+    const std::string a = encode("a.ogg", 2, 20000, 48000, 1.0f), b = encode("b.ogg", 2, 30000, 48000, -0.5f);
+    const std::string mono = encode("mono.ogg", 1, 30000, 48000, 1.0f);
+    const std::string slower = encode("slower.ogg", 2, 30000, 44100, 1.0f);
+
+    testutil::writeBytes(dir / "chain.ogg", a + b);
+    Outcome played = passThrough(dir / "chain.ogg", dir / "out.wav");
+    ASSERT_EQ(played.status, 0) << played.err;
+    Sound expected = decodedByLibsndfile(dir / "a.ogg");
+    const Sound second = decodedByLibsndfile(dir / "b.ogg");
+    ASSERT_EQ(expected.frames(), 20000u);
+    ASSERT_EQ(second.frames(), 30000u);
+    expected.samples.insert(expected.samples.end(), second.samples.begin(), second.samples.end());
     Sound out;
     ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
-    expectSameSound(out, decoded, decoded.frames(), 0.0f, "cut.ogg");
+    expectSameSound(out, expected, 50000, 0.0f, "a.ogg then b.ogg");
+
+    struct Row {
+        const char* why;
+        std::string bytes;
+        std::string says;
+    };
+    const Row rows[] = {
+        {"other channels", a + mono,
+         "its chained streams differ (stream 1 has 2 channels at 48000 Hz, stream 2 has 1 channel at 48000 Hz); "
+         "corvane-host plays a chain whose streams agree"},
+        {"another rate", a + slower, "(stream 1 has 2 channels at 48000 Hz, stream 2 has 2 channels at 44100 Hz)"},
+        {"the second cut", a + b.substr(0, oggPageStarts(b).back()),
+         "is truncated: stream 2 of its chain ends before its last page"},
+        {"the first cut", a.substr(0, oggPageStarts(a).back()) + b,
+         "is truncated: stream 1 of its chain ends before its last page"},
+    };
+    for (const Row& r : rows) {
+        testutil::writeBytes(dir / "chain.ogg", r.bytes);
+        Outcome refused = passThrough(dir / "chain.ogg", dir / "refused.wav");
+        EXPECT_EQ(refused.status, 1) << r.why;
+        EXPECT_NE(refused.err.find(r.says), std::string::npos) << r.why << ": " << refused.err;
+    }
+}
+
+// A FLAC encoder that streams cannot go back to write the length: STREAMINFO's total samples
+// of 0 means "unknown". Such a file is counted and played whole; one cut inside a frame is refused.
+TEST(InputFiles, AFlacOfUnknownLengthIsPlayedWholeAndOneCutShortRefused) {
+    Folder dir;
+    const Sound source = testutil::makeSound(2, 20000);
+    ASSERT_TRUE(testutil::writeSound(dir / "known.flac", source, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    std::string bytes = testutil::readBytes(dir / "known.flac");
+    // "fLaC", then STREAMINFO's 4-byte block header and body: 2 + 2 + 3 + 3 bytes of block and frame
+    // sizes, then 20 bits of rate, 3 of channels, 5 of bits per sample and 36 of total samples:
+    // the low 4 bits of byte 21 and bytes 22 to 25 of the file.
+    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+    ASSERT_EQ(bytes[4] & 0x7F, 0) << "STREAMINFO first";
+    ASSERT_EQ((uint64_t(uint8_t(bytes[21]) & 15) << 32) | uint64_t(uint8_t(bytes[22])) << 24 |
+                  uint64_t(uint8_t(bytes[23])) << 16 | uint64_t(uint8_t(bytes[24])) << 8 | uint8_t(bytes[25]),
+              20000u);
+    bytes[21] = char(bytes[21] & 0xF0);
+    bytes.replace(22, 4, std::string(4, '\0'));
+    testutil::writeBytes(dir / "unknown.flac", bytes);
+
+    Outcome whole = passThrough(dir / "unknown.flac", dir / "out.wav");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+    expectSameSound(out, source, 20000, 0.0f, "unknown.flac"); // 16-bit steps of 1/512 are exact
+
+    const std::string cut = dir / "cut.flac";
+    testutil::writeBytes(cut, bytes.substr(0, bytes.size() / 2));
+    Outcome refused = passThrough(cut, dir / "refused.wav");
+    EXPECT_EQ(refused.status, 1);
+    const std::string says = "corvane-host: " + cut + " is truncated: its last FLAC frame is cut short, after frame ";
+    EXPECT_EQ(refused.err.rfind(says, 0), 0u) << refused.err;
+    EXPECT_EQ(refused.err.find("page"), std::string::npos) << refused.err;
+    Outcome allowed = passThrough(cut, dir / "part.wav", {"--allow-truncated"});
+    ASSERT_EQ(allowed.status, 0) << allowed.err;
+    const Sound decoded = decodedByLibsndfile(cut);
+    ASSERT_GT(decoded.frames(), 0u);
+    ASSERT_LT(decoded.frames(), 20000u);
+    ASSERT_TRUE(testutil::readSound(dir / "part.wav", out));
+    expectSameSound(out, decoded, decoded.frames(), 0.0f, "cut.flac");
+}
+
+// A rate of 0 in the header: libsndfile refuses a WAV's but reads an AIFF's as 1 Hz. Both are refused.
+TEST(InputFiles, ASampleRateOfZeroIsRefused) {
+    struct Row {
+        const char* name;
+        int format;
+        const char* chunk;
+        size_t rateAt, rateBytes; // from the chunk's id: its 8-byte header, then the fields before the rate
+    };
+    const Row rows[] = {
+        {"zero.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "fmt ", 8 + 2 + 2, 4},        // format, channels; u32
+        {"zero.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "COMM", 8 + 2 + 4 + 2, 10}, // channels, frames, bits; 80-bit
+    };
+    for (const Row& r : rows) {
+        Folder dir;
+        ASSERT_TRUE(testutil::writeSound(dir / r.name, testutil::makeSound(1, 100), r.format));
+        std::string bytes = testutil::readBytes(dir / r.name);
+        const size_t chunk = bytes.find(r.chunk);
+        ASSERT_NE(chunk, std::string::npos) << r.name;
+        bytes.replace(chunk + r.rateAt, r.rateBytes, std::string(r.rateBytes, '\0'));
+        testutil::writeBytes(dir / r.name, bytes);
+        Outcome o = passThrough(dir / r.name, dir / "out.wav");
+        EXPECT_EQ(o.status, 1) << r.name;
+        EXPECT_EQ(o.err, "corvane-host: cannot read " + (dir / r.name) + ": its header gives a sample rate of 0 Hz\n");
+        EXPECT_EQ(dir.names().size(), 1u) << r.name;
+    }
 }
 
 TEST(InputFiles, AFileWithoutAudioIsRefused) {

@@ -178,14 +178,45 @@ TEST(CorvaneHostValues, AreTakenInTheirUnitsUpToTheEndsOfTheirRange) {
         std::string gain;
         float normalized; // Gain runs from -24 to 24 dB
     };
+    // An exponent may carry its sign: 1e+1 is 10, -2.5e-0 is -2.5.
     const Case cases[] = {{"-24", 0.0f},        {"24", 1.0f},   {"7dB", 31.0f / 48}, {" -3.5 db", 20.5f / 48},
-                          {"0", 0.5f},          {"1e1", 34.0f / 48}, {"+.5", 24.5f / 48}};
+                          {"0", 0.5f},          {"1e1", 34.0f / 48}, {"+.5", 24.5f / 48},
+                          {"1e+1", 34.0f / 48}, {"-2.5e-0", 21.5f / 48}};
     for (const Case& c : cases) {
         Outcome r = run({"render", "--in", in, "--out", dir / "out.wav", "--set", "Gain=" + c.gain, "--set", "mode=hot",
                          "--state-out", dir / "state.plist"});
         ASSERT_EQ(r.status, 0) << c.gain << "\n" << r.err;
         EXPECT_FLOAT_EQ(savedValue(dir / "state.plist", 0), c.normalized) << c.gain;
         EXPECT_EQ(savedValue(dir / "state.plist", 1), 1.0f) << "Mode Hot, the last of three";
+    }
+}
+
+// A seconds value with a signed exponent: 2.5e-1 s of tail at 48 kHz is 12000 frames after the input's 100.
+TEST(CorvaneHostValues, ASignedExponentIsADecimal) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    Outcome r = run({"render", "--in", dir / "in.wav", "--out", dir / "out.wav", "--tail", "2.5e-1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    testutil::Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+    EXPECT_EQ(out.frames(), 100u + 12000u);
+}
+
+// Fdbk runs from minus infinity (no feedback) to -1 dB: no decimal number reaches its minimum, so
+// it is typed as the plug-in writes it, and a refusal says so.
+TEST(CorvaneHostValues, AnEndAtInfinityIsTypedAsThePluginWritesIt) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 100), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const std::vector<std::string> render{"render", "--in", dir / "in.wav", "--out", dir / "out.wav", "--tail", "0",
+                                          "--state-out", dir / "state.plist"};
+    Outcome off = run(testutil::plus(render, {"--set", "Fdbk=-inf"}), {.testPlugin = false});
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(savedValue(dir / "state.plist", 20), 0.0f) << "Fdbk, parameter 20, at the bottom of its range";
+    for (const char* value : {"0", "inf"}) {
+        Outcome refused = run(testutil::plus(render, {"--set", std::string("Fdbk=") + value}), {.testPlugin = false});
+        EXPECT_EQ(refused.status, 1) << value;
+        EXPECT_EQ(refused.err, "corvane-host: '" + std::string(value) +
+                                   "' is not a value of Fdbk: it takes a number up to -1.0, or -inf\n");
     }
 }
 
@@ -224,6 +255,11 @@ TEST(CorvaneHostRefusals, ErrorLinesQuoteAtMostAboutEightyBytesOfAToken) {
         {testutil::plus(render, {"--block", arg}), "not '" + shown + "'"},
         {testutil::plus(render, {"--preset", arg}), "unknown preset '" + shown + "'"},
         {testutil::plus(render, {"--" + arg}), "unknown option '--" + shown.substr(0, 46) + "..."},
+        // A name longer than a name may be (255 bytes) names no file: shortened as a long path is.
+        {{"render", "--in", dir / (std::string(256, 'n') + ".wav"), "--out", dir / "out.wav"},
+         "..." + std::string(25, 'n') + ".wav: File name too long"},
+        {{"render", "--in", dir / "in.wav", "--out", dir / (std::string(256, 'n') + ".wav")},
+         "..." + std::string(25, 'n') + ".wav: File name too long"},
     };
     for (const Case& c : cases) {
         Outcome r = run(c.arguments);

@@ -26,11 +26,7 @@ constexpr int kPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 // What a user does not want to lose.
 const std::string kPrecious = "an earlier render the user keeps";
 
-std::vector<std::string> sortedNamesIn(const std::string& folder) {
-    std::vector<std::string> names = testutil::namesIn(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testutil::sortedNamesIn;
 
 std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,14 @@ Outcome runChild(const RunOptions& options, const std::function<void()>& child) 
         if (options.standardOutput != nullptr) {
             const int file = open(options.standardOutput, O_WRONLY | O_CLOEXEC);
             dup2(file, out[1]);
+        }
+        if (options.closedStandardOutput) {
+            signal(SIGPIPE, SIG_DFL); // as a shell leaves it
+            int closed[2];
+            if (pipe(closed) != 0) _exit(127);
+            close(closed[0]);
+            dup2(closed[1], out[1]);
+            close(closed[1]);
         }
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
@@ -113,18 +123,32 @@ Outcome run(const std::vector<std::string>& arguments, const RunOptions& options
     return runChild(options, [&] { execute(all); });
 }
 
-Outcome runForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare,
-                  const RunOptions& options) {
-    std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+namespace {
+
+// Runs corvane-host in this (child) process after `prepare`, and ends with its status.
+[[noreturn]] void runHere(const std::vector<std::string>& all, const std::function<void()>& prepare) {
     std::vector<const char*> argv;
     for (const std::string& a : all) argv.push_back(a.c_str());
-    return runChild(options, [&] {
-        prepare();
-        const int status = runCorvaneHost(int(argv.size()), argv.data());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(status);
-    });
+    prepare();
+    const int status = runCorvaneHost(int(argv.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
+void silence() {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
+}
+
+} // namespace
+
+Outcome runForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare,
+                  const RunOptions& options) {
+    const std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+    return runChild(options, [&] { runHere(all, prepare); });
 }
 
 std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more) {
@@ -136,10 +160,18 @@ pid_t start(const std::vector<std::string>& arguments) {
     const std::vector<std::string> all = commandLine(arguments, true);
     pid_t child = fork();
     if (child == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
+        silence();
         execute(all);
+    }
+    return child;
+}
+
+pid_t startForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare) {
+    const std::vector<std::string> all = commandLine(arguments, true);
+    pid_t child = fork();
+    if (child == 0) {
+        silence();
+        runHere(all, prepare);
     }
     return child;
 }
@@ -159,6 +191,12 @@ std::vector<std::string> namesIn(const std::string& folder) {
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
         closedir(d);
     }
+    return names;
+}
+
+std::vector<std::string> sortedNamesIn(const std::string& folder) {
+    std::vector<std::string> names = namesIn(folder);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -21,6 +21,7 @@ struct RunOptions {
     long fileSizeLimit = -1;   // bytes any one file may grow to (a nearly full disk); -1: none
     bool terminal = false;     // standard error is a terminal
     const char* standardOutput = nullptr; // a file standard output goes to instead of a pipe
+    bool closedStandardOutput = false;    // standard output is a pipe whose reading end is closed
 };
 
 // Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
@@ -36,9 +37,17 @@ std::vector<std::string> plus(std::vector<std::string> arguments, const std::vec
 
 // Starts corvane-host and returns at once; standard output and error go to /dev/null.
 pid_t start(const std::vector<std::string>& arguments);
+// The same, run in a child of this process after `prepare` (as runForked).
+pid_t startForked(const std::vector<std::string>& arguments, const std::function<void()>& prepare);
 
 // The names of the files in `folder`, hidden ones too, in no order.
 std::vector<std::string> namesIn(const std::string& folder);
+// The same, sorted.
+std::vector<std::string> sortedNamesIn(const std::string& folder);
+
+// What earlier renders left in the files a test's run replaces.
+inline const std::string kOldAudio = "the audio of an earlier render";
+inline const std::string kOldState = "the state of an earlier render";
 
 // A folder of its own for a test, removed with everything in it.
 class Folder {

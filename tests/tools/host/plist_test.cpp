@@ -173,7 +173,18 @@ TEST(PropertyList, MalformedFilesAreRefusedWithTheLine) {
         {"bad integer", head + "<key>a</key><integer>12x</integer>\n" + tail, "not an integer"},
         {"integer overflow", head + "<key>a</key><integer>99999999999999999999</integer>\n" + tail, "not an integer"},
         {"bad base64", head + "<key>a</key><data>AB$=</data>\n" + tail, "base64"},
-        {"unknown entity", head + "<key>a</key><string>&nbsp;</string>\n" + tail, "character reference"},
+        {"unknown entity", head + "<key>a</key><string>&nbsp;</string>\n" + tail, "line 4: unknown entity '&nbsp;'"},
+        // Entities a document type declares are not expanded; the refusal names them as entities.
+        {"an entity of the document type",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!ENTITY x \"y\"> ]>\n<plist version=\"1.0\">\n<dict>\n"
+         "<key>a</key><string>&x;</string>\n" + tail,
+         "line 5: unknown entity '&x;' (a state file takes &amp; &lt; &gt; &quot; &apos; and character references, "
+         "not entities of a document type)"},
+        // After a whole group of four letters, a fifth alone holds 6 bits: less than a byte.
+        {"base64 one letter past a group", head + "<key>a</key><data>AAEC/</data>\n" + tail, "malformed base64"},
+        // A character reference is digits alone; strtoul would take the sign.
+        {"a signed character reference", head + "<key>a</key><string>&#+65;</string>\n" + tail,
+         "malformed character reference '&#+65;'"},
         {"unterminated", head + "<key>a</key><string>x", "missing </string>"},
         {"trailing text", head + tail + "more", "after </plist>"},
         {"invalid UTF-8", head + "<key>a</key><string>\xFF</string>\n" + tail, "UTF-8"},
@@ -193,7 +204,8 @@ TEST(PropertyList, MalformedFilesAreRefusedWithTheLine) {
         {"string closed by another", head + "<key>a</key><string>x</strings>\n" + tail, "<string> closed by </strings>"},
         {"unterminated comment", head + "<!-- a\n" + tail, "unterminated comment"},
         {"unterminated CDATA", head + "<key>a</key><string><![CDATA[x</string>\n" + tail, "unterminated CDATA"},
-        {"not a character", head + "<key>a</key><string>&#xD800;</string>\n" + tail, "character reference"},
+        {"not a character", head + "<key>a</key><string>&#xD800;</string>\n" + tail,
+         "character reference '&#xD800;' names no character"},
         {"another root", "<?xml version=\"1.0\"?>\n<array/>", "expected <plist>, found <array>"},
     };
     for (const Case& c : cases) {

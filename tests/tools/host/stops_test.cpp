@@ -16,7 +16,6 @@
 
 #include "hostrun.h"
 #include "tools/host/outputfile.h"
-#include "tools/host/temporaryfile.h"
 
 namespace host {
 namespace {
@@ -24,8 +23,8 @@ namespace {
 using testutil::Folder;
 using testutil::Outcome;
 
-const std::string kOldAudio = "the audio of an earlier render";
-const std::string kOldState = "the state of an earlier render";
+using testutil::kOldAudio;
+using testutil::kOldState;
 
 // Where the child stops itself: the signal it raises at a step of its commit.
 struct Stop {
@@ -119,8 +118,10 @@ TEST(Stops, ASignalIgnoredAtStartStaysIgnored) {
 }
 
 // SIGKILL cannot be caught: the run's temporary files stay until a later run writing the same
-// target finds them clearly its own and old.
+// target finds them clearly its own and old. The README says when: "whose leftover temporary
+// files a later run writing the same file removes once they are an hour old", 3600 s.
 TEST(Stops, TheTemporaryFilesOfAKilledRunAreRemovedLaterOnceOld) {
+    constexpr time_t kMinute = 60;
     TwoOutputs run;
     const Outcome killed = run.runStoppedAt({"flush", 0, SIGKILL});
     ASSERT_EQ(killed.signal, SIGKILL);
@@ -129,36 +130,43 @@ TEST(Stops, TheTemporaryFilesOfAKilledRunAreRemovedLaterOnceOld) {
         if (name.find(".corvane-") != std::string::npos) leftovers.push_back(name);
     ASSERT_EQ(leftovers.size(), 2u) << "the audio's and the state's";
 
-    // Files like them that are not a stale one of this run's targets.
+    // Files like them that are not a stale one of this run's targets, however old.
     Folder& dir = run.dir;
     const std::string otherTarget = ".take.wav.corvane-A1b2C3", shortName = ".out.wav.corvane-A1b2C";
+    const std::string lookalike = ".out.wav.corvane-ab.bak"; // as long as the pattern, not of its letters
     const std::string link = ".out.wav.corvane-Link00", folder = ".out.wav.corvane-Fold00";
-    const std::string locked = ".out.wav.corvane-Lock00";
-    for (const std::string& name : {otherTarget, shortName, locked}) testutil::writeBytes(dir / name, "x");
+    const std::string locked = ".out.wav.corvane-Lock00", theirs = ".out.wav.corvane-Their0";
+    std::vector<std::string> others = {otherTarget, shortName, lookalike, link, folder, locked};
+    for (const std::string& name : {otherTarget, shortName, lookalike, locked, theirs})
+        testutil::writeBytes(dir / name, "x");
     ASSERT_EQ(symlink("in.wav", (dir / link).c_str()), 0);
     ASSERT_EQ(mkdir((dir / folder).c_str(), 0700), 0);
     const int lock = open((dir / locked).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(lock, LOCK_EX), 0) << "as a live run holds its file";
+    constexpr uid_t kOther = 65534;
+    if (lchown((dir / theirs).c_str(), kOther, kOther) == 0) others.push_back(theirs); // another user's (as root)
+    else unlink((dir / theirs).c_str());
     auto age = [&](const std::vector<std::string>& names, time_t seconds) {
         const timespec times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
         for (const std::string& name : names)
             ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
     };
-    age({otherTarget, shortName, link, folder, locked}, 2 * kStaleTemporarySeconds);
+    age(others, 61 * kMinute);
 
-    std::vector<std::string> kept = {"in.wav", "out.wav", "state.plist", otherTarget, shortName, link, folder, locked};
+    std::vector<std::string> kept = {"in.wav", "out.wav", "state.plist"};
+    kept.insert(kept.end(), others.begin(), others.end());
     std::sort(kept.begin(), kept.end());
     std::vector<std::string> withLeftovers = kept;
     withLeftovers.insert(withLeftovers.end(), leftovers.begin(), leftovers.end());
     std::sort(withLeftovers.begin(), withLeftovers.end());
 
-    // Recent: perhaps a run that is still going.
-    age(leftovers, kStaleTemporarySeconds - 60);
+    // Within the hour: perhaps a run that is still going.
+    age(leftovers, 59 * kMinute);
     Outcome o = testutil::run(run.arguments);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(sortedNames(dir), withLeftovers);
-    // Old and unlocked: left behind.
-    age(leftovers, kStaleTemporarySeconds + 60);
+    // Past the hour and unlocked: left behind.
+    age(leftovers, 61 * kMinute);
     o = testutil::run(run.arguments);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(sortedNames(dir), kept);

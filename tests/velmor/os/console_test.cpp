@@ -1,5 +1,5 @@
 // The console widget in a context without a window: opening and closing through the focus, keys
-// only while open, the pointer in cell coordinates, settling after close, and the buffer's opacity.
+// open or closed, the pointer in cell coordinates, settling after close, and the buffer's opacity.
 
 #include <gtest/gtest.h>
 
@@ -144,22 +144,62 @@ TEST(ConsoleWidget, EscapeInTheMenuClosesAndReopeningShowsTheMenu) {
     EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
 }
 
-// Closed in the preset browser on preset 1: an Enter (or any of the program's keys) that reaches
-// the console through the tree's key dispatch must not load that preset over the user's settings
-// unseen; no element handles it, so it goes back to the host.
-TEST(ConsoleWidget, ClosedConsoleTakesNoKeys) {
+// Closed from the main menu, the console still gets the program's keys that no other element took
+// (the tree's key dispatch visits hidden elements too), and they drive the program unseen: Enter
+// on "Presets" opens the browser on the current preset 0, the arrows move the selection, Enter
+// loads the selected preset and flashes for 0.5 s, Escape goes back to the menu and from there to
+// the exit scene, which the next opening turns into the menu. Other keys still go to the host.
+TEST(ConsoleWidget, KeysReachingTheClosedConsoleDriveTheProgramUnseen) {
     Editor e;
     e.openToMenu();
-    EXPECT_TRUE(e.widget->onKeyDown(Key::enter)); // into the preset browser
-    EXPECT_TRUE(e.widget->onKeyDown(Key::downArrow));
-    EXPECT_EQ(e.widget->logic().presetSelection(), 1);
     e.root.context.looseFocus();
     ASSERT_FALSE(e.widget->isOpen());
-    for (Key k : {Key::enter, Key::upArrow, Key::downArrow, Key::leftArrow, Key::rightArrow, Key::escape})
-        EXPECT_FALSE(e.root.root->keyDown(k)) << int(k);
-    EXPECT_EQ(e.current(), 0) << "no preset loaded";
-    EXPECT_EQ(e.widget->logic().scene(), Scene::presets);
-    EXPECT_EQ(e.widget->logic().presetSelection(), 1);
+    const struct {
+        Key key;
+        Scene scene;
+        int selection; // in the preset browser
+        int current;   // the bank's current preset
+        double flash;  // seconds; no frame runs between the keys to shorten it
+    } steps[] = {
+        {Key::enter, Scene::presets, 0, 0, 0.0},
+        {Key::downArrow, Scene::presets, 1, 0, 0.0},
+        {Key::downArrow, Scene::presets, 2, 0, 0.0},
+        {Key::upArrow, Scene::presets, 1, 0, 0.0},
+        {Key::downArrow, Scene::presets, 2, 0, 0.0},
+        {Key::enter, Scene::presets, 2, 2, 0.5},
+        {Key::escape, Scene::mainMenu, 2, 2, 0.5},
+        {Key::escape, Scene::exit, 2, 2, 0.5},
+    };
+    for (const auto& s : steps) {
+        const int step = int(&s - steps);
+        EXPECT_TRUE(e.root.root->keyDown(s.key)) << "step " << step;
+        EXPECT_EQ(e.widget->logic().scene(), s.scene) << "step " << step;
+        EXPECT_EQ(e.widget->logic().presetSelection(), s.selection) << "step " << step;
+        EXPECT_EQ(e.current(), s.current) << "step " << step;
+        EXPECT_EQ(e.widget->logic().flashTime(), s.flash) << "step " << step;
+        EXPECT_FALSE(e.widget->isOpen()) << "step " << step;
+        EXPECT_FALSE(e.widget->visibility()) << "step " << step;
+        EXPECT_FALSE(e.focused()) << "step " << step;
+    }
+    EXPECT_FALSE(e.root.root->keyDown(Key::a)) << "not the program's: the host gets it";
+    e.open();
+    EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
+}
+
+// The boot screen plays during the first two seconds of the first opening, unless an Escape
+// reached the closed console before: then the first opening shows the main menu at once.
+TEST(ConsoleWidget, EscapeBeforeTheFirstOpeningSkipsTheBootScreen) {
+    Editor e;
+    e.widget->repositionSelf(1.0f);
+    ASSERT_EQ(e.widget->logic().scene(), Scene::boot);
+    EXPECT_TRUE(e.root.root->keyDown(Key::escape));
+    EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
+    EXPECT_FALSE(e.widget->isOpen());
+    EXPECT_FALSE(e.widget->visibility());
+    e.open();
+    e.widget->onAnimate(0.1, 0.0); // the boot screen would stay for 2 s
+    EXPECT_EQ(e.widget->logic().scene(), Scene::mainMenu);
+    EXPECT_NEAR(e.widget->logic().timeInScene(), 0.1, 1e-12);
 }
 
 TEST(ConsoleWidget, OnlyTheProgramsKeysAreHandled) {

@@ -71,6 +71,8 @@ TEST(ConsoleGallerySession, PresetsWhileTheHostAutomatesAndWorkersDraw) {
         click(h, 7, 7); // the hint again: closed
         h.session->tick(70); // past the settling
     }
+    // However the threads were scheduled, the host has changed something before it stops.
+    while (changes.load() < 1) std::this_thread::yield();
     stop.store(true);
     automation.join();
     h.session->tick(1);
