@@ -27,7 +27,8 @@ constexpr ResizeFilter kLayerFilter = ResizeFilter::mks2013HalfSharp;
 
 // Rebuilds `resized` at w x h from `source` unless it already has that size: rows copied when the
 // sizes agree, else resampled. True when it rebuilt it. A source the resampler refuses (an empty
-// picture) gives a transparent copy, which draws nothing.
+// picture) gives a transparent copy, which draws nothing. A resample that runs out of memory
+// leaves no copy, so that the next draw makes it again.
 bool prepare(const OwnedImage<RGBA>& source, OwnedImage<RGBA>& resized, box2i position, ResizeLayout layout,
              ResizeSampleType type) {
     const int w = std::max(position.width(), 0);
@@ -37,9 +38,17 @@ bool prepare(const OwnedImage<RGBA>& source, OwnedImage<RGBA>& resized, box2i po
     if (w == 0 || h == 0) return true;
     if (source.width() == w && source.height() == h) {
         for (int y = 0; y < h; ++y) std::memcpy(resized.scanline(y), source.scanline(y), size_t(w) * sizeof(RGBA));
-    } else if (!mivra::resizeImage(source.toRef(), resized.toRef(), layout, type, kLayerFilter)) {
-        for (int y = 0; y < h; ++y) std::memset(static_cast<void*>(resized.scanline(y)), 0, size_t(w) * sizeof(RGBA));
+        return true;
     }
+    bool resampled = false;
+    try {
+        resampled = mivra::resizeImage(source.toRef(), resized.toRef(), layout, type, kLayerFilter);
+    } catch (...) {
+        resized.size(0, 0);
+        throw;
+    }
+    if (!resampled)
+        for (int y = 0; y < h; ++y) std::memset(static_cast<void*>(resized.scanline(y)), 0, size_t(w) * sizeof(RGBA));
     return true;
 }
 
