@@ -175,7 +175,6 @@ private:
         float* carriedFrequency = nullptr;
         // The bins decided horizontally on their own, in the order they were decided.
         int32_t* roots = nullptr;
-        int rootCount = 0;
         BinMaxHeap heap;
     };
     // Scratch arrays of B entries that the steps of a frame share.

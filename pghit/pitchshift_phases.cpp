@@ -118,7 +118,7 @@ struct PitchShifter::Decider {
     const float* unsteadiness; // of the analysis bins
     float partialSeparation;   // in bins
     int32_t* roots;            // the bins decided horizontally on their own, in decision order
-    int& rootCount;
+    int rootCount = 0;
     int binCount;
     float threVertPlusTransient, buffVertPlusTransient, threHorzPlusVert, buffHorzPlusVert;
 
@@ -136,7 +136,7 @@ struct PitchShifter::Decider {
           measured(shifter.frequencyKnown_ ? shifter.channel_[channel].frequency : nullptr),
           unsteadiness(shifter.channel_[channel].unsteadiness),
           partialSeparation(kPartialSeparation * float(shifter.fftSize_) / float(shifter.windowLength_)),
-          roots(shifter.work_[channel].roots), rootCount(shifter.work_[channel].rootCount),
+          roots(shifter.work_[channel].roots),
           binCount(shifter.binCount_), threVertPlusTransient(THRE_VERT_PLUS_TRANSIENT[engine]),
           buffVertPlusTransient(BUFF_VERT_PLUS_TRANSIENT[engine]), threHorzPlusVert(THRE_HORZ_PLUS_VERT[engine]),
           buffHorzPlusVert(BUFF_HORZ_PLUS_VERT[engine]) {}
@@ -344,7 +344,6 @@ void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex,
     float* pr = work.priority;
     float* g = work.gain;
     work.heap.clear();
-    work.rootCount = 0;
 
     const PredictionArrays a{P,
                              Q,
