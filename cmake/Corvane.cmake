@@ -89,12 +89,12 @@ function(corvane_count_allocations target)
   target_link_libraries(${target} PRIVATE test_support_allocations)
 endfunction()
 
-# corvane_test(name SOURCES ... [DEPS ...] [LABELS ...] [TSAN] [TSAN_ONLY] [COUNT_ALLOCATIONS])
+# corvane_test(name SOURCES ... [DEPS ...] [LABELS ...] [TSAN] [TSAN_ONLY] [COUNT_ALLOCATIONS] [PREFIX p])
 # A GoogleTest executable; its tests are discovered when CTest runs.
 # TSAN: also built in the tsan tree. TSAN_ONLY: built only there.
 # COUNT_ALLOCATIONS: links the allocation counter.
 function(corvane_test name)
-  cmake_parse_arguments(A "TSAN;TSAN_ONLY;COUNT_ALLOCATIONS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "TSAN;TSAN_ONLY;COUNT_ALLOCATIONS" "TIMEOUT;PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   if(CORVANE_FUZZ)
     return()
   endif()
@@ -125,7 +125,8 @@ function(corvane_test name)
   if(A_LABELS)
     list(APPEND properties LABELS ${A_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  # PREFIX keeps apart the tests of two programs built from one source (CTest keeps one test of a name).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" PROPERTIES ${properties})
 endfunction()
 
 # corvane_bench(name SOURCES ... [DEPS ...] [COUNT_ALLOCATIONS]): a Google Benchmark program in bin/.

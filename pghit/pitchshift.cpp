@@ -215,6 +215,7 @@ void PitchShifter::setupSTFT(int windowLength, int fftSize) {
                 m.allocArray(*array, B, kAlignment);
             m.allocArray(work.sourceBin, B, kAlignment);
             m.allocArray(work.decisionKind, B, kAlignment);
+            m.allocArray(work.roots, B, kAlignment);
             work.heap.layout(m, binCapacity_);
         }
     });
@@ -236,26 +237,19 @@ void PitchShifter::startBins(int bins) {
         auto* end = reinterpret_cast<char*>(work_[channels_ - 1].heap.positions + binCapacity_);
         std::memset(buffers_.base(), 0, size_t(end - static_cast<char*>(buffers_.base())));
     }
+    const size_t B = size_t(binCount_);
     for (int c = 0; c < channels_; ++c) {
-        restartMemories(c);
-        transients_[c] = TransientWatch(kPowerFloor);
+        std::fill_n(channel_[c].envelope, B, kPowerFloor);
+        for (int s = 0; s < kMaxVoices; ++s) {
+            SlotChannel& state = slots_[s][c];
+            std::fill_n(state.power[0], B + 1, kPowerFloor);
+            std::fill_n(state.power[1], B + 1, kPowerFloor);
+            state.previousPeak = kPowerFloor;
+            std::fill_n(state.correction, B, Complex{1.0f, 0.0f});
+        }
     }
     previousHop_ = -1;
     previousFramePosition_ = -1;
-}
-
-// What one channel keeps from frame to frame, as a set-up leaves it: the envelope, and each
-// slot's powers, peak and phase corrections.
-void PitchShifter::restartMemories(int channel) {
-    const size_t B = size_t(binCount_);
-    std::fill_n(channel_[channel].envelope, B, kPowerFloor);
-    for (int s = 0; s < kMaxVoices; ++s) {
-        SlotChannel& state = slots_[s][channel];
-        std::fill_n(state.power[0], B + 1, kPowerFloor);
-        std::fill_n(state.power[1], B + 1, kPowerFloor);
-        state.previousPeak = kPowerFloor;
-        std::fill_n(state.correction, B, Complex{1.0f, 0.0f});
-    }
 }
 
 void PitchShifter::layout(mivra::MergedAllocation& m) {
@@ -322,14 +316,6 @@ void PitchShifter::processFrame(Complex** const* spectra, int sampleIndex) {
     const int B = binCount_;
     Complex* linked[kMaxChannels] = {channel_[0].linked, channel_[1].linked};
     linkStereo(spectra[0], linked, call.stereoLink);
-    // The phases, powers and envelope carried through a transient far louder than the sound
-    // under it belong to the transient: once it has left, they start afresh (transientwatch.h).
-    for (int c = 0; c < channels_; ++c) {
-        float* power = scratch_.envelope[1];
-        binloops::power(linked[c], power, kPowerFloor, B);
-        const float peak = binloops::peak(power, 0.0f, B);
-        if (transients_[c].sawTransientEnd(peak, windowLength_ / hop_ + 2)) restartMemories(c);
-    }
     // Bin frequencies need the previous spectrum exactly one phase step (hop) back.
     const int64_t position = blockStart_ + sampleIndex;
     frequencyKnown_ = previousFramePosition_ >= 0 && position - previousFramePosition_ == frameHop_;

@@ -25,7 +25,6 @@
 #include "pghit/binheap.h"
 #include "pghit/binloops.h"
 #include "pghit/stft.h"
-#include "pghit/transientwatch.h"
 
 namespace pghit {
 
@@ -103,8 +102,8 @@ struct PitchShifter {
 
     STFTProcessor stft;
 
-    // How a bin got its phase.
-    enum DecisionKind : int32_t { kHorizontal = 0, kVertical = 1, kFromAbove = 2, kFromBelow = 3 };
+    // How a bin got its phase (kQuiet: a random one, the bin being far below the frame's peak).
+    enum DecisionKind : int32_t { kHorizontal = 0, kVertical = 1, kFromAbove = 2, kFromBelow = 3, kQuiet = 4 };
 
     // The steps of a frame, public for the table-driven tests.
     void setupSTFT(int windowLength, int fftSize);
@@ -174,6 +173,8 @@ private:
         float* decisionWeight = nullptr;
         // Measured frequency of the partial whose phasor each decided bin carries.
         float* carriedFrequency = nullptr;
+        // The bins decided horizontally on their own, in the order they were decided.
+        int32_t* roots = nullptr;
         BinMaxHeap heap;
     };
     // Scratch arrays of B entries that the steps of a frame share.
@@ -211,7 +212,6 @@ private:
     void configure(QualitySettings quality, bool processing);
     int binCountFor(const QualitySettings& quality) const;
     void startBins(int bins);
-    void restartMemories(int channel);
     void holdEnvelopePeaks(const Complex* spectrum, float* envelope, float* previous, float* power, int binCount);
     void followEnvelope(float* envelope, const float* previous, float frameRate, int binCount);
 
@@ -252,7 +252,6 @@ private:
 
     SlotChannel slots_[kMaxVoices][kMaxChannels];
     ChannelArrays channel_[kMaxChannels];
-    TransientWatch transients_[kMaxChannels];
     BinTables tables_;
     PhaseWork work_[kMaxChannels];
     FrameScratch scratch_;

@@ -16,6 +16,15 @@
 // to frame) refuses an offer carried from a partial whose frequency lies clearly apart from its
 // own. Noise bins wander and keep taking every offer, as before.
 //
+// Mended here, a plain fault of the integration as designed (a steady tone's level depended on what
+// came before it): a bin decided horizontally on its own carries its own phase memory, so the runs
+// of bins that share such roots kept whatever relation a gap, a burst or a later start left between
+// them, for as long as the tone lasted. So, once the heap is done, each tonal partial's runs are
+// brought into step with its strongest run (the first root decided): the runs next to it whose
+// roots hear the same partial take its phasor. At a ratio of exactly 1 the continuation never turns
+// one partial against another, so there a horizontal decision keeps the analysis phase, which is
+// where a clean start leaves it.
+//
 // Speed: the continuation and weights of every bin are computed several bins at a time
 // (binloops.h: the bins of a frame are independent until the heap orders them); the heap and
 // the offers then run bin by bin, with everything they touch held in one local structure.
@@ -86,6 +95,7 @@ inline float realRatio(Complex a, Complex u) {
 // Decides the bins in heap order, one per step. The neighbours' offers (`updateVerticalPriorUp`
 // and `updateVerticalPriorDown`) raise their priorities and record how they would be decided.
 struct PitchShifter::Decider {
+    bool untransposed; // ratio exactly 1
     BinMaxHeap& heap;
     Complex* C;
     float* g;
@@ -107,11 +117,14 @@ struct PitchShifter::Decider {
     const float* measured;     // the same, or null when this frame's are not comparable
     const float* unsteadiness; // of the analysis bins
     float partialSeparation;   // in bins
+    int32_t* roots;            // the bins decided horizontally on their own, in decision order
+    int rootCount = 0;
     int binCount;
     float threVertPlusTransient, buffVertPlusTransient, threHorzPlusVert, buffHorzPlusVert;
 
-    Decider(PitchShifter& shifter, int slot, int channel, const float* power, int engine)
-        : heap(shifter.work_[channel].heap), C(shifter.slots_[slot][channel].correction),
+    Decider(PitchShifter& shifter, int slot, int channel, const float* power, float pitchRatio, int engine)
+        : untransposed(pitchRatio == 1.0f), heap(shifter.work_[channel].heap),
+          C(shifter.slots_[slot][channel].correction),
           g(shifter.work_[channel].gain), carried(shifter.work_[channel].carriedFrequency),
           priority(shifter.work_[channel].priority), kind(shifter.work_[channel].decisionKind),
           weight(shifter.work_[channel].decisionWeight), predictedRe(shifter.work_[channel].predictedRe),
@@ -123,6 +136,7 @@ struct PitchShifter::Decider {
           measured(shifter.frequencyKnown_ ? shifter.channel_[channel].frequency : nullptr),
           unsteadiness(shifter.channel_[channel].unsteadiness),
           partialSeparation(kPartialSeparation * float(shifter.fftSize_) / float(shifter.windowLength_)),
+          roots(shifter.work_[channel].roots),
           binCount(shifter.binCount_), threVertPlusTransient(THRE_VERT_PLUS_TRANSIENT[engine]),
           buffVertPlusTransient(BUFF_VERT_PLUS_TRANSIENT[engine]), threHorzPlusVert(THRE_HORZ_PLUS_VERT[engine]),
           buffHorzPlusVert(BUFF_HORZ_PLUS_VERT[engine]) {}
@@ -140,8 +154,9 @@ struct PitchShifter::Decider {
         const float reach = spread[src[o]];
         switch (kind[o]) {
         case kHorizontal: {
+            roots[rootCount++] = o;
             carried[o] = frequency[src[o]];
-            C[o] = {predictedRe[o], predictedIm[o]};
+            C[o] = untransposed ? Complex{1.0f, 0.0f} : Complex{predictedRe[o], predictedIm[o]};
             g[o] = 1.0f;
             float w = std::max(weight[o], P[o]) * reach;
             updateVerticalPriorUp(o, w, C[o]);
@@ -169,6 +184,58 @@ struct PitchShifter::Decider {
             g[o] = 1.0f;
             updateVerticalPriorDown(o, weight[o] * reach, C[o]);
             break;
+        }
+    }
+
+    // A run is a root and the bins that copied its phasor: copies from above below it, copies
+    // from below above it. The first and last bins of the run rooted at q:
+    int runStart(int q) const {
+        while (q > 0 && kind[q - 1] == kFromAbove) --q;
+        return q;
+    }
+    int runEnd(int q) const {
+        while (q + 1 < binCount && kind[q + 1] == kFromBelow) ++q;
+        return q;
+    }
+
+    // Whether the run rooted at q joins the tonal partial carried at `f`: its root was decided
+    // horizontally, is not yet in step with another partial, and hears this one: it measures a
+    // frequency nearer f than its own bin. (Every bin of a click measures its own bin.)
+    bool joins(int q, float f) const {
+        const float apart = std::fabs(carried[q] - f);
+        return kind[q] == kHorizontal && priority[q] == kInfinity && !(apart > partialSeparation) &&
+               apart < std::fabs(carried[q] - float(src[q]));
+    }
+
+    // After the heap: each tonal partial's runs take the phasor of its strongest run (see the top
+    // of this file). The roots' priorities, all infinite now, mark the runs already in step.
+    void bringRunsIntoStep() {
+        if (measured == nullptr) return; // partials cannot be told apart
+        for (int k = 0; k < rootCount; ++k) {
+            const int lead = roots[k];
+            if (priority[lead] != kInfinity) continue;
+            priority[lead] = 0.0f;
+            if (!(unsteadiness[src[lead]] < kTonalSteadiness * kTonalSteadiness)) continue;
+            const float f = carried[lead];
+            const Complex c = C[lead];
+            for (int low = runStart(lead); low > 0;) {
+                int q = low - 1; // the last bin of the run below: its root or a copy from below
+                while (kind[q] == kFromBelow) --q;
+                if (!joins(q, f)) break;
+                priority[q] = 0.0f;
+                const int start = runStart(q);
+                std::fill(C + start, C + low, c);
+                low = start;
+            }
+            for (int high = runEnd(lead); high + 1 < binCount;) {
+                int q = high + 1; // the first bin of the run above: its root or a copy from above
+                while (kind[q] == kFromAbove) ++q;
+                if (!joins(q, f)) break;
+                priority[q] = 0.0f;
+                const int end = runEnd(q);
+                std::fill(C + high + 1, C + end + 1, c);
+                high = end;
+            }
         }
     }
 
@@ -217,9 +284,10 @@ void PitchShifter::computePhasors(int slot, int channel, int& randomIndex, float
     (void)windowLength;
     (void)hop; // the phase advance uses the hop between the previous frame and this one
     prepareDecisions(slot, channel, randomIndex, pitchRatio, P, Q, d, engine);
-    Decider decider(*this, slot, channel, P, engine);
+    Decider decider(*this, slot, channel, P, pitchRatio, engine);
     while (decider.step()) {
     }
+    decider.bringRunsIntoStep();
     binloops::applyPhasors(channel_[channel].resampled, slots_[slot][channel].correction, work_[channel].gain, out,
                            binCount);
 }
@@ -233,8 +301,8 @@ void PitchShifter::computePhasorsOfPair(int slot, int& randomIndex, const float*
     }
     // Each channel's decisions wait on their own heap from step to step; side by side, the
     // processor works on one while the other waits.
-    Decider first(*this, slot, 0, slots_[slot][0].power[parity_], engine);
-    Decider second(*this, slot, 1, slots_[slot][1].power[parity_], engine);
+    Decider first(*this, slot, 0, slots_[slot][0].power[parity_], pitchRatio[0], engine);
+    Decider second(*this, slot, 1, slots_[slot][1].power[parity_], pitchRatio[1], engine);
     while (!first.heap.empty() && !second.heap.empty()) {
         int a, b;
         BinMaxHeap::popRootPair(first.heap, second.heap, a, b);
@@ -245,6 +313,8 @@ void PitchShifter::computePhasorsOfPair(int slot, int& randomIndex, const float*
     }
     while (second.step()) {
     }
+    first.bringRunsIntoStep();
+    second.bringRunsIntoStep();
     for (int c = 0; c < 2; ++c)
         binloops::applyPhasors(channel_[c].resampled, slots_[slot][c].correction, work_[c].gain, out[c], binCount_);
 }
@@ -310,6 +380,7 @@ void PitchShifter::predictContinuations(int slot, int channel, int& randomIndex,
             C[i] = random[randomIndex];
             randomIndex = (randomIndex + 1) & (kRandomPhasorCount - 1);
             g[i] = randomGain;
+            work.decisionKind[i] = kQuiet;
             continue;
         }
         const bool measured = frequencyKnown_ && float(i) + 0.5f - d[i] < float(B);

@@ -8,6 +8,7 @@
 #include "mivra/core/fatal.h"
 #include "ravix/formats.h"
 #include "ravix/iostream.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -118,7 +119,7 @@ PixelStorage allocatePixelStorage(void* existing, PixelType type, int width, int
     if (total == 0) {
         std::free(existing);
     } else {
-        block = std::realloc(existing, size_t(total));
+        block = mivra::tryRealloc(existing, size_t(total));
         if (block == nullptr) {
             out.error = true;
             return out;

@@ -13,10 +13,8 @@ AAX_Result AAXEffectGUI::CreateViewContainer() {
     void* nativeView = container != nullptr ? container->GetPtr() : nullptr;
     aaxClient_->setViewController(container);
 
-    Client* client = aaxClient_->getClient();
-    IGraphics* graphics = client->getOrCreateGraphics();
-    if (graphics == nullptr) return kAAXSuccess; // the plug-in has no editor to show
-    graphics->openUI(nativeView, nullptr, client, GraphicsBackend::autodetect);
+    // Without an editor to show (none, or no memory to make or open it) the container stays empty.
+    aaxClient_->getClient()->openGraphics(nativeView, GraphicsBackend::autodetect);
     return kAAXSuccess;
 }
 

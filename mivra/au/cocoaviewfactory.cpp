@@ -2,8 +2,8 @@
 //
 // A unit that does not answer with a live adapter of this library (an instance already closed,
 // another library's unit) gets no view; so does a client that creates no editor, without a call
-// through a null editor; and two instances asking for the class at once on different threads
-// register it once.
+// through a null editor, and one whose editor could not get the memory to be made or opened; and
+// two instances asking for the class at once on different threads register it once.
 
 #include "mivra/au/cocoaviewfactory.h"
 
@@ -51,12 +51,11 @@ id uiViewForAudioUnit(id self, SEL cmd, AudioUnit unit, CGSize size) {
     // The window of an earlier request closes before a new one opens.
     if (adapter->uiOpened.load() && client.graphics() != nullptr) client.graphics()->closeUI();
     adapter->uiOpened.store(true);
-    IGraphics* editor = client.getOrCreateGraphics(); // created and published once per instance
-    if (editor == nullptr) {
-        debugLogf("Audio Unit view factory: the plug-in made no editor");
-        return nullptr;
-    }
-    return static_cast<id>(editor->openUI(nullptr, nullptr, &client, GraphicsBackend::cocoa));
+    // Created and published once per instance. Out of memory making or opening it: no view, and
+    // the plug-in goes on rendering without an editor; a later request tries again.
+    void* view = client.openGraphics(nullptr, GraphicsBackend::cocoa);
+    if (view == nullptr) debugLogf("Audio Unit view factory: no editor view");
+    return static_cast<id>(view);
 }
 
 template <typename Function>

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "mivra/au/client.h"
 #include "mivra/au/cocoaviewfactory.h"
 #include "mivra/au/dfxutil.h"
 #include "mivra/au/presetarray.h"
 #include "mivra/client/params.h"
+#include "mivra/core/outofmemory.h"
 #include "platform/carbon/corefoundation.h"
 #include "platform/cocoa/cocoa.h"
 
@@ -427,7 +429,12 @@ OSStatus AUClient::getProperty(AudioUnitPropertyID id, AudioUnitScope scope, Aud
         if (!info.hasGUI) return kAudioUnitErr_InvalidProperty;
         answer(sizeof(AudioUnitCocoaViewInfo), false);
         if (data) {
-            platform::acquireCocoaFunctions();
+            try { // the frameworks' binding is the only memory of ours the answer takes
+                ReportOutOfMemory reported;
+                platform::acquireCocoaFunctions();
+            } catch (const std::bad_alloc&) {
+                return kAudio_MemFullError; // no view this time; the host may ask again
+            }
             platform::NSApplicationLoad();
             MivraCocoaViewFactory::registerSubclass();
             // The host finds the class by name in this process; the bundle is the process's own.

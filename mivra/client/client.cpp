@@ -1,7 +1,11 @@
 #include "mivra/client/client.h"
 
+#include <new>
+
 #include "mivra/client/params.h"
 #include "mivra/core/fatal.h"
+#include "mivra/core/log.h"
+#include "mivra/core/outofmemory.h"
 
 namespace mivra {
 
@@ -48,13 +52,16 @@ const LegalIO* Client::legalIOHolding(int inputs, int outputs) const {
 void Client::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    if (graphics_ != nullptr) {
-        // Wait until the audio thread is not using the editor; the flag is never given back.
-        bool expected = true;
-        while (!graphicsAvailable_.compare_exchange_weak(expected, false)) expected = true;
-        destroyFree(graphics_);
-        graphics_ = nullptr;
-    }
+    destroyGraphics();
+}
+
+void Client::destroyGraphics() {
+    if (graphics_ == nullptr) return;
+    // Wait until the audio thread is not using the editor; the flag comes back only with a new one.
+    bool expected = true;
+    while (!graphicsAvailable_.compare_exchange_weak(expected, false)) expected = true;
+    destroyFree(graphics_);
+    graphics_ = nullptr;
 }
 
 Client::~Client() {
@@ -185,10 +192,30 @@ PluginFormat Client::getPluginFormat() { return hostCommand_ ? hostCommand_->get
 
 IGraphics* Client::getOrCreateGraphics() {
     if (graphics_ == nullptr && !shutDown_) {
-        graphics_ = createGraphics();
+        try {
+            ReportOutOfMemory reported;
+            graphics_ = createGraphics();
+        } catch (const std::bad_alloc&) {
+            debugLogf("Client: no memory to make the editor");
+            return nullptr; // what the editor took is freed; a later call tries again
+        }
         if (graphics_ != nullptr) graphicsAvailable_.exchange(true);
     }
     return graphics_;
+}
+
+void* Client::openGraphics(void* parentInfo, GraphicsBackend backend) {
+    const bool makesEditor = graphics_ == nullptr;
+    IGraphics* editor = getOrCreateGraphics();
+    if (editor == nullptr) return nullptr;
+    try {
+        ReportOutOfMemory reported;
+        return editor->openUI(parentInfo, nullptr, this, backend);
+    } catch (const std::bad_alloc&) {
+        debugLogf("Client: no memory to open the editor");
+        if (makesEditor) destroyGraphics(); // as if this call had never come
+        return nullptr;
+    }
 }
 
 IGraphics* Client::tryAcquireGraphics() {

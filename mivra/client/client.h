@@ -164,8 +164,15 @@ public:
     Preset* makeDefaultPreset() const;
 
     // ---- Editor ----------------------------------------------------------------------------
-    // Main thread: the editor, created and published at the first call.
+    // Main thread: the editor, created and published at the first call. Null when the plug-in has
+    // none, or when making it ran out of memory: what it took is freed and a later call tries
+    // again.
     IGraphics* getOrCreateGraphics();
+    // Main thread: the editor (made as above) opened in a window as a child of `parentInfo`, and
+    // that window's view. Null without an editor, or when making or opening it ran out of memory:
+    // an editor made by this call is destroyed again, the plug-in goes on without a window, and a
+    // later call may succeed.
+    void* openGraphics(void* parentInfo, GraphicsBackend backend);
     IGraphics* graphics() const { return graphics_; }
     // Audio thread: the editor if it is free to use now, else null (skip it this block). Every
     // non-null result must be given back with releaseGraphics().
@@ -202,6 +209,8 @@ public:
 
 private:
     void drainMIDIOutput(int frames, uint32_t blockStart);
+    // Takes the editor back from the audio thread for good, destroys it and forgets it.
+    void destroyGraphics();
 
     IGraphics* graphics_ = nullptr;
     std::atomic<bool> graphicsAvailable_{false};

@@ -47,25 +47,24 @@ Parameter::Parameter(int index, const char* name, const char* label) : index_(in
 
 Parameter::~Parameter() = default;
 
+// Scoped locks: a listener added, or a listener's call, that runs out of memory inside a
+// ReportOutOfMemory scope (the editor being made, a frame) must not leave the list locked.
 void Parameter::addListener(IParameterListener* listener) {
-    listenersMutex_.lock();
+    MutexLocker locked(listenersMutex_);
     listeners_.pushBack(listener);
-    listenersMutex_.unlock();
 }
 
 void Parameter::removeListener(IParameterListener* listener) {
-    listenersMutex_.lock();
+    MutexLocker locked(listenersMutex_);
     ptrdiff_t position = listeners_.find(listener);
     if (position >= 0) listeners_.removeSwapLast(size_t(position));
-    listenersMutex_.unlock();
 }
 
 // Index-based so that a listener may add or remove listeners of this parameter from its callback.
 template <typename Call>
 void Parameter::forEachListener(Call&& call) {
-    listenersMutex_.lock();
+    MutexLocker locked(listenersMutex_);
     for (size_t i = 0; i < listeners_.length(); ++i) call(listeners_[i]);
-    listenersMutex_.unlock();
 }
 
 void Parameter::notifyChanged() {

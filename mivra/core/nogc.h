@@ -15,13 +15,19 @@
 
 namespace mivra {
 
+// A new object in memory of its own; outOfMemory() when there is none. An object whose
+// constructor throws (running out of memory inside a ReportOutOfMemory scope) gives its memory
+// back before the exception goes on.
 template <typename T, typename... Args>
 T* mallocNew(Args&&... args) {
-    void* memory = alignof(T) > alignof(std::max_align_t)
-                       ? std::aligned_alloc(alignof(T), (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T))
-                       : std::malloc(sizeof(T));
-    if (memory == nullptr) outOfMemory();
-    return new (memory) T(std::forward<Args>(args)...);
+    void* memory = alignof(T) > alignof(std::max_align_t) ? checkedAlignedAlloc(alignof(T), sizeof(T))
+                                                          : checkedMalloc(sizeof(T));
+    try {
+        return new (memory) T(std::forward<Args>(args)...);
+    } catch (...) {
+        std::free(memory);
+        throw;
+    }
 }
 
 // Runs the destructor chain, then frees the memory; null is ignored.
@@ -32,6 +38,19 @@ void destroyFree(T* object) {
     if constexpr (std::is_polymorphic_v<T>) memory = dynamic_cast<void*>(object); // most-derived start
     object->~T();
     std::free(memory);
+}
+
+// Appends `object` (made with mallocNew) to `owners`, a list of the objects it owns; when the
+// list cannot grow (outOfMemory() inside a ReportOutOfMemory scope) the object is destroyed
+// before the exception goes on, so that it is owned either way.
+template <typename List, typename T>
+void pushOwned(List& owners, T* object) {
+    try {
+        owners.pushBack(object);
+    } catch (...) {
+        destroyFree(object);
+        throw;
+    }
 }
 
 // Runs the destructor chain without freeing: for objects whose memory belongs to someone else

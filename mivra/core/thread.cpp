@@ -1,11 +1,16 @@
 #include "mivra/core/thread.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "mivra/core/fatal.h"
+#include "mivra/core/log.h"
 #include "mivra/core/nogc.h"
+#include "mivra/core/outofmemory.h"
 #include "platform/system/sysctl.h"
 
 namespace mivra {
@@ -28,7 +33,16 @@ void check(int result, const char* what) {
     if (result != 0) fatalStop(what);
 }
 
+std::atomic<ThreadStartRefusal> startRefusal{nullptr};
+
+bool refusedStart(int workerIndex) {
+    const ThreadStartRefusal hook = startRefusal.load(std::memory_order_relaxed);
+    return hook != nullptr && hook(workerIndex);
+}
+
 } // namespace
+
+ThreadStartRefusal setThreadStartRefusal(ThreadStartRefusal hook) { return startRefusal.exchange(hook); }
 
 int processorCoreCount() {
     int32_t cores = 0;
@@ -38,33 +52,44 @@ int processorCoreCount() {
 }
 
 ThreadPool::ThreadPool(int numThreads, int maxThreads, size_t stackSize) {
-    workMutex_.lazyThreadSafeInitialization();
-    workAvailable_ = createCondition();
-    doneMutex_.lazyThreadSafeInitialization();
-    workDone_ = createCondition();
+    const int available = numThreads > 0 ? numThreads : processorCoreCount();
+    const int wanted = std::max((maxThreads > 0 && maxThreads < available) ? maxThreads : available, 0);
+    try {
+        workMutex_.lazyThreadSafeInitialization();
+        workAvailable_ = createCondition();
+        doneMutex_.lazyThreadSafeInitialization();
+        workDone_ = createCondition();
+        if (wanted == 0) return;
+        threads_ = static_cast<Worker*>(checkedCalloc(size_t(wanted), sizeof(Worker)));
+        for (int i = 0; i < wanted; ++i) {
+            threads_[i].start = mallocNew<StartRecord>(StartRecord{this, i});
+            threads_[i].stackSize = stackSize;
+        }
+    } catch (...) {
+        release(wanted);
+        throw;
+    }
+    // A worker that cannot start leaves the pool with those started before it (none: the caller
+    // runs every loop itself).
+    while (threadCount_ < wanted && startWorker(threadCount_)) ++threadCount_;
+    if (threadCount_ < wanted) debugLogf("ThreadPool: %d of %d workers started", threadCount_, wanted);
+    for (int i = threadCount_; i < wanted; ++i) destroyFree(threads_[i].start);
+    if (threadCount_ == 0) {
+        std::free(threads_);
+        threads_ = nullptr;
+    }
+}
 
-    int available = numThreads > 0 ? numThreads : processorCoreCount();
-    threadCount_ = (maxThreads > 0 && maxThreads < available) ? maxThreads : available;
-    if (threadCount_ <= 0) {
-        threadCount_ = 0;
-        return;
-    }
-
-    threads_ = static_cast<Worker*>(std::calloc(size_t(threadCount_), sizeof(Worker)));
-    if (threads_ == nullptr) fatalStop("out of memory");
-    for (int i = 0; i < threadCount_; ++i) {
-        threads_[i].start = mallocNew<StartRecord>(StartRecord{this, i});
-        threads_[i].stackSize = stackSize;
-    }
-    for (int i = 0; i < threadCount_; ++i) {
-        pthread_attr_t attributes;
-        check(pthread_attr_init(&attributes), "thread creation failed");
-        if (stackSize != 0)
-            check(pthread_attr_setstacksize(&attributes, stackSize < size_t(PTHREAD_STACK_MIN) ? size_t(PTHREAD_STACK_MIN) : stackSize),
-                  "thread creation failed");
-        check(pthread_create(&threads_[i].handle, &attributes, workerEntry, threads_[i].start), "thread creation failed");
-        pthread_attr_destroy(&attributes);
-    }
+bool ThreadPool::startWorker(int index) {
+    if (refusedStart(index)) return false;
+    Worker& worker = threads_[index];
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    const size_t stack = worker.stackSize < size_t(PTHREAD_STACK_MIN) ? size_t(PTHREAD_STACK_MIN) : worker.stackSize;
+    const bool started = (worker.stackSize == 0 || pthread_attr_setstacksize(&attributes, stack) == 0) &&
+                         pthread_create(&worker.handle, &attributes, workerEntry, worker.start) == 0;
+    pthread_attr_destroy(&attributes);
+    return started;
 }
 
 ThreadPool::~ThreadPool() {
@@ -74,11 +99,18 @@ ThreadPool::~ThreadPool() {
         workMutex_.unlock();
         check(pthread_cond_broadcast(workAvailable_), "condition broadcast failed");
         for (int i = 0; i < threadCount_; ++i) check(pthread_join(threads_[i].handle, nullptr), "thread join failed");
-        for (int i = 0; i < threadCount_; ++i) destroyFree(threads_[i].start);
-        std::free(threads_);
     }
+    release(threadCount_);
+}
+
+// Frees the first `records` start records, the worker array, the conditions and the mutexes.
+void ThreadPool::release(int records) {
+    for (int i = 0; threads_ != nullptr && i < records; ++i) destroyFree(threads_[i].start);
+    std::free(threads_);
+    threads_ = nullptr;
     destroyCondition(workAvailable_);
     destroyCondition(workDone_);
+    workAvailable_ = workDone_ = nullptr;
     workMutex_.destroy();
     doneMutex_.destroy();
 }
@@ -96,8 +128,9 @@ void ThreadPool::workerLoop(int threadIndex) {
         if (n < taskCount_) {
             nextTask_ = n + 1;
             ThreadPoolTask task = task_;
+            const bool reporting = reporting_;
             workMutex_.unlock();
-            task(n, threadIndex);
+            runTask(task, n, threadIndex, reporting);
             doneMutex_.lock();
             completedTasks_ += 1;
             // Only the last completion can end the caller's wait: waking it for every
@@ -115,6 +148,21 @@ void ThreadPool::workerLoop(int threadIndex) {
     }
 }
 
+// Running out of memory ends the task alone; the caller, in a scope of its own since it started
+// the loop in one, hears it when it waits.
+void ThreadPool::runTask(ThreadPoolTask task, int taskIndex, int threadIndex, bool reporting) {
+    if (!reporting) {
+        task(taskIndex, threadIndex);
+        return;
+    }
+    ReportOutOfMemory reported;
+    try {
+        task(taskIndex, threadIndex);
+    } catch (const std::bad_alloc&) {
+        failed_.store(true, std::memory_order_relaxed); // published by the completion count's lock
+    }
+}
+
 void ThreadPool::parallelForAsync(int count, ThreadPoolTask task) {
     if (count <= 0) return;
     if (threadCount_ == 0) {
@@ -123,6 +171,7 @@ void ThreadPool::parallelForAsync(int count, ThreadPoolTask task) {
     }
     workMutex_.lock();
     task_ = task;
+    reporting_ = reportingOutOfMemory();
     taskCount_ = count;
     nextTask_ = 0;
     completedTasks_ = 0;
@@ -142,6 +191,7 @@ void ThreadPool::waitForCompletion() {
         check(pthread_cond_wait(workDone_, doneMutex_.handle()), "condition wait failed");
     waiting_ = false;
     doneMutex_.unlock();
+    if (failed_.exchange(false, std::memory_order_relaxed)) outOfMemory();
 }
 
 void ThreadPool::parallelFor(int count, ThreadPoolTask task) {

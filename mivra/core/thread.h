@@ -5,10 +5,15 @@
 // The caller hands out a loop; workers take iterations one by one under `workMutex` and count
 // completions under `doneMutex`. Only one loop is in flight at a time. A loop of one iteration
 // runs on the caller, and so does every loop of a pool without workers (when the core count
-// could not be read), which would otherwise never complete.
+// could not be read, or no worker could be started), which would otherwise never complete.
+//
+// Running out of memory: a pool that cannot start all its workers runs with those it has. A loop
+// started inside a ReportOutOfMemory scope runs its tasks inside one too; a task that runs out of
+// memory ends there, and the caller's wait throws std::bad_alloc once every task is done.
 
 #include <pthread.h>
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +49,9 @@ private:
 class ThreadPool {
 public:
     // numThreads 0 asks the system for the processor cores; a non-zero maxThreads caps the
-    // count; stackSize 0 keeps the system's default. The editor passes (0, 3, 0).
+    // count; stackSize 0 keeps the system's default. The editor passes (0, 3, 0). Workers that
+    // cannot be started are left out; memory that cannot be had is outOfMemory(), with nothing
+    // left behind.
     explicit ThreadPool(int numThreads = 0, int maxThreads = 0, size_t stackSize = 0);
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -71,7 +78,10 @@ private:
     };
 
     static void* workerEntry(void* startRecord);
+    bool startWorker(int index);
+    void release(int records);
     void workerLoop(int threadIndex);
+    void runTask(ThreadPoolTask task, int taskIndex, int threadIndex, bool reporting);
 
     Worker* threads_ = nullptr;
     int threadCount_ = 0;
@@ -85,7 +95,14 @@ private:
     int32_t completedTasks_ = 0;
     bool stopping_ = false;
     bool waiting_ = false;
+    bool reporting_ = false;         // the loop was started inside a ReportOutOfMemory scope
+    std::atomic<bool> failed_{false}; // a task of the loop ran out of memory
 };
+
+// Tests refuse worker starts on purpose: while a hook is set, a pool asks it before starting each
+// worker (by index) and takes a true answer as the system's refusal. Returns the previous hook.
+using ThreadStartRefusal = bool (*)(int workerIndex);
+ThreadStartRefusal setThreadStartRefusal(ThreadStartRefusal hook);
 
 // The processor cores the system reports ("machdep.cpu.core_count"); 0 when it cannot tell.
 int processorCoreCount();

@@ -103,9 +103,7 @@ intptr_t FLPCLient::showEditor(intptr_t parent) {
     if (!client_->pluginInfo().hasGUI) return 0;
     MutexLocker locked(graphicsMutex_);
     if (parent != 0) {
-        IGraphics* graphics = client_->getOrCreateGraphics();
-        if (graphics != nullptr)
-            editorHandle = graphics->openUI(reinterpret_cast<void*>(parent), nullptr, client_, GraphicsBackend::autodetect);
+        editorHandle = client_->openGraphics(reinterpret_cast<void*>(parent), GraphicsBackend::autodetect);
     } else {
         if (IGraphics* graphics = client_->graphics()) graphics->closeUI();
         editorHandle = nullptr;

@@ -15,6 +15,7 @@
 
 #include "mivra/core/fatal.h"
 #include "mivra/core/nogc.h"
+#include "mivra/core/outofmemory.h"
 #include "mivra/graphics/coords.h"
 #include "mivra/graphics/utf8.h"
 
@@ -37,7 +38,15 @@ void freeBitmaps(Node* node) {
         for (int i = 0; i <= node->numKeys; ++i) freeBitmaps(node->children[i]);
 }
 
+thread_local bool rasterAllocationRefused = false;
+
 } // namespace
+
+void* glyphRasterAllocate(size_t bytes) {
+    void* block = tryMalloc(bytes);
+    if (block == nullptr) rasterAllocationRefused = true;
+    return block;
+}
 
 GlyphCache::~GlyphCache() { freeBitmaps(tree_.root); }
 
@@ -53,12 +62,22 @@ ImageRef<L8> GlyphCache::requestGlyph(GlyphKey key, int width, int height) {
         entry = found->value;
     } else {
         // Zeroed first: the rasteriser leaves a glyph without contours untouched.
-        auto* pixels = static_cast<uint8_t*>(std::calloc(size_t(width) * size_t(height), 1));
-        fatalUnless(pixels != nullptr, "out of memory rendering a glyph");
+        auto* pixels = static_cast<uint8_t*>(checkedCalloc(size_t(width) * size_t(height), 1));
+        rasterAllocationRefused = false;
         stbtt_MakeCodepointBitmapSubpixel(fontInfo_, pixels, width, height, width, key.scale, key.scale, key.xShift,
                                           key.yShift, int(key.ch));
         entry = Entry{pixels, width, height};
-        tree_.insert(key, entry);
+        // A glyph left blank for want of memory must not stay in the cache.
+        if (rasterAllocationRefused) {
+            std::free(pixels);
+            outOfMemory();
+        }
+        try {
+            tree_.insert(key, entry);
+        } catch (...) {
+            std::free(pixels);
+            throw;
+        }
         ++rasterised_;
     }
     return ImageRef<L8>{entry.width, entry.height, entry.width, reinterpret_cast<L8*>(entry.pixels)};
@@ -76,8 +95,14 @@ Font::Font(std::span<const uint8_t> fontData) : fontData_(fontData), fontInfo_(m
     longHorizontalMetrics_ = read16(hhea + 34);
     fatalUnless(ascent_ > descent_, "TrueType font without vertical extent");
     for (char32_t c = 0; c < kTabled; ++c) tabled_[c] = lookUpMetrics(c);
-    tabulateKerning();
-    mutex_.lazyThreadSafeInitialization();
+    try {
+        tabulateKerning();
+        mutex_.lazyThreadSafeInitialization();
+    } catch (...) { // out of memory: no destructor runs for a construction cut short
+        std::free(tabledKerning_);
+        destroyFree(fontInfo_);
+        throw;
+    }
 }
 
 Font::~Font() {
@@ -98,17 +123,18 @@ Font::GlyphMetrics Font::lookUpMetrics(char32_t c) const {
 // kerning when a font has it; such a font keeps asking stb_truetype.
 void Font::tabulateKerning() {
     if (fontInfo_->gpos != 0) return;
-    tabledKerning_ = static_cast<int16_t*>(std::calloc(size_t(kTabled) * kTabled, sizeof(int16_t)));
-    fatalUnless(tabledKerning_ != nullptr, "out of memory reading a font's kerning");
+    tabledKerning_ = static_cast<int16_t*>(checkedCalloc(size_t(kTabled) * kTabled, sizeof(int16_t)));
     const int count = stbtt_GetKerningTableLength(fontInfo_);
     if (count <= 0) return;
-    auto* pairs = static_cast<stbtt_kerningentry*>(std::malloc(size_t(count) * sizeof(stbtt_kerningentry)));
-    fatalUnless(pairs != nullptr, "out of memory reading a font's kerning");
+    auto* pairs = static_cast<stbtt_kerningentry*>(checkedMalloc(size_t(count) * sizeof(stbtt_kerningentry)));
     const int read = stbtt_GetKerningTable(fontInfo_, pairs, count);
     // Code points by glyph: the first code point of each glyph, and the next one with the same glyph.
     const int glyphs = std::max(fontInfo_->numGlyphs, 1);
-    auto* firstCode = static_cast<int16_t*>(std::malloc(size_t(glyphs) * sizeof(int16_t)));
-    fatalUnless(firstCode != nullptr, "out of memory reading a font's kerning");
+    auto* firstCode = static_cast<int16_t*>(tryMalloc(size_t(glyphs) * sizeof(int16_t)));
+    if (firstCode == nullptr) {
+        std::free(pairs);
+        outOfMemory();
+    }
     std::fill(firstCode, firstCode + glyphs, int16_t(-1));
     int16_t nextCode[kTabled];
     for (int c = int(kTabled) - 1; c >= 0; --c) {

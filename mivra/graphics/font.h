@@ -15,6 +15,7 @@
 // position draws nothing, and a glyph whose box exceeds 2048 × 2048 pixels is neither rendered
 // nor cached (one absurd size must not exhaust the host's memory).
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -48,6 +49,11 @@ struct GlyphKeyOrder {
     }
 };
 
+// stb_truetype's allocator (its STBTT_malloc): the system's, behind the refusal hook. The
+// rasteriser meets a refusal by leaving the glyph blank; this notes it, on the calling thread, for
+// the glyph cache.
+void* glyphRasterAllocate(size_t bytes);
+
 // Glyph bitmaps (8-bit coverage, rows of `width` bytes) by key; only ever grows.
 class GlyphCache {
 public:
@@ -59,7 +65,8 @@ public:
     ~GlyphCache();
 
     // The glyph's coverage (pitch = width), rendered on first request. A zero-area glyph gives an
-    // empty view and takes no memory; a side above kMaxGlyphSide gives an empty view too.
+    // empty view and takes no memory; a side above kMaxGlyphSide gives an empty view too. Memory
+    // that cannot be had (also the rasteriser's) is outOfMemory(), with nothing cached.
     ImageRef<L8> requestGlyph(GlyphKey key, int width, int height);
 
     uint64_t size() const { return tree_.count; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mivra/core/fatal.h"
+#include "mivra/core/outofmemory.h"
 
 namespace mivra {
 
@@ -49,21 +50,19 @@ void OwnedImage<T>::size(int width, int height, int border, int borderRight, int
         borderRight == borderRight_ && pitch == pitch_ && data_ == firstVisiblePixel<T>(buffer_, border, pitch, align))
         return;
 
+    void* grown = nullptr;
+    if (bytes != 0) {
+        grown = checkedRealloc(buffer_, size_t(bytes + align - 1)); // a refusal leaves everything as it was
+    } else {
+        std::free(buffer_);
+    }
     w_ = width;
     h_ = height;
     border_ = border;
     borderRight_ = borderRight;
     pitch_ = int32_t(pitch);
-    if (bytes == 0) {
-        std::free(buffer_);
-        buffer_ = nullptr;
-        data_ = nullptr;
-        return;
-    }
-    void* grown = std::realloc(buffer_, size_t(bytes + align - 1));
-    if (grown == nullptr) fatalStop("out of memory");
     buffer_ = grown;
-    data_ = firstVisiblePixel<T>(buffer_, border, pitch, align);
+    data_ = grown != nullptr ? firstVisiblePixel<T>(buffer_, border, pitch, align) : nullptr;
 }
 
 template <typename T>

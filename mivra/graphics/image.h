@@ -56,7 +56,8 @@ public:
     // Sets the visible size and the margins and reallocates the buffer: the pitch is
     // (width + border + borderRight) pixels rounded up to `rowAlignment` bytes (a power of two up
     // to 4096), the buffer holds height + 2 × border rows, and data() is the first visible pixel,
-    // aligned to `rowAlignment`. Old pixels are not kept in any defined arrangement.
+    // aligned to `rowAlignment`. Old pixels are not kept in any defined arrangement. When the
+    // memory cannot be had (outOfMemory()), the image keeps its old size and buffer.
     void size(int width, int height, int border = 0, int borderRight = 0, int rowAlignment = 1);
 
     // Takes over decoded pixels: `allocation` came from malloc and is freed with free; `data` is

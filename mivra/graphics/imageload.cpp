@@ -5,6 +5,7 @@
 
 #include "mivra/core/fatal.h"
 #include "mivra/core/nogc.h"
+#include "mivra/core/outofmemory.h"
 #include "ravix/image.h"
 
 namespace mivra {
@@ -21,9 +22,17 @@ constexpr int kGreyFlags = ravix::LoadAsGrey | ravix::LoadDropAlpha | ravix::Loa
 constexpr int kDepthFlags = ravix::LoadDropAlpha; // 0x40000
 static_assert(kColourFlags == 0x21A0C00 && kGreyFlags == 0x2150C00);
 
-// The pictures are built into the product and known to decode: a failure is a broken build.
+// The pictures are built into the product and known to decode (the tests decode every one): a
+// decoder that fails at run time ran out of memory, whichever step of it found that (several say
+// only that the picture did not decode). Inside a ReportOutOfMemory scope the caller hears it;
+// elsewhere the stop keeps the decoder's words.
+[[noreturn]] void failedDecoding(const ravix::Image& image) {
+    if (reportingOutOfMemory()) outOfMemory();
+    fatalStop(image.error);
+}
+
 void decodeOrStop(ravix::Image& image, std::span<const uint8_t> bytes, int flags, ravix::PixelType expected) {
-    if (!image.loadFromMemory(bytes.data(), bytes.size(), flags)) fatalStop(image.error);
+    if (!image.loadFromMemory(bytes.data(), bytes.size(), flags)) failedDecoding(image);
     if (expected != ravix::NoPixelType && image.type != expected) fatalStop("embedded picture decoded to another pixel type");
 }
 
@@ -75,7 +84,7 @@ OwnedImage<L16>* loadOwnedImageDepth(std::span<const uint8_t> depthBytes) {
     decodeOrStop(depth, depthBytes, kDepthFlags, ravix::NoPixelType);
     if (depth.type != ravix::Rgb8) {
         // Grey from colour follows the library's conversion rules, not the plain average below.
-        if (!depth.convertTo(ravix::Grey16, ravix::LayoutNotFlipped | ravix::LayoutGapless)) fatalStop(depth.error);
+        if (!depth.convertTo(ravix::Grey16, ravix::LayoutNotFlipped | ravix::LayoutGapless)) failedDecoding(depth);
         return adopt<L16>(depth);
     }
     // 8-bit RGB: the plain average of the three channels, scaled to 16 bits ((255, 255, 255) is
@@ -83,15 +92,20 @@ OwnedImage<L16>* loadOwnedImageDepth(std::span<const uint8_t> depthBytes) {
     const int64_t w = depth.width, h = depth.height;
     fatalUnless(w <= ravix::kMaxImageDimension && h <= ravix::kMaxImageDimension && w * h * 2 <= ravix::kMaxImageBytes,
                 "depth picture too large");
-    auto* pixels = static_cast<L16*>(std::malloc(size_t(w * h) * sizeof(L16) + (w * h == 0)));
-    if (pixels == nullptr) fatalStop("out of memory");
+    auto* pixels = static_cast<L16*>(checkedMalloc(size_t(w * h) * sizeof(L16)));
     for (int64_t y = 0; y < h; ++y) {
         const uint8_t* rgb = depth.row(int(y));
         L16* out = pixels + y * w;
         for (int64_t x = 0; x < w; ++x)
             out[x].l = uint16_t(((rgb[3 * x] + rgb[3 * x + 1] + rgb[3 * x + 2]) * 257) / 3);
     }
-    auto* result = mallocNew<OwnedImage<L16>>();
+    OwnedImage<L16>* result = nullptr;
+    try {
+        result = mallocNew<OwnedImage<L16>>();
+    } catch (...) {
+        std::free(pixels);
+        throw;
+    }
     result->adopt(int(w), int(h), pixels, int(w * 2), pixels);
     return result; // the decoded picture frees its pixels on leaving
 }

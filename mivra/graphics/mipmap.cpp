@@ -34,7 +34,7 @@ void Mipmap<T>::size(int maxLevel, int width, int height) {
     int n = 0;
     while (n <= maxLevel && n < 31 && width > 0 && height > 0 && (width >> n) != 0 && (height >> n) != 0) ++n;
     // Fewer levels than before: the surplus objects stay aside, uncounted, for a later growth.
-    while (levels_.length() < size_t(n)) levels_.pushBack(mallocNew<OwnedImage<T>>());
+    while (levels_.length() < size_t(n)) pushOwned(levels_, mallocNew<OwnedImage<T>>());
     count_ = n;
     for (int k = 0; k < n; ++k) levels_[k]->size(width >> k, height >> k);
 }

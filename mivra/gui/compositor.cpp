@@ -11,7 +11,7 @@ MultipassCompositor::~MultipassCompositor() {
     for (CompositorPass* pass : passes_) destroyFree(pass);
 }
 
-void MultipassCompositor::addPass(CompositorPass* pass) { passes_.pushBack(pass); }
+void MultipassCompositor::addPass(CompositorPass* pass) { pushOwned(passes_, pass); }
 
 void MultipassCompositor::resizeBuffers(int width, int height, int maxTileWidth, int maxTileHeight) {
     for (CompositorPass* pass : passes_) pass->resizeBuffers(width, height, maxTileWidth, maxTileHeight);

@@ -106,8 +106,8 @@ void UIElement::animate(double dt, double time) {
 }
 
 void UIElement::attachChild(UIElement* child) {
+    pushOwned(children_, child);
     child->parent_ = this;
-    children_.pushBack(child);
     child->recomputeVisibilityStatus(effectivelyVisible_);
 }
 

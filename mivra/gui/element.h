@@ -100,7 +100,8 @@ public:
     virtual void animate(double dt, double time);
 
     // The tree.
-    // Takes ownership of `child` (made with mallocNew) and appends it.
+    // Takes ownership of `child` (made with mallocNew) and appends it; a child that cannot be
+    // appended (out of memory) is destroyed.
     void attachChild(UIElement* child);
     UIElement* parent() const { return parent_; }
     const Vec<UIElement*>& children() const { return children_; }

@@ -5,16 +5,23 @@
 // pixels; every new window starts with a first resize, which clears its margins; the widget tree
 // goes before the context that its listeners dirty from host threads; a closing window ends the
 // drag it takes the mouse from; and a resize request without a window asks nothing of the host.
+//
+// Out of memory: the window buffer is made last and only when its size changed, the new block
+// before the old one goes, so that it always has the window size the editor keeps; a resize that
+// runs out goes back to the old size the same way, and when even that cannot get its memory the
+// next frames try again before they draw.
 
 #include "mivra/gui/graphics.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "mivra/client/client.h"
 #include "mivra/core/fatal.h"
 #include "mivra/core/log.h"
 #include "mivra/core/nogc.h"
+#include "mivra/core/outofmemory.h"
 #include "mivra/core/thread.h"
 #include "mivra/gui/legacypbr.h"
 #include "mivra/window/cocoawindow.h"
@@ -34,30 +41,47 @@ constexpr int32_t kFormatResizedByTheHost = 1;
 // a - b with two's complement wrap-around, as the element tree's local coordinates.
 int wrappingSub(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 
+// Lays out `element`, then each of its children, whether their positions changed or not.
+void reflowTree(UIElement& element) {
+    element.reflow();
+    for (UIElement* child : element.children()) reflowTree(*child);
+}
+
 } // namespace
 
 GUIGraphics::GUIGraphics(SizeConstraints constraints, uint32_t flags)
     : UIElement(nullptr, flags), constraints_(constraints) {
-    context_ = mallocNew<UIContext>(this);
-    setContext(context_);
-    windowListener_ = mallocNew<WindowListener>(*this);
     windowWidth_ = desiredWidth_ = uiWidth_ = constraints_.defaultWidth;
     windowHeight_ = desiredHeight_ = uiHeight_ = constraints_.defaultHeight;
-    threadPool_ = mallocNew<ThreadPool>(0, kMaxWorkers, 0);
-    CompositorCreationContext creation{threadPool_};
-    compositor_ = GUIGraphics::buildCompositor(&creation);
+    try {
+        context_ = mallocNew<UIContext>(this);
+        setContext(context_);
+        windowListener_ = mallocNew<WindowListener>(*this);
+        threadPool_ = mallocNew<ThreadPool>(0, kMaxWorkers, 0);
+        CompositorCreationContext creation{threadPool_};
+        compositor_ = GUIGraphics::buildCompositor(&creation);
+    } catch (...) { // out of memory: no destructor runs for a construction cut short
+        release();
+        throw;
+    }
 }
 
-GUIGraphics::~GUIGraphics() {
+GUIGraphics::~GUIGraphics() { release(); }
+
+void GUIGraphics::release() {
     GUIGraphics::closeUI();
     destroyChildren();
     destroyFree(context_);
     context_ = nullptr;
     setContext(nullptr);
     destroyFree(threadPool_); // joins the workers
+    threadPool_ = nullptr;
     destroyFree(compositor_);
+    compositor_ = nullptr;
     destroyFree(windowListener_);
+    windowListener_ = nullptr;
     std::free(windowBuffer_);
+    windowBuffer_ = nullptr;
 }
 
 ICompositor* GUIGraphics::buildCompositor(CompositorCreationContext* context) {
@@ -79,7 +103,12 @@ void* GUIGraphics::openUI(void* parentInfo, void* controlInfo, IClient* client, 
     if (window_ != nullptr) destroyFree(window_); // a second open without a close
     window_ = nullptr;
     firstResize_ = true;
+    firstSizeRefused_ = false;
     window_ = mallocNew<CocoaWindow>(WindowUsage::host, parentInfo, windowListener_, windowWidth_, windowHeight_);
+    if (firstSizeRefused_) { // the window's first resize found no memory for its buffers
+        closeUI();
+        outOfMemory();
+    }
     return window_->systemHandle();
 }
 
@@ -161,6 +190,36 @@ bool GUIGraphics::requestUIResize(int width, int height) {
 // ---- Sizing -------------------------------------------------------------------------------------
 
 ImageRef<RGBA> GUIGraphics::doResize(int width, int height) {
+    const int oldWidth = windowWidth_, oldHeight = windowHeight_, oldUIWidth = uiWidth_, oldUIHeight = uiHeight_;
+    const bool first = firstResize_;
+    if (tryResize(width, height)) return windowBuffer();
+    debugLogf("GUIGraphics: no memory for a window of %d x %d; keeping %d x %d", width, height, oldWidth, oldHeight);
+    // Back to the size the editor had (the window buffer still has it).
+    windowWidth_ = oldWidth;
+    windowHeight_ = oldHeight;
+    uiWidth_ = oldUIWidth;
+    uiHeight_ = oldUIHeight;
+    if (first) { // a window without its first size is no window: openUI gives up
+        firstSizeRefused_ = true;
+        redrawWhole_ = true;
+        return windowBuffer();
+    }
+    recover();
+    if (window_ != nullptr) window_->requestResize(oldWidth, oldHeight, false);
+    return windowBuffer();
+}
+
+bool GUIGraphics::tryResize(int width, int height) {
+    try {
+        ReportOutOfMemory reported;
+        resizeTo(width, height);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void GUIGraphics::resizeTo(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     bool windowChanged = width != windowWidth_ || height != windowHeight_;
@@ -190,7 +249,6 @@ ImageRef<RGBA> GUIGraphics::doResize(int width, int height) {
     if (position() != whole) setPosition(whole); // the editor lays its widgets out here
     if (uiChanged) resizeUIBuffers();
     if (windowChanged) resizeWindowBuffer();
-    return windowBuffer();
 }
 
 void GUIGraphics::resizeUIBuffers() {
@@ -208,13 +266,15 @@ void GUIGraphics::resizeUIBuffers() {
 }
 
 void GUIGraphics::resizeWindowBuffer() {
-    std::free(windowBuffer_);
-    windowBuffer_ = nullptr;
-    // One spare row; sized in 64 bits (a view is at most 16384 pixels a side).
+    if (windowBuffer_ != nullptr && bufferWidth_ == windowWidth_ && bufferHeight_ == windowHeight_) return;
+    // One spare row; sized in 64 bits (a view is at most 16384 pixels a side). The old block goes
+    // only once the new one is there.
     const size_t bytes = (size_t(windowHeight_) + 1) * size_t(windowWidth_) * 4;
-    const size_t rounded = (bytes + kWindowBufferAlignment - 1) / kWindowBufferAlignment * kWindowBufferAlignment;
-    windowBuffer_ = static_cast<uint8_t*>(std::aligned_alloc(kWindowBufferAlignment, std::max<size_t>(rounded, 16)));
-    if (windowBuffer_ == nullptr) fatalStop("out of memory");
+    void* buffer = checkedAlignedAlloc(kWindowBufferAlignment, bytes);
+    std::free(windowBuffer_);
+    windowBuffer_ = static_cast<uint8_t*>(buffer);
+    bufferWidth_ = windowWidth_;
+    bufferHeight_ = windowHeight_;
 }
 
 ImageRef<RGBA> GUIGraphics::windowBuffer() const {
@@ -226,84 +286,138 @@ void GUIGraphics::setUpdateMargin(int margin) { updateMargin_ = margin; }
 
 IProfiler* GUIGraphics::profiler() { return context_->profiler(); }
 
+// ---- Out of memory in the window's calls -----------------------------------------------------------
+
+template <typename Call>
+bool GUIGraphics::unlessOutOfMemory(Call&& call) {
+    try {
+        ReportOutOfMemory reported;
+        call();
+        return true;
+    } catch (const std::bad_alloc&) {
+        redrawWhole_ = true; // whatever it left half done is drawn again
+        wholeWindowDirty_ = true;
+        return false;
+    }
+}
+
+// Every element is laid out again too: what an element makes for its size (a resampled picture)
+// may have been left half made, and only a changed position would lay it out otherwise.
+bool GUIGraphics::recover() {
+    firstResize_ = true;
+    redrawWhole_ = !unlessOutOfMemory([&] {
+        resizeTo(windowWidth_, windowHeight_);
+        reflowTree(*this);
+    });
+    return !redrawWhole_;
+}
+
+void GUIGraphics::drawOrSkip(WindowPixelFormat pixelFormat) {
+    if (redrawWhole_ && !recover()) return; // still short: the window keeps its picture
+    unlessOutOfMemory([&] { doDraw(pixelFormat); });
+}
+
 // ---- The window's listener ------------------------------------------------------------------------
 
 bool GUIGraphics::WindowListener::onMouseClick(int x, int y, MouseButton button, bool isDoubleClick,
                                                MouseState state) {
-    const box2i area = owner_.uiArea_;
-    const bool handled = owner_.mouseClick(wrappingSub(x, area.minX), wrappingSub(y, area.minY), button,
-                                           isDoubleClick, state);
-    UIContext& context = *owner_.context_;
-    if (!handled && context.focused != nullptr) {
-        UIElement* focused = context.focused;
-        context.focused = nullptr;
-        focused->onFocusExit();
-    }
+    bool handled = false;
+    owner_.unlessOutOfMemory([&] {
+        const box2i area = owner_.uiArea_;
+        handled = owner_.mouseClick(wrappingSub(x, area.minX), wrappingSub(y, area.minY), button, isDoubleClick,
+                                    state);
+        UIContext& context = *owner_.context_;
+        if (!handled && context.focused != nullptr) {
+            UIElement* focused = context.focused;
+            context.focused = nullptr;
+            focused->onFocusExit();
+        }
+    });
     return handled;
 }
 
 bool GUIGraphics::WindowListener::onMouseRelease(int x, int y, MouseButton button, MouseState state) {
     UIContext& context = *owner_.context_;
     if (context.dragged == nullptr) return true;
-    owner_.endDrag();
-    const box2i area = owner_.uiArea_;
-    if (!owner_.mouseMove(wrappingSub(x, area.minX), wrappingSub(y, area.minY), 0, 0, state, false) &&
-        context.hovered != nullptr) {
-        UIElement* hovered = context.hovered;
-        hovered->onMouseExit();
-        context.hovered = nullptr;
-    }
+    owner_.unlessOutOfMemory([&] {
+        owner_.endDrag();
+        const box2i area = owner_.uiArea_;
+        if (!owner_.mouseMove(wrappingSub(x, area.minX), wrappingSub(y, area.minY), 0, 0, state, false) &&
+            context.hovered != nullptr) {
+            UIElement* hovered = context.hovered;
+            hovered->onMouseExit();
+            context.hovered = nullptr;
+        }
+    });
     return true;
 }
 
 bool GUIGraphics::WindowListener::onMouseWheel(int x, int y, int wheelDeltaX, int wheelDeltaY, MouseState state) {
-    const box2i area = owner_.uiArea_;
-    const int ux = wrappingSub(x, area.minX), uy = wrappingSub(y, area.minY);
-    // The dragged element gets the wheel first, wherever the pointer is.
-    if (UIElement* dragged = owner_.context_->dragged) {
-        const box2i p = dragged->position();
-        if (dragged->onMouseWheel(wrappingSub(ux, p.minX), wrappingSub(uy, p.minY), wheelDeltaX, wheelDeltaY, state))
-            return true;
-    }
-    return owner_.mouseWheel(ux, uy, wheelDeltaX, wheelDeltaY, state);
+    bool handled = false;
+    owner_.unlessOutOfMemory([&] {
+        const box2i area = owner_.uiArea_;
+        const int ux = wrappingSub(x, area.minX), uy = wrappingSub(y, area.minY);
+        // The dragged element gets the wheel first, wherever the pointer is.
+        if (UIElement* dragged = owner_.context_->dragged) {
+            const box2i p = dragged->position();
+            handled = dragged->onMouseWheel(wrappingSub(ux, p.minX), wrappingSub(uy, p.minY), wheelDeltaX, wheelDeltaY,
+                                            state);
+        }
+        if (!handled) handled = owner_.mouseWheel(ux, uy, wheelDeltaX, wheelDeltaY, state);
+    });
+    return handled;
 }
 
 void GUIGraphics::WindowListener::onMouseMove(int x, int y, int dx, int dy, MouseState state) {
-    const box2i area = owner_.uiArea_;
-    owner_.mouseMove(wrappingSub(x, area.minX), wrappingSub(y, area.minY), dx, dy, state, false);
+    owner_.unlessOutOfMemory([&] {
+        const box2i area = owner_.uiArea_;
+        owner_.mouseMove(wrappingSub(x, area.minX), wrappingSub(y, area.minY), dx, dy, state, false);
+    });
 }
 
-void GUIGraphics::WindowListener::recomputeDirtyAreas() { owner_.recomputeDirtyAreas(); }
+void GUIGraphics::WindowListener::recomputeDirtyAreas() {
+    owner_.unlessOutOfMemory([&] { owner_.recomputeDirtyAreas(); });
+}
 
 bool GUIGraphics::WindowListener::onKeyDown(Key key) {
-    UIElement* focused = owner_.context_->focused;
-    if (focused != nullptr && focused->onKeyDown(key)) return true;
-    return owner_.keyDown(key);
+    bool handled = false;
+    owner_.unlessOutOfMemory([&] {
+        UIElement* focused = owner_.context_->focused;
+        handled = (focused != nullptr && focused->onKeyDown(key)) || owner_.keyDown(key);
+    });
+    return handled;
 }
 
 bool GUIGraphics::WindowListener::onKeyUp(Key key) {
-    UIElement* focused = owner_.context_->focused;
-    if (focused != nullptr && focused->onKeyUp(key)) return true;
-    return owner_.keyUp(key);
+    bool handled = false;
+    owner_.unlessOutOfMemory([&] {
+        UIElement* focused = owner_.context_->focused;
+        handled = (focused != nullptr && focused->onKeyUp(key)) || owner_.keyUp(key);
+    });
+    return handled;
 }
 
 box2i GUIGraphics::WindowListener::getDirtyRectangle() { return owner_.getDirtyRectangle(); }
 
 ImageRef<RGBA> GUIGraphics::WindowListener::onResized(int width, int height) { return owner_.doResize(width, height); }
 
-void GUIGraphics::WindowListener::onDraw(WindowPixelFormat pixelFormat) { owner_.doDraw(pixelFormat); }
+void GUIGraphics::WindowListener::onDraw(WindowPixelFormat pixelFormat) { owner_.drawOrSkip(pixelFormat); }
 
-void GUIGraphics::WindowListener::onMouseCaptureCancelled() { owner_.endDrag(); }
+void GUIGraphics::WindowListener::onMouseCaptureCancelled() {
+    owner_.unlessOutOfMemory([&] { owner_.endDrag(); });
+}
 
 void GUIGraphics::WindowListener::onMouseExitedWindow() {
     UIContext& context = *owner_.context_;
     if (context.dragged != nullptr || context.hovered == nullptr) return;
     UIElement* hovered = context.hovered;
-    hovered->onMouseExit();
+    owner_.unlessOutOfMemory([&] { hovered->onMouseExit(); });
     context.hovered = nullptr;
 }
 
-void GUIGraphics::WindowListener::onAnimate(double dt, double time) { owner_.animate(dt, time); }
+void GUIGraphics::WindowListener::onAnimate(double dt, double time) {
+    owner_.unlessOutOfMemory([&] { owner_.animate(dt, time); });
+}
 
 MouseCursor GUIGraphics::WindowListener::getMouseCursor() {
     const UIContext& context = *owner_.context_;

@@ -21,6 +21,12 @@
 //
 // Everything runs on the window's thread (the host's main thread), which waits for the pool's
 // tasks; only the dirty lists and the screenshot flag are touched from other threads.
+//
+// Running out of memory never stops the editor: opening throws std::bad_alloc to its caller (the
+// view factory) with no window left open; a resize whose buffers cannot be had keeps the size the
+// editor had and asks the window for it back; a frame that cannot get its memory is skipped (the
+// window keeps its picture) and the next one is drawn whole; an event or a tick that runs out is
+// dropped. Each of the window's calls runs inside a ReportOutOfMemory scope for this.
 
 #include <atomic>
 #include <cstddef>
@@ -71,7 +77,8 @@ public:
 
     // Builds the context, the pool (up to 3 workers) and the compositor; the editor's base passes
     // flags drawsPBR | animated | aloneInPBRBatch. The compositor comes from GUIGraphics's own
-    // buildCompositor: a virtual call from a base constructor does not reach a subclass.
+    // buildCompositor: a virtual call from a base constructor does not reach a subclass. Out of
+    // memory (outOfMemory()) leaves nothing behind.
     GUIGraphics(SizeConstraints constraints, uint32_t flags);
     // Closes the window, destroys the widget tree (while the context that its listeners may still
     // dirty lives), then the context, the pool, the compositor, the mipmaps and the pictures. An
@@ -86,7 +93,8 @@ public:
 
     // ---- IGraphics -----------------------------------------------------------------------------
     // Lays out and dirties the whole UI and opens the window (backends 0 and 2; the others open
-    // nothing and answer null). A backend above 3 is a broken precondition and stops.
+    // nothing and answer null). A backend above 3 is a broken precondition and stops. When the
+    // window or its first size cannot get memory, no window is left and it is outOfMemory().
     void* openUI(void* parentInfo, void* controlInfo, IClient* client, GraphicsBackend backend) override;
     // Ends a drag and a hover (the window takes the mouse with it), destroys the window.
     void closeUI() override;
@@ -112,7 +120,10 @@ public:
     virtual void recomputeDirtyAreas();
     virtual void recomputePurelyDerivedRectangles();
     // A new window size (also the first of every window): the UI size, the UI area, the buffers
-    // that changed size. Returns the window buffer.
+    // that changed size. Returns the window buffer. When the memory for that size cannot be had,
+    // the editor keeps the size it had (drawn whole at the next frame), asks the window for it
+    // back and returns the buffer of that size; a window's first size refused leaves openUI
+    // without a window.
     virtual ImageRef<RGBA> doResize(int width, int height);
     virtual void redrawElementsRaw();
     virtual void redrawElementsPBR();
@@ -187,6 +198,22 @@ private:
     void resizeWindowBuffer();
     // Ends the drag, then the hover, when the window goes or loses the mouse.
     void endDrag();
+    // Frees what the construction made (also when it was cut short).
+    void release();
+    // The sizing of doResize (resizeTo) inside a ReportOutOfMemory scope; false when it ran out.
+    bool tryResize(int width, int height);
+    void resizeTo(int width, int height);
+    // After running out of memory: everything sized for the current size again, laid out again
+    // and drawn whole at the next frame; false (and tried again at the next frame) when even that
+    // runs out.
+    bool recover();
+    // The window's draw request: doDraw inside a ReportOutOfMemory scope, first recovering after
+    // running out of memory; a frame that runs out is skipped.
+    void drawOrSkip(WindowPixelFormat pixelFormat);
+    // Runs one of the window's calls inside a ReportOutOfMemory scope; running out of memory drops
+    // it (false) and draws the next frame whole.
+    template <typename Call>
+    bool unlessOutOfMemory(Call&& call);
 
     IClient* client_ = nullptr;
     ICompositor* compositor_ = nullptr;
@@ -202,6 +229,10 @@ private:
     bool firstResize_ = true;
     bool clearWholeWindow_ = false;
     bool wholeWindowDirty_ = false;
+    // After running out of memory: the next frame sizes everything for the current size again
+    // and draws it whole.
+    bool redrawWhole_ = false;
+    bool firstSizeRefused_ = false; // the window's first resize could not get its memory
     Mipmap<RGBA> diffuse_;
     Mipmap<L16> depth_;
     Mipmap<RGBA> material_;
@@ -241,6 +272,7 @@ private:
     OwnedImage<RGBA> composited_;
     OwnedImage<RGBA> final_;
     uint8_t* windowBuffer_ = nullptr; // (window height + 1) rows, 16-byte aligned
+    int bufferWidth_ = 0, bufferHeight_ = 0; // the window size the buffer was made for
     std::atomic<bool> screenshotRequested_{false};
 };
 

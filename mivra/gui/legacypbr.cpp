@@ -1,6 +1,7 @@
 #include "mivra/gui/legacypbr.h"
 
 #include <cstring>
+#include <utility>
 
 #include "mivra/core/fatal.h"
 #include "mivra/core/nogc.h"
@@ -25,27 +26,35 @@ enum PassPosition : int {
 
 PBRCompositor::PBRCompositor(CompositorCreationContext* context) : MultipassCompositor(context) {
     const int n = scratchCount();
-    for (int i = 0; i < n; ++i) {
-        normals_.pushBack(mallocNew<OwnedImage<RGBf>>());
-        accumulators_.pushBack(mallocNew<OwnedImage<RGBAf>>());
-        curvatures_.pushBack(mallocNew<OwnedImage<Lf>>());
+    try {
+        for (int i = 0; i < n; ++i) {
+            pushOwned(normals_, mallocNew<OwnedImage<RGBf>>());
+            pushOwned(accumulators_, mallocNew<OwnedImage<RGBAf>>());
+            pushOwned(curvatures_, mallocNew<OwnedImage<Lf>>());
+        }
+        addPass(mallocNew<PassComputeNormal>(n));
+        addPass(mallocNew<PassAmbientOcclusion>(n));
+        addPass(mallocNew<PassObliqueShadowLight>(n));
+        addPass(mallocNew<PassDirectionalLight>(n));
+        addPass(mallocNew<PassSpecularLight>(n));
+        addPass(mallocNew<PassSkyboxReflections>(n));
+        addPass(mallocNew<PassEmissiveContribution>(n));
+        addPass(mallocNew<PassClampAndConvertTo8bit>(n));
+    } catch (...) { // out of memory: the base frees the passes, the scratch goes here
+        freeScratch();
+        throw;
     }
-    addPass(mallocNew<PassComputeNormal>(n));
-    addPass(mallocNew<PassAmbientOcclusion>(n));
-    addPass(mallocNew<PassObliqueShadowLight>(n));
-    addPass(mallocNew<PassDirectionalLight>(n));
-    addPass(mallocNew<PassSpecularLight>(n));
-    addPass(mallocNew<PassSkyboxReflections>(n));
-    addPass(mallocNew<PassEmissiveContribution>(n));
-    addPass(mallocNew<PassClampAndConvertTo8bit>(n));
 }
 
-PBRCompositor::~PBRCompositor() {
-    for (size_t i = 0; i < normals_.length(); ++i) {
-        destroyFree(normals_[i]);
-        destroyFree(accumulators_[i]);
-        destroyFree(curvatures_[i]);
-    }
+PBRCompositor::~PBRCompositor() { freeScratch(); }
+
+void PBRCompositor::freeScratch() {
+    for (OwnedImage<RGBf>* image : normals_) destroyFree(image);
+    for (OwnedImage<RGBAf>* image : accumulators_) destroyFree(image);
+    for (OwnedImage<Lf>* image : curvatures_) destroyFree(image);
+    normals_.clear();
+    accumulators_.clear();
+    curvatures_.clear();
 }
 
 template <typename Pass>
@@ -99,9 +108,15 @@ void PassSkyboxReflections::setSkybox(OwnedImage<RGBA>* image) {
         destroyFree(image);
         return;
     }
-    skybox_ = mallocNew<Mipmap<RGBA>>();
     constexpr int kMaxLevel = 12;
-    skybox_->size(kMaxLevel, image->width(), image->height());
+    try {
+        skybox_ = mallocNew<Mipmap<RGBA>>();
+        skybox_->size(kMaxLevel, image->width(), image->height());
+    } catch (...) { // out of memory: no sky box, and the picture given is freed all the same
+        destroyFree(std::exchange(skybox_, nullptr));
+        destroyFree(image);
+        throw;
+    }
     skybox_->replaceLevel0(image);
     skybox_->generateMipmaps(Mipmap<RGBA>::box);
 }

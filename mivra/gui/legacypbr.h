@@ -47,6 +47,7 @@ protected:
 private:
     template <typename Pass>
     Pass& pass(int position) const;
+    void freeScratch();
 
     Vec<OwnedImage<RGBf>*> normals_;
     Vec<OwnedImage<RGBAf>*> accumulators_;

@@ -125,8 +125,13 @@ void copyDirty(const OwnedImage<T>& from, ImageRef<T> to, std::span<const box2i>
 
 PBRBackgroundGUI::PBRBackgroundGUI(SizeConstraints constraints, const BackgroundPictures& pictures)
     : GUIGraphics(constraints, kFlags) {
-    loadBackgroundImages(pictures.baseColour, pictures.emissive, pictures.material, pictures.depth, nullptr);
-    loadSkybox(pictures.skybox);
+    try {
+        loadBackgroundImages(pictures.baseColour, pictures.emissive, pictures.material, pictures.depth, nullptr);
+        loadSkybox(pictures.skybox);
+    } catch (...) { // out of memory: the base's teardown runs, this class's does not
+        freeBackgroundImages();
+        throw;
+    }
 }
 
 PBRBackgroundGUI::~PBRBackgroundGUI() { freeBackgroundImages(); }
@@ -146,16 +151,16 @@ void PBRBackgroundGUI::loadBackgroundImages(std::span<const uint8_t> baseColour,
 void PBRBackgroundGUI::loadOneImage(int taskIndex, int) {
     switch (taskIndex) {
     case kBaseColourTask:
-        destroyFree(baseColour_);
+        destroyFree(std::exchange(baseColour_, nullptr)); // none while the next decodes: it may run out
         baseColour_ = loading_.emissive.empty() ? loadImageWithFilledAlpha(loading_.baseColour, 0)
                                                 : loadImageSeparateAlpha(loading_.baseColour, loading_.emissive);
         break;
     case kMaterialTask:
-        destroyFree(material_);
+        destroyFree(std::exchange(material_, nullptr));
         material_ = loadOwnedImageRGBA(loading_.material);
         break;
     case kDepthTask:
-        destroyFree(depth_);
+        destroyFree(std::exchange(depth_, nullptr));
         depth_ = loadOwnedImageDepth(loading_.depth);
         break;
     default:
@@ -221,7 +226,7 @@ void PBRBackgroundGUI::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthM
     // rectangle from outside the element (or a layer smaller than it) from reaching past either.
     const box2i copies(0, 0, std::min({w, diffuseMap.w, depthMap.w, materialMap.w}),
                        std::min({h, diffuseMap.h, depthMap.h, materialMap.h}));
-    if (resizedBaseColour_.width() == w && resizedBaseColour_.height() == h) {
+    if (copiesReady_ && resizedBaseColour_.width() == w && resizedBaseColour_.height() == h) {
         // The three layers of a band of rows in one task, on the pool.
         forEachRowBand(context()->globalThreadPool(), dirtyRects, copyBands_, [&](box2i band) {
             const std::span<const box2i> part(&band, 1);
@@ -231,6 +236,7 @@ void PBRBackgroundGUI::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthM
         });
         return;
     }
+    copiesReady_ = false; // until all three are made: a frame may run out of memory on the way
     sizeKeepingBuffer(resizedBaseColour_, copyCapacity_[kBaseColourTask], w, h);
     sizeKeepingBuffer(resizedMaterial_, copyCapacity_[kMaterialTask], w, h);
     sizeKeepingBuffer(resizedDepth_, copyCapacity_[kDepthTask], w, h);
@@ -254,6 +260,7 @@ void PBRBackgroundGUI::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthM
             break;
         }
     });
+    copiesReady_ = true;
 }
 
 } // namespace mivra

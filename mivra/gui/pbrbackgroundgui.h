@@ -83,6 +83,9 @@ private:
     OwnedImage<RGBA> resizedBaseColour_;
     OwnedImage<RGBA> resizedMaterial_;
     OwnedImage<L16> resizedDepth_;
+    // The three copies are whole at their size (a frame that ran out of memory may have left them
+    // half made).
+    bool copiesReady_ = false;
     // Bytes of the copies' buffers (base colour, material, depth), kept when the editor shrinks.
     size_t copyCapacity_[3] = {};
     Vec<box2i> copyBands_;

@@ -43,7 +43,13 @@ void shareWithWorkers(ThreadPool& pool, int count, Body body) {
     };
     const auto task = [&](int, int) { take(); }; // referred to by the pool until the wait
     pool.parallelForAsync(std::min(pool.numThreads(), count - 1), task);
-    take();
+    try {
+        take();
+    } catch (...) { // out of memory here: the workers still use this frame until they are done
+        next.store(count, std::memory_order_relaxed);
+        pool.waitForCompletion();
+        throw;
+    }
     pool.waitForCompletion();
 }
 

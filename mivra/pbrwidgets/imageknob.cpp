@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "mivra/core/nogc.h"
@@ -364,12 +365,15 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
     const int wt = clampedTrunc(float(p.width()) * oversampleTexture + 0.5f, -1, kMaxResizedSide + 1);
     const int ht = clampedTrunc(float(p.height()) * oversampleTexture + 0.5f, -1, kMaxResizedSide + 1);
     if (wt == resizedWidth_ && ht == resizedHeight_) return;
-    resizedWidth_ = wt;
-    resizedHeight_ = ht;
     if (wt <= 0 || ht <= 0 || wt > kMaxResizedSide || ht > kMaxResizedSide) {
+        resizedWidth_ = wt;
+        resizedHeight_ = ht;
         resizedStrip_.size(-1, 0, 0);
         return;
     }
+    // No size is recorded until the strip is whole again: running out of memory half way makes it
+    // again next time.
+    resizedWidth_ = resizedHeight_ = std::numeric_limits<int>::min();
     const int f = knobImage_->image.width / 3;
     resizedStrip_.size(0, 3 * wt, ht);
     const ImageRef<RGBA16> source = stripRGBA16(knobImage_->image);
@@ -384,6 +388,8 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
                           ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
     });
     coveredRadius_ = farthestCoveredTexel(target, wt, ht);
+    resizedWidth_ = wt;
+    resizedHeight_ = ht;
     ++resizeCount_;
 }
 

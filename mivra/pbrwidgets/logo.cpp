@@ -19,6 +19,15 @@ constexpr double kSmallestStep = 0.001;
 UILogo::UILogo(UIContext* context, OwnedImage<RGBA>* picture)
     : UIElement(context, drawsPBR | animated), picture_(picture) {}
 
+UILogo* UILogo::create(UIContext* context, OwnedImage<RGBA>* picture) {
+    try {
+        return mallocNew<UILogo>(context, picture);
+    } catch (...) {
+        destroyFree(picture);
+        throw;
+    }
+}
+
 UILogo::~UILogo() { destroyFree(picture_); }
 
 void UILogo::reflow() {

@@ -16,6 +16,8 @@ class UILogo : public UIElement {
 public:
     // Takes ownership of `picture` (made with mallocNew; 8-bit straight-alpha RGBA).
     UILogo(UIContext* context, OwnedImage<RGBA>* picture);
+    // mallocNew<UILogo>, and the picture freed when that runs out of memory (outOfMemory()).
+    static UILogo* create(UIContext* context, OwnedImage<RGBA>* picture);
     ~UILogo() override;
     UILogo(const UILogo&) = delete;
     UILogo& operator=(const UILogo&) = delete;

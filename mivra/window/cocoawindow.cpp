@@ -34,6 +34,15 @@ bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isn
 
 CocoaWindow::CocoaWindow(WindowUsage usage, void* parentWindow, IWindowListener* listener, int width, int height)
     : listener_(listener), standalone_(usage == WindowUsage::standalone) {
+    try {
+        create(parentWindow, width, height);
+    } catch (...) { // out of memory inside a ReportOutOfMemory scope: nothing is left behind
+        tearDown();
+        throw;
+    }
+}
+
+void CocoaWindow::create(void* parentWindow, int width, int height) {
     platform::acquireCocoaFunctions();
     platform::acquireCoreGraphicsFunctions();
     platform::NSApplicationLoad();
@@ -64,7 +73,9 @@ CocoaWindow::CocoaWindow(WindowUsage usage, void* parentWindow, IWindowListener*
     sizeCheck();
 }
 
-CocoaWindow::~CocoaWindow() {
+CocoaWindow::~CocoaWindow() { tearDown(); }
+
+void CocoaWindow::tearDown() {
     if (standalone_) {
         msgSend(nsWindow_, "release"); // forgetting it alone would leak the window
         nsWindow_ = nullptr;
@@ -80,7 +91,7 @@ CocoaWindow::~CocoaWindow() {
         msgSend(view_.trackingArea, "release");
     }
     // A host may keep the view: from now on its methods find no window.
-    platform::object_setInstanceVariable(view_.viewObject, "this", nullptr);
+    if (view_.viewObject != nullptr) platform::object_setInstanceVariable(view_.viewObject, "this", nullptr);
     msgSend(view_.viewObject, "removeFromSuperview");
     msgSend(view_.viewObject, "release");
     msgSend(view_.runLoopMode, "release");
@@ -122,9 +133,11 @@ void CocoaWindow::sizeCheck() {
     }
     refusing_ = false;
     if (w == width_ && h == height_) return;
-    width_ = w;
-    height_ = h;
     displayBuffer_ = listener_->onResized(w, h);
+    // A listener without the memory for that size keeps its old one and asks for it back: the
+    // buffer's size is the one shown.
+    width_ = displayBuffer_.w;
+    height_ = displayBuffer_.h;
 }
 
 void CocoaWindow::onTimer() {

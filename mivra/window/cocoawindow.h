@@ -88,6 +88,10 @@ public:
     int height() const { return height_; }
 
 private:
+    void create(void* parentWindow, int width, int height);
+    // Stops the timer, takes the tracking area off the view, detaches and releases the view (or
+    // the stand-alone window), as far as they were made.
+    void tearDown();
     // The event's location in buffer coordinates; false (and one log line per window) for a
     // location that is not a number.
     bool eventPosition(id event, int* x, int* y);

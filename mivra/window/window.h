@@ -101,7 +101,8 @@ public:
     // Brings the pixel buffer up to date in this byte order before the window displays it.
     virtual void onDraw(WindowPixelFormat pixelFormat) = 0;
     // The view got a new size: returns the buffer (four bytes a pixel, rows top-down) the window
-    // displays from now on.
+    // displays from now on. A listener that cannot get the memory for that size returns a buffer
+    // of the size it keeps (and asks the window for that size back); none at all for a first size.
     virtual ImageRef<RGBA> onResized(int width, int height) = 0;
     // At every tick before getDirtyRectangle, and before a first draw that no tick preceded.
     virtual void recomputeDirtyAreas() = 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "mivra/core/outofmemory.h"
+
 namespace mivra {
 
 uint64_t fnv1Hash64(std::string_view bytes) {
@@ -16,8 +18,7 @@ uint64_t fnv1Hash64(std::string_view bytes) {
 ScriptExportClass::ScriptExportClass(std::string_view fullName) {
     const size_t dot = fullName.rfind('.');
     const std::string_view shortName = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
-    wrenClassName_ = static_cast<char*>(std::malloc(shortName.size() + 1));
-    if (wrenClassName_ == nullptr) fatalStop("out of memory");
+    wrenClassName_ = static_cast<char*>(checkedMalloc(shortName.size() + 1));
     std::memcpy(wrenClassName_, shortName.data(), shortName.size());
     wrenClassName_[shortName.size()] = 0;
 }

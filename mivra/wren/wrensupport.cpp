@@ -7,6 +7,7 @@
 
 #include "mivra/core/file.h"
 #include "mivra/core/log.h"
+#include "mivra/core/outofmemory.h"
 #include "mivra/wren/uimodule.h"
 
 namespace mivra {
@@ -29,10 +30,19 @@ constexpr char kCallText[] = "{\n \nimport \"plugin\" for Plugin\n Plugin.%s()\n
 
 char* copyText(const char* text) {
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy == nullptr) fatalStop("out of memory");
+    char* copy = static_cast<char*>(checkedMalloc(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+// The VM's memory: running out is outOfMemory(), so that inside a ReportOutOfMemory scope (the
+// editor being made, a resize, a frame) the script run ends with std::bad_alloc.
+void* reallocateForVM(void* memory, size_t newSize, void*) {
+    if (newSize == 0) {
+        std::free(memory);
+        return nullptr;
+    }
+    return checkedRealloc(memory, newSize);
 }
 
 WrenSupport& bridgeOf(WrenVM* vm) { return *static_cast<WrenSupport*>(wrenGetUserData(vm)); }
@@ -120,6 +130,7 @@ void WrenSupport::startWrenVM() {
     config.writeFn = mivra_wrenPrint;
     config.errorFn = mivra_wrenError;
     config.dollarOperatorFn = mivra_wrenDollarOperator;
+    config.reallocateFn = reallocateForVM;
     config.initialHeapSize = kInitialHeapSize;
     config.minHeapSize = kMinHeapSize;
     config.heapGrowthPercent = kHeapGrowthPercent;
@@ -168,7 +179,14 @@ void WrenSupport::runPluginMethod(const char* name) {
     char text[kPluginCallTextSize];
     formatPluginCall(name, text);
     scriptRunning_ = true;
-    wrenInterpret(vm_, "", text); // errors have been printed by the error hook
+    try {
+        wrenInterpret(vm_, "", text); // errors have been printed by the error hook
+    } catch (...) {
+        // Out of memory in the middle of a run: that VM cannot go on, the next run starts a new one.
+        scriptRunning_ = false;
+        freeVM();
+        throw;
+    }
     scriptRunning_ = false;
 }
 

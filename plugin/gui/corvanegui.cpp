@@ -2,6 +2,7 @@
 
 #include "mivra/core/fatal.h"
 #include "mivra/core/nogc.h"
+#include "mivra/core/outofmemory.h"
 #include "mivra/flatwidgets/colorcorrection.h"
 #include "mivra/flatwidgets/windowresizer.h"
 #include "mivra/gui/legacypbr.h"
@@ -47,8 +48,11 @@ void registerIfExported(WrenSupport& wren) {
     if constexpr (exported) wren.registerUIElementClass<W>();
 }
 
+// The pictures are known to decode (the tests decode them): at run time a failure means the
+// memory ran out, which the editor's maker hears inside a ReportOutOfMemory scope.
 KnobImage* loadKnobImageOrStop(std::span<const uint8_t> bytes) {
     KnobImage* image = loadKnobImage(bytes);
+    if (image == nullptr && reportingOutOfMemory()) outOfMemory();
     if (image == nullptr) fatalStop("CorvaneGUI: an embedded knob picture does not decode");
     return image;
 }
@@ -76,17 +80,24 @@ CorvaneGUI::CorvaneGUI(Client& client)
     fatalUnless(compositor != nullptr, "CorvaneGUI: the compositor is not a PBRCompositor");
     velmor::corvaneV2LightingInitializeCompositor(*compositor, 1.0f);
     setUpdateMargin(kUpdateMargin);
-    font_ = mallocNew<Font>(art::font());
-    knobPictureA_ = loadKnobImageOrStop(art::knobPictureA());
-    knobPictureB_ = loadKnobImageOrStop(art::knobPictureB());
-    buildWidgets();
-    assignIds();
-    built_ = true;
-    startScripting();
-    intake_.initialize();
+    try {
+        font_ = mallocNew<Font>(art::font());
+        knobPictureA_ = loadKnobImageOrStop(art::knobPictureA());
+        knobPictureB_ = loadKnobImageOrStop(art::knobPictureB());
+        buildWidgets();
+        assignIds();
+        built_ = true;
+        startScripting();
+        intake_.initialize();
+    } catch (...) { // out of memory: the bases' teardown runs, this class's does not
+        tearDown();
+        throw;
+    }
 }
 
-CorvaneGUI::~CorvaneGUI() {
+CorvaneGUI::~CorvaneGUI() { tearDown(); }
+
+void CorvaneGUI::tearDown() {
     // The widgets first: until they go they are listeners of the parameters, reachable from any
     // thread that changes one, and they use the pictures freed below.
     closeUI();
@@ -200,7 +211,7 @@ UIBirdMouth* CorvaneGUI::construct(const WidgetRow& row) {
 }
 template <>
 UILogo* CorvaneGUI::construct(const WidgetRow&) {
-    auto* logo = mallocNew<UILogo>(&uiContext(), loadOwnedImageRGBA(art::logoPicture()));
+    UILogo* logo = UILogo::create(&uiContext(), loadOwnedImageRGBA(art::logoPicture()));
     logo->link = kLogoLink;
     return logo;
 }

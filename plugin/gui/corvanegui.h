@@ -87,6 +87,8 @@ private:
     mivra::UIElement* element(WidgetId w) const;
     template <typename W>
     W* elementAs(WidgetId w) const;
+    // Frees what the construction made (also when it was cut short), before the bases' teardown.
+    void tearDown();
     void buildWidgets();
     void assignIds();
     void startScripting();

@@ -9,6 +9,7 @@
 
 #include "ravix/codecs/qoix.h"
 #include "ravix/codecs/qoix_ops.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -64,9 +65,9 @@ uint8_t* qoi10b_decode(const uint8_t* bytes, int size, qoi_desc* desc, int chann
     const uint32_t width = desc->width, height = desc->height;
     desc->pitch = width * uint32_t(out) * 2;
     const size_t rowSamples = size_t(width) * out;
-    uint16_t* pixels = static_cast<uint16_t*>(std::calloc(size_t(height), rowSamples * 2));
+    uint16_t* pixels = static_cast<uint16_t*>(mivra::tryCalloc(size_t(height), rowSamples * 2));
     // The current and the previous row in 10-bit RGBA, for prediction.
-    int* rows = static_cast<int*>(std::calloc(size_t(width) * 2, 4 * sizeof(int)));
+    int* rows = static_cast<int*>(mivra::tryCalloc(size_t(width) * 2, 4 * sizeof(int)));
     if (pixels == nullptr || rows == nullptr) {
         std::free(pixels);
         std::free(rows);

@@ -15,6 +15,7 @@
 
 #include "ravix/codecs/qoix.h"
 #include "ravix/codecs/qoix_ops.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -161,7 +162,7 @@ uint8_t* qoix_decode(const uint8_t* bytes, int size, qoi_desc* desc, int channel
     const uint32_t width = desc->width, height = desc->height;
     desc->pitch = width * uint32_t(out);
     // Every pixel is written (an end-of-row op zeroes the rest of its row), so no zeroing up front.
-    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(size_t(height) * width * out));
+    uint8_t* pixels = static_cast<uint8_t*>(mivra::tryMalloc(size_t(height) * width * out));
     if (pixels == nullptr) return nullptr;
     if (out == 4)
         decodeRows<4>(bytes, size, width, height, pixels);

@@ -7,6 +7,7 @@
 
 #include "ravix/codecs/qoix.h"
 #include "ravix/codecs/qoix_ops.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -39,7 +40,7 @@ uint8_t* qoiplane_decode(const uint8_t* bytes, int size, qoi_desc* desc, int cha
     const uint32_t width = desc->width, height = desc->height;
     desc->pitch = width * uint32_t(out);
     const size_t rowBytes = size_t(width) * out;
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(height), rowBytes));
+    uint8_t* pixels = static_cast<uint8_t*>(mivra::tryCalloc(size_t(height), rowBytes));
     if (pixels == nullptr) return nullptr;
 
     NibbleReader in{bytes, int64_t(kHeaderSize) * 2, int64_t(size) * 2};

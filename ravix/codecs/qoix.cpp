@@ -7,6 +7,7 @@
 #include <lz4.h>
 
 #include "mivra/core/binrange.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -122,7 +123,7 @@ uint8_t* qoix_lz4_decode(const uint8_t* bytes, int size, qoi_desc* desc, int fla
             return nullptr;
         const int64_t total = int64_t(kHeaderSize) + declared;
         if (total > INT32_MAX) return nullptr;
-        temporary = static_cast<uint8_t*>(std::malloc(size_t(total)));
+        temporary = static_cast<uint8_t*>(mivra::tryMalloc(size_t(total)));
         if (temporary == nullptr) return nullptr;
         std::memcpy(temporary, bytes, kHeaderSize);
         temporary[16] = kCompressionNone;

@@ -20,6 +20,7 @@
 #include "ravix/codecs/sqz_layout.h"
 #include "ravix/codecs/sqz_scan.h"
 #include "ravix/codecs/sqz_wavelet.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -190,11 +191,11 @@ int SQZ_decode(const void* source, void* destination, size_t sourceSize, size_t*
     }
 
     for (int i = 0; i < planeCount; ++i) {
-        d.planes[i] = static_cast<uint16_t*>(std::calloc(pixels, sizeof(uint16_t)));
+        d.planes[i] = static_cast<uint16_t*>(mivra::tryCalloc(pixels, sizeof(uint16_t)));
         if (d.planes[i] == nullptr) return SQZ_OUT_OF_MEMORY;
     }
     // The bands of each plane tile it, so the lists take two entries per coefficient.
-    d.lists = static_cast<uint32_t*>(std::malloc(needed * 2 * sizeof(uint32_t)));
+    d.lists = static_cast<uint32_t*>(mivra::tryMalloc(needed * 2 * sizeof(uint32_t)));
     if (d.lists == nullptr) return SQZ_OUT_OF_MEMORY;
     BandInfo layout[kMaxBands];
     d.bandCount = layoutBands(p, layout);
@@ -209,7 +210,7 @@ int SQZ_decode(const void* source, void* destination, size_t sourceSize, size_t*
     d.decodeCoefficients(p.scanOrder);
     d.midpointFill();
 
-    int16_t* scratch = static_cast<int16_t*>(std::malloc(p.width * sizeof(int16_t)));
+    int16_t* scratch = static_cast<int16_t*>(mivra::tryMalloc(p.width * sizeof(int16_t)));
     if (scratch == nullptr) return SQZ_OUT_OF_MEMORY;
     int16_t* coefficients[3] = {};
     for (int i = 0; i < planeCount; ++i) {

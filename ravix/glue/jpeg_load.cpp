@@ -13,6 +13,7 @@
 
 #include "ravix/glue/loaders.h"
 #include "ravix/glue/resolution.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -175,8 +176,8 @@ JpegStatus decodeJpeg(StreamRef* stream, int requested, JpegResult* result) {
     jpeg_start_decompress(&cinfo);
     const int width = int(cinfo.output_width), height = int(cinfo.output_height);
     const size_t rowBytes = size_t(width) * cinfo.output_components;
-    pixels = static_cast<uint8_t*>(std::malloc(size_t(width) * height * channels));
-    row = static_cast<uint8_t*>(std::malloc(rowBytes));
+    pixels = static_cast<uint8_t*>(mivra::tryMalloc(size_t(width) * height * channels));
+    row = static_cast<uint8_t*>(mivra::tryMalloc(rowBytes));
     if (pixels == nullptr || row == nullptr) {
         jpeg_destroy_decompress(&cinfo);
         std::free(pixels);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ravix/glue/loaders.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -18,7 +19,7 @@ uint8_t* readWholeStream(Image& image, IOStream* io, void* handle, bool checkFla
         image.fail(kErrorIO);
         return nullptr;
     }
-    uint8_t* block = static_cast<uint8_t*>(std::malloc(length == 0 ? 1 : size_t(length)));
+    uint8_t* block = static_cast<uint8_t*>(mivra::tryMalloc(length == 0 ? 1 : size_t(length)));
     if (block == nullptr) {
         image.fail(kErrorAllocation);
         return nullptr;

@@ -12,6 +12,11 @@ static inline void* stbCopy(void* destination, const void* source, size_t count)
     return count == 0 ? destination : std::memcpy(destination, source, count);
 }
 #define memcpy(d, s, n) stbCopy(d, s, n)
+// Its allocations go where every decoder's do, so that tests can refuse them.
+#include "mivra/core/outofmemory.h"
+#define STBI_MALLOC(bytes) mivra::tryMalloc(bytes)
+#define STBI_REALLOC(block, bytes) mivra::tryRealloc(block, bytes)
+#define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG

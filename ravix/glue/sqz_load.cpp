@@ -2,6 +2,7 @@
 
 #include "ravix/codecs/sqz.h"
 #include "ravix/glue/loaders.h"
+#include "mivra/core/outofmemory.h"
 
 namespace ravix {
 
@@ -27,7 +28,7 @@ void loadSQZ(Image& image, IOStream* io, void* handle, int, int flags, void*) {
         image.fail(kErrorIO);
         return;
     }
-    void* pixels = std::malloc(needed);
+    void* pixels = mivra::tryMalloc(needed);
     const int status = pixels == nullptr ? SQZ_OUT_OF_MEMORY : SQZ_decode(block, pixels, size_t(size), &needed, &desc);
     std::free(block);
     if (status != SQZ_OK) {

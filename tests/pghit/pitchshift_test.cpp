@@ -8,6 +8,7 @@
 
 #include "mivra/fft/fft.h"
 #include "signal_tools.h"
+#include "voice_signals.h"
 
 namespace pghit {
 namespace {
@@ -264,6 +265,31 @@ TEST(PitchShifter, FormantOffKeepsTheEnvelopeAtItsFloor) {
         shifter.nextBuffer(in, 128, {&voice, 1}, 0.0f, chainQuality(1), false, ready, 0, 0, nullptr, 0, 0, 0);
     }
     for (int i = 0; i < shifter.binCount(); ++i) ASSERT_EQ(shifter.envelope(0)[i], 1e-14f);
+}
+
+// Every bin of a click measures its own frequency, so no run of a click is taken for part of a
+// partial and given a partial's phasor, which would smear the click over several frames. Clicks
+// of 2 ms keep 95 % of their energy within 5 ms of their start, on average (with the phasors
+// shared across a click's runs they took 6.7 ms at +7 and +12 semitones).
+TEST(PitchShifter, ClicksStayShort) {
+    const float sr = 48000.0f;
+    const auto clicks = testutil::clickTrain(sr, 1.75)[0]; // 2 ms bursts every quarter second
+    const long delay = PitchShifter::latencySpanFor(sr) - 1, reach = long(0.06 * sr);
+    for (float semitones : {7.0f, 12.0f}) {
+        const auto out = shiftMono(clicks, sr, voiceFor(semitones), chainQuality(1));
+        auto energy = [&](long i) { return double(out[size_t(i)]) * out[size_t(i)]; };
+        double seconds = 0.0;
+        int count = 0;
+        for (double t = 0.25; t + 0.25 <= 1.75; t += 0.25, ++count) {
+            const long start = std::lround(t * sr) + delay;
+            double total = 0.0, sum = 0.0;
+            for (long i = start - reach; i < start + reach; ++i) total += energy(i);
+            long i = start - reach;
+            for (; i < start + reach && sum < 0.95 * total; ++i) sum += energy(i);
+            seconds += double(i - start) / sr;
+        }
+        EXPECT_LT(seconds / count, 0.005) << semitones << " st";
+    }
 }
 
 } // namespace

@@ -17,6 +17,10 @@ bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, 
     out = CocoaView{};
     AudioUnitCocoaViewInfo info{};
     OSStatus status = instance.get(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, info);
+    if (status == kAudio_MemFullError) {
+        error = kEditorOutOfMemory;
+        return false;
+    }
     if (status != 0) {
         error = "the plug-in offers no Cocoa view (status " + std::to_string(status) + ")";
         return false;

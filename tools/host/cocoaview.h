@@ -15,11 +15,14 @@ struct CocoaView {
     id view = nullptr;        // owned by the plug-in's editor; nil when there was no editor to show
 };
 
+// What the host says when the plug-in could not get the memory to answer or make its view.
+inline constexpr const char* kEditorOutOfMemory = "the editor could not open: out of memory";
+
 // The Cocoa-view property (31) names a bundle and a factory class; the class, found by name in
 // this process, must conform to AUCocoaUIBase; a new instance of it is sent
 // `uiViewForAudioUnit:withSize:` and released. A refused property, an unknown class or one that
-// does not conform returns false and says why in `error`; a factory that answers no view is not
-// an error (`view` stays nil).
+// does not conform returns false and says why in `error` (kEditorOutOfMemory for a property
+// refused for want of memory); a factory that answers no view is not an error (`view` stays nil).
 bool requestCocoaView(AudioUnitInstance& instance, CGSize size, CocoaView& out, std::string& error);
 
 // An autorelease pool for a scope, as the host's event loop drains one around each call into a

@@ -46,7 +46,7 @@ bool EditorSession::open(double scale, std::string& error) {
     CocoaView cocoaView;
     if (!requestCocoaView(unit_, CGSize{0, 0}, cocoaView, error)) return false;
     if (cocoaView.view == nullptr) {
-        error = "the plug-in's view factory made no view: the plug-in has no editor";
+        error = kEditorOutOfMemory;
         return false;
     }
     view_ = cocoaView.view;
@@ -58,6 +58,7 @@ bool EditorSession::open(double scale, std::string& error) {
     height_ = defaultHeight_;
     hostFrame_ = frame.size;
     StandinDisplayWindows();
+    sizeKept_ = false;
     if (scale != 1.0)
         resize(int(std::lround(scale * defaultWidth_)), int(std::lround(scale * defaultHeight_)));
     return true;
@@ -76,7 +77,7 @@ void EditorSession::close() {
     width_ = height_ = 0;
 }
 
-void EditorSession::resize(int width, int height) {
+bool EditorSession::resize(int width, int height) {
     {
         AutoreleasePool pool;
         send(view_, "setFrameSize:", NSSize{double(width), double(height)});
@@ -86,6 +87,11 @@ void EditorSession::resize(int width, int height) {
     height_ = height;
     hostFrame_ = NSSize{double(width), double(height)};
     StandinDisplayWindows();
+    // An editor without the memory for this size sets its view back to the size it keeps.
+    const NSSize kept = send<NSRect>(view_, "frame").size;
+    sizeKept_ = kept.width != double(width) || kept.height != double(height);
+    if (sizeKept_) followView();
+    return !sizeKept_;
 }
 
 void EditorSession::setViewFrame(double width, double height) {

@@ -33,15 +33,22 @@ public:
 
     // Asks for the editor's view and shows it in a new host window of the view's size, scaled by
     // `scale` (the view made that size) unless it is 1. False with the reason when the plug-in
-    // has no editor to show.
+    // offers no view, or its view factory gives none: a plug-in that offers a view refuses it only
+    // when its editor could not get the memory to open ("the editor could not open: out of
+    // memory"). A view that could not get the memory for the scaled size opens at the size it
+    // keeps (sizeKept()).
     bool open(double scale, std::string& error);
     // The host closes its window: the view leaves it; the editor is not told otherwise. A button
     // held then is let go without a release event: the view is out of the window by then.
     void close();
     bool isOpen() const { return window_ != nullptr; }
 
-    // The view and the host window become width × height pixels.
-    void resize(int width, int height);
+    // The view and the host window become width × height pixels. False when the editor kept the
+    // size it had (it could not get the memory for this one) and asked for it back: the host
+    // window then follows the view, as a DAW's window does.
+    bool resize(int width, int height);
+    // Whether the last resize (also the one of open) was refused so.
+    bool sizeKept() const { return sizeKept_; }
     // The host gives the view a frame of any size, sense or nonsense (NaN, negative, huge); its
     // own window keeps its size. The editor takes what it can show and refuses the rest.
     void setViewFrame(double width, double height);
@@ -93,6 +100,7 @@ private:
     NSSize hostFrame_{0, 0}; // the view's size as the host last set it
     int defaultWidth_ = 0, defaultHeight_ = 0;
     double openedAt_ = 0;
+    bool sizeKept_ = false;
     int heldButton_ = -1;
     unsigned heldModifiers_ = 0;
 };

@@ -93,9 +93,19 @@ bool freshPicture(AudioUnitInstance& unit, const EditorSession& session, int tic
     return opened;
 }
 
-// Runs one command; on failure says what went wrong (the caller names the line).
+// An editor without the memory for a size keeps the one it had and the run goes on at that size:
+// a line says so once the run is done (a run that fails says only why it failed). `where` names
+// the script's line, if any.
+void noteKeptSize(const EditorSession& session, int width, int height, const std::string& where,
+                  std::vector<std::string>& notes) {
+    notes.push_back(where + "the editor kept " + std::to_string(session.width()) + " x " +
+                    std::to_string(session.height()) + ": out of memory for " + std::to_string(width) + " x " +
+                    std::to_string(height));
+}
+
+// Runs one command; on failure says what went wrong (the caller names the line, `where`).
 bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* gestures, const ScriptCommand& c,
-                std::string& error) {
+                const std::string& where, std::vector<std::string>& notes, std::string& error) {
     const bool needsEditor = c.verb != ScriptVerb::set && c.verb != ScriptVerb::expectParam &&
                              c.verb != ScriptVerb::open && c.verb != ScriptVerb::tick && c.verb != ScriptVerb::play &&
                              c.verb != ScriptVerb::mark;
@@ -139,7 +149,9 @@ bool runCommand(AudioUnitInstance& unit, EditorSession& session, GestureLog* ges
         error = c.name + " is " + quoted(shown) + ", not " + quoted(c.value);
         return false;
     }
-    case ScriptVerb::resize: session.resize(c.x, c.y); return true;
+    case ScriptVerb::resize:
+        if (!session.resize(c.x, c.y)) noteKeptSize(session, c.x, c.y, where, notes);
+        return true;
     case ScriptVerb::close: session.close(); return true;
     case ScriptVerb::open: return session.open(1.0, error);
     case ScriptVerb::snapshot: {
@@ -219,12 +231,17 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
     LinkCatcher links;
     EditorSession session(unit);
     if (!session.open(settings.scale, error)) return false;
+    std::vector<std::string> notes;
+    if (session.sizeKept())
+        noteKeptSize(session, int(std::lround(settings.scale * session.defaultWidth())),
+                     int(std::lround(settings.scale * session.defaultHeight())), "", notes);
     session.tick(settings.ticks);
     for (const ScriptCommand& c : commands) {
-        const bool done = runCommand(unit, session, log, c, error);
+        const std::string where = settings.script + ":" + std::to_string(c.line) + ": ";
+        const bool done = runCommand(unit, session, log, c, where, notes, error);
         reportLinks(links, log);
         if (!done) {
-            error = settings.script + ":" + std::to_string(c.line) + ": " + error;
+            error = where + error;
             return false;
         }
     }
@@ -240,7 +257,9 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
         logFile = std::make_unique<OutputFile>(settings.gestureLog);
         if (!logFile->create(error) || !gestures->writeInto(*logFile, error)) return false;
     }
-    return commitTogether({&picture, logFile.get()}, error);
+    if (!commitTogether({&picture, logFile.get()}, error)) return false;
+    for (const std::string& note : notes) std::fprintf(stderr, "corvane-host: %s\n", note.c_str());
+    return true;
 }
 
 } // namespace host

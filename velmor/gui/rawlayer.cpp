@@ -29,7 +29,8 @@ constexpr int kMinResampleRows = 32;
 
 // Rebuilds `resized` at w x h from `source` unless it already has that size: rows copied when the
 // sizes agree, else resampled. True when it rebuilt it. A source the resampler refuses (an empty
-// picture) gives a transparent copy, which draws nothing.
+// picture) gives a transparent copy, which draws nothing. A resample that runs out of memory
+// leaves no copy, so that the next draw makes it again.
 bool prepare(const OwnedImage<RGBA>& source, OwnedImage<RGBA>& resized, box2i position, ResizeLayout layout,
              ResizeSampleType type, mivra::ThreadPool* pool = nullptr) {
     const int w = std::max(position.width(), 0);
@@ -38,16 +39,21 @@ bool prepare(const OwnedImage<RGBA>& source, OwnedImage<RGBA>& resized, box2i po
     resized.size(w, h);
     if (w == 0 || h == 0) return true;
     const int bands = pool != nullptr ? mivra::kBandsPerWorker * (pool->numThreads() + 1) : 1;
-    mivra::forEachBandOfJobs(pool, 1, h, kMinResampleRows, bands, [&](int, int firstRow, int endRow) {
-        if (source.width() == w && source.height() == h) {
-            for (int y = firstRow; y < endRow; ++y)
-                std::memcpy(resized.scanline(y), source.scanline(y), size_t(w) * sizeof(RGBA));
-        } else if (!mivra::resizeImageRows(source.toRef(), resized.toRef(), firstRow, endRow, layout, type,
-                                           kLayerFilter)) {
-            for (int y = firstRow; y < endRow; ++y)
-                std::memset(static_cast<void*>(resized.scanline(y)), 0, size_t(w) * sizeof(RGBA));
-        }
-    });
+    try {
+        mivra::forEachBandOfJobs(pool, 1, h, kMinResampleRows, bands, [&](int, int firstRow, int endRow) {
+            if (source.width() == w && source.height() == h) {
+                for (int y = firstRow; y < endRow; ++y)
+                    std::memcpy(resized.scanline(y), source.scanline(y), size_t(w) * sizeof(RGBA));
+            } else if (!mivra::resizeImageRows(source.toRef(), resized.toRef(), firstRow, endRow, layout, type,
+                                               kLayerFilter)) {
+                for (int y = firstRow; y < endRow; ++y)
+                    std::memset(static_cast<void*>(resized.scanline(y)), 0, size_t(w) * sizeof(RGBA));
+            }
+        });
+    } catch (...) {
+        resized.size(0, 0);
+        throw;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 // method's receiver and arguments on the running fiber; otherwise they live at the bottom of
 // a fiber kept for the host, on which wrenCall runs a two-instruction stub (call the method,
 // return) so that calls from the host take the same path as calls from scripts.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -71,11 +72,26 @@ WrenVM* wrenNewVM(WrenConfiguration* configuration) {
   if (config.minHeapSize == 0) config.minHeapSize = kDefaultMinHeap;
   if (config.heapGrowthPercent <= 0) config.heapGrowthPercent = kDefaultHeapGrowth;
   void* memory = config.reallocateFn(nullptr, sizeof(WrenVM), config.userData);
-  auto* vm = new (memory) WrenVM();
+  if (memory == nullptr) {
+    std::fputs("wren: out of memory\n", stderr);
+    std::abort();
+  }
+  WrenVM* vm = nullptr;
+  try {
+    vm = new (memory) WrenVM();
+  } catch (...) {
+    config.reallocateFn(memory, 0, config.userData);
+    throw;
+  }
   vm->config = config;
   vm->heapLimit = config.initialHeapSize;
   vm->nextCollection = firstCollection(vm);
-  core::loadCore(vm);
+  try {
+    core::loadCore(vm);
+  } catch (...) {  // a host allocator that throws (running out of memory): nothing is left behind
+    wrenFreeVM(vm);
+    throw;
+  }
   return vm;
 }
 

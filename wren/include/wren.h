@@ -30,7 +30,9 @@ extern "C" {
 typedef struct WrenVM WrenVM;
 typedef struct WrenHandle WrenHandle;
 
-// Allocates (memory null), resizes or frees (newSize 0) a block.
+// Allocates (memory null), resizes or frees (newSize 0) a block. A null answer to a request
+// stops the process; a C++ host may throw instead, and the VM it was called in is then left to
+// be freed with wrenFreeVM and nothing else (wrenNewVM frees its VM itself).
 typedef void* (*WrenReallocateFn)(void* memory, size_t newSize, void* userData);
 typedef void (*WrenForeignMethodFn)(WrenVM* vm);
 typedef void (*WrenFinalizerFn)(void* data);

@@ -33,6 +33,7 @@ Module* newModule(WrenVM* vm, String* name) {
   m->vars = nullptr;
   m->varCount = 0;
   m->varCapacity = 0;
+  m->varNames = nullptr;  // registered already: freeing the VM must find no garbage if `new` throws
   m->varNames = new SymbolTable();
   m->firstUse = nullptr;
   m->lastBody = nullptr;

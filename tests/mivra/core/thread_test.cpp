@@ -1,11 +1,15 @@
 #include "mivra/core/thread.h"
 
+#include "mivra/core/outofmemory.h"
 #include "platform/system/sysctl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -103,6 +107,91 @@ TEST(ThreadPool, DestructionFinishesWorkHandedOut) {
         pool.parallelForAsync(50, body);
     }
     EXPECT_EQ(runs.load(), 50);
+}
+
+// ---- Running out ----------------------------------------------------------------------------------
+
+// Refuses the starts of workers from `firstRefused` on while it lives.
+class RefusingStarts {
+public:
+    explicit RefusingStarts(int firstRefused) {
+        first() = firstRefused;
+        setThreadStartRefusal([](int worker) { return worker >= first(); });
+    }
+    ~RefusingStarts() { setThreadStartRefusal(nullptr); }
+
+private:
+    static int& first() {
+        static int value = 0;
+        return value;
+    }
+};
+
+TEST(ThreadPool, AWorkerThatCannotStartLeavesThePoolWithThoseStartedBefore) {
+    struct Case {
+        int firstRefused, expected;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{0, 0}}) {
+        RefusingStarts refusing(c.firstRefused);
+        ThreadPool pool(3, 0, 0);
+        EXPECT_EQ(pool.numThreads(), c.expected) << "starts refused from worker " << c.firstRefused;
+        std::vector<std::atomic<int>> runs(10);
+        std::atomic<bool> badThread{false};
+        std::atomic<bool> onCaller{true};
+        const std::thread::id caller = std::this_thread::get_id();
+        pool.parallelFor(10, [&](int i, int thread) {
+            runs[size_t(i)].fetch_add(1);
+            if (thread < 0 || thread >= std::max(c.expected, 1)) badThread = true;
+            if (std::this_thread::get_id() != caller) onCaller = false;
+        });
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(runs[size_t(i)].load(), 1) << "index " << i;
+        EXPECT_FALSE(badThread.load());
+        if (c.expected == 0) {
+            EXPECT_TRUE(onCaller.load()) << "no worker: the caller runs the loop";
+        }
+    }
+}
+
+// A task that asks for exactly this many bytes is refused them.
+constexpr size_t kRefusedBytes = 654321;
+
+class RefusingThatSize {
+public:
+    RefusingThatSize() { setAllocationRefusal([](size_t bytes) { return bytes == kRefusedBytes; }); }
+    ~RefusingThatSize() { setAllocationRefusal(nullptr); }
+};
+
+TEST(ThreadPool, ATaskRunningOutInsideTheCallersScopeEndsAloneAndTheWaitThrows) {
+    ThreadPool pool(3, 0, 0);
+    RefusingThatSize refusing;
+    ReportOutOfMemory reported;
+    for (int failing : {0, 5, 9}) {
+        std::vector<std::atomic<int>> done(10);
+        EXPECT_THROW(pool.parallelFor(10,
+                                      [&](int i, int) {
+                                          if (i == failing) std::free(checkedMalloc(kRefusedBytes));
+                                          done[size_t(i)].fetch_add(1);
+                                      }),
+                     std::bad_alloc)
+            << "task " << failing;
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(done[size_t(i)].load(), i == failing ? 0 : 1) << "task " << i;
+        // The next loop runs as usual.
+        std::atomic<int> runs{0};
+        pool.parallelFor(4, [&](int, int) { runs.fetch_add(1); });
+        EXPECT_EQ(runs.load(), 4);
+    }
+}
+
+TEST(ThreadPoolDeathTest, ATaskRunningOutOfALoopStartedOutsideAScopeStops) {
+    EXPECT_DEATH(
+        {
+            ThreadPool pool(3, 0, 0);
+            RefusingThatSize refusing;
+            pool.parallelFor(6, [](int i, int) {
+                if (i == 4) std::free(checkedMalloc(kRefusedBytes));
+            });
+        },
+        "fatal: out of memory");
 }
 
 // Many short loops back to back, as the editor's drawing issues them.

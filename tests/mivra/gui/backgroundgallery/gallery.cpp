@@ -76,29 +76,39 @@ IGraphics* GalleryClient::createGraphics() { return mallocNew<BackgroundGallery>
 BackgroundGallery::BackgroundGallery(Client& client)
     : PBRBackgroundGUI(galleryConstraints(), editorPictures()),
       refuseResize_(static_cast<BoolParameter*>(client.param(kRefuseResize))),
-      font_(plugin::editorFont()),
-      rawLayerPicture_(loadOwnedImageRGBA(plugin::rawLayerPicture())) {
-    UIContext* context = &uiContext();
-    logo_ = mallocNew<UILogo>(context, loadOwnedImageRGBA(plugin::logoPicture()));
-    logo_->link = kLogoLink;
-    label_ = mallocNew<UILabel>(context, font_, "");
-    label_->setTextColor(kLabelColour);
-    rawLayer_ = mallocNew<velmor::UIRawLayer>(context, *rawLayerPicture_);
-    resizer_ = mallocNew<UIWindowResizer>(context);
-    colorCorrection_ = mallocNew<UIColorCorrection>(context);
-    colorCorrection_->setLiftGammaGainContrastRGB(kEditorGrading);
-    UIElement* const widgets[] = {logo_, label_, rawLayer_, resizer_, colorCorrection_};
-    for (size_t i = 0; i < std::size(widgets); ++i) {
-        attachChild(widgets[i]);
-        widgets[i]->setId(kLayout[i].id);
-        widgets[i]->setZOrder(kLayout[i].zOrder);
+      font_(plugin::editorFont()) {
+    // Each widget is attached as it is made: running out of memory on the way leaves nothing
+    // unowned.
+    try {
+        UIContext* context = &uiContext();
+        rawLayerPicture_ = loadOwnedImageRGBA(plugin::rawLayerPicture());
+        size_t next = 0;
+        auto attach = [&](UIElement* widget) {
+            attachChild(widget);
+            widget->setId(kLayout[next].id);
+            widget->setZOrder(kLayout[next].zOrder);
+            ++next;
+        };
+        attach(logo_ = UILogo::create(context, loadOwnedImageRGBA(plugin::logoPicture())));
+        logo_->link = kLogoLink;
+        attach(label_ = mallocNew<UILabel>(context, font_, ""));
+        label_->setTextColor(kLabelColour);
+        attach(rawLayer_ = mallocNew<velmor::UIRawLayer>(context, *rawLayerPicture_));
+        attach(resizer_ = mallocNew<UIWindowResizer>(context));
+        attach(colorCorrection_ = mallocNew<UIColorCorrection>(context));
+        colorCorrection_->setLiftGammaGainContrastRGB(kEditorGrading);
+    } catch (...) {
+        tearDown();
+        throw;
     }
     setUpdateMargin(kUpdateMargin);
 }
 
+BackgroundGallery::~BackgroundGallery() { tearDown(); }
+
 // The widgets go first, after the window (closing it ends the hover and the drag, which name
 // widgets); the raw layer's picture after the raw layer.
-BackgroundGallery::~BackgroundGallery() {
+void BackgroundGallery::tearDown() {
     closeUI();
     destroyChildren();
     destroyFree(rawLayerPicture_);

@@ -55,9 +55,11 @@ public:
     UIColorCorrection& colorCorrection() { return *colorCorrection_; }
 
 private:
+    void tearDown();
+
     BoolParameter* refuseResize_;
     Font font_;
-    OwnedImage<RGBA>* rawLayerPicture_; // owned; outlives the raw layer
+    OwnedImage<RGBA>* rawLayerPicture_ = nullptr; // owned; outlives the raw layer
     velmor::UIRawLayer* rawLayer_;
     UILogo* logo_;
     UILabel* label_;

@@ -41,21 +41,29 @@ TestEditor::TestEditor(Client& client)
     : GUIGraphics(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.5f}),
                   drawsPBR | animated | aloneInPBRBatch),
       font_(plugin::editorFont()) {
-    UIContext* context = &uiContext();
-    level_ = mallocNew<LevelDisc>(context, static_cast<FloatParameter*>(client.param(kLevel)));
-    tint_ = mallocNew<TintTile>(context, static_cast<EnumParameter*>(client.param(kTint)));
-    shape_ = mallocNew<ShapeCanvas>(context, static_cast<BoolParameter*>(client.param(kOutline)));
-    Parameter* labelled[] = {client.param(kLevel), client.param(kTint), client.param(kOutline)};
-    label_ = mallocNew<ValueLabel>(context, font_, labelled, 3);
-    pulse_ = mallocNew<PulseBar>(context);
-    events_ = mallocNew<EventLog>(context, font_);
-    for (UIElement* e : std::initializer_list<UIElement*>{level_, tint_, shape_, label_, pulse_, events_}) attachChild(e);
+    // Each widget is attached as it is made: running out of memory on the way leaves no widget
+    // listening to a parameter unowned.
+    try {
+        UIContext* context = &uiContext();
+        attachChild(level_ = mallocNew<LevelDisc>(context, static_cast<FloatParameter*>(client.param(kLevel))));
+        attachChild(tint_ = mallocNew<TintTile>(context, static_cast<EnumParameter*>(client.param(kTint))));
+        attachChild(shape_ = mallocNew<ShapeCanvas>(context, static_cast<BoolParameter*>(client.param(kOutline))));
+        Parameter* labelled[] = {client.param(kLevel), client.param(kTint), client.param(kOutline)};
+        attachChild(label_ = mallocNew<ValueLabel>(context, font_, labelled, 3));
+        attachChild(pulse_ = mallocNew<PulseBar>(context));
+        attachChild(events_ = mallocNew<EventLog>(context, font_));
+    } catch (...) {
+        tearDown();
+        throw;
+    }
     setUpdateMargin(kUpdateMargin);
 }
 
+TestEditor::~TestEditor() { tearDown(); }
+
 // The widgets go first (they hold the font), after the window: closing it ends the hover and
 // the drag, which name widgets.
-TestEditor::~TestEditor() {
+void TestEditor::tearDown() {
     closeUI();
     destroyChildren();
 }

@@ -55,6 +55,8 @@ public:
     float scale() const { return scale_; }
 
 private:
+    void tearDown();
+
     Font font_;
     float scale_ = 1.0f;
     LevelDisc* level_;

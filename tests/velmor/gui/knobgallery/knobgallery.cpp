@@ -34,48 +34,56 @@ WrenSupport* scripting(UIContext& context) { return static_cast<WrenSupport*>(co
 IGraphics* KnobGalleryClient::createGraphics() { return mallocNew<KnobGallery>(*this); }
 
 KnobGallery::KnobGallery(Client& client)
-    : GUIGraphics(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 2.0f}), drawsPBR),
-      smallStrip_(loadStrip(plugin::art::knobPictureA())), pitchStrip_(loadStrip(plugin::art::knobPictureB())) {
-    UIContext* c = &uiContext();
-    auto add = [this](const char* id, auto* widget) {
-        widget->setId(id);
-        attachChild(widget);
-        return widget;
-    };
-    Parameter* delay = client.param(param::delay);
-    add("_knobPitch", mallocNew<UIImageKnob>(c, pitchStrip_, client.param(param::pitch)));
-    add("_knobFormant", mallocNew<UIImageKnob>(c, smallStrip_, client.param(param::formant)));
-    add("_knobLink", mallocNew<UIImageKnob>(c, smallStrip_, client.param(param::stereoLink)));
-    add("_knobShift", mallocNew<UIKnob>(c, client.param(param::lrShift)));
-    add("_knobTimeDiv", mallocNew<UIKnob>(c, client.param(param::timeDiv)));
-    add("_knobGain", mallocNew<UIKnob>(c, client.param(param::outGain)));
-    // Over the middle of the "L/R Shift" knob, passing clicks down to it while the delay is off.
-    auto* rate = add("_switchRate", mallocNew<UICondSwitch>(c, client.param(param::rate)));
-    rate->addCondition(delay, 1);
-    rate->blockClicksUnlessEnabled();
-    add("_switchEnabled", mallocNew<UIOnOffSwitch>(c, client.param(param::enabled)));
-    add("_switchDelay", mallocNew<UIOnOffSwitch>(c, delay));
-    add("_switchTimeDiv", mallocNew<UIOnOffSwitch>(c, client.param(param::timeDiv)));
-    add("_switchTube", mallocNew<UICondSwitch>(c, client.param(param::tube)))->addCondition(client.param(param::enabled), 1);
-    add("_switchPingPong", mallocNew<UICondSwitch>(c, client.param(param::pingPong)))->addCondition(delay, 1);
-    add("_knobDelayPan", mallocNew<UICondKnob>(c, client.param(param::delayPan)))->addCondition(delay, 1);
-    add("_knobDiffusion", mallocNew<UICondKnob>(c, client.param(param::diffusion)))->addCondition(delay, 1);
-    setUpdateMargin(25);
+    : GUIGraphics(SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight, {1.0f, 2.0f}), drawsPBR) {
+    try {
+        smallStrip_ = loadStrip(plugin::art::knobPictureA());
+        pitchStrip_ = loadStrip(plugin::art::knobPictureB());
+        UIContext* c = &uiContext();
+        auto add = [this](const char* id, auto* widget) {
+            widget->setId(id);
+            attachChild(widget);
+            return widget;
+        };
+        Parameter* delay = client.param(param::delay);
+        add("_knobPitch", mallocNew<UIImageKnob>(c, pitchStrip_, client.param(param::pitch)));
+        add("_knobFormant", mallocNew<UIImageKnob>(c, smallStrip_, client.param(param::formant)));
+        add("_knobLink", mallocNew<UIImageKnob>(c, smallStrip_, client.param(param::stereoLink)));
+        add("_knobShift", mallocNew<UIKnob>(c, client.param(param::lrShift)));
+        add("_knobTimeDiv", mallocNew<UIKnob>(c, client.param(param::timeDiv)));
+        add("_knobGain", mallocNew<UIKnob>(c, client.param(param::outGain)));
+        // Over the middle of the "L/R Shift" knob, passing clicks down to it while the delay is off.
+        auto* rate = add("_switchRate", mallocNew<UICondSwitch>(c, client.param(param::rate)));
+        rate->addCondition(delay, 1);
+        rate->blockClicksUnlessEnabled();
+        add("_switchEnabled", mallocNew<UIOnOffSwitch>(c, client.param(param::enabled)));
+        add("_switchDelay", mallocNew<UIOnOffSwitch>(c, delay));
+        add("_switchTimeDiv", mallocNew<UIOnOffSwitch>(c, client.param(param::timeDiv)));
+        add("_switchTube", mallocNew<UICondSwitch>(c, client.param(param::tube)))->addCondition(client.param(param::enabled), 1);
+        add("_switchPingPong", mallocNew<UICondSwitch>(c, client.param(param::pingPong)))->addCondition(delay, 1);
+        add("_knobDelayPan", mallocNew<UICondKnob>(c, client.param(param::delayPan)))->addCondition(delay, 1);
+        add("_knobDiffusion", mallocNew<UICondKnob>(c, client.param(param::diffusion)))->addCondition(delay, 1);
+        setUpdateMargin(25);
 
-    auto* wren = mallocNew<WrenSupport>(c);
-    c->setUserPointer(0, wren);
-    wren->addModuleSource("plugin", reinterpret_cast<const char*>(kKnobGalleryScript));
-    wren->registerUIElementClass<UIKnob>();
-    wren->registerUIElementClass<UIImageKnob>();
-    wren->registerUIElementClass<UICondKnob>();
-    wren->registerUIElementClass<UIOnOffSwitch>();
-    wren->registerUIElementClass<UICondSwitch>();
-    wren->runPluginMethod("createUI");
+        auto* wren = mallocNew<WrenSupport>(c);
+        c->setUserPointer(0, wren);
+        wren->addModuleSource("plugin", reinterpret_cast<const char*>(kKnobGalleryScript));
+        wren->registerUIElementClass<UIKnob>();
+        wren->registerUIElementClass<UIImageKnob>();
+        wren->registerUIElementClass<UICondKnob>();
+        wren->registerUIElementClass<UIOnOffSwitch>();
+        wren->registerUIElementClass<UICondSwitch>();
+        wren->runPluginMethod("createUI");
+    } catch (...) { // out of memory: no destructor runs for a construction cut short
+        tearDown();
+        throw;
+    }
 }
 
 // The widgets leave their parameters first (listeners reachable from any thread until then),
 // after the window (whose hover and drag name them); the bridge and the pictures follow.
-KnobGallery::~KnobGallery() {
+KnobGallery::~KnobGallery() { tearDown(); }
+
+void KnobGallery::tearDown() {
     closeUI();
     destroyChildren();
     WrenSupport* wren = scripting(uiContext());

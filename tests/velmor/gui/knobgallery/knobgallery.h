@@ -36,8 +36,10 @@ public:
                    mivra::ImageRef<mivra::RGBA> materialMap, std::span<const mivra::box2i> dirtyRects) override;
 
 private:
-    mivra::KnobImage* smallStrip_; // frames of 192
-    mivra::KnobImage* pitchStrip_; // frames of 384
+    void tearDown();
+
+    mivra::KnobImage* smallStrip_ = nullptr; // frames of 192
+    mivra::KnobImage* pitchStrip_ = nullptr; // frames of 384
 };
 
 } // namespace velmor::testutil

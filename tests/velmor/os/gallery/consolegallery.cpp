@@ -20,17 +20,17 @@ ConsoleGalleryEditor::ConsoleGalleryEditor(mivra::Client& client)
     : GUIGraphics(mivra::SizeConstraints::makeScaleList(kDefaultWidth, kDefaultHeight,
                                                         {1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f}),
                   drawsPBR | animated | aloneInPBRBatch) {
+    // Each widget is attached as it is made: running out of memory on the way leaves nothing
+    // unowned (the base destroys the attached ones).
     mivra::UIContext* context = &uiContext();
-    console_ = mivra::mallocNew<UIVelmorConsole>(context, client);
+    attachChild(console_ = mivra::mallocNew<UIVelmorConsole>(context, client));
     console_->setId("_console");
     console_->setZOrder(10);
     console_->predefinedPalette = kPalette;
-    hint_ = mivra::mallocNew<UIVelmorConsoleHint>(context);
+    attachChild(hint_ = mivra::mallocNew<UIVelmorConsoleHint>(context));
     hint_->setId("_consoleHint");
     hint_->setZOrder(11);
     hint_->setConsole(console_);
-    attachChild(console_);
-    attachChild(hint_);
 }
 
 ConsoleGalleryEditor::~ConsoleGalleryEditor() {
