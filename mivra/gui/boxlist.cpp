@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "mivra/core/fatal.h"
 
@@ -127,52 +126,6 @@ void tileAreas(std::span<const box2i> areas, int maxWidth, int maxHeight, Vec<bo
                                         int32_t(area.minY + y1)));
             }
         }
-    }
-}
-
-namespace {
-
-// The pixels of `box` that the disjoint `areas` cover.
-int64_t coveredPixels(const box2i& box, std::span<const box2i> areas) {
-    int64_t covered = 0;
-    for (const box2i& a : areas) {
-        const box2i part = box.intersection(a);
-        if (!coversNothing(part)) covered += int64_t(part.width()) * part.height();
-    }
-    return covered;
-}
-
-} // namespace
-
-void tileAreasOnGrid(std::span<const box2i> areas, std::span<const box2i> within, int size, Vec<box2i>& pieces,
-                     Vec<box2i>& tiles) {
-    fatalUnless(size > 0, "tileAreasOnGrid: cells must have a positive size");
-    // Floor division, for areas left of or above the origin.
-    const auto cellOf = [size](int32_t v) { return int32_t(v >= 0 ? v / size : -((-int64_t(v) + size - 1) / size)); };
-    pieces.clear();
-    for (const box2i& area : areas) {
-        if (coversNothing(area)) continue;
-        for (int64_t cy = cellOf(area.minY); cy * size < area.maxY; ++cy)
-            for (int64_t cx = cellOf(area.minX); cx * size < area.maxX; ++cx)
-                pieces.pushBack(area.intersection(
-                    box2i(int32_t(cx * size), int32_t(cy * size), int32_t((cx + 1) * size), int32_t((cy + 1) * size))));
-    }
-    // The pieces of one cell together: rows of cells from the top, left to right.
-    const auto key = [&](const box2i& b) { return std::pair(cellOf(b.minY), cellOf(b.minX)); };
-    std::sort(pieces.data(), pieces.data() + pieces.length(),
-              [&](const box2i& a, const box2i& b) { return key(a) < key(b); });
-    for (size_t i = 0; i < pieces.length();) {
-        size_t end = i + 1;
-        while (end < pieces.length() && key(pieces[end]) == key(pieces[i])) ++end;
-        const std::span<const box2i> cell(pieces.data() + i, end - i);
-        box2i bounds = cell[0];
-        for (const box2i& piece : cell) bounds = bounds.expand(piece);
-        const int64_t area = int64_t(bounds.width()) * bounds.height();
-        if (cell.size() == 1 || coveredPixels(bounds, cell) == area || coveredPixels(bounds, within) == area)
-            tiles.pushBack(bounds);
-        else
-            tiles.append(cell.data(), cell.size());
-        i = end;
     }
 }
 

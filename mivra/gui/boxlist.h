@@ -54,15 +54,6 @@ void subtractAreas(std::span<const box2i> areas, std::span<const box2i> cut, Vec
 // exactly. Areas that cover nothing yield nothing.
 void tileAreas(std::span<const box2i> areas, int maxWidth, int maxHeight, Vec<box2i>& splitted);
 
-// Appends to `tiles` tiles covering the union of `areas` (pairwise disjoint): the areas are cut
-// along a grid of `size` by `size` cells from (0, 0), and within a cell the pieces become one
-// tile, their bounds, where the pieces fill the bounds or the bounds lie within the union of
-// `within` (pairwise disjoint; the caller may take those pixels along); otherwise each piece is
-// a tile. So a union of many thin areas is not composited in as many thin tiles. `pieces` is
-// scratch.
-void tileAreasOnGrid(std::span<const box2i> areas, std::span<const box2i> within, int size, Vec<box2i>& pieces,
-                     Vec<box2i>& tiles);
-
 // Appends to `bands` every area cut into bands of whole rows, for sharing it among threads: as
 // many bands of at least `minRows` rows as fit, at most `maxBands` (an area of fewer rows is one
 // band). The bands of an area cover it exactly. Areas that cover nothing yield nothing.

@@ -1,9 +1,8 @@
 #pragma once
 // The state every element of one editor shares: `IUIContext`, the interface widgets and the
 // scripting bridge call, and `UIContext`, its implementation. The context holds the focused,
-// dragged and hovered element, the dirty-rectangle lists (PBR layers, raw layer, relighting),
-// the shared image resizer, the scratch of the z-order sorts, sixteen user pointers and an
-// optional profiler.
+// dragged and hovered element, the two dirty-rectangle lists (PBR layers, raw layer), the shared
+// image resizer, the scratch of the z-order sorts, sixteen user pointers and an optional profiler.
 // Size questions and resize requests go to the editor root that owns the context, through
 // `IUIContextRoot`.
 //
@@ -120,11 +119,6 @@ public:
     // alone must be; from any thread.
     DirtyRectList dirtyListPBR;
     DirtyRectList dirtyListRaw;
-    // Areas whose layers stay as they are but whose lit picture is to be composited again, as
-    // the compositor's reach takes in changes beside them; they may wait while they keep coming
-    // (a turning knob puts the disc its picture covers on the PBR list and its whole square
-    // here, so that the rest of the square is lit again once the knob stops). From any thread.
-    DirtyRectList dirtyListRelight;
 
 private:
     IUIContextRoot* root_;

@@ -9,15 +9,13 @@
 // only when the UI size changes, the window buffer only when the window's does, and every new
 // window starts with a first resize that repaints everything.
 //
-// Drawing (graphicspipeline.cpp) is incremental: widgets dirty rectangles on the context's
+// Drawing (graphicspipeline.cpp) is incremental: widgets dirty rectangles on the context's two
 // lists from any thread; each tick turns them into the areas to recompute and to show; a draw
 // repaints the PBR layers under the changes with element batches on the pool, updates the
 // mipmaps there, composites 64 x 64 tiles under the changes plus a margin, lays the raw layer on
 // top, converts the byte order for the window and copies only what changed into the window
-// buffer. Areas only to be lit again (the relight list) wait while changes keep covering them
-// and are composited, from the layers they were owed for, before the next change elsewhere
-// redraws the layers. Every list and picture is reused from frame to frame, so steady frames
-// allocate nothing.
+// buffer. Every list and picture is reused from frame to frame, so steady frames allocate
+// nothing.
 //
 // Everything runs on the window's thread (the host's main thread), which waits for the pool's
 // tasks; only the dirty lists and the screenshot flag are touched from other threads.
@@ -160,10 +158,6 @@ public:
     const Vec<box2i>& displayAreas() const { return displayDisjoint_; }
     const Vec<box2i>& windowAreas() const { return windowDisjoint_; }
     const Vec<box2i>& tiles() const { return tiles_; }
-    // Areas to relight that the last draw left waiting, and those of them the next draw
-    // composites before it redraws anything (UI coordinates).
-    const Vec<box2i>& deferredAreas() const { return deferred_; }
-    const Vec<box2i>& settlingAreas() const { return settle_; }
 
     // ---- IUIContextRoot -------------------------------------------------------------------------
     UIElement* uiRootElement() override { return this; }
@@ -185,8 +179,6 @@ private:
     // above, which become the level's. Nothing past the chain's levels.
     template <typename T>
     void levelBands(const Mipmap<T>& chain, int level, typename Mipmap<T>::Quality quality, Vec<box2i>& work);
-    // Composites `tiles` (disjoint, inside the UI, none above 64 x 64) into `output`.
-    void compositeTiles(std::span<const box2i> tiles, ImageRef<RGBA> output);
     // body(k) for every band k of bands_, on the pool (here when they are small).
     template <typename Body>
     void forEachBand(Body body);
@@ -248,17 +240,6 @@ private:
     Vec<box2i> bands_;
     Vec<box2i> composite_;
     Vec<box2i> compositeDisjoint_;
-    Vec<box2i> relightDirty_;
-    // The cover of relightDirty_ grown by the margin, and its part outside compositeDisjoint_.
-    Vec<box2i> relight_;
-    Vec<box2i> relightOnly_;
-    // Owed a composite since the last draw, the areas to relight it came with (shown whole when
-    // it settles), and the part of it the next draw composites first; all disjoint.
-    Vec<box2i> deferred_;
-    Vec<box2i> deferredShown_;
-    Vec<box2i> settle_;
-    Vec<box2i> settleTiles_;
-    Vec<box2i> cut_;
     Vec<box2i> tiles_;
     Vec<box2i> display_;
     Vec<box2i> displayDisjoint_;

@@ -9,16 +9,6 @@
 // copies them into the window buffer. The final picture therefore always holds what the window
 // shows, and a window-only resize can be served from it. Work over areas (the mipmap levels, the
 // copies and the byte order) is shared with the pool's workers in bands of rows (rowbands.h).
-//
-// Areas to relight (grown by the margin like PBR changes) are owed a composite from the layers
-// of the draw that brought them, unless that draw composites them anyway; a PBR change inside
-// one is composited without its margin, which the area to relight holds. While later draws
-// bring an area again (a knob turning frame after frame) it waits, since each such draw owes it
-// afresh; the first draw that does not bring it composites it before it redraws any layer, so
-// from exactly the layers it was owed for. A pixel therefore ends up as it would had it been
-// composited with the changes that brought it, only later: once they stop, the picture is the
-// same. Composite areas are cut into tiles along a grid of 64 x 64 cells; where a cell holds
-// thin pieces of a change, its tile may take the cell's pixels to relight along.
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
@@ -106,62 +96,28 @@ void shuffleComponentsRGBA8ToARGB8AndForceAlphaTo255(ImageRef<RGBA> image) {
 void GUIGraphics::recomputeDirtyAreas() {
     context_->dirtyListRaw.pullAllRectangles(rawDirty_);
     context_->dirtyListPBR.pullAllRectangles(pbrDirty_);
-    context_->dirtyListRelight.pullAllRectangles(relightDirty_);
     recomputePurelyDerivedRectangles();
 }
 
 void GUIGraphics::recomputePurelyDerivedRectangles() {
     const box2i ui(0, 0, uiWidth_, uiHeight_);
-    for (Vec<box2i>* list : {&rawDirty_, &pbrDirty_, &relightDirty_, &deferred_}) {
-        for (box2i& r : *list) r = r.intersection(ui);
-        makeDisjoint(*list, temporary_);
-    }
+    for (box2i& r : rawDirty_) r = r.intersection(ui);
+    for (box2i& r : pbrDirty_) r = r.intersection(ui);
+    makeDisjoint(rawDirty_, temporary_);
+    makeDisjoint(pbrDirty_, temporary_);
 
-    // Lighting reads around a pixel: a PBR change is recomposited with a margin, clipped to the
-    // UI; inside an area to relight the margin waits with the rest of that area.
+    // Lighting reads around a pixel: a PBR change is recomposited with a margin, clipped to the UI.
     const int64_t m = updateMargin_;
-    auto grown = [&](const box2i& r) {
-        auto clamped = [](int64_t value, int64_t limit) { return int(std::clamp<int64_t>(value, 0, limit)); };
-        return box2i(clamped(r.minX - m, uiWidth_), clamped(r.minY - m, uiHeight_), clamped(r.maxX + m, uiWidth_),
-                     clamped(r.maxY + m, uiHeight_));
-    };
-    auto relit = [&](const box2i& r) {
-        for (const box2i& area : relightDirty_)
-            if (area.contains(r)) return true;
-        return false;
-    };
+    auto grown = [&](int64_t value, int64_t limit) { return int(std::clamp<int64_t>(value, 0, limit)); };
     composite_.clear();
-    for (const box2i& r : pbrDirty_) composite_.pushBack(relit(r) ? r : grown(r));
+    for (const box2i& r : pbrDirty_)
+        composite_.pushBack(box2i(grown(r.minX - m, uiWidth_), grown(r.minY - m, uiHeight_),
+                                  grown(r.maxX + m, uiWidth_), grown(r.maxY + m, uiHeight_)));
     compositeDisjoint_.clear();
     removeOverlappingAreas(composite_, compositeDisjoint_); // composite_ keeps the same union
-    temporary_.clear();
-    for (const box2i& r : relightDirty_) temporary_.pushBack(grown(r));
-    relight_.clear();
-    removeOverlappingAreas(temporary_, relight_);
-    relightOnly_.clear();
-    subtractAreas(spanOf(relight_), spanOf(compositeDisjoint_), temporary_, relightOnly_);
-    // What was owed and is not brought again is composited before anything is redrawn.
-    cut_.clear();
-    cut_.append(compositeDisjoint_.data(), compositeDisjoint_.length());
-    cut_.append(relightOnly_.data(), relightOnly_.length());
-    settle_.clear();
-    subtractAreas(spanOf(deferred_), spanOf(cut_), temporary_, settle_);
-    // Tiles: a grid cell's part of the changes is composited as one tile where the areas to
-    // relight fill out its bounds (those pixels come out the same now as later).
-    settleTiles_.clear();
-    tileAreasOnGrid(spanOf(settle_), {}, kTileSize, coverWork_, settleTiles_);
-    tiles_.clear();
-    tileAreasOnGrid(spanOf(compositeDisjoint_), spanOf(cut_), kTileSize, coverWork_, tiles_);
 
-    // Shown: the composite areas as they came (raw widgets draw per area, and an area's cut can
-    // move an anti-aliased edge), what the tiles took along, and what settles.
     display_.clear();
     display_.append(composite_.data(), composite_.length());
-    subtractAreas(spanOf(tiles_), spanOf(compositeDisjoint_), temporary_, display_);
-    // What settles is shown in the areas it was owed with, whole: the raw layer is drawn over
-    // them as it would have been when they were brought.
-    if (!settle_.empty())
-        for (const box2i& r : deferredShown_) display_.pushBack(r.intersection(ui));
     display_.append(rawDirty_.data(), rawDirty_.length());
     displayDisjoint_.clear();
     removeOverlappingAreas(display_, displayDisjoint_);
@@ -201,17 +157,11 @@ void GUIGraphics::doDraw(WindowPixelFormat pixelFormat) {
     // No buffers for this size yet (no resize came): nothing to draw into; the dirt stays.
     if (windowBuffer_ == nullptr || composited_.width() != uiWidth_ || composited_.height() != uiHeight_) return;
     recomputeDrawLists();
-    compositeTiles(spanOf(settleTiles_), composited_.toRef()); // from the layers they were owed for
     if (!pbrDirty_.empty()) {
         redrawElementsPBR();
         regenerateMipmaps();
     }
     compositeGUI(composited_.toRef());
-    // Owed from now on: what is to be relit and was not composited.
-    deferred_.clear();
-    subtractAreas(spanOf(relightOnly_), spanOf(tiles_), temporary_, deferred_);
-    deferredShown_.clear();
-    if (!deferred_.empty()) deferredShown_.append(relight_.data(), relight_.length());
     // The shown areas start again from the composited picture; the raw layer goes on top.
     forEachRowBand(threadPool_, spanOf(displayDisjoint_), bands_, [&](box2i r) {
         for (int y = r.minY; y < r.maxY; ++y)
@@ -226,15 +176,9 @@ void GUIGraphics::doDraw(WindowPixelFormat pixelFormat) {
     resizeContent(pixelFormat);
     rawDirty_.clear();
     pbrDirty_.clear();
-    relightDirty_.clear();
     // Drawn: a draw request before the next tick has nothing to redo.
     composite_.clear();
     compositeDisjoint_.clear();
-    relight_.clear();
-    relightOnly_.clear();
-    settle_.clear();
-    settleTiles_.clear();
-    tiles_.clear();
     display_.clear();
     displayDisjoint_.clear();
     windowRects_.clear();
@@ -351,11 +295,11 @@ void GUIGraphics::regenerateMipmaps() {
     }
 }
 
-void GUIGraphics::compositeGUI(ImageRef<RGBA> output) { compositeTiles(spanOf(tiles_), output); }
-
-void GUIGraphics::compositeTiles(std::span<const box2i> tiles, ImageRef<RGBA> output) {
-    if (tiles.empty()) return;
-    compositor_->compositeTile(output, tiles, diffuse_, material_, depth_, profiler());
+void GUIGraphics::compositeGUI(ImageRef<RGBA> output) {
+    tiles_.clear();
+    tileAreas(spanOf(compositeDisjoint_), kTileSize, kTileSize, tiles_);
+    if (tiles_.empty()) return;
+    compositor_->compositeTile(output, spanOf(tiles_), diffuse_, material_, depth_, profiler());
 }
 
 void GUIGraphics::reorderComponents(WindowPixelFormat pixelFormat) {

@@ -29,16 +29,6 @@ constexpr int kMaxResizedSide = 4096;
 // band makes its own weights, which costs little against its rows).
 constexpr int kMinResampleRows = 32;
 constexpr int kResampleBandsPerFrame = 4;
-// A change marks the disc the look covers in strips of at least this many rows, at most this
-// many strips.
-constexpr float kMinStripRows = 8;
-constexpr int kMaxStrips = 16;
-// The reach of the picture's drawing past its outermost covered texel (its bicubic taps' reach,
-// in texels), what the trail's anti-aliasing adds past its outer radius, and a pixel for the
-// rounding of the drawing's own bounds.
-constexpr float kPictureTapReach = 4.0f;
-constexpr float kTrailEdge = 1.0f;
-constexpr float kRounding = 1.0f;
 // Rows near the knob's middle cost the most: more, taller bands than the usual even the load out,
 // and even a small knob wakes the workers.
 constexpr RowBandShape kKnobBands{.minRows = 16, .bandsPerWorker = 4, .minSharedPixels = 0};
@@ -301,63 +291,13 @@ UIImageKnob::UIImageKnob(UIContext* context, KnobImage* knobImage, Parameter* pa
     fatalUnless(knobImage != nullptr, "UIImageKnob: no knob picture");
 }
 
-UIImageKnob::~UIImageKnob() {
-    // A host thread's change must not reach markChanged once this part is gone: the listener
-    // goes now, not in UIKnob's destructor (going twice is harmless), and no call is then in
-    // flight.
-    param()->removeListener(this);
-}
+UIImageKnob::~UIImageKnob() = default;
 
 void UIImageKnob::reflow() {
     if (knobImage_->isLegacy())
         prepareLegacyMaps();
     else
         lazyResizeBADAMA16(context()->globalImageResizer());
-    lookReach_.store(findLookReach(), std::memory_order_relaxed);
-}
-
-float UIImageKnob::findLookReach() const {
-    if (knobImage_->isLegacy()) return -1; // its frames fill the knob's square
-    const Geometry g = geometry();
-    float reach = 0;
-    if (resizedStrip_.numLevels() > 0 && coveredRadius_ >= 0) {
-        if (!(oversampleTexture > 0)) return -1; // the drawing is then not bounded
-        reach = (coveredRadius_ + kPictureTapReach) / oversampleTexture;
-    }
-    if (hasTrail) {
-        const float trail = std::hypot(trailOffsetX, trailOffsetY) * g.radius + trailRadiusMax * g.halfSide;
-        reach = std::max(reach, trail + kTrailEdge);
-    }
-    reach += kRounding;
-    return std::isfinite(reach) ? reach : -1;
-}
-
-void UIImageKnob::markChanged() {
-    const float reach = lookReach();
-    const box2i p = position();
-    const Geometry g = geometryOf(p, 0); // the centre only: knobRadius is not ours to read here
-    const float halfW = float(p.width()) / 2, halfH = float(p.height()) / 2;
-    // Unknown, or as far as the widget's corners: the whole widget.
-    if (!(reach >= 0) || context() == nullptr ||
-        double(reach) * reach >= double(halfW) * halfW + double(halfH) * halfH) {
-        UIKnob::markChanged();
-        return;
-    }
-    // Strips of rows, each as wide as the disc is at its row nearest the centre; the PBR list
-    // first, so that a tick taking the lists between the two never relights what it did not redraw.
-    const box2i local(0, 0, p.width(), p.height());
-    const int strips = std::clamp(int(2 * reach / kMinStripRows), 1, kMaxStrips);
-    const double top = double(g.centerY) - reach, step = 2.0 * reach / strips;
-    for (int k = 0; k < strips; ++k) {
-        const double a = top + step * k, b = a + step;
-        const double nearest =
-            (a <= g.centerY && g.centerY <= b) ? 0.0 : std::min(std::abs(a - g.centerY), std::abs(b - g.centerY));
-        const double half = std::sqrt(std::max(0.0, double(reach) * reach - nearest * nearest));
-        const box2i strip(int(std::floor(g.centerX - half)), int(std::floor(a)), int(std::ceil(g.centerX + half)) + 1,
-                          int(std::ceil(b)) + 1);
-        setDirty(strip.intersection(local), UILayer::byFlags);
-    }
-    context()->dirtyListRelight.addRect(p);
 }
 
 void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
@@ -429,7 +369,6 @@ void UIImageKnob::prepareLegacyMaps() {
 
 void UIImageKnob::drawKnob(const PBRLayers& layers, std::span<const box2i> dirtyRects) {
     if (!knobImage_->isLegacy()) lazyResizeBADAMA16(nullptr);
-    lookReach_.store(findLookReach(), std::memory_order_relaxed);
     const float theta = float((long double)getValueAngle() + kQuarterTurn);
     const float cosTheta = std::cos(theta), sinTheta = std::sin(theta);
     const UIContext* ctx = context();

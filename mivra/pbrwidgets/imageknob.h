@@ -21,13 +21,7 @@
 // A large knob is the slowest element of a frame, so it draws alone in its PBR batch: the batch
 // of one runs on the window's thread, which shares the knob's rows among the pool's workers in
 // bands (each band's pixels written by one task, every pixel as a single task would).
-//
-// What a change of its look (value, hover, drag) can change is the disc its picture and trail
-// cover, not its whole square: that disc, as strips of rows, goes on the PBR list and the whole
-// widget on the relight list, so a turning knob redraws and relights its disc frame by frame
-// and the rest of its square is lit again once it stops.
 
-#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -118,18 +112,12 @@ public:
 
     void reflow() override;
     void drawKnob(const PBRLayers& layers, std::span<const box2i> dirtyRects) override;
-    void markChanged() override;
-    // How far from the knob centre the look draws at most, as the last reflow or drawing found
-    // it; negative when it may draw anywhere in the widget.
-    float lookReach() const { return lookReach_.load(std::memory_order_relaxed); }
     // Resamples the BADAMA16 frames when the oversampled size changed. The resampling calls the
     // resampler directly, so `resizer` may be null (the drawing passes none).
     virtual void lazyResizeBADAMA16(ImageResizer* resizer);
 
 private:
     void prepareLegacyMaps();
-    // lookReach for the current size, properties and frames.
-    float findLookReach() const;
     void drawBADAMA16(const PBRLayers& part, float cosTheta, float sinTheta, uint8_t emission);
     void drawLegacy(const PBRLayers& part, float cosTheta, float sinTheta, uint8_t emission);
 
@@ -141,8 +129,6 @@ private:
     // How far from the frame centre the resized frames have texels that are not transparent
     // (-1: none); the drawing visits no pixel that maps farther out.
     float coveredRadius_ = -1;
-    // findLookReach as last found, for markChanged on any thread.
-    std::atomic<float> lookReach_{-1.0f};
     // Legacy strip: the frames at the widget's size, and one frame of scratch.
     Mipmap<L16> coverageMap_;
     Mipmap<L16> depthMap_;

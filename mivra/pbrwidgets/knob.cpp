@@ -47,9 +47,8 @@ UIKnob::Colours UIKnob::colours() const {
                    litTrailDiffuse, unlitTrailDiffuse, litTrailDiffuseAlt};
 }
 
-UIKnob::Geometry UIKnob::geometry() const { return geometryOf(position(), knobRadius); }
-
-UIKnob::Geometry UIKnob::geometryOf(box2i p, float knobRadius) {
+UIKnob::Geometry UIKnob::geometry() const {
+    const box2i p = position();
     const int w = p.width(), h = p.height();
     const int s = std::min(w, h);
     const int x0 = w > h ? (w - h) / 2 : 0;
@@ -75,9 +74,7 @@ float UIKnob::getValueAngle() const {
 
 void UIKnob::clearCrosspoints() { locks_.clear(); }
 
-void UIKnob::onParameterChanged(Parameter*) { markChanged(); }
-
-void UIKnob::markChanged() { setDirtyWhole(UILayer::byFlags); }
+void UIKnob::onParameterChanged(Parameter*) { setDirtyWhole(UILayer::byFlags); }
 
 bool UIKnob::insideDisc(int x, int y) const {
     const Geometry g = geometry();
@@ -90,7 +87,7 @@ void UIKnob::onMouseEnter() { param_->beginParamHover(); }
 void UIKnob::onMouseExit() {
     param_->endParamHover();
     mouseOverDisc_ = false;
-    markChanged();
+    setDirtyWhole(UILayer::byFlags);
 }
 
 Click UIKnob::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, MouseState state) {
@@ -104,19 +101,19 @@ Click UIKnob::onMouseClick(int x, int y, MouseButton, bool isDoubleClick, MouseS
 
 void UIKnob::onMouseMove(int x, int y, int, int, MouseState) {
     mouseOverDisc_ = insideDisc(x, y);
-    markChanged();
+    setDirtyWhole(UILayer::byFlags);
 }
 
 void UIKnob::onBeginDrag() {
     locks_.beginDrag(param_->getNormalized());
     param_->beginParamEdit();
-    markChanged();
+    setDirtyWhole(UILayer::byFlags);
 }
 
 void UIKnob::onStopDrag() {
     param_->endParamEdit();
     clearCrosspoints(); // the hook derived knobs may extend: a knob's locks end with its drag
-    markChanged();
+    setDirtyWhole(UILayer::byFlags);
 }
 
 void UIKnob::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
@@ -140,7 +137,7 @@ void UIKnob::onMouseDrag(int x, int y, int dx, int dy, MouseState state) {
 }
 
 void UIKnob::onAnimate(double dt, double) {
-    if (easeToward(dragAnimation_, isDragged() ? 1.0 : 0.0, animationTimeConstant, dt)) markChanged();
+    if (easeToward(dragAnimation_, isDragged() ? 1.0 : 0.0, animationTimeConstant, dt)) setDirtyWhole(UILayer::byFlags);
 }
 
 void UIKnob::onDrawPBR(ImageRef<RGBA> diffuseMap, ImageRef<L16> depthMap, ImageRef<RGBA> materialMap,

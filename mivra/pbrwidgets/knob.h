@@ -125,8 +125,6 @@ public:
         float radius = 0;    // R = knobRadius × s / 2
     };
     Geometry geometry() const;
-    // The same for a widget at `position`.
-    static Geometry geometryOf(box2i position, float knobRadius);
 
     Parameter* param() const { return param_; }
     float dragAnimation() const { return dragAnimation_; }
@@ -161,9 +159,6 @@ protected:
     // For subclasses that draw with more element flags (aloneInPBRBatch).
     UIKnob(UIContext* context, Parameter* param, uint32_t extraFlags);
     bool isDragged() const { return context()->dragged == this; }
-    // The look changed (value, hover, drag, press animation): here the whole widget is to be
-    // redrawn. From any thread (a parameter's listener).
-    virtual void markChanged();
     // Distance from the knob centre is below the half side.
     bool insideDisc(int x, int y) const;
     void drawTrailWith(const Colours& colours, const PBRLayers& layers, std::span<const box2i> dirtyRects);

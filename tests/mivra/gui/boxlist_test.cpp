@@ -171,41 +171,6 @@ TEST(SubtractAreas, DisjointPiecesOfWhatTheCutLeaves) {
     }
 }
 
-TEST(TileAreasOnGrid, CellsOfTheGridAndTheirPiecesMergedWhereTheyFillOrMayTakeAlong) {
-    const struct {
-        const char* why;
-        std::vector<box2i> areas, within;
-        int size;
-        std::vector<box2i> expected;
-    } cases[] = {
-        {"an area is cut along the grid from the origin, not from its corner",
-         {box2i(30, 10, 100, 40)}, {}, 64,
-         {box2i(30, 10, 64, 40), box2i(64, 10, 100, 40)}},
-        {"thin areas that fill a rectangle in a cell make one tile",
-         {box2i(0, 0, 64, 20), box2i(0, 20, 64, 64), box2i(0, 64, 64, 70)}, {}, 64,
-         {box2i(0, 0, 64, 64), box2i(0, 64, 64, 70)}},
-        {"a staircase stays pieces when nothing may be taken along",
-         {box2i(10, 0, 50, 16), box2i(0, 16, 60, 32)}, {}, 64,
-         {box2i(10, 0, 50, 16), box2i(0, 16, 60, 32)}},
-        {"a staircase becomes its bounds when the rest of them may be taken along",
-         {box2i(10, 0, 50, 16), box2i(0, 16, 60, 32)},
-         {box2i(10, 0, 50, 16), box2i(0, 16, 60, 32), box2i(0, 0, 10, 16), box2i(50, 0, 64, 16)}, 64,
-         {box2i(0, 0, 60, 32)}},
-        {"bounds that reach past what may be taken along stay pieces",
-         {box2i(10, 0, 50, 16), box2i(0, 16, 60, 32)}, {box2i(0, 0, 10, 16)}, 64,
-         {box2i(10, 0, 50, 16), box2i(0, 16, 60, 32)}},
-        {"areas left of and above the origin", {box2i(-70, -10, -60, 10)}, {}, 64,
-         {box2i(-70, -10, -64, 0), box2i(-64, -10, -60, 0), box2i(-70, 0, -64, 10), box2i(-64, 0, -60, 10)}},
-        {"areas that cover nothing give nothing", {box2i(0, 0, 0, 9), box2i(9, 9, 1, 1)}, {}, 64, {}},
-    };
-    for (const auto& c : cases) {
-        Vec<box2i> pieces, tiles;
-        tileAreasOnGrid(std::span<const box2i>(c.areas.data(), c.areas.size()),
-                        std::span<const box2i>(c.within.data(), c.within.size()), c.size, pieces, tiles);
-        EXPECT_EQ(std::vector<box2i>(tiles.begin(), tiles.end()), c.expected) << c.why;
-    }
-}
-
 TEST(RowBands, WholeRowsCoveringEachAreaAtMostTheCountAskedFor) {
     const struct {
         std::vector<box2i> areas;
@@ -226,10 +191,9 @@ TEST(RowBands, WholeRowsCoveringEachAreaAtMostTheCountAskedFor) {
 }
 
 TEST(TileAreasDeath, TilesWithoutSizeStop) {
-    Vec<box2i> tiles, pieces;
+    Vec<box2i> tiles;
     const box2i areas[] = {box2i(0, 0, 10, 10)};
     EXPECT_DEATH(tileAreas(areas, 0, 64, tiles), "positive size");
-    EXPECT_DEATH(tileAreasOnGrid(areas, {}, 0, pieces, tiles), "positive size");
 }
 
 } // namespace

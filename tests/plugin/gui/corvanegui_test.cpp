@@ -387,14 +387,11 @@ TEST(EditorTeardown, HostThreadChangesDuringTheEditorsLifeAndDeath) {
         stopAutomation();
 
         if (round > 0) {
-            // The lists, appended: a picture knob redraws only the disc of its picture and marks
-            // the rest of its rectangle to relight.
-            mivra::Vec<box2i> dirty;
+            mivra::Vec<box2i> dirty; // both lists, appended
             auto pullDirty = [&] {
                 dirty.clear();
                 editor->uiContext().dirtyListPBR.pullAllRectangles(dirty);
                 editor->uiContext().dirtyListRaw.pullAllRectangles(dirty);
-                editor->uiContext().dirtyListRelight.pullAllRectangles(dirty);
             };
             pullDirty();
             changeEverythingFromAHostThread(*client, round % 2 ? 0.25 : 0.75);
