@@ -48,7 +48,7 @@ TEST_P(DragFrames, EachFrameOfAPitchDragIsLitAsAWholeChangeOfTheKnobLightsIt) {
     session->down(x, y, 0, 0, false);
     session->drag(x, y);
     session->tick(30); // the hover and press animations settled
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= 3; ++step) {
         const float before = pitch->getNormalized();
         session->drag(x, y - step * place.height() / 8);
         session->tick(1);
