@@ -65,6 +65,11 @@ TEST_P(DragFrames, EachFrameOfAPitchDragIsLitAsAWholeChangeOfTheKnobLightsIt) {
     session->up(x, y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, DragFrames, ::testing::Values(1.0, 3.5));
+// The largest size opens slowly under the sanitizers (12 s): it runs only when asked for (-L long).
+#if defined(DRAG_FRAMES_LARGEST)
+INSTANTIATE_TEST_SUITE_P(Scales, DragFrames, ::testing::Values(3.5));
+#else
+INSTANTIATE_TEST_SUITE_P(Scales, DragFrames, ::testing::Values(1.0));
+#endif
 
 } // namespace
