@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mivra/core/fatal.h"
+#include "mivra/core/largeblock.h"
 #include "mivra/core/outofmemory.h"
 
 namespace mivra {
@@ -52,7 +53,15 @@ void OwnedImage<T>::size(int width, int height, int border, int borderRight, int
 
     void* grown = nullptr;
     if (bytes != 0) {
-        grown = checkedRealloc(buffer_, size_t(bytes + align - 1)); // a refusal leaves everything as it was
+        // A refusal leaves everything as it was. A large picture takes a fresh block laid out for
+        // huge pages (its old pixels are not kept anyway).
+        const size_t need = size_t(bytes + align - 1);
+        if (need >= kLargeBlockBytes) {
+            grown = checkedLargeBlock(need);
+            std::free(buffer_);
+        } else {
+            grown = checkedRealloc(buffer_, need);
+        }
     } else {
         std::free(buffer_);
     }

@@ -90,6 +90,27 @@ void removeOverlappingAreas(Vec<box2i>& boxes, Vec<box2i>& filtered) {
     }
 }
 
+void subtractAreas(std::span<const box2i> areas, std::span<const box2i> cut, Vec<box2i>& work, Vec<box2i>& rest) {
+    for (const box2i& area : areas) {
+        if (coversNothing(area)) continue;
+        // The pieces left of `area` after each cut, cut again by the next.
+        work.clear();
+        work.pushBack(area);
+        for (const box2i& c : cut) {
+            if (coversNothing(c)) continue;
+            for (size_t i = work.length(); i-- > 0;) {
+                const box2i piece = work[i];
+                const box2i overlap = piece.intersection(c);
+                if (overlap.empty()) continue;
+                work.removeSwapLast(i);
+                appendPartsOutside(piece, overlap, work);
+            }
+            if (work.empty()) break;
+        }
+        rest.append(work.data(), work.length());
+    }
+}
+
 void tileAreas(std::span<const box2i> areas, int maxWidth, int maxHeight, Vec<box2i>& splitted) {
     fatalUnless(maxWidth > 0 && maxHeight > 0, "tileAreas: tiles must have a positive size");
     for (const box2i& area : areas) {

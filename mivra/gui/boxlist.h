@@ -44,6 +44,11 @@ private:
 // union of the rectangles of `boxes` that cover something. `boxes` is the work list and changes.
 void removeOverlappingAreas(Vec<box2i>& boxes, Vec<box2i>& filtered);
 
+// Appends to `rest` (not cleared first) pairwise disjoint rectangles covering exactly the part
+// of the union of `areas` (pairwise disjoint) outside every rectangle of `cut`. `work` is
+// scratch.
+void subtractAreas(std::span<const box2i> areas, std::span<const box2i> cut, Vec<box2i>& work, Vec<box2i>& rest);
+
 // Appends to `splitted` the tiles of every area, in rows from the top, left to right within a
 // row, none larger than maxWidth by maxHeight (both positive); the tiles of an area cover it
 // exactly. Areas that cover nothing yield nothing.

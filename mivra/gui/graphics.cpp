@@ -14,11 +14,13 @@
 #include "mivra/gui/graphics.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
 #include "mivra/client/client.h"
 #include "mivra/core/fatal.h"
+#include "mivra/core/largeblock.h"
 #include "mivra/core/log.h"
 #include "mivra/core/nogc.h"
 #include "mivra/core/outofmemory.h"
@@ -32,7 +34,9 @@ namespace {
 
 // The pool: one worker per processor core, at most three.
 constexpr int kMaxWorkers = 3;
-constexpr int kWindowBufferAlignment = 16;
+// What the window buffer needs; malloc, and so checkedLargeBlock, gives it.
+constexpr size_t kWindowBufferAlignment = 16;
+static_assert(kWindowBufferAlignment <= alignof(std::max_align_t));
 
 // Plug-in formats whose hosts resize the view themselves, or only after the editor did.
 constexpr int32_t kFormatResizedAfterTheEditor = 0;
@@ -246,7 +250,7 @@ void GUIGraphics::resizeTo(int width, int height) {
         recomputePurelyDerivedRectangles();
     }
     const box2i whole(0, 0, uiWidth, uiHeight);
-    if (position() != whole) setPosition(whole); // the editor lays its widgets out here
+    if (position() != whole) setPosition(whole);
     if (uiChanged) resizeUIBuffers();
     if (windowChanged) resizeWindowBuffer();
 }
@@ -270,7 +274,7 @@ void GUIGraphics::resizeWindowBuffer() {
     // One spare row; sized in 64 bits (a view is at most 16384 pixels a side). The old block goes
     // only once the new one is there.
     const size_t bytes = (size_t(windowHeight_) + 1) * size_t(windowWidth_) * 4;
-    void* buffer = checkedAlignedAlloc(kWindowBufferAlignment, bytes);
+    void* buffer = checkedLargeBlock(bytes);
     std::free(windowBuffer_);
     windowBuffer_ = static_cast<uint8_t*>(buffer);
     bufferWidth_ = windowWidth_;

@@ -182,7 +182,8 @@ private:
     // body(k) for every band k of bands_, on the pool (here when they are small).
     template <typename Body>
     void forEachBand(Body body);
-    // Pixels of the window buffer, width x height, in this byte order.
+    // Fills the window buffer around the UI area (which is copied over next) with opaque black in
+    // this byte order.
     void clearWindowBuffer(WindowPixelFormat pixelFormat);
     // (Re)allocates the UI-sized buffers.
     void resizeUIBuffers();

@@ -313,7 +313,12 @@ void GUIGraphics::clearWindowBuffer(WindowPixelFormat pixelFormat) {
     RGBA black{0, 0, 0, 0};
     reinterpret_cast<uint8_t*>(&black)[order.alphaByte] = 255;
     const ImageRef<RGBA> buffer = windowBuffer();
-    for (int y = 0; y < buffer.h; ++y) std::fill_n(buffer.scanline(y), buffer.w, black);
+    // The UI area is copied over right after: only what lies around it is filled.
+    const box2i window(0, 0, buffer.w, buffer.h);
+    temporary_.clear();
+    subtractAreas(std::span<const box2i>(&window, 1), std::span<const box2i>(&uiArea_, 1), coverWork_, temporary_);
+    for (const box2i& r : temporary_)
+        for (int y = r.minY; y < r.maxY; ++y) std::fill_n(buffer.scanline(y) + r.minX, r.width(), black);
 }
 
 void GUIGraphics::resizeContent(WindowPixelFormat pixelFormat) {

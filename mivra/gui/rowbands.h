@@ -53,6 +53,23 @@ void shareWithWorkers(ThreadPool& pool, int count, Body body) {
     pool.waitForCompletion();
 }
 
+// body(job, firstRow, endRow) for each of `jobs` pictures of `rows` rows (a resample, say), each
+// cut into bands of at least `minRows` rows, at most `maxBands` a picture, taken by the caller
+// and the pool's workers alike; on the caller alone without a pool or workers.
+template <typename Body>
+void forEachBandOfJobs(ThreadPool* pool, int jobs, int rows, int minRows, int maxBands, Body body) {
+    const int bands = std::clamp(rows / std::max(minRows, 1), 1, std::max(maxBands, 1));
+    const auto band = [&](int k) {
+        const int job = k / bands, b = k % bands;
+        body(job, int(int64_t(rows) * b / bands), int(int64_t(rows) * (b + 1) / bands));
+    };
+    if (pool == nullptr || pool->numThreads() == 0) {
+        for (int k = 0; k < jobs * bands; ++k) band(k);
+        return;
+    }
+    shareWithWorkers(*pool, jobs * bands, band);
+}
+
 // How the areas are cut and shared, for drawing whose rows differ more in cost than usual.
 struct RowBandShape {
     int minRows = kMinBandRows;

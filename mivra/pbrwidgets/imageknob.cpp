@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "mivra/core/nogc.h"
+#include "mivra/core/thread.h"
 #include "mivra/graphics/blend.h"
 #include "mivra/graphics/resample.h"
 #include "mivra/graphics/texelbatch.h"
@@ -24,6 +25,10 @@ constexpr long double kQuarterTurn = std::numbers::pi_v<long double> / 2.0L;
 // Oversampled frames larger than this on a side are not made (a script's nonsense factor would
 // otherwise ask for gigabytes); the body is then not drawn.
 constexpr int kMaxResizedSide = 4096;
+// The frames are resampled in bands of at least this many rows, at most this many a frame (each
+// band makes its own weights, which costs little against its rows).
+constexpr int kMinResampleRows = 32;
+constexpr int kResampleBandsPerFrame = 4;
 // Rows near the knob's middle cost the most: more, taller bands than the usual even the load out,
 // and even a small knob wakes the workers.
 constexpr RowBandShape kKnobBands{.minRows = 16, .bandsPerWorker = 4, .minSharedPixels = 0};
@@ -42,14 +47,21 @@ ImageRef<T> frame(ImageRef<T> strip, int k, int side) {
     return strip.crop(box2i(k * side, 0, (k + 1) * side, side));
 }
 
+// Rows [firstRow, endRow) of `from` resampled into `to`, or copied when the sizes agree.
+template <typename T>
+void resampleFrameRows(ImageRef<T> from, ImageRef<T> to, int firstRow, int endRow, ResizeLayout layout,
+                       ResizeSampleType type, ResizeFilter filter) {
+    if (from.w == to.w && from.h == to.h) {
+        for (int y = firstRow; y < endRow; ++y) std::memcpy(to.scanline(y), from.scanline(y), size_t(to.w) * sizeof(T));
+        return;
+    }
+    resizeImageRows(from, to, firstRow, endRow, layout, type, filter);
+}
+
 // Resamples `from` into `to`, or copies it when the sizes agree.
 template <typename T>
 void resampleFrame(ImageRef<T> from, ImageRef<T> to, ResizeLayout layout, ResizeSampleType type, ResizeFilter filter) {
-    if (from.w == to.w && from.h == to.h) {
-        for (int y = 0; y < to.h; ++y) std::memcpy(to.scanline(y), from.scanline(y), size_t(to.w) * sizeof(T));
-        return;
-    }
-    resizeImage(from, to, layout, type, filter);
+    resampleFrameRows(from, to, 0, to.h, layout, type, filter);
 }
 
 uint8_t to8(float sample16) { return uint8_t(clampedTrunc(sample16 / 257.0f + 0.5f, 0, 255)); }
@@ -306,12 +318,15 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
     resizedStrip_.size(0, 3 * wt, ht);
     const ImageRef<RGBA16> source = stripRGBA16(knobImage_->image);
     const ImageRef<RGBA16> target = resizedStrip_.level(0).toRef();
-    for (int k = 0; k < 3; ++k) {
+    // The three frames in bands of rows, shared with the pool's workers: this runs on the window's
+    // thread (a reflow, or the drawing of a knob that draws alone), which hands out the pool's loops.
+    ThreadPool* pool = context() != nullptr ? context()->globalThreadPool() : nullptr;
+    forEachBandOfJobs(pool, 3, ht, kMinResampleRows, kResampleBandsPerFrame, [&](int k, int firstRow, int endRow) {
         // Depth (frame 1) through the sharper kernel made for data, the colours through the other.
         const ResizeFilter filter = k == 1 ? ResizeFilter::mks2021 : ResizeFilter::mks2013HalfSharp;
-        resampleFrame(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)),
-                      ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
-    }
+        resampleFrameRows(frame(source, k, f), target.crop(box2i(k * wt, 0, (k + 1) * wt, ht)), firstRow, endRow,
+                          ResizeLayout::rgbaPremultiplied, ResizeSampleType::uint16, filter);
+    });
     coveredRadius_ = farthestCoveredTexel(target, wt, ht);
     resizedWidth_ = wt;
     resizedHeight_ = ht;

@@ -22,33 +22,38 @@ using mivra::RGBA;
 
 namespace {
 
-// Both layers resample with the sharp blend of Magic Kernels.
+// Both layers resample with the sharp blend of Magic Kernels; the raw layer in bands of at least
+// this many rows on the pool.
 constexpr ResizeFilter kLayerFilter = ResizeFilter::mks2013HalfSharp;
+constexpr int kMinResampleRows = 32;
 
 // Rebuilds `resized` at w x h from `source` unless it already has that size: rows copied when the
 // sizes agree, else resampled. True when it rebuilt it. A source the resampler refuses (an empty
 // picture) gives a transparent copy, which draws nothing. A resample that runs out of memory
 // leaves no copy, so that the next draw makes it again.
 bool prepare(const OwnedImage<RGBA>& source, OwnedImage<RGBA>& resized, box2i position, ResizeLayout layout,
-             ResizeSampleType type) {
+             ResizeSampleType type, mivra::ThreadPool* pool = nullptr) {
     const int w = std::max(position.width(), 0);
     const int h = std::max(position.height(), 0);
     if (resized.width() == w && resized.height() == h) return false;
     resized.size(w, h);
     if (w == 0 || h == 0) return true;
-    if (source.width() == w && source.height() == h) {
-        for (int y = 0; y < h; ++y) std::memcpy(resized.scanline(y), source.scanline(y), size_t(w) * sizeof(RGBA));
-        return true;
-    }
-    bool resampled = false;
+    const int bands = pool != nullptr ? mivra::kBandsPerWorker * (pool->numThreads() + 1) : 1;
     try {
-        resampled = mivra::resizeImage(source.toRef(), resized.toRef(), layout, type, kLayerFilter);
+        mivra::forEachBandOfJobs(pool, 1, h, kMinResampleRows, bands, [&](int, int firstRow, int endRow) {
+            if (source.width() == w && source.height() == h) {
+                for (int y = firstRow; y < endRow; ++y)
+                    std::memcpy(resized.scanline(y), source.scanline(y), size_t(w) * sizeof(RGBA));
+            } else if (!mivra::resizeImageRows(source.toRef(), resized.toRef(), firstRow, endRow, layout, type,
+                                               kLayerFilter)) {
+                for (int y = firstRow; y < endRow; ++y)
+                    std::memset(static_cast<void*>(resized.scanline(y)), 0, size_t(w) * sizeof(RGBA));
+            }
+        });
     } catch (...) {
         resized.size(0, 0);
         throw;
     }
-    if (!resampled)
-        for (int y = 0; y < h; ++y) std::memset(static_cast<void*>(resized.scanline(y)), 0, size_t(w) * sizeof(RGBA));
     return true;
 }
 
@@ -149,7 +154,8 @@ UIRawLayer::UIRawLayer(mivra::UIContext* context, const OwnedImage<RGBA>& source
 void UIRawLayer::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
     // Colour is resampled in linear light, weighted by alpha unless the picture is premultiplied.
     const ResizeLayout layout = premul ? ResizeLayout::rgbaPremultiplied : ResizeLayout::rgba;
-    if (prepare(source_, resized_, position(), layout, ResizeSampleType::uint8SRGB)) {
+    // Drawn alone in its raw batch, on the window's thread: the resample can take the pool.
+    if (prepare(source_, resized_, position(), layout, ResizeSampleType::uint8SRGB, context()->globalThreadPool())) {
         preparations_.fetch_add(1, std::memory_order_relaxed);
         if (saturation != 1.0f) applySaturation(resized_.toRef(), saturation);
     }

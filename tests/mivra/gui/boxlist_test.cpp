@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/mivra/gui/boxcover.h"
@@ -111,6 +112,62 @@ TEST(TileAreas, RowsFromTheTopSmallerTilesAtTheEdges) {
         const box2i areas[] = {c.area};
         tileAreas(areas, c.tileWidth, c.tileHeight, tiles);
         EXPECT_EQ(std::vector<box2i>(tiles.begin(), tiles.end()), c.expected) << testutil::describe({c.area});
+    }
+}
+
+// The union of `boxes`, minus `cut`, as the cells of the grid of their coordinates: a reference
+// that needs no rectangle arithmetic.
+std::vector<box2i> remainderByCells(const std::vector<box2i>& boxes, const std::vector<box2i>& cut) {
+    std::vector<int32_t> xs, ys;
+    for (const auto* list : {&boxes, &cut})
+        for (const box2i& b : *list) {
+            xs.insert(xs.end(), {b.minX, b.maxX});
+            ys.insert(ys.end(), {b.minY, b.maxY});
+        }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    std::vector<box2i> cells;
+    for (size_t j = 0; j + 1 < ys.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const box2i cell(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            if (coversNothing(cell)) continue;
+            auto inside = [&](const std::vector<box2i>& list) {
+                for (const box2i& b : list)
+                    if (!coversNothing(b) && b.contains(cell)) return true;
+                return false;
+            };
+            if (inside(boxes) && !inside(cut)) cells.push_back(cell);
+        }
+    return cells;
+}
+
+TEST(SubtractAreas, DisjointPiecesOfWhatTheCutLeaves) {
+    const struct {
+        const char* why;
+        std::vector<box2i> areas, cut;
+        size_t pieces; // at most
+    } cases[] = {
+        {"a hole in the middle leaves four parts", {box2i(0, 0, 30, 30)}, {box2i(10, 10, 20, 20)}, 4},
+        {"a cut over everything leaves nothing", {box2i(0, 0, 10, 10), box2i(10, 0, 20, 10)}, {box2i(-5, -5, 25, 15)}, 0},
+        {"a cut elsewhere leaves the area whole", {box2i(0, 0, 10, 10)}, {box2i(10, 0, 20, 10)}, 1},
+        {"several cuts, several areas",
+         {box2i(0, 0, 40, 20), box2i(0, 20, 10, 50)},
+         {box2i(5, 5, 15, 45), box2i(30, -10, 50, 8), box2i(0, 30, 3, 31)},
+         12},
+        {"cuts that cover nothing cut nothing", {box2i(0, 0, 10, 10)}, {box2i(5, 5, 5, 9), box2i(9, 9, 1, 1)}, 1},
+        {"areas that cover nothing give nothing", {box2i(4, 4, 4, 8), box2i(9, 9, 2, 2)}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        Vec<box2i> work, rest;
+        rest.pushBack(box2i(100, 100, 101, 101));
+        subtractAreas(std::span<const box2i>(c.areas.data(), c.areas.size()),
+                      std::span<const box2i>(c.cut.data(), c.cut.size()), work, rest);
+        ASSERT_GE(rest.length(), 1u);
+        EXPECT_EQ(rest[0], box2i(100, 100, 101, 101)) << c.why << ": appended after what was there";
+        const std::vector<box2i> out(rest.begin() + 1, rest.end());
+        EXPECT_TRUE(testutil::pairwiseDisjoint(out)) << c.why;
+        EXPECT_TRUE(testutil::sameCover(out, remainderByCells(c.areas, c.cut))) << c.why;
+        EXPECT_LE(out.size(), c.pieces) << c.why;
     }
 }
 

@@ -1,6 +1,7 @@
 // The raw widgets that share their rows among the pool's workers in bands: the picture layer in
-// both blends and the colour grade, drawn with a pool, equal the drawing on one thread, over
-// areas large enough to be shared and areas drawn on the caller.
+// both blends (its picture copied, or resampled in bands at a new size) and the colour grade,
+// drawn with a pool, equal the drawing on one thread, over areas large enough to be shared and
+// areas drawn on the caller.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,10 +23,10 @@ using mivra::testutil::FakeRoot;
 
 constexpr int kWidth = 300, kHeight = 260;
 
-void fillPattern(OwnedImage<RGBA>& image, int seed) {
-    image.size(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+void fillPattern(OwnedImage<RGBA>& image, int seed, int width = kWidth, int height = kHeight) {
+    image.size(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             image.pixel(x, y) = RGBA{uint8_t(x * 7 + y * 3 + seed), uint8_t(x * 5 + seed), uint8_t(y * 11),
                                      uint8_t(x * y + seed)};
 }
@@ -36,14 +37,17 @@ bool samePixels(const OwnedImage<RGBA>& a, const OwnedImage<RGBA>& b) {
     return true;
 }
 
-enum class Widget { straightLayer, premultipliedLayer, grade };
+enum class Widget { straightLayer, premultipliedLayer, resampledLayer, grade };
 
 // The widget over the whole of `map` in a stand-in editor with `pool` (null: none), drawn once.
 void draw(Widget widget, mivra::ThreadPool* pool, std::span<const box2i> areas, OwnedImage<RGBA>& map) {
     FakeRoot root;
     root.threadPool = pool;
     OwnedImage<RGBA> source;
-    fillPattern(source, 1);
+    if (widget == Widget::resampledLayer)
+        fillPattern(source, 1, 170, 130);
+    else
+        fillPattern(source, 1);
     fillPattern(map, 2);
     mivra::UIElement* element;
     if (widget == Widget::grade) {
@@ -68,7 +72,7 @@ TEST(RawRowBands, SharedAmongWorkersEveryPixelIsAsOneThreadDrawsIt) {
         {box2i(0, 0, kWidth, 7)},                          // fewer rows than a band
     };
     mivra::ThreadPool pool(3);
-    for (Widget widget : {Widget::straightLayer, Widget::premultipliedLayer, Widget::grade}) {
+    for (Widget widget : {Widget::straightLayer, Widget::premultipliedLayer, Widget::resampledLayer, Widget::grade}) {
         for (const std::vector<box2i>& areas : areaSets) {
             SCOPED_TRACE(testing::Message() << "widget " << int(widget) << ", first area " << areas[0].minX << ","
                                             << areas[0].minY << " " << areas[0].maxX << "," << areas[0].maxY);
