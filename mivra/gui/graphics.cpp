@@ -250,7 +250,7 @@ void GUIGraphics::resizeTo(int width, int height) {
         recomputePurelyDerivedRectangles();
     }
     const box2i whole(0, 0, uiWidth, uiHeight);
-    if (position() != whole) setPosition(whole);
+    if (position() != whole) setPosition(whole); // the editor lays its widgets out here
     if (uiChanged) resizeUIBuffers();
     if (windowChanged) resizeWindowBuffer();
 }
