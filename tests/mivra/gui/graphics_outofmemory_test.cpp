@@ -133,6 +133,18 @@ private:
     bool made_ = false;
 };
 
+// A root of the two sizes at 160 x 120 with a growing picture at `at`, after its first frame.
+struct PictureRoot {
+    TestRoot root{kTwoSizes};
+    GrowingPicture* picture;
+    PictureRoot(box2i at, box2i grown) : picture(mallocNew<GrowingPicture>(&root.uiContext(), grown)) {
+        root.attachChild(picture);
+        picture->setPosition(at);
+        root.windowListener().onResized(160, 120);
+        root.frame();
+    }
+};
+
 // The event is dropped with the element grown but its depth picture refused (37 x 23 pixels of two
 // bytes: no other allocation of the event has that size); the next frame lays every element out
 // again, so that it shows the element whole, as an editor that never ran out does.
@@ -150,28 +162,17 @@ TEST(RootOutOfMemory, AnElementLeftHalfMadeByAnEventIsLaidOutAgainAtTheNextFrame
     NoWorkers noWorkers;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.event);
-        TestRoot root(kTwoSizes);
-        auto* picture = mallocNew<GrowingPicture>(&root.uiContext(), grown);
-        root.attachChild(picture);
-        picture->setPosition(small);
-        root.windowListener().onResized(160, 120);
-        root.frame();
+        PictureRoot r(small, grown);
         {
             Refusing refusing([depthBytes](int, size_t bytes) { return bytes == depthBytes; });
-            row.send(root.windowListener());
+            row.send(r.root.windowListener());
         }
-        ASSERT_EQ(picture->position(), grown);
-        ASSERT_FALSE(picture->made()) << "the event ran out half way";
-        root.frame();
-        EXPECT_TRUE(picture->made());
-
-        TestRoot fresh(kTwoSizes);
-        auto* whole = mallocNew<GrowingPicture>(&fresh.uiContext(), grown);
-        fresh.attachChild(whole);
-        whole->setPosition(grown);
-        fresh.windowListener().onResized(160, 120);
-        fresh.frame();
-        EXPECT_TRUE(bytesOf(root.windowBuffer()) == bytesOf(fresh.windowBuffer()));
+        ASSERT_EQ(r.picture->position(), grown);
+        ASSERT_FALSE(r.picture->made()) << "the event ran out half way";
+        r.root.frame();
+        EXPECT_TRUE(r.picture->made());
+        const PictureRoot fresh(grown, grown);
+        EXPECT_TRUE(bytesOf(r.root.windowBuffer()) == bytesOf(fresh.root.windowBuffer()));
     }
 }
 
