@@ -320,6 +320,7 @@ void UIImageKnob::lazyResizeBADAMA16(ImageResizer*) {
     const ImageRef<RGBA16> target = resizedStrip_.level(0).toRef();
     // The three frames in bands of rows, shared with the pool's workers: this runs on the window's
     // thread (a reflow, or the drawing of a knob that draws alone), which hands out the pool's loops.
+    // One drawing worker resampling it whole gives the same pixels: sharing the rows is for speed, it mends no fault.
     ThreadPool* pool = context() != nullptr ? context()->globalThreadPool() : nullptr;
     forEachBandOfJobs(pool, 3, ht, kMinResampleRows, kResampleBandsPerFrame, [&](int k, int firstRow, int endRow) {
         // Depth (frame 1) through the sharper kernel made for data, the colours through the other.

@@ -172,6 +172,49 @@ TEST(GoldRabiner, InitializeKeepsTheTimeSinceTheLastPulse) {
     }
 }
 
+// The six measurements of the peak and valley detector, read where each estimator fires (its
+// threshold becomes the measurement). The signal steps between flat levels held a tenth of a
+// second, long past every blanking time, with thresholds decayed to almost nothing; a turning
+// point is recognised at the first sample of the next level. Peaks: m1 = P, m2 = P - last valley,
+// m3 = P - last peak; valleys: m4 = -V, m5 = -V - last peak (minus, not plus), m6 = last valley - V.
+// Every measurement here is positive, so every estimator of the turning point fires.
+TEST(GoldRabiner, PeakAndValleyMeasurements) {
+    struct Row {
+        float nextLevel;    // the level after the turning point
+        int first;          // estimators first .. first + 2 see the turning point
+        float m[3];         // their measurements
+        const char* why;
+    };
+    const Row rows[] = {
+        {-3, 0, {1, 1, 1}, "peak 1; no valley or peak before: both 0"},
+        {2, 3, {3, 2, 3}, "valley -3 after peak 1: 3 - 1; last valley 0"},
+        {-5, 0, {2, 5, 1}, "peak 2: 2 + 3, 2 - 1"},
+        {4, 3, {5, 3, 2}, "valley -5 after peak 2: 5 - 2; -3 + 5"},
+        {-6, 0, {4, 9, 2}, "peak 4: 4 + 5, 4 - 2"},
+        {0, 3, {6, 2, 1}, "valley -6 after peak 4: 6 - 4; -5 + 6"},
+    };
+    constexpr int kHold = int(kRate / 10);
+    GoldRabiner d;
+    d.initialize(kRate, kSlice);
+    float period, confidence;
+    auto hold = [&](float level) {
+        for (int i = 0; i < kHold; ++i) d.nextSample2(level, period, confidence);
+    };
+    hold(1); // from 0: rising
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        d.nextSample2(r.nextLevel, period, confidence);
+        for (int e = 0; e < GoldRabiner::kEstimators; ++e) {
+            const bool sees = e >= r.first && e < r.first + 3;
+            EXPECT_EQ(d.estimator(e).elapsed == 0.0f, sees) << "estimator " << e + 1 << " fired";
+            if (sees) {
+                EXPECT_EQ(d.estimator(e).threshold, r.m[e - r.first]) << "m" << e + 1;
+            }
+        }
+        hold(r.nextLevel);
+    }
+}
+
 TEST(GoldRabiner, SliceSizesDoNotChangeTheOutputWithTheFixedPrefilter) {
     std::vector<float> x = test::harmonicTone(196, kRate, 20000);
     GoldRabiner a, b;

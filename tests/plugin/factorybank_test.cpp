@@ -142,5 +142,25 @@ TEST(FactoryPresets, ApplyingAPresetSetsAllValues) {
     }
 }
 
+// Leaving a preset stores every current value into it, the last parameter ("Engine") too: each row
+// edits one parameter of "Default" to the end of its range away from the stored value (normalised
+// 0 or 1, exact for every kind), goes to "Octaver Support" and back, and finds the edit again.
+TEST(FactoryPresets, AnEditOfEveryParameterIsThereAfterLeavingThePresetAndComingBack) {
+    constexpr int kEdited = 0, kOther = 2;
+    for (int k = 0; k < param::count; ++k) {
+        testutil::ClientHandle client(createCorvaneClient());
+        mivra::PresetBank& bank = client->presetBank();
+        mivra::Parameter* p = client->param(k);
+        SCOPED_TRACE(p->name());
+        const float edit = bank.preset(kEdited)->normalizedValues()[size_t(k)] < 0.5f ? 1.0f : 0.0f;
+        p->setFromHost(edit);
+        ASSERT_TRUE(bank.loadPresetFromHost(kOther));
+        EXPECT_EQ(float(p->getNormalized()), bank.preset(kOther)->normalizedValues()[size_t(k)]);
+        EXPECT_EQ(bank.preset(kEdited)->normalizedValues()[size_t(k)], edit) << "stored on leaving";
+        ASSERT_TRUE(bank.loadPresetFromHost(kEdited));
+        EXPECT_EQ(float(p->getNormalized()), edit) << "back in the preset";
+    }
+}
+
 } // namespace
 } // namespace plugin

@@ -5,12 +5,11 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "mivra/core/outofmemory.h"
+#include "tests/support/refusal.h"
 #include "tools/host/auhost.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,33 +27,8 @@ inline size_t bytesInUse() {
 #endif
 }
 
-// While one lives, the hook counts the allocations asked for and refuses the one numbered
-// `which` (from 1; 0 refuses none). Several threads may ask at once.
-class Refusing {
-public:
-    explicit Refusing(int which) {
-        asked().store(0);
-        refuseAt() = which;
-        mivra::setAllocationRefusal(countAndRefuse);
-    }
-    ~Refusing() { mivra::setAllocationRefusal(nullptr); }
-    Refusing(const Refusing&) = delete;
-    Refusing& operator=(const Refusing&) = delete;
-
-    // Allocations asked for since the last Refusing began.
-    static int allocations() { return asked().load(); }
-
-private:
-    static std::atomic<int>& asked() {
-        static std::atomic<int> count{0};
-        return count;
-    }
-    static int& refuseAt() {
-        static int which = 0;
-        return which;
-    }
-    static bool countAndRefuse(size_t) { return asked().fetch_add(1) + 1 == refuseAt(); }
-};
+// The allocator hook that counts the allocations of an operation or refuses some of them.
+using testsupport::Refusing;
 
 inline constexpr UInt32 kToneChannels = 2;
 inline constexpr double kToneRate = 48000.0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/gui/editorsizes.h"
+
 namespace mivra {
 namespace {
 
@@ -20,6 +22,9 @@ TEST(SizeConstraints, NearestAndMaxSmallerSizes) {
     const auto range = SizeConstraints::makeScaleRange(100, 100, 1.0f, 2.0f);
     const auto pixels = SizeConstraints::makeSizeRange(500, 400, 200, 100, 800, 600);
     const auto separate = SizeConstraints::makeSeparateScaleLists(100, 200, {0.5f, 1.0f, 2.0f}, {1.0f, 3.0f});
+    // The editor's 23 scales of 576 x 414; where one side of a window fits a larger scale than the
+    // other, the other side decides (an editor larger than its window would be cut off).
+    const auto editor = plugin::editorSizeConstraints();
     const SizeCase cases[] = {
         {"mean ratio 1.2083 is nearest to 1.25; 1.0 is the largest that fits", list, 700, 500, 750, 500, 600, 400},
         {"nothing fits: the first scale all the same", list, 10, 10, 450, 300, 450, 300},
@@ -30,6 +35,12 @@ TEST(SizeConstraints, NearestAndMaxSmallerSizes) {
         {"inside the range", pixels, 333, 444, 333, 444, 333, 444},
         {"each axis picks from its own list", separate, 160, 450, 200, 600, 100, 200},
         {"no scale at or below: the nearest", separate, 10, 10, 50, 200, 50, 200},
+        // Mean ratio (2.0833 + 1.2077) / 2 = 1.6455, nearest 1.625 (936 x 672.75, each + 0.5); the
+        // width fits up to 2.0 (1152 x 828), the height only up to 1.125 (648 x 465.75).
+        {"a wide window: the height decides", editor, 1200, 500, 936, 673, 648, 466},
+        // Mean ratio (1.3889 + 2.4155) / 2 = 1.9022, nearest 1.825 (1051.2 x 755.55, each + 0.5);
+        // the height fits up to 2.375 (1368 x 983.25), the width only up to 1.375 (792 x 569.25).
+        {"a tall window: the width decides", editor, 800, 1000, 1051, 756, 792, 569},
     };
     for (const SizeCase& c : cases) {
         int w = c.width, h = c.height;

@@ -49,6 +49,7 @@ namespace {
 using host::EditorSession;
 using host::Picture;
 using mivra::WindowPixelFormat;
+using testsupport::NoWorkers;
 using testutil::Refusing;
 
 // Every allocation is refused in turn in the long run (built with EDITOR_OOM_EVERY_ALLOCATION);
@@ -84,17 +85,6 @@ constexpr int kTicks = 2;
 constexpr AudioUnitParameterID kPitch = 1;
 
 host::PluginEntryPoints linkedPlugin() { return {mivraAUComponentFactoryFunction, mivraAUEntryPoint}; }
-
-// Pools start no workers while one lives: their loops run on the caller, in one order.
-class NoWorkers {
-public:
-    NoWorkers() {
-        mivra::setThreadStartRefusal([](int) { return true; });
-    }
-    ~NoWorkers() { mivra::setThreadStartRefusal(nullptr); }
-    NoWorkers(const NoWorkers&) = delete;
-    NoWorkers& operator=(const NoWorkers&) = delete;
-};
 
 struct Live {
     long objc, cf, cg;
