@@ -6,12 +6,13 @@
 #include <new>
 
 #include "mivra/core/fatal.h"
+#include "mivra/core/threadlocal.h"
 
 namespace mivra {
 
 namespace {
 
-thread_local int reportingScopes = 0;
+MIVRA_THREAD_LOCAL int reportingScopes = 0;
 std::atomic<AllocationRefusal> refusal{nullptr};
 
 size_t atLeastOne(size_t bytes) { return bytes == 0 ? 1 : bytes; }

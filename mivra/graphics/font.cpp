@@ -16,6 +16,7 @@
 #include "mivra/core/fatal.h"
 #include "mivra/core/nogc.h"
 #include "mivra/core/outofmemory.h"
+#include "mivra/core/threadlocal.h"
 #include "mivra/graphics/coords.h"
 #include "mivra/graphics/utf8.h"
 
@@ -38,7 +39,7 @@ void freeBitmaps(Node* node) {
         for (int i = 0; i <= node->numKeys; ++i) freeBitmaps(node->children[i]);
 }
 
-thread_local bool rasterAllocationRefused = false;
+MIVRA_THREAD_LOCAL bool rasterAllocationRefused = false;
 
 } // namespace
 

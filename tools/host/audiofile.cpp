@@ -218,11 +218,11 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     path_ = path;
     allowTruncated_ = allowTruncated;
     if (!checkInput(path, error)) return false;
-    // libsndfile reads an AIFF rate of 0 as 1 Hz (and refuses a WAV's with a message of its own).
-    if (const std::optional<double> rate = headerSampleRate(path); rate && !(*rate >= 1)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", *rate);
-        error = "cannot read " + shownPath(path) + ": its header gives a sample rate of " + text + " Hz";
+    // libsndfile reads an AIFF's rate of 0 or 1.5 Hz as 1 Hz, NaN as 67108864 Hz (and refuses a WAV's
+    // rate of 0 with a message of its own): the header's rate is checked first, and compared after.
+    const std::optional<long double> headerRate = headerSampleRate(path);
+    if (headerRate && !sampleRateFault(*headerRate).empty()) {
+        error = "cannot read " + shownPath(path) + ": its header gives " + sampleRateFault(*headerRate);
         return false;
     }
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -236,6 +236,12 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
     format_ = info.format;
+    if (headerRate && *headerRate != sampleRate_) { // an AIFF's rate of 2^30 Hz or more is read as 800000000
+        char text[80];
+        std::snprintf(text, sizeof text, "%.0Lf Hz, which libsndfile reads as %d Hz", *headerRate, sampleRate_);
+        error = "cannot read " + shownPath(path) + ": its header gives a sample rate of " + text;
+        return false;
+    }
     parts_[0].frames = info.frames;
     if (!checkHeader(info, error)) return false;
     const bool ogg = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;

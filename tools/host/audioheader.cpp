@@ -25,7 +25,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace host {
@@ -154,7 +156,7 @@ std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const Fa
     return extentFrom(data->body, declared, size);
 }
 
-std::optional<double> waveOrAiffRate(std::FILE* f, uint64_t size, const Family& family) {
+std::optional<long double> waveOrAiffRate(std::FILE* f, uint64_t size, const Family& family) {
     const char* formatId = family.aiff ? "COMM" : "fmt ";
     const std::optional<Chunk> format = findChunk(f, size, family.layout, [&](const uint8_t* id, const Chunk&) {
         return std::memcmp(id, formatId, 4) == 0 ? Walk::found : Walk::on;
@@ -165,10 +167,14 @@ std::optional<double> waveOrAiffRate(std::FILE* f, uint64_t size, const Family& 
         return std::nullopt;
     if (!family.wave) {
         const int exponent = int(readUnsigned(bytes + 8, 2, true) & 0x7FFF);
-        const double magnitude = std::ldexp(double(readUnsigned(bytes + 10, 8, true)), exponent - 16383 - 63);
+        const uint64_t mantissa = readUnsigned(bytes + 10, 8, true);
+        long double magnitude = std::ldexp((long double)mantissa, exponent - 16383 - 63);
+        // The largest exponent marks an infinity (no fraction bits below the integer bit) or NaN.
+        if (exponent == 0x7FFF)
+            magnitude = (mantissa << 1) == 0 ? HUGE_VALL : std::numeric_limits<long double>::quiet_NaN();
         return (bytes[8] & 0x80) != 0 ? -magnitude : magnitude;
     }
-    return double(readUnsigned(bytes + 4, 4, family.layout.bigEndian));
+    return (long double)readUnsigned(bytes + 4, 4, family.layout.bigEndian);
 }
 
 // The bytes that follow the four letters of a Wave64 identifier: one tail for "riff", another
@@ -214,13 +220,28 @@ std::optional<DataExtent> sampleDataExtent(const std::string& path) {
     return family ? waveOrAiffExtent(f.get(), size, *family) : std::nullopt;
 }
 
-std::optional<double> headerSampleRate(const std::string& path) {
+std::optional<long double> headerSampleRate(const std::string& path) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return std::nullopt;
     uint8_t head[12];
     if (!readAt(f.get(), 0, head, sizeof head)) return std::nullopt;
     const std::optional<Family> family = familyOf(head);
     return family ? waveOrAiffRate(f.get(), fileSize(f.get()), *family) : std::nullopt;
+}
+
+std::string sampleRateFault(long double rate) {
+    if (std::isnan(rate)) return "a sample rate that is not a number";
+    if (std::isinf(rate)) return "an infinite sample rate";
+    if (rate >= 1 && rate == std::floor(rate)) return "";
+    // A fraction as the shortest text that reads back as it, so that 44100.5 does not show as 44100.
+    const bool whole = rate == std::floor(rate);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0Lf", rate);
+    for (int digits = 1; !whole && digits <= std::numeric_limits<long double>::max_digits10; ++digits) {
+        std::snprintf(text, sizeof text, "%.*Lg", digits, rate);
+        if (std::strtold(text, nullptr) == rate) break;
+    }
+    return std::string("a sample rate of ") + text + " Hz" + (whole ? "" : ", not a whole number of hertz");
 }
 
 } // namespace host

@@ -19,8 +19,14 @@ struct DataExtent {
 // that cannot be read.
 std::optional<DataExtent> sampleDataExtent(const std::string& path);
 
-// The sample rate a WAVE or AIFF header gives (libsndfile reads an AIFF rate of 0 as 1 Hz); none
-// for another container or a header that cannot be read.
-std::optional<double> headerSampleRate(const std::string& path);
+// The sample rate a WAVE or AIFF header gives, exactly (an AIFF's 80-bit rate may be a fraction, an
+// infinity or NaN, which libsndfile reads as another whole rate); none for another container or a
+// header that cannot be read.
+std::optional<long double> headerSampleRate(const std::string& path);
+
+// Why a header's sample rate cannot be played as it is ("a sample rate that is not a number",
+// "a sample rate of 1.5 Hz, not a whole number of hertz", "a sample rate of 0 Hz"), or "" when it
+// is a whole number of hertz, 1 or more.
+std::string sampleRateFault(long double rate);
 
 } // namespace host

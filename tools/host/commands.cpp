@@ -20,6 +20,7 @@
 #include "tools/host/outputfile.h"
 #include "tools/host/progress.h"
 #include "tools/host/render.h"
+#include "tools/host/reportstream.h"
 #include "tools/host/session.h"
 #include "tools/host/snapshot.h"
 #include "tools/host/stopsignals.h"
@@ -36,18 +37,19 @@ struct Refused {
     std::string message;
 };
 
-// Flushes standard output: false with the reason when it could not take everything (a full
-// disk, a pipe closed with SIGPIPE ignored). What it could not take is dropped, so that the
-// failure is said once.
+// Flushes the report to standard output: false with the reason when it could not take everything
+// (a full disk, a pipe closed with SIGPIPE ignored). What it could not take is dropped, so that
+// the failure is said once.
 bool standardOutputWritten(std::string& error) {
+    std::FILE* out = reportOutput();
     errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    if (flushed && !std::ferror(stdout)) return true;
+    const bool flushed = std::fflush(out) == 0;
+    if (flushed && !std::ferror(out)) return true;
     const int reason = flushed ? 0 : errno;
     error = "cannot write to standard output";
     if (reason != 0) error += " (" + std::string(std::strerror(reason)) + ")";
-    __fpurge(stdout);
-    std::clearerr(stdout);
+    __fpurge(out);
+    std::clearerr(out);
     return false;
 }
 
@@ -122,11 +124,12 @@ void printReport(const RenderReport& report, int sampleRate, bool compensate, bo
     const char* compensation = bypassed      ? ", not trimmed: the plug-in was bypassed"
                                : compensate ? ", compensated"
                                             : ", not compensated";
-    std::printf("latency: %d samples (%.2f ms)%s\n", report.latencySamples,
-                1000.0 * report.latencySamples / sampleRate, compensation);
+    std::FILE* to = reportOutput();
+    std::fprintf(to, "latency: %d samples (%.2f ms)%s\n", report.latencySamples,
+                 1000.0 * report.latencySamples / sampleRate, compensation);
     const double seconds = double(report.framesWritten) / sampleRate;
-    std::printf("rendered %.2f s of audio in %.3f s (%.1fx real time, %.3f s of CPU) into %s\n", seconds,
-                report.seconds, report.seconds > 0 ? seconds / report.seconds : 0.0, report.cpuSeconds, out.c_str());
+    std::fprintf(to, "rendered %.2f s of audio in %.3f s (%.1fx real time, %.3f s of CPU) into %s\n", seconds,
+                 report.seconds, report.seconds > 0 ? seconds / report.seconds : 0.0, report.cpuSeconds, out.c_str());
 }
 
 std::string demoPreset(AudioUnitInstance& unit) {
@@ -166,7 +169,8 @@ int renderInto(const cli::Invocation& o, Job job) {
         throw Refused{channelRefusal(unit, source.channels(), error)};
     std::string preset = o.text("--preset");
     if (job.demo && preset.empty()) preset = demoPreset(unit);
-    if (job.demo && !o.has("--quiet")) std::printf("demo: a sung vowel through the preset \"%s\"\n", preset.c_str());
+    if (job.demo && !o.has("--quiet"))
+        std::fprintf(reportOutput(), "demo: a sung vowel through the preset \"%s\"\n", preset.c_str());
     configure(unit, o, preset);
 
     // Every output is created before rendering, so that none can fail after the audio is done.
@@ -223,7 +227,7 @@ int demo(const cli::Invocation& o) {
 int presets(const cli::Invocation& o) {
     Plugin plugin = openPlugin(o);
     std::vector<std::string> names = factoryPresetNames(*plugin.unit);
-    for (size_t i = 0; i < names.size(); ++i) std::printf("%2zu  %s\n", i, names[i].c_str());
+    for (size_t i = 0; i < names.size(); ++i) std::fprintf(reportOutput(), "%2zu  %s\n", i, names[i].c_str());
     return cli::kDone;
 }
 
@@ -231,7 +235,8 @@ int params(const cli::Invocation& o) {
     Plugin plugin = openPlugin(o);
     for (const ParameterDescription& p : describeParameters(*plugin.unit)) {
         std::string fallback = p.defaultText + (p.unit.empty() ? "" : " " + p.unit);
-        std::printf("%-14s %-36s default %s\n", p.name.c_str(), p.range().c_str(), fallback.c_str());
+        std::fprintf(reportOutput(), "%-14s %-36s default %s\n", p.name.c_str(), p.range().c_str(),
+                     fallback.c_str());
     }
     return cli::kDone;
 }
@@ -321,10 +326,11 @@ int endStatus(int status) {
 
 int runCorvaneHost(int argc, const char* const* argv) {
     removeTemporaryFilesOnSignals();
+    const ReportStream reportStream; // what the plug-in prints goes to standard error
     try {
         cli::Parsed parsed = cli::parse(table(), argc, argv);
         if (parsed.outcome == cli::Parsed::help) {
-            std::fputs(parsed.message.c_str(), stdout);
+            std::fputs(parsed.message.c_str(), reportOutput());
             return endStatus(cli::kDone);
         }
         if (parsed.outcome == cli::Parsed::usageError) {

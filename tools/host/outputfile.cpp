@@ -200,6 +200,12 @@ bool OutputFile::isTarget(int fd) const {
            held.st_dev == now.st_dev && held.st_ino == now.st_ino;
 }
 
+// A folder removed while held keeps its descriptor but has no link left.
+bool OutputFile::folderRemoved() const {
+    struct stat st {};
+    return fstat(folder_, &st) == 0 && st.st_nlink == 0;
+}
+
 bool OutputFile::renameOverTarget() const {
     return renameat(folder_, temporary_.c_str(), folder_, targetName_.c_str()) == 0;
 }
@@ -222,6 +228,7 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
     }
     if (first == nullptr) return true;
     OutputFile* refused = nullptr;
+    OutputFile* gone = nullptr; // an output whose folder was removed
     int refusal = 0;
     int held = -1;
     {
@@ -243,6 +250,10 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
                 close(held);
                 continue;
             }
+            // A folder removed during the render could take no file: then nothing is replaced.
+            for (OutputFile* file : files)
+                if (gone == nullptr && file != nullptr && file->folderRemoved()) gone = file;
+            if (gone != nullptr) break;
             hold.emplace();
             commitStep("rename", 0);
             if (absent &&
@@ -257,10 +268,10 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
             }
             placed = true;
         }
-        if (refused == nullptr) first->placed();
+        if (refused == nullptr && gone == nullptr) first->placed();
         index = 1;
         for (OutputFile* file : files) {
-            if (file == nullptr || file == first || refused != nullptr) continue;
+            if (file == nullptr || file == first || refused != nullptr || gone != nullptr) continue;
             commitStep("rename", index++);
             if (!file->renameOverTarget()) {
                 refused = file;
@@ -277,6 +288,11 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
         file->lock_ = -1;
     }
     if (held >= 0) close(held);
+    if (gone != nullptr) {
+        error = "cannot write " + shownPath(gone->path_) +
+                ": its folder was removed during the run, so no file was replaced";
+        return false;
+    }
     if (refused != nullptr) {
         errno = refusal;
         error = refused->failure("cannot replace it");

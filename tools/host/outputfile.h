@@ -8,7 +8,8 @@
 // was, and the temporary file is removed (by the destructor, or on a stop: stopsignals.h).
 // A target that is a link is written through: the file it points to is replaced, the link kept.
 // The folder is held open from the start and every name is taken in it, so that a folder moved
-// or renamed during the render takes its output along and keeps no temporary file.
+// or renamed during the render takes its output along and keeps no temporary file; a folder
+// removed meanwhile (its link count falls to 0) fails the commit before any file is replaced.
 //
 // Outputs of one run are committed together (`commitTogether`): every one is flushed and
 // checked before any target is replaced, and the stopping signals are held from the first
@@ -61,6 +62,8 @@ private:
     // Whether `fd` is the file at the target.
     bool isTarget(int fd) const;
     bool renameOverTarget() const;
+    // Whether the target's folder was removed since the file was created.
+    bool folderRemoved() const;
     // The temporary file took the target's name.
     void placed();
 
@@ -75,8 +78,8 @@ private:
 };
 
 // Replaces the targets of `files` (null entries are skipped), all or none as far as a stop
-// goes. False with `error` when a file fails before any target is replaced; a rename refused by
-// the system after an earlier one succeeded says which targets were replaced.
+// goes. False with `error` when a file fails or a folder is gone before any target is replaced;
+// a rename refused by the system after an earlier one succeeded says which targets were replaced.
 bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error);
 
 // Tests stop the program inside a commit: `hook` is called before each file's flush ("flush")

@@ -295,6 +295,17 @@ TEST(InputFiles, AFlacOfUnknownLengthIsPlayedWholeAndOneCutShortRefused) {
     expectSameSound(out, decoded, decoded.frames(), 0.0f, "cut.flac");
 }
 
+// Puts `rate` (its bytes as the header holds them) in place of the rate of the file `path`, which
+// is at `at` from the start of the chunk `chunk`; false when there is no such chunk.
+bool replaceRate(const std::string& path, const char* chunk, size_t at, const std::string& rate) {
+    std::string bytes = testutil::readBytes(path);
+    const size_t found = bytes.find(chunk);
+    if (found == std::string::npos) return false;
+    bytes.replace(found + at, rate.size(), rate);
+    testutil::writeBytes(path, bytes);
+    return true;
+}
+
 // A rate of 0 in the header: libsndfile refuses a WAV's but reads an AIFF's as 1 Hz. Both are refused.
 TEST(InputFiles, ASampleRateOfZeroIsRefused) {
     struct Row {
@@ -310,16 +321,62 @@ TEST(InputFiles, ASampleRateOfZeroIsRefused) {
     for (const Row& r : rows) {
         Folder dir;
         ASSERT_TRUE(testutil::writeSound(dir / r.name, testutil::makeSound(1, 100), r.format));
-        std::string bytes = testutil::readBytes(dir / r.name);
-        const size_t chunk = bytes.find(r.chunk);
-        ASSERT_NE(chunk, std::string::npos) << r.name;
-        bytes.replace(chunk + r.rateAt, r.rateBytes, std::string(r.rateBytes, '\0'));
-        testutil::writeBytes(dir / r.name, bytes);
+        ASSERT_TRUE(replaceRate(dir / r.name, r.chunk, r.rateAt, std::string(r.rateBytes, '\0'))) << r.name;
         Outcome o = passThrough(dir / r.name, dir / "out.wav");
         EXPECT_EQ(o.status, 1) << r.name;
         EXPECT_EQ(o.err, "corvane-host: cannot read " + (dir / r.name) + ": its header gives a sample rate of 0 Hz\n");
         EXPECT_EQ(dir.names().size(), 1u) << r.name;
     }
+}
+
+// An AIFF's rate is an 80-bit float: sign and 15-bit exponent (biased by 16383), then a 64-bit
+// mantissa whose top bit is the integer part. libsndfile reads it as a whole number of hertz of
+// its own: 1.5 Hz as 1 Hz, NaN and infinities as 67108864 Hz, 2^30 Hz and more as another rate.
+// Each is refused, saying what the header gives.
+TEST(InputFiles, AnAiffRateThatIsNoWholeNumberOfHertzIsRefused) {
+    auto rate = [](uint16_t signAndExponent, uint64_t mantissa) {
+        std::string bytes{char(signAndExponent >> 8), char(signAndExponent)};
+        for (int shift = 56; shift >= 0; shift -= 8) bytes += char(mantissa >> shift);
+        return bytes;
+    };
+    struct Row {
+        const char* why;
+        std::string rate;
+        std::string says; // the start of what the error says after "its header gives "
+    };
+    const Row rows[] = {
+        {"NaN", rate(0x7FFF, 0xC000000000000000), "a sample rate that is not a number\n"},
+        {"NaN, only the lowest bit set", rate(0x7FFF, 1), "a sample rate that is not a number\n"},
+        {"infinite", rate(0x7FFF, 0x8000000000000000), "an infinite sample rate\n"},
+        {"minus infinity", rate(0xFFFF, 0x8000000000000000), "an infinite sample rate\n"},
+        {"1.5 Hz: 1.1b times 2^0", rate(0x3FFF, 0xC000000000000000),
+         "a sample rate of 1.5 Hz, not a whole number of hertz\n"},
+        {"44100.5 Hz: 0xAC44.8 times 2^0", rate(0x3FFF + 15, 0xAC44800000000000),
+         "a sample rate of 44100.5 Hz, not a whole number of hertz\n"},
+        {"2^30 Hz", rate(0x3FFF + 30, 0x8000000000000000),
+         "a sample rate of 1073741824 Hz, which libsndfile reads as "},
+    };
+    for (const Row& r : rows) {
+        Folder dir;
+        ASSERT_TRUE(testutil::writeSound(dir / "in.aiff", testutil::makeSound(2, 100), SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(replaceRate(dir / "in.aiff", "COMM", 8 + 2 + 4 + 2, r.rate)) << r.why;
+        Outcome o = passThrough(dir / "in.aiff", dir / "out.wav");
+        EXPECT_EQ(o.status, 1) << r.why;
+        const std::string says = "corvane-host: cannot read " + (dir / "in.aiff") + ": its header gives " + r.says;
+        EXPECT_EQ(o.err.substr(0, says.size()), says) << r.why;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << r.why << ": one line";
+        EXPECT_EQ(dir.names().size(), 1u) << r.why;
+    }
+    // A whole rate written the same way plays at that rate: 44100 is 0xAC44 times 2^0.
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.aiff", testutil::makeSound(2, 100), SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+    ASSERT_TRUE(replaceRate(dir / "in.aiff", "COMM", 8 + 2 + 4 + 2, rate(0x3FFF + 15, 0xAC44000000000000)));
+    Outcome o = passThrough(dir / "in.aiff", dir / "out.wav");
+    ASSERT_EQ(o.status, 0) << o.err;
+    Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+    EXPECT_EQ(out.sampleRate, 44100);
+    EXPECT_EQ(out.frames(), 100u);
 }
 
 TEST(InputFiles, AFileWithoutAudioIsRefused) {

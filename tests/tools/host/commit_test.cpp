@@ -1,6 +1,6 @@
 // How a run's outputs replace their files: only after its report is out, one whole pair at a time
-// when runs write the same files at once, through the folder they were begun in, and with a word
-// for each file already replaced when a later one is refused. corvane-host runs in children of
+// when runs write the same files at once, through the folder they were begun in, none when one's
+// folder was removed, and with a word for each file already replaced when a later one is refused. corvane-host runs in children of
 // the test that act at chosen steps of their commit, so no test waits on a clock.
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "hostrun.h"
@@ -150,6 +151,52 @@ TEST(Commit, AnOutputFolderMovedDuringTheRenderKeepsNoTemporaryFile) {
             ASSERT_TRUE(testutil::readSound(dir / "moved/out.wav", sound)) << r.why;
             EXPECT_EQ(sound.frames(), 1000u);
         }
+    }
+}
+
+// ---- A folder removed during the render ------------------------------------------------------------
+
+std::string removedFolder;
+
+void removeTheFolderAtTheFirstFlush(const char* step, size_t index) {
+    if (std::strcmp(step, "flush") == 0 && index == 0) std::system(("rm -rf '" + removedFolder + "'").c_str());
+}
+
+// The output whose folder is gone could not take its file: no file is replaced, neither that
+// one nor an output whose folder is still there (the audio was replaced before the state's
+// rename failed).
+TEST(Commit, AnOutputFolderRemovedDuringTheRenderReplacesNothing) {
+    struct Row {
+        const char* removed; // the folder removed
+        const char* named; // the output the error names
+        const char *kept, *keptFile; // the other folder, and its file
+        const std::string& keptBytes; // what its file holds
+    };
+    const Row rows[] = {
+        {"state", "state/out.plist", "audio", "out.wav", testutil::kOldAudio},
+        {"audio", "audio/out.wav", "state", "out.plist", testutil::kOldState},
+    };
+    for (const Row& r : rows) {
+        Folder dir;
+        ASSERT_TRUE(writeInput(dir / "in.wav"));
+        for (const char* sub : {"audio", "state"}) ASSERT_EQ(mkdir((dir / sub).c_str(), 0755), 0);
+        testutil::writeBytes(dir / "audio/out.wav", testutil::kOldAudio);
+        testutil::writeBytes(dir / "state/out.plist", testutil::kOldState);
+        removedFolder = dir / r.removed;
+        const Outcome o = testutil::runForked({"render", "--in", dir / "in.wav", "--out", dir / "audio/out.wav",
+                                               "--state-out", dir / "state/out.plist", "--tail", "0", "--quiet"},
+                                              [] { setCommitStepHook(removeTheFolderAtTheFirstFlush); });
+        EXPECT_EQ(o.status, 1) << r.removed;
+        EXPECT_EQ(o.err, "corvane-host: cannot write " + (dir / r.named) +
+                             ": its folder was removed during the run, so no file was replaced\n")
+            << r.removed;
+        std::vector<std::string> left{r.kept, "in.wav"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(sortedNamesIn(dir / "."), left) << r.removed;
+        EXPECT_TRUE(testutil::readBytes(dir / r.kept + "/" + r.keptFile) == r.keptBytes)
+            << r.removed << ": the file whose folder is there is the earlier one";
+        EXPECT_EQ(sortedNamesIn(dir / r.kept), std::vector<std::string>{r.keptFile})
+            << r.removed << ": no temporary file left";
     }
 }
 

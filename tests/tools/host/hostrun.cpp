@@ -221,7 +221,7 @@ Sound makeSound(int channels, size_t frames, int sampleRate) {
     return s;
 }
 
-bool writeSound(const std::string& path, const Sound& sound, int format) {
+bool writeSound(const std::string& path, const Sound& sound, int format, double quality) {
     SF_INFO info{};
     info.channels = sound.channels;
     info.samplerate = sound.sampleRate;
@@ -233,6 +233,7 @@ bool writeSound(const std::string& path, const Sound& sound, int format) {
         if (fd >= 0) close(fd);
         return false;
     }
+    if (quality >= 0) sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     sf_count_t n = sf_writef_float(f, sound.samples.data(), sf_count_t(sound.frames()));
     return sf_close(f) == 0 && n == sf_count_t(sound.frames());
 }

@@ -76,8 +76,9 @@ struct Sound {
 
 // A deterministic test signal below full scale, different in every channel.
 Sound makeSound(int channels, size_t frames, int sampleRate = 48000);
-// Writes `sound` in libsndfile's `format` (major | subtype); false when libsndfile refuses it.
-bool writeSound(const std::string& path, const Sound& sound, int format);
+// Writes `sound` in libsndfile's `format` (major | subtype), a compressed one at `quality` (0 to 1,
+// libsndfile's setting; below 0 its default); false when libsndfile refuses it.
+bool writeSound(const std::string& path, const Sound& sound, int format, double quality = -1);
 // Reads a whole file; `format` gets libsndfile's format of it. False when it cannot be read.
 bool readSound(const std::string& path, Sound& sound, int* format = nullptr);
 

@@ -1,8 +1,11 @@
 // Rendering as a DAW bounces: delay compensation on the stream, a bypass that lines up with its
 // input, and a progress line where a user watches.
 
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <fstream>
 
 #include "hostrun.h"
 
@@ -99,6 +102,52 @@ TEST(Render, AProgressLineOnlyOnATerminalAndOnlyForLongInputs) {
         EXPECT_EQ(r.out.empty(), c.quiet) << why << ": the report";
     }
 }
+
+// The product's renders of Ogg Vorbis files end clean, their leaks checked where the tree checks
+// them. The sanitizers' old guess at where the plug-in's thread-local block lies
+// (mivra/core/threadlocal.h) stopped such renders at their end, after the output was written,
+// with these files among them: what lands where depends on the allocations before (the
+// encoder's setting changes the decoder's tables).
+TEST(Render, VorbisFilesRenderThroughTheProductAndEndClean) {
+    for (double quality : {0.3, 0.9}) {
+        Folder dir;
+        ASSERT_TRUE(testutil::writeSound(dir / "in.ogg", testutil::makeSound(2, 12000),
+                                         SF_FORMAT_OGG | SF_FORMAT_VORBIS, quality));
+        const Outcome r = run({"render", "--in", dir / "in.ogg", "--out", dir / "out.wav", "--tail", "0", "--quiet"},
+                              {.testPlugin = false});
+        EXPECT_EQ(r.status, 0) << quality;
+        EXPECT_EQ(r.err, "") << quality;
+        Sound out;
+        ASSERT_TRUE(testutil::readSound(dir / "out.wav", out)) << quality;
+        EXPECT_EQ(out.frames(), 12000u) << quality;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The alignment of the thread-local block of the ELF library `path` (its PT_TLS segment's), 0
+// when it has none or cannot be read.
+uint64_t threadLocalAlignment(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    Elf64_Ehdr header{};
+    if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) return 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        file.seekg(std::streamoff(header.e_phoff + uint64_t(i) * header.e_phentsize));
+        if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) return 0;
+        if (segment.p_type == PT_TLS) return segment.p_align;
+    }
+    return 0;
+}
+
+// The sanitizer reads a bogus range for a thread-local block that starts 16 bytes into a page;
+// one aligned to 32 bytes never does, whatever the allocations before it.
+TEST(Render, ThePlugInsThreadLocalBlockNeverStartsWhereTheSanitizerMisreadsIt) {
+    for (const char* library : {CORVANE_PLUGIN_PATH, TEST_PLUGIN_PATH}) {
+        const uint64_t alignment = threadLocalAlignment(library);
+        EXPECT_GE(alignment, 32u) << library;
+    }
+}
+#endif
 
 } // namespace
 } // namespace host

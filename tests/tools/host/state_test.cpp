@@ -104,6 +104,7 @@ TEST(StateFiles, ARefusedStateSaysWhyAndNothingIsWritten) {
         std::function<void(CFMutableDictionaryRef)> change;
         const char* reason;
         bool product = false; // loaded into Corvane instead of the test plug-in that saved it
+        bool chunk = false;   // refused in the state chunk, not in the dictionary around it
     };
     const Case cases[] = {
         {"every saved value NaN",
@@ -118,7 +119,7 @@ TEST(StateFiles, ARefusedStateSaysWhyAndNothingIsWritten) {
              for (uint32_t i = 0; i < count; ++i) std::memcpy(bytes.data() + 24 + 4 * i, nan, 4);
              put(s, "data", CFDataCreate(nullptr, bytes.data(), CFIndex(bytes.size())));
          },
-         "a value outside 0 to 1"},
+         "a value outside 0 to 1", false, true},
         {"the plug-in's code plus 2^32",
          [](CFMutableDictionaryRef s) {
              int64_t wide = integer(s, "subtype") + (int64_t(1) << 32);
@@ -153,7 +154,11 @@ TEST(StateFiles, ARefusedStateSaysWhyAndNothingIsWritten) {
         Outcome r = run({"render", "--in", dir / "in.wav", "--out", dir / "out.wav", "--state-in", path},
                         {.testPlugin = !c.product});
         EXPECT_EQ(r.status, 1) << c.why;
-        EXPECT_EQ(r.err, "corvane-host: the plug-in refused the state in " + path + ": " + c.reason + "\n") << c.why;
+        // A state chunk the plug-in refuses it says so itself, on standard error before the host's line.
+        const std::string pluginSays = c.chunk ? std::string("state chunk refused: ") + c.reason + "\n" : "";
+        EXPECT_EQ(r.err, pluginSays + "corvane-host: the plug-in refused the state in " + path + ": " + c.reason + "\n")
+            << c.why;
+        EXPECT_EQ(r.out, "") << c.why << ": the plug-in's words stay out of standard output";
         EXPECT_EQ(dir.names().size(), 4u) << c.why << ": nothing written";
     }
 }
