@@ -142,6 +142,7 @@ std::string truncatedSays(const std::string& path, const std::string& why) {
 // when asked.
 void expectRefused(const Folder& dir, const std::string& path, const std::string& says, bool allowed,
                    const std::string& why) {
+    unlink((dir / "refused.wav").c_str()); // a row that failed before may have left one
     Outcome refused = passThrough(path, dir / "refused.wav");
     EXPECT_EQ(refused.status, 1) << why;
     EXPECT_EQ(refused.err, says) << why;
