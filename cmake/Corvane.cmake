@@ -14,6 +14,13 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/frameworkroot.h.in
                ${CMAKE_BINARY_DIR}/generated/mivra/core/frameworkroot.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
 
+# lld links the programs and their debug information several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld CORVANE_HAVE_LLD)
+if(CORVANE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${CORVANE_SANITIZE})
@@ -110,6 +117,19 @@ function(corvane_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Parsing the test framework took a third of a test file's compile: it is parsed once a tree, and
+  # a program's test files are compiled eight to a unit, so each unit parses the project's headers
+  # and makes the framework's templates once. Files of one unit share their anonymous namespace:
+  # helpers of two test files of a program need names of their own (or a header they share).
+  # Sources from outside tests/ stay units of their own.
+  target_precompile_headers(${name} REUSE_FROM corvane_test_headers)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS A_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   if(A_COUNT_ALLOCATIONS)
     corvane_count_allocations(${name})
   endif()
@@ -129,13 +149,15 @@ function(corvane_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" PROPERTIES ${properties})
 endfunction()
 
-# corvane_bench(name SOURCES ... [DEPS ...] [COUNT_ALLOCATIONS]): a Google Benchmark program in bin/.
+# corvane_bench(name SOURCES ... [DEPS ...] [COUNT_ALLOCATIONS]): a Google Benchmark program in bin/,
+# built by the target `benchmarks` (no test runs one, so a plain build leaves them out).
 function(corvane_bench name)
   cmake_parse_arguments(A "COUNT_ALLOCATIONS" "" "SOURCES;DEPS" ${ARGN})
   if(CORVANE_PARTIAL)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
   if(A_COUNT_ALLOCATIONS)
     corvane_count_allocations(${name})
@@ -175,8 +197,19 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 enable_testing()
+if(NOT CORVANE_FUZZ)
+  # The headers every test program's files start from, compiled once a tree (corvane_test reuses
+  # them). An executable, so that they are compiled as the test programs are.
+  add_executable(corvane_test_headers EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/support/testheaders.cpp)
+  target_link_libraries(corvane_test_headers PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_precompile_headers(corvane_test_headers PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory>
+    <string> <thread> <vector>)
+endif()
 if(NOT CORVANE_PARTIAL)
   find_package(benchmark REQUIRED)
+  add_custom_target(benchmarks)
 endif()
 if(CORVANE_FUZZ)
   enable_testing()
