@@ -19,7 +19,7 @@ namespace pghit {
 
 namespace {
 
-// The unsteadiness of a bin's measured frequency (which tells tonal bins, pitchshift_phases.cpp)
+// The unsteadiness of a bin's measured frequency (which tells tonal bins, partialruns.h)
 // follows the squared change per frame, in bins of the window's own resolution, through a
 // one-pole smoothing by this factor.
 constexpr float kSteadinessSmoothing = 0.3f;

@@ -16,14 +16,19 @@
 // to frame) refuses an offer carried from a partial whose frequency lies clearly apart from its
 // own. Noise bins wander and keep taking every offer, as before.
 //
-// Mended here, a plain fault of the integration as designed (a steady tone's level depended on what
-// came before it): a bin decided horizontally on its own carries its own phase memory, so the runs
-// of bins that share such roots kept whatever relation a gap, a burst or a later start left between
-// them, for as long as the tone lasted. So, once the heap is done, each tonal partial's runs are
-// brought into step with its strongest run (the first root decided): the runs next to it whose
-// roots hear the same partial take its phasor. At a ratio of exactly 1 the continuation never turns
-// one partial against another, so there a horizontal decision keeps the analysis phase, which is
-// where a clean start leaves it.
+// Mended here: a steady tone's level depended on what came before it. A bin decided horizontally on
+// its own carries its own phase memory, so the runs of bins that share such roots kept whatever
+// relation a gap, a burst or a later start left between them, for as long as the tone lasted. At a
+// ratio of exactly 1 that fault is the integration's as designed; at other ratios it is the
+// integration's together with this project's own continuation at ratio times the measured
+// frequency (in the cases tried, a disturbance moved the level by up to about half a decibel with
+// the design's whole-bin continuation, and by up to 4 dB with this one). So, once the heap is done,
+// each tonal partial's runs are brought into step with its strongest run (partialruns.h says which
+// runs belong to a partial). At a ratio of exactly 1 the continuation never turns one partial
+// against another, so there a horizontal decision keeps the analysis phase, which is where a clean
+// start leaves it. That secures Pitch 0's dry/wet crossfade as well as the level: the chain mixes
+// the input and the untransposed output as one sound, which phases of the shifter's own would
+// leave low for good.
 //
 // Speed: the continuation and weights of every bin are computed several bins at a time
 // (binloops.h: the bins of a frame are independent until the heap orders them); the heap and
@@ -34,9 +39,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "pghit/fastmath.h"
-#include "pghit/pitchshift.h"
 #include "pghit/binloops.h"
+#include "pghit/fastmath.h"
+#include "pghit/partialruns.h"
+#include "pghit/pitchshift.h"
 
 namespace pghit {
 
@@ -54,10 +60,6 @@ constexpr float kCoherenceFactor[2] = {-0.42934319f, 0.288f};
 constexpr float kOfferReach = 4.52864f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// A bin counts as tonal while its measured frequency changes by less than this, in bins of the
-// window's own resolution (N / L zero-padded bins), as a smoothed root mean square per frame
-// (the smoothing is in pitchshift_analysis.cpp).
-constexpr float kTonalSteadiness = 0.4f;
 // A tonal bin refuses offers carried from a partial more than this many resolution bins away.
 constexpr float kPartialSeparation = 3.5f;
 
@@ -187,56 +189,12 @@ struct PitchShifter::Decider {
         }
     }
 
-    // A run is a root and the bins that copied its phasor: copies from above below it, copies
-    // from below above it. The first and last bins of the run rooted at q:
-    int runStart(int q) const {
-        while (q > 0 && kind[q - 1] == kFromAbove) --q;
-        return q;
-    }
-    int runEnd(int q) const {
-        while (q + 1 < binCount && kind[q + 1] == kFromBelow) ++q;
-        return q;
-    }
-
-    // Whether the run rooted at q joins the tonal partial carried at `f`: its root was decided
-    // horizontally, is not yet in step with another partial, and hears this one: it measures a
-    // frequency nearer f than its own bin. (Every bin of a click measures its own bin.)
-    bool joins(int q, float f) const {
-        const float apart = std::fabs(carried[q] - f);
-        return kind[q] == kHorizontal && priority[q] == kInfinity && !(apart > partialSeparation) &&
-               apart < std::fabs(carried[q] - float(src[q]));
-    }
-
     // After the heap: each tonal partial's runs take the phasor of its strongest run (see the top
     // of this file). The roots' priorities, all infinite now, mark the runs already in step.
     void bringRunsIntoStep() {
         if (measured == nullptr) return; // partials cannot be told apart
-        for (int k = 0; k < rootCount; ++k) {
-            const int lead = roots[k];
-            if (priority[lead] != kInfinity) continue;
-            priority[lead] = 0.0f;
-            if (!(unsteadiness[src[lead]] < kTonalSteadiness * kTonalSteadiness)) continue;
-            const float f = carried[lead];
-            const Complex c = C[lead];
-            for (int low = runStart(lead); low > 0;) {
-                int q = low - 1; // the last bin of the run below: its root or a copy from below
-                while (kind[q] == kFromBelow) --q;
-                if (!joins(q, f)) break;
-                priority[q] = 0.0f;
-                const int start = runStart(q);
-                std::fill(C + start, C + low, c);
-                low = start;
-            }
-            for (int high = runEnd(lead); high + 1 < binCount;) {
-                int q = high + 1; // the first bin of the run above: its root or a copy from above
-                while (kind[q] == kFromAbove) ++q;
-                if (!joins(q, f)) break;
-                priority[q] = 0.0f;
-                const int end = runEnd(q);
-                std::fill(C + high + 1, C + end + 1, c);
-                high = end;
-            }
-        }
+        pghit::bringRunsIntoStep({P, kind, src, carried, unsteadiness, roots, rootCount, binCount, partialSeparation,
+                                  priority, C});
     }
 
     void updateVerticalPriorUp(int bin, float w, Complex phasor) {
@@ -255,7 +213,7 @@ struct PitchShifter::Decider {
     bool fromOtherPartial(int n, DecisionKind from) const {
         if (measured == nullptr) return false;
         const int source = src[n];
-        if (!(unsteadiness[source] < kTonalSteadiness * kTonalSteadiness)) return false;
+        if (!(unsteadiness[source] < kTonalUnsteadiness)) return false;
         const float offered = carried[from == kFromBelow ? n - 1 : n + 1];
         return std::fabs(offered - measured[source]) > partialSeparation;
     }

@@ -36,6 +36,8 @@ double endOf(Disturbance d) {
 // Silences samples [begin, end) of x.
 void zero(std::vector<float>& x, size_t begin, size_t end) { std::fill(x.begin() + long(begin), x.begin() + long(end), 0.0f); }
 
+} // namespace
+
 void disturb(std::vector<float>& x, Disturbance d, double sampleRate) {
     const size_t at = size_t(kAt * sampleRate);
     auto samples = [&](double seconds) { return size_t(seconds * sampleRate); };
@@ -63,8 +65,6 @@ void disturb(std::vector<float>& x, Disturbance d, double sampleRate) {
         break;
     }
 }
-
-} // namespace
 
 const Disturbance kDisturbances[6] = {Disturbance::gap5ms,     Disturbance::gap100ms, Disturbance::laterStart,
                                       Disturbance::samplePair, Disturbance::burst,    Disturbance::passage};

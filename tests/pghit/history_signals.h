@@ -33,6 +33,10 @@ std::string nameOf(const HistoryCase& c);
 // more (for a shifter whose output lags further than ours).
 Stereo historyInput(const HistoryCase& c, Disturbance d, Disturbed where, double tailSeconds = 0.0);
 
+// Puts d into x at 0.5 s, in place, as historyInput does (a passage raises x itself, taken to peak
+// at 0.5, to 1e7).
+void disturb(std::vector<float>& x, Disturbance d, double sampleRate);
+
 // The span whose level is compared (in samples): half a second, from 1 s after the disturbance has
 // ended, or 3.5 s with a formant shift (time for its envelope to forget even the passage).
 struct Span {

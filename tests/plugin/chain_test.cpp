@@ -117,6 +117,48 @@ TEST_P(AtSampleRate, HalfWetSteppedSweepIsFlat) {
     }
 }
 
+// Untransposed, the chain mixes the dry input and the shifter's output as one sound, so the mix
+// holds its level only while the shifter keeps the input's phases: a pair of huge samples must
+// leave no mark on it once it has passed (the shifter's horizontal decisions at a ratio of 1 keep
+// the analysis phase; had they continued their own phases, this mix would stay 1 to 6 dB low at
+// Wet 50 and up to 0.23 dB at Wet 100). Two steady tones, 220 Hz at 0.3 and 347 Hz at 0.2
+// (swapped on the right), with +1e6 and -1e6 at 0.35 s in both channels (where the pair falls
+// against the frames decides how much it would take); each channel's level from 0.75 s to
+// 1.05 s against the render without the pair.
+TEST(Chain, UntransposedMixKeepsItsLevelAfterHugeSamples) {
+    constexpr double kPairAt = 0.35, kFrom = 0.75, kTo = 1.05;
+    auto levelDb = [](const std::vector<float>& x, size_t from, size_t to) {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
+        return 10.0 * std::log10(sum / double(to - from));
+    };
+    for (double sr : {44100.0, 48000.0}) {
+        Channels in(2, std::vector<float>(size_t(sr * kTo)));
+        for (size_t i = 0; i < in[0].size(); ++i) {
+            const double a = std::sin(2 * M_PI * 220.0 * double(i) / sr), b = std::sin(2 * M_PI * 347.0 * double(i) / sr);
+            in[0][i] = float(0.3 * a + 0.2 * b);
+            in[1][i] = float(0.2 * a + 0.3 * b);
+        }
+        Channels disturbed = in;
+        for (auto& channel : disturbed) {
+            channel[size_t(sr * kPairAt)] = 1e6f;
+            channel[size_t(sr * kPairAt) + 1] = -1e6f;
+        }
+        for (double wet : {50.0, 100.0}) {
+            auto renderAtWet = [&](const Channels& input) {
+                ClientHandle client(createCorvaneClient());
+                setValue(*client, param::wet, wet);
+                return render(*client, input, sr, 512, fixedBlocks(512));
+            };
+            const Channels undisturbedOut = renderAtWet(in), disturbedOut = renderAtWet(disturbed);
+            const size_t from = size_t(sr * kFrom), to = size_t(sr * kTo);
+            for (size_t c = 0; c < 2; ++c)
+                EXPECT_NEAR(levelDb(disturbedOut[c], from, to), levelDb(undisturbedOut[c], from, to), 0.05)
+                    << sr << " Hz, Wet " << wet << ", channel " << c;
+        }
+    }
+}
+
 // Settings that exercise every unit that keeps state across slices ("Rate" excepted: its clock
 // restarts each slice from a common phase, so it follows the slice grid).
 void setBusySettings(mivra::Client& client) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/host/audioheader.h"
+#include "tools/host/fileat.h"
 #include "tools/host/oggpages.h"
 #include "tools/host/oggserial.h"
 #include "tools/host/outputfile.h"
@@ -57,6 +58,45 @@ int bytesPerSample(int format) {
     default:
         return 0;
     }
+}
+
+// A stream of an Ogg file in a message: by its link in a chain, by its serial where its link
+// holds several.
+std::string oggStreamName(const ogg::Layout& layout, size_t link, uint32_t serial) {
+    const bool chained = layout.links.size() > 1;
+    if (layout.links[link].serials.size() > 1) {
+        const std::string named = "stream of serial " + std::to_string(serial);
+        return chained ? "the " + named + " in link " + std::to_string(link + 1) + " of its chain" : "its " + named;
+    }
+    return chained ? "stream " + std::to_string(link + 1) + " of its chain" : "its stream";
+}
+
+// The first damage of an Ogg file, in words.
+std::string oggDamage(const ogg::Layout& layout) {
+    const ogg::Damage& d = layout.damage;
+    const std::string at = std::to_string(d.at);
+    size_t link = 0;
+    while (link + 1 < layout.links.size() && layout.links[link + 1].begin <= d.at) ++link;
+    const std::string stream = layout.links.empty() ? "its stream" : oggStreamName(layout, link, d.serial);
+    switch (d.kind) {
+    case ogg::Damage::checksum:
+        return "its page at byte " + at + " fails its checksum";
+    case ogg::Damage::missing: {
+        const uint32_t last = d.found - 1;
+        return stream + " lacks " + (last == d.expected ? "page " : "pages ") + std::to_string(d.expected) +
+               (last == d.expected ? "" : " to " + std::to_string(last)) + ", before byte " + at;
+    }
+    case ogg::Damage::disorder:
+        return stream + " has page " + std::to_string(d.found) + " out of order, at byte " + at + " (page " +
+               std::to_string(d.expected) + " was due)";
+    case ogg::Damage::unbegun:
+        return "its page at byte " + at + " belongs to no stream begun before it";
+    case ogg::Damage::afterLast:
+        return stream + " has a page after its last, at byte " + at;
+    case ogg::Damage::none:
+        break;
+    }
+    return "";
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -146,8 +186,24 @@ bool AudioFileReader::checkHeader(const SF_INFO& info, std::string& error) {
     const std::optional<DataExtent> extent = sampleDataExtent(path_);
     const uint64_t frameBytes = uint64_t(bytesPerSample(info.format)) * uint64_t(info.channels);
     if (!extent || frameBytes == 0 || extent->declaredBytes <= extent->availableBytes) return true;
-    const uint64_t promised = extent->declaredBytes / frameBytes;
-    const uint64_t held = extent->availableBytes / frameBytes;
+    return holdsWhatItPromises(extent->declaredBytes / frameBytes, extent->availableBytes / frameBytes, error);
+}
+
+std::string AudioFileReader::damaged(const std::string& why) const {
+    return shownPath(path_) + " is damaged: " + why + " (--allow-truncated renders what decodes)";
+}
+
+// A FLAC decoder stopped at frame `at`: a frame cut short when the file does not end on a whole
+// frame, else one damaged within.
+std::string AudioFileReader::flacStop(int64_t at) const {
+    if (flacEnding_.kind == flac::Ending::wholeFrames)
+        return damaged("its FLAC frame after frame " + std::to_string(at) + " does not decode");
+    return truncated("its last FLAC frame is cut short, after frame " + std::to_string(at));
+}
+
+// A file that promises more frames than it holds: refused, or played as far as it holds.
+bool AudioFileReader::holdsWhatItPromises(uint64_t promised, uint64_t held, std::string& error) {
+    if (held >= promised) return true;
     if (!allowTruncated_) {
         error = truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
                           std::to_string(held));
@@ -157,26 +213,55 @@ bool AudioFileReader::checkHeader(const SF_INFO& info, std::string& error) {
     return true;
 }
 
-// An Ogg file's length comes from its last page's position, also when that page is not its
-// stream's last; a chain's from its first link alone. Each link is measured on its own, and one
-// that does not reach its last page is cut.
-bool AudioFileReader::measureOggLinks(std::string& error) {
-    const ogg::Layout layout = ogg::layoutOf(fd_);
+// A FLAC whose STREAMINFO promises more samples than its frames hold, the last ending with the file.
+bool AudioFileReader::checkFlacLength(std::string& error) {
+    flacEnding_ = flac::endingOf(fd_);
+    const int64_t promised = parts_[0].frames;
+    if (promised == SF_COUNT_MAX || flacEnding_.kind != flac::Ending::wholeFrames || flacEnding_.samplesHeld < 0)
+        return true;
+    return holdsWhatItPromises(uint64_t(promised), uint64_t(flacEnding_.samplesHeld), error);
+}
+
+// Checked before libsndfile reads the file: it passes over a damaged page, and a damaged header
+// page makes it give up with a message of its own.
+bool AudioFileReader::checkOggPages(const ogg::Layout& layout, std::string& error) {
+    const bool hasDamage = layout.damage.kind != ogg::Damage::none;
     if (layout.pagesBroken) {
-        error = "cannot read " + shownPath(path_) + ": the bytes at " + std::to_string(layout.brokenAt) +
-                " are no Ogg page, yet pages follow them";
+        // A page garbled where its size is told leads the walk astray: that page is named first.
+        error = "cannot read " + shownPath(path_) + ": " + (hasDamage ? oggDamage(layout) + ", and " : "") +
+                "the bytes at " + std::to_string(layout.brokenAt) + " are no Ogg page, yet pages follow them";
         return false;
     }
+    if (!hasDamage || allowTruncated_) return true;
+    error = damaged(oggDamage(layout));
+    return false;
+}
+
+// An Ogg file's length comes from its last page's position, also when that page is not its
+// stream's last; a chain's from its first link alone. Each link is measured on its own, and one
+// that does not reach its last page, or is damaged (and accepted), is counted as it decodes.
+bool AudioFileReader::measureOggLinks(const ogg::Layout& layout, std::string& error) {
     if (layout.links.empty()) return true; // not pages that can be followed: as libsndfile reads it
     const bool chained = layout.links.size() > 1;
-    if (chained) {
-        parts_.clear();
-        for (const ogg::Link& link : layout.links) parts_.push_back({link.begin, link.end, link.ended, 0});
-    } else {
-        parts_[0].whole = layout.links[0].ended;
+    const int64_t told = parts_[0].frames;
+    parts_.clear();
+    size_t multiplexed = 0;
+    for (const ogg::Link& link : layout.links) {
+        const bool whole = link.ended && link.damage.kind == ogg::Damage::none;
+        parts_.push_back({chained ? link.begin : 0, chained ? link.end : -1, whole, parts_.empty() ? told : 0});
+        if (link.serials.size() > 1) ++multiplexed;
     }
+    // libsndfile plays the stream whose first page comes first.
+    if (multiplexed > 0 && !chained)
+        note_ = "input: " + shownPath(path_) + " holds " + std::to_string(layout.links[0].serials.size()) +
+                " streams at once; corvane-host plays the first (serial " + std::to_string(layout.links[0].serials[0]) +
+                ")";
+    else if (multiplexed > 0)
+        note_ = "input: " + std::to_string(multiplexed) + " of the " + std::to_string(layout.links.size()) +
+                " links of " + shownPath(path_) +
+                "'s chain hold several streams at once; corvane-host plays the first of each";
     for (size_t i = 0; i < parts_.size(); ++i) {
-        const std::string stream = chained ? "stream " + std::to_string(i + 1) + " of its chain" : "its stream";
+        const ogg::Link& link = layout.links[i];
         SF_INFO info{};
         if (chained) {
             if (!openPart(i, info, error)) return false;
@@ -194,7 +279,13 @@ bool AudioFileReader::measureOggLinks(std::string& error) {
         }
         if (!parts_[i].whole) {
             if (!allowTruncated_) {
-                error = truncated(stream + " ends before its last page, so its length is unknown");
+                // A cut stream other than the one played makes the file cut all the same.
+                const bool played = !link.unendedKnown || link.unended == link.serials[0];
+                std::string stream = oggStreamName(layout, i, link.unended);
+                if (!link.unendedKnown && link.serials.size() > 1)
+                    stream = chained ? "one of the streams in link " + std::to_string(i + 1) + " of its chain"
+                                     : "one of its streams";
+                error = truncated(stream + " ends before its last page" + (played ? ", so its length is unknown" : ""));
                 return false;
             }
             parts_[i].frames = countFrames();
@@ -207,10 +298,12 @@ bool AudioFileReader::measureOggLinks(std::string& error) {
 // a decoder that stops on an error met a frame cut short.
 bool AudioFileReader::measureUnknownLength(std::string& error) {
     parts_[0].frames = countFrames();
-    if (sf_error(file_) == SF_ERR_NO_ERROR || allowTruncated_) return true;
     const bool flac = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
-    error = truncated(std::string(flac ? "its last FLAC frame" : "its last block of audio") +
-                      " is cut short, after frame " + std::to_string(parts_[0].frames));
+    // A FLAC decoder meets the end of the file in a frame's header as the end of its stream.
+    const bool stopped = sf_error(file_) != SF_ERR_NO_ERROR;
+    if ((!stopped && !(flac && flacEnding_.kind == flac::Ending::cutFrame)) || allowTruncated_) return true;
+    error = flac ? flacStop(parts_[0].frames)
+                 : truncated("its last block of audio is cut short, after frame " + std::to_string(parts_[0].frames));
     return false;
 }
 
@@ -230,6 +323,10 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
         error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
         return false;
     }
+    uint8_t start[4];
+    const bool oggPages = readAt(fd_, start, sizeof start, 0) && std::memcmp(start, "OggS", sizeof start) == 0;
+    const ogg::Layout layout = oggPages ? ogg::layoutOf(fd_) : ogg::Layout{};
+    if (!checkOggPages(layout, error)) return false;
     parts_.assign(1, Part{0, -1, true, 0});
     SF_INFO info{};
     if (!openPart(0, info, error)) return false;
@@ -244,8 +341,9 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     }
     parts_[0].frames = info.frames;
     if (!checkHeader(info, error)) return false;
-    const bool ogg = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
-    if (ogg && !measureOggLinks(error)) return false;
+    const int type = format_ & SF_FORMAT_TYPEMASK;
+    if (type == SF_FORMAT_OGG && !measureOggLinks(layout, error)) return false;
+    if (type == SF_FORMAT_FLAC && !checkFlacLength(error)) return false;
     if (parts_.size() == 1 && parts_[0].frames == SF_COUNT_MAX && !measureUnknownLength(error)) return false;
     frames_ = 0;
     for (const Part& part : parts_) frames_ = addFrames(frames_, part.frames);
@@ -278,10 +376,15 @@ size_t AudioFileReader::read(float* interleaved, size_t frames) {
         SF_INFO info{};
         if (!openPart(part_ + 1, info, error_)) return done;
     }
-    // Compressed files tell their length in a header too; one that stops before it is cut.
-    if (done < wanted && !allowTruncated_)
-        error_ = "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) +
-                 " of " + std::to_string(frames_) + " (--allow-truncated renders what is there)";
+    // Compressed files tell their length in a header too; one that stops before it is cut, unless
+    // it is a FLAC whose frames run to its end: then one of them is damaged.
+    if (done < wanted && !allowTruncated_) {
+        if ((format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && flacEnding_.kind == flac::Ending::wholeFrames)
+            error_ = flacStop(position_);
+        else
+            error_ = "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) +
+                     " of " + std::to_string(frames_) + " (--allow-truncated renders what is there)";
+    }
     return done;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/host/flacframes.h"
 #include "tools/host/render.h"
 
 typedef struct sf_private_tag SNDFILE;
@@ -16,13 +17,19 @@ struct SF_INFO;
 namespace host {
 
 class OutputFile;
+namespace ogg {
+struct Layout;
+}
 
 // Reads any file libsndfile reads (WAV also in its extensible form, AIFF, FLAC, Ogg, ...).
 //
 // A file must hold all it promises: the frames its header counts, every Ogg stream up to its last
-// page, a FLAC of unknown length whole frames to its end. A chained Ogg file plays every link in
-// turn (each is opened on its own: libsndfile plays the first alone), when they agree in channels
-// and rate. With `allowTruncated` a cut file plays as far as it decodes.
+// page, a FLAC of unknown length whole frames to its end. A damaged file is refused as a cut one
+// is: an Ogg page whose checksum fails or a stream that skips page numbers, a FLAC frame that
+// does not decode. A chained Ogg file plays every link in turn (each is opened on its own:
+// libsndfile plays the first alone), when they agree in channels and rate; a link of several
+// streams at once (multiplexed) plays its first, as libsndfile does, and says so in `note`. With
+// `allowTruncated` a cut or damaged file plays as far as it decodes.
 class AudioFileReader : public FrameSource {
 public:
     AudioFileReader();
@@ -39,6 +46,8 @@ public:
     int64_t frames() const override { return frames_; }
     size_t read(float* interleaved, size_t frames) override;
     const std::string& error() const override { return error_; }
+    // What a report of the run should say about the input ("" for most files).
+    const std::string& note() const { return note_; }
 
 private:
     static constexpr int kCountingFrames = 4096;
@@ -50,14 +59,19 @@ private:
     };
     bool openPart(size_t index, SF_INFO& info, std::string& error);
     bool checkHeader(const SF_INFO& info, std::string& error);
-    bool measureOggLinks(std::string& error);
+    bool holdsWhatItPromises(uint64_t promised, uint64_t held, std::string& error);
+    bool checkOggPages(const ogg::Layout& layout, std::string& error);
+    bool measureOggLinks(const ogg::Layout& layout, std::string& error);
+    bool checkFlacLength(std::string& error);
     bool measureUnknownLength(std::string& error);
     int64_t countFrames();
     std::string truncated(const std::string& why) const;
+    std::string damaged(const std::string& why) const;
+    std::string flacStop(int64_t at) const;
 
     int fd_ = -1;
     SNDFILE* file_ = nullptr;
-    std::string path_, error_;
+    std::string path_, error_, note_;
     int channels_ = 0, sampleRate_ = 0, format_ = 0;
     int64_t frames_ = 0, position_ = 0;
     std::vector<Part> parts_;
@@ -66,6 +80,7 @@ private:
     struct Range;
     std::unique_ptr<Range> range_; // the bytes of the open part, when it is not the whole file
     bool allowTruncated_ = false;
+    flac::Ending flacEnding_; // of a FLAC file
 };
 
 // An output container, chosen by the file name's extension.

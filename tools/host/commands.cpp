@@ -145,6 +145,7 @@ struct Job {
     std::vector<NamedPath> inputs;
     std::string out;
     bool demo;
+    std::string note = ""; // a line the report gives about the input
 };
 
 // Plays the job's source through the plug-in into its output, after checking every file named.
@@ -203,6 +204,7 @@ int renderInto(const cli::Invocation& o, Job job) {
     if (stateFile) check(saveStateFile(unit, *stateFile, error), error);
     // The report goes out before any output replaces its file: a report that cannot be written
     // fails the run (a closed pipe stops it) with every file as it was.
+    if (!o.has("--quiet") && !job.note.empty()) std::fprintf(reportOutput(), "%s\n", job.note.c_str());
     if (!o.has("--quiet")) printReport(report, source.sampleRate(), settings.compensate, settings.bypassed, out);
     check(standardOutputWritten(error), error);
     check(commitTogether({&audioFile, stateFile.get()}, error), error);
@@ -215,7 +217,7 @@ int render(const cli::Invocation& o) {
     AudioFileReader reader;
     std::string error;
     check(reader.open(o.text("--in"), o.has("--allow-truncated"), error), error);
-    return renderInto(o, {reader, {{"--in", o.text("--in")}}, o.text("--out"), false});
+    return renderInto(o, {reader, {{"--in", o.text("--in")}}, o.text("--out"), false, reader.note()});
 }
 
 int demo(const cli::Invocation& o) {
@@ -273,8 +275,9 @@ const cli::Table& table() {
             {"--bypass", Value::none, nullptr, "bypass the plug-in: the input comes out as it went in"},
             {"--tail", Value::real, "SECONDS", "seconds rendered after the end of the input (default 2)", 0, 600},
             {"--no-compensate", Value::none, nullptr, "keep the plug-in's delay at the start instead of trimming it"},
-            {"--allow-truncated", Value::none, nullptr, "render an input cut short (it ends before its header says, an "
-                                                        "Ogg stream before its last page), as far as it decodes"},
+            {"--allow-truncated", Value::none, nullptr, "render an input cut short or damaged (it ends before its header "
+                                                        "says, an Ogg stream before its last page, a damaged Ogg page "
+                                                        "or FLAC frame), as far as it decodes"},
             {"--quiet", Value::none, nullptr, "print nothing but errors: no report, no progress line"},
             {"--entry", Value::choice, "ac|cm", "open the plug-in through its AudioComponent factory (ac, the "
                                                 "default) or its Component Manager entry (cm)", 0, 0, "ac|cm"},

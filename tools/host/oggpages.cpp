@@ -4,25 +4,33 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "tools/host/fileat.h"
 
 namespace host::ogg {
 namespace {
 
 constexpr char kCapture[] = "OggS";
 constexpr size_t kCaptureBytes = 4;
+constexpr size_t kChecksumBytes = 4;
+constexpr uint32_t kPolynomial = 0x04C11DB7u;
 
-// All of `size` bytes at `offset`, through pread or pwrite.
-template <class Bytes, class Call>
-bool whole(Call call, int fd, Bytes* bytes, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = call(fd, bytes, size, offset);
-        if (n <= 0) return false;
-        bytes += n;
-        size -= size_t(n);
-        offset += n;
+constexpr std::array<uint32_t, 256> makeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t r = i << 24;
+        for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ kPolynomial : r << 1;
+        table[i] = r;
     }
-    return true;
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+
+uint32_t crc(uint32_t r, const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) r = (r << 8) ^ kCrcTable[(r >> 24) ^ bytes[i]];
+    return r;
 }
 
 // Whether the bytes from `at` to `end` begin as a page does (perhaps only the first of its letters).
@@ -46,28 +54,57 @@ bool capturePatternFrom(int fd, off_t at, off_t end) {
     return false;
 }
 
+// A stream of the link being walked.
+struct Stream {
+    uint32_t serial;
+    uint32_t next; // the page number due
+    bool ended;
+};
+
+// Keeps the first damage of the file and of the current link.
+void note(Layout& layout, const Damage& damage) {
+    if (layout.damage.kind == Damage::none) layout.damage = damage;
+    if (!layout.links.empty() && layout.links.back().damage.kind == Damage::none) layout.links.back().damage = damage;
+}
+
+// Whether the current link's streams all ended, and one that did not.
+void close(Layout& layout, const std::vector<Stream>& streams) {
+    if (layout.links.empty()) return;
+    Link& link = layout.links.back();
+    const auto open = std::find_if(streams.begin(), streams.end(), [](const Stream& s) { return !s.ended; });
+    link.ended = open == streams.end();
+    link.unendedKnown = !link.ended;
+    if (!link.ended) link.unended = open->serial;
+}
+
 } // namespace
 
 uint32_t loadLittle(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-bool readAt(int fd, uint8_t* out, size_t size, off_t offset) { return whole(pread, fd, out, size, offset); }
-bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset) { return whole(pwrite, fd, bytes, size, offset); }
+uint32_t checksumOf(const uint8_t* page, size_t size) {
+    static constexpr uint8_t kZeros[kChecksumBytes] = {};
+    const uint32_t head = crc(crc(0, page, kChecksumAt), kZeros, kChecksumBytes);
+    const size_t after = kChecksumAt + kChecksumBytes;
+    return crc(head, page + after, size - after);
+}
 
-bool pageAt(int fd, off_t at, off_t end, std::vector<uint8_t>& header, size_t& size) {
+bool pageAt(int fd, off_t at, off_t end, std::vector<uint8_t>& page) {
     if (end - at < off_t(kHeaderBytes)) return false;
-    header.resize(kHeaderBytes);
-    if (!readAt(fd, header.data(), kHeaderBytes, at) || std::memcmp(header.data(), kCapture, kCaptureBytes) != 0 ||
-        header[4] != 0)
+    page.resize(kHeaderBytes);
+    if (!readAt(fd, page.data(), kHeaderBytes, at) || std::memcmp(page.data(), kCapture, kCaptureBytes) != 0 ||
+        page[4] != 0)
         return false;
-    const size_t segments = header[kSegmentCountAt];
-    header.resize(kHeaderBytes + segments);
-    if (!readAt(fd, header.data() + kHeaderBytes, segments, at + off_t(kHeaderBytes))) return false;
+    const size_t segments = page[kSegmentCountAt];
+    page.resize(kHeaderBytes + segments);
+    if (!readAt(fd, page.data() + kHeaderBytes, segments, at + off_t(kHeaderBytes))) return false;
     size_t body = 0;
-    for (size_t i = 0; i < segments; ++i) body += header[kHeaderBytes + i];
-    size = kHeaderBytes + segments + body;
-    return end - at >= off_t(size);
+    for (size_t i = 0; i < segments; ++i) body += page[kHeaderBytes + i];
+    const size_t head = page.size();
+    if (end - at < off_t(head + body)) return false;
+    page.resize(head + body);
+    return readAt(fd, page.data() + head, body, at + off_t(head));
 }
 
 Layout layoutOf(int fd) {
@@ -76,33 +113,63 @@ Layout layoutOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return layout;
     const off_t end = st.st_size;
-    std::vector<uint8_t> header;
-    std::vector<uint32_t> open; // the streams of the current link that have not reached their last page
+    std::vector<uint8_t> page;
+    std::vector<Stream> streams; // of the current link
     bool pastFirstPages = false; // a link's first pages all come before any other of its pages
     off_t at = 0;
-    for (size_t size = 0; at < end && pageAt(fd, at, end, header, size); at += off_t(size)) {
-        const uint8_t flags = header[kFlagsAt];
-        const uint32_t serial = loadLittle(header.data() + kSerialAt);
+    for (; at < end && pageAt(fd, at, end, page); at += off_t(page.size())) {
+        // A damaged page's fields cannot be trusted: it counts as absent.
+        if (checksumOf(page.data(), page.size()) != loadLittle(page.data() + kChecksumAt)) {
+            note(layout, {Damage::checksum, at});
+            continue;
+        }
+        const uint8_t flags = page[kFlagsAt];
+        const uint32_t serial = loadLittle(page.data() + kSerialAt);
+        const uint32_t number = loadLittle(page.data() + kPageNumberAt);
+        auto stream = std::find_if(streams.begin(), streams.end(), [&](const Stream& s) { return s.serial == serial; });
+        const bool open = std::any_of(streams.begin(), streams.end(), [](const Stream& s) { return !s.ended; });
         // A stream beginning once every earlier one has ended starts the next link of a chain; one
         // beginning after the link's first pages does too, the streams left open being cut.
-        if ((flags & kFirstPage) != 0 && (open.empty() || pastFirstPages)) {
+        if ((flags & kFirstPage) != 0 && (!open || pastFirstPages)) {
+            close(layout, streams);
             if (!layout.links.empty()) layout.links.back().end = at;
-            layout.links.push_back(Link{at, end, false});
-            open.clear();
+            layout.links.emplace_back();
+            layout.links.back().begin = at;
+            layout.links.back().end = end;
+            streams.clear();
+            stream = streams.end();
             pastFirstPages = false;
         }
-        if (layout.links.empty()) break; // pages of a stream whose start is missing
-        if ((flags & kFirstPage) == 0) pastFirstPages = true;
-        else if (std::find(open.begin(), open.end(), serial) == open.end()) open.push_back(serial);
-        if ((flags & kLastPage) != 0) {
-            const auto found = std::find(open.begin(), open.end(), serial);
-            if (found != open.end()) open.erase(found);
-            layout.links.back().ended = open.empty();
+        if (layout.links.empty()) { // pages of a stream whose start is missing
+            note(layout, {Damage::unbegun, at, serial});
+            break;
         }
+        if ((flags & kFirstPage) == 0) pastFirstPages = true;
+        if (stream == streams.end()) {
+            if ((flags & kFirstPage) == 0) {
+                note(layout, {Damage::unbegun, at, serial});
+                continue;
+            }
+            streams.push_back({serial, number, false});
+            layout.links.back().serials.push_back(serial);
+            stream = streams.end() - 1;
+        } else if (stream->ended) {
+            note(layout, {Damage::afterLast, at, serial});
+            continue;
+        }
+        if (number != stream->next) {
+            // Numbers run on modulo 2^32: a jump of less than half of that is forward.
+            const bool forward = uint32_t(number - stream->next) < 0x80000000u;
+            note(layout, {forward ? Damage::missing : Damage::disorder, at, serial, stream->next, number});
+        }
+        stream->next = number + 1;
+        if ((flags & kLastPage) != 0) stream->ended = true;
     }
+    close(layout, streams);
     if (at < end && !layout.links.empty()) {
         if (beginsLikeAPage(fd, at, end)) {
-            layout.links.back().ended = false; // a page cut short
+            Link& link = layout.links.back();
+            link.ended = false; // a page cut short
         } else if (capturePatternFrom(fd, at, end)) {
             layout.pagesBroken = true;
             layout.brokenAt = at;

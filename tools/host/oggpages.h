@@ -3,13 +3,16 @@
 //
 //   "OggS", version u8 (0), flags u8, granule position u64, serial u32, page number u32,
 //   checksum u32, segment count u8, that many segment sizes u8, then the body: the sum of the
-//   segment sizes in bytes. Numbers are little-endian.
+//   segment sizes in bytes. Numbers are little-endian. The checksum is a CRC-32 (polynomial
+//   0x04C11DB7, taken most significant bit first, starting at 0, not inverted) of the whole page
+//   with the checksum's own four bytes as zeros; a stream numbers its pages one after the other.
 //
 // A logical stream begins with a page flagged "first" and ends with one flagged "last"; a
 // chained file is whole files one after the other (a link each), a multiplexed link holds several
 // streams at once, the first pages of all of them before any other page. Only the last-page flag
 // tells that a stream ended: a file cut just before a page ends on whole pages and still promises
-// the length its last present page gives.
+// the length its last present page gives. Decoders pass over a page whose checksum fails and
+// measure a stream from the first position present, so a lost page shortens the stream unseen.
 
 #include <sys/types.h>
 
@@ -20,25 +23,43 @@
 namespace host::ogg {
 
 constexpr size_t kHeaderBytes = 27;
-constexpr size_t kFlagsAt = 5, kSerialAt = 14, kChecksumAt = 22, kSegmentCountAt = 26;
+constexpr size_t kFlagsAt = 5, kSerialAt = 14, kPageNumberAt = 18, kChecksumAt = 22, kSegmentCountAt = 26;
 constexpr uint8_t kFirstPage = 2, kLastPage = 4; // flags
 
 uint32_t loadLittle(const uint8_t* bytes);
 
-// All of `size` bytes at `offset`; false when the file ends first or refuses.
-bool readAt(int fd, uint8_t* out, size_t size, off_t offset);
-bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset);
+// The checksum `page` (a whole page of `size` bytes) should carry: its checksum field counts as zeros.
+uint32_t checksumOf(const uint8_t* page, size_t size);
 
-// The page that starts at `at` in a file of `end` bytes: its header and segment table are read
-// into `header`, its whole size is given. False when no whole page starts there (other bytes, a
-// version other than 0, a page cut by the end of the file).
-bool pageAt(int fd, off_t at, off_t end, std::vector<uint8_t>& header, size_t& size);
+// The page that starts at `at` in a file of `end` bytes, read whole into `page` (header, segment
+// table and body). False when no whole page starts there (other bytes, a version other than 0, a
+// page cut by the end of the file).
+bool pageAt(int fd, off_t at, off_t end, std::vector<uint8_t>& page);
 
-// One link of a (perhaps chained) file: its bytes, and whether each stream begun in it reached
-// its last page.
+// The first fault met in a link's pages.
+struct Damage {
+    enum Kind {
+        none,
+        checksum,    // a page's checksum fails (the page counts as absent)
+        missing,     // a stream's page numbers skip `expected` to `found` - 1
+        disorder,    // a stream's page numbered `found` comes where `expected` was due, after a later one
+        unbegun,     // a page of a stream whose first page is not there
+        afterLast,   // a page of a stream after its last page
+    };
+    Kind kind = none;
+    off_t at = 0; // the page where it shows
+    uint32_t serial = 0, expected = 0, found = 0;
+};
+
+// One link of a (perhaps chained) file: its bytes, its streams and whether each reached its
+// last page.
 struct Link {
     off_t begin = 0, end = 0;
     bool ended = false;
+    std::vector<uint32_t> serials; // of its streams, in the order of their first pages
+    uint32_t unended = 0;          // when not ended: the serial of a stream that did not end, if known
+    bool unendedKnown = false;
+    Damage damage;                 // the first in the link
 };
 
 // What the pages of the file `fd` make of it.
@@ -46,11 +67,12 @@ struct Layout {
     std::vector<Link> links; // in order; the last one runs to the end of the file
     bool pagesBroken = false; // pages follow bytes that are none (the walk cannot tell what they hold)
     off_t brokenAt = 0;
+    Damage damage; // the first in the file: a page before any link's start shows here only
 };
 
-// Walks the pages from the start. Bytes after the last whole page that begin like a page are a
-// page cut short (its link has not ended); other bytes after the end of every stream are passed
-// over, unless more pages follow them.
+// Walks the pages from the start, checking each page's checksum and each stream's numbering.
+// Bytes after the last whole page that begin like a page are a page cut short (its link has not
+// ended); other bytes after the end of every stream are passed over, unless more pages follow them.
 Layout layoutOf(int fd); // reads by offset: the file position is left as it was
 
 } // namespace host::ogg

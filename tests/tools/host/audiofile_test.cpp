@@ -18,19 +18,9 @@ using testutil::Folder;
 using testutil::Outcome;
 using testutil::run;
 using testutil::Sound;
-
-// Renders `in` bypassed with no tail: the output must hold exactly what the input holds.
-Outcome passThrough(const std::string& in, const std::string& out, const std::vector<std::string>& more = {}) {
-    return run(testutil::plus({"render", "--in", in, "--out", out, "--bypass", "--tail", "0"}, more));
-}
-
-void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tolerance, const std::string& why) {
-    ASSERT_EQ(out.channels, in.channels) << why;
-    ASSERT_EQ(out.sampleRate, in.sampleRate) << why;
-    ASSERT_EQ(out.frames(), frames) << why;
-    for (size_t i = 0; i < frames * size_t(in.channels); ++i)
-        ASSERT_NEAR(out.samples[i], in.samples[i], tolerance) << why << ", sample " << i;
-}
+using testutil::decodedByLibsndfile;
+using testutil::expectSameSound;
+using testutil::passThrough;
 
 TEST(InputFiles, TheKindsUsersHaveAreRead) {
     struct Case {
@@ -133,23 +123,6 @@ TEST(InputFiles, ACompressedFileThatEndsEarlyIsRefused) {
     ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
     EXPECT_GT(out.frames(), 0u);
     EXPECT_LT(out.frames(), 48000u);
-}
-
-// What libsndfile decodes of `path`, frame by frame to its end, and the length it claims.
-Sound decodedByLibsndfile(const std::string& path, sf_count_t* claimed = nullptr) {
-    Sound decoded;
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(f, nullptr) << path;
-    if (f == nullptr) return decoded;
-    if (claimed) *claimed = info.frames;
-    decoded.channels = info.channels;
-    decoded.sampleRate = info.samplerate;
-    std::vector<float> frame(size_t(info.channels));
-    while (sf_readf_float(f, frame.data(), 1) == 1)
-        decoded.samples.insert(decoded.samples.end(), frame.begin(), frame.end());
-    sf_close(f);
-    return decoded;
 }
 
 // Where each page of an Ogg file starts: at its capture pattern "OggS".

@@ -255,4 +255,32 @@ bool readSound(const std::string& path, Sound& sound, int* format) {
     return n == info.frames;
 }
 
+Sound decodedByLibsndfile(const std::string& path, int64_t* claimed) {
+    Sound decoded;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return decoded;
+    if (claimed) *claimed = info.frames;
+    decoded.channels = info.channels;
+    decoded.sampleRate = info.samplerate;
+    std::vector<float> frame(size_t(info.channels));
+    while (sf_readf_float(f, frame.data(), 1) == 1)
+        decoded.samples.insert(decoded.samples.end(), frame.begin(), frame.end());
+    sf_close(f);
+    return decoded;
+}
+
+void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tolerance, const std::string& why) {
+    ASSERT_EQ(out.channels, in.channels) << why;
+    ASSERT_EQ(out.sampleRate, in.sampleRate) << why;
+    ASSERT_EQ(out.frames(), frames) << why;
+    for (size_t i = 0; i < frames * size_t(in.channels); ++i)
+        ASSERT_NEAR(out.samples[i], in.samples[i], tolerance) << why << ", sample " << i;
+}
+
+Outcome passThrough(const std::string& in, const std::string& out, const std::vector<std::string>& more) {
+    return run(plus({"render", "--in", in, "--out", out, "--bypass", "--tail", "0"}, more));
+}
+
 } // namespace host::testutil

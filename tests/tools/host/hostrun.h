@@ -81,5 +81,12 @@ Sound makeSound(int channels, size_t frames, int sampleRate = 48000);
 bool writeSound(const std::string& path, const Sound& sound, int format, double quality = -1);
 // Reads a whole file; `format` gets libsndfile's format of it. False when it cannot be read.
 bool readSound(const std::string& path, Sound& sound, int* format = nullptr);
+// What libsndfile decodes of `path`, frame by frame to its end, and the length it claims.
+Sound decodedByLibsndfile(const std::string& path, int64_t* claimed = nullptr);
+// Expects `out` to hold `frames` frames of `in`, each sample within `tolerance`.
+void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tolerance, const std::string& why);
+
+// Renders `in` bypassed with no tail: the output must hold exactly what the input holds.
+Outcome passThrough(const std::string& in, const std::string& out, const std::vector<std::string>& more = {});
 
 } // namespace host::testutil
