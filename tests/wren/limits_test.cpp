@@ -209,6 +209,7 @@ TEST(WrenModuleVariables, PastTheLimitAreReportedOnce) {
 // The depth a recursion reached when it overflowed the stack limit, and the error output.
 struct Overflow {
   int depth = -1;
+  std::string out;
   std::string err;
 };
 
@@ -250,6 +251,7 @@ Overflow overflow(const char* source, size_t stackLimit) {
   if (stackLimit > 0) wrenSetStackLimit(v.vm, stackLimit);
   Overflow o;
   EXPECT_EQ(v.run(source), WREN_RESULT_RUNTIME_ERROR);
+  o.out = v.out;
   o.err = v.err;
   wrenEnsureSlots(v.vm, 1);
   wrenGetVariable(v.vm, "main", "Depth", 0);
@@ -283,6 +285,47 @@ TEST(WrenStackLimit, ATransferToItselfKeepsTheCallersStackCounted) {
   EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "Stack overflow.");
   EXPECT_GT(o.depth, 100);
   EXPECT_LE(o.depth, 20000 / 16);
+}
+
+// Fiber g is called through `levels` fibers, each calling the next, and yields; once they have
+// all ended, main transfers to g, which recurses until the stack overflows.
+std::string calledDeepThenTransferred(long levels) {
+  return "var Depth = 0\n"
+         "class R {\n"
+         "  static down(n) {\n"
+         "    Depth = n\n"
+         "    down(n + 1)\n"
+         "  }\n"
+         "}\n"
+         "var g = Fiber.new {\n"
+         "  Fiber.yield()\n"
+         "  R.down(0)\n"
+         "}\n"
+         "var chain\n"
+         "chain = Fn.new {|n|\n"
+         "  Depth = n\n"
+         "  if (n == " + std::to_string(levels) + ") return g.call()\n"
+         "  Fiber.new { chain.call(n + 1) }.call()\n"
+         "}\n"
+         "chain.call(0)\n"
+         "System.print(\"unwound\")\n"
+         "g.transfer()\n";
+}
+
+// A transfer to a fiber without a caller counts its stack afresh: what its callers held when
+// it was last called is gone with them.
+TEST(WrenStackLimit, ATransferToAFiberWithoutCallerCountsItsStackAfresh) {
+  // How many fibers deep the chain goes before the stack overflows.
+  Overflow chainOnly = overflow(calledDeepThenTransferred(1000000000).c_str(), 20000);
+  EXPECT_EQ(chainOnly.out, "");
+  Overflow fresh = overflow(calledDeepThenTransferred(0).c_str(), 20000);
+  EXPECT_EQ(fresh.out, "unwound\n");
+  EXPECT_EQ(fresh.err.substr(0, fresh.err.find('\n')), "Stack overflow.");
+  // Called from two thirds of that depth: its callers then held about two thirds of the limit.
+  Overflow again = overflow(calledDeepThenTransferred(chainOnly.depth * 2 / 3).c_str(), 20000);
+  EXPECT_EQ(again.out, "unwound\n");
+  EXPECT_GT(chainOnly.depth, 100);
+  EXPECT_EQ(again.depth, fresh.depth);
 }
 
 TEST(WrenStackLimit, ALongTraceShowsItsEndsAndCountsTheRest) {

@@ -178,7 +178,7 @@ WrenInterpretResult wrenCall(WrenVM* vm, WrenHandle* method) {
   frame->closure = stub;
   frame->ret = vm->apiSlots;
   frame->flags = kFrameHostEntry;
-  fiber->caller = nullptr;
+  unlinkCaller(fiber);
   fiber->error = Value::null();
   fiber->entryKind = FiberEntry::Root;
   fiber->state = FiberState::Active;

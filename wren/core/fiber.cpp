@@ -17,20 +17,23 @@ bool failed(const Fiber* f) { return f->state == FiberState::Failed || !f->error
 // Runs `target` with `value`: as a call (the current fiber waits for it) or a transfer.
 Outcome run(WrenVM* vm, Fiber* target, Value value, bool isCall, const char* verb) {
   if (failed(target)) return failFormat(vm, "Cannot %s an aborted fiber.", verb);
+  Fiber* current = vm->fiber;
   if (isCall) {
     if (target->caller != nullptr) return failText(vm, "Fiber has already been called.");
     if (target->entryKind == FiberEntry::Root) return failText(vm, "Cannot call root fiber.");
+    // A fiber entered by transfer has no caller, yet it may be the running one or wait on it:
+    // calling it would make a loop that, once run out, resumes a fiber already ended.
+    if (onCallerChain(current, target)) return failText(vm, "Fiber has already been called.");
   }
   if (finished(target)) return failFormat(vm, "Cannot %s a finished fiber.", verb);
   // Recursion through fibers counts against the stack limit like recursion within one: a
   // called fiber's stack adds to its callers'.
-  Fiber* current = vm->fiber;
   size_t below = isCall ? current->callerValues + static_cast<size_t>(current->stackEnd - current->stack) : 0;
   if (below + static_cast<size_t>(target->stackEnd - target->stack) > vm->stackLimit) return failText(vm, "Stack overflow.");
   // A transfer leaves a fiber's callers as they are (to itself too), and their stacks with them.
   if (isCall || target->caller == nullptr) target->callerValues = below;
   if (isCall) {
-    target->caller = current;
+    linkCaller(target, current);
     target->entryKind = FiberEntry::Call;
   }
   return switchTo(vm, target, value);
@@ -54,14 +57,14 @@ Outcome current(WrenVM* vm, Value* args) { return done(args, objectValue(vm->fib
 
 // Stops the interpreter; the host may resume the fiber later, so it keeps no caller.
 Outcome suspend(WrenVM* vm, Value*) {
-  vm->fiber->caller = nullptr;
+  unlinkCaller(vm->fiber);
   return switchTo(vm, nullptr, Value::null());
 }
 
+// Back to the caller; with none left (or one that has ended), back to the host.
 Outcome yieldWith(WrenVM* vm, Value value) {
   Fiber* current = vm->fiber;
-  Fiber* caller = current->caller;
-  current->caller = nullptr;
+  Fiber* caller = unlinkCaller(current);
   current->entryKind = FiberEntry::Call;
   return switchTo(vm, caller, value);
 }

@@ -1,10 +1,11 @@
 // String: byte-indexed text, UTF-8 aware where a method speaks of code points.
 //
 // Indexes are byte offsets. A code point that starts at an index is decoded when its bytes
-// form a UTF-8 sequence; otherwise the single byte stands for itself. Substrings taken by
-// range re-encode what starts at each index of the range: a continuation byte contributes
-// nothing, a malformed byte itself. What split and replace keep of a string, and what trim
-// leaves, are its own bytes, whatever they encode.
+// form a UTF-8 sequence of a value up to U+10FFFF; otherwise the single byte is malformed and
+// stands for itself. Substrings taken by range re-encode what starts at each index of the
+// range: a byte that continues a decoded sequence contributes nothing, a malformed byte
+// itself. What split and replace keep of a string, and what trim leaves, are its own bytes,
+// whatever they encode. Every loop over bytes here steps by at least one.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -25,32 +26,53 @@ String* self(const Value* args) { return as<String>(args[0]); }
 
 bool isContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
-// The code point whose UTF-8 sequence starts at p (with `left` bytes available), or -1. The
-// lead byte's run of high one bits gives the sequence's length (none: a byte of its own), and
-// the bits below that run start the value.
-int decodeAt(const unsigned char* p, size_t left) {
+// Largest code point: a four-byte form of a larger value is malformed.
+constexpr int kMaxCodePoint = 0x10ffff;
+
+// The code point whose UTF-8 sequence starts at p (with `left` bytes available), or -1, and
+// the sequence's length in bytes. The lead byte's run of high one bits gives the length (none:
+// a byte of its own), and the bits below that run start the value.
+int decodeAt(const unsigned char* p, size_t left, uint32_t* width = nullptr) {
   int length = std::countl_one(p[0]);
-  if (length == 0) return p[0];
+  if (length == 0) {
+    if (width != nullptr) *width = 1;
+    return p[0];
+  }
   if (length < 2 || length > 4 || static_cast<size_t>(length) > left) return -1;
   int value = p[0] & (0x7f >> length);
   for (const unsigned char* tail = p + 1; tail < p + length; tail++) {
     if (!isContinuation(*tail)) return -1;
     value = value << 6 | (*tail & 0x3f);
   }
+  if (value > kMaxCodePoint) return -1;
+  if (width != nullptr) *width = static_cast<uint32_t>(length);
   return value;
 }
 
 const unsigned char* bytesOf(const String* s) { return reinterpret_cast<const unsigned char*>(s->bytes()); }
 
-// What index i of s contributes to a substring.
+// Where the sequence that holds index i of b[lo, hi) starts: its lead when i continues a
+// well-formed sequence, else i itself (a malformed byte stands alone). A sequence is at most
+// four bytes long, so the look back is too.
+uint32_t unitStart(const unsigned char* b, uint32_t lo, uint32_t hi, uint32_t i) {
+  for (uint32_t j = i; j > lo && j + 3 > i && isContinuation(b[j]);) {
+    j--;
+    if (isContinuation(b[j])) continue;
+    uint32_t width = 0;
+    return decodeAt(b + j, hi - j, &width) >= 0 && j + width > i ? j : i;
+  }
+  return i;
+}
+
+// What index i of s contributes to a substring: the code point that starts there, re-encoded,
+// nothing for the rest of a well-formed sequence, and a malformed byte as itself.
 void appendAt(std::string& out, const String* s, uint32_t i) {
   const unsigned char* b = bytesOf(s);
-  if (isContinuation(b[i])) return;
   int cp = decodeAt(b + i, s->length - i);
-  if (cp < 0) {
-    out += static_cast<char>(b[i]);
-  } else {
+  if (cp >= 0) {
     appendUtf8(out, static_cast<uint32_t>(cp));
+  } else if (unitStart(b, 0, s->length, i) == i) {
+    out += static_cast<char>(b[i]);
   }
 }
 
@@ -288,19 +310,17 @@ Outcome replace(WrenVM* vm, Value* args) {
   return done(args, stringValue(vm, out));
 }
 
-// A byte that starts no code point stands for this plus its value in trim: it matches only
-// the same byte among the characters to trim, never a code point of that number.
-constexpr int kMalformedByte = 0x110000;
+// A malformed byte stands for a number of its own in trim, which matches only the same byte
+// among the characters to trim: negative, never a code point of its value.
+int malformedByte(unsigned char byte) { return -1 - byte; }
 
-// The code point that starts at p (or a malformed byte's stand-in) and its length in bytes.
+// The code point that starts at p (or a malformed byte's stand-in) and its length in bytes,
+// at least 1.
 int unitAt(const unsigned char* p, uint32_t left, uint32_t* width) {
-  int cp = decodeAt(p, left);
-  if (cp < 0) {
-    *width = 1;
-    return kMalformedByte + p[0];
-  }
-  *width = static_cast<uint32_t>(utf8EncodedLength(static_cast<uint32_t>(cp)));
-  return cp;
+  int cp = decodeAt(p, left, width);
+  if (cp >= 0) return cp;
+  *width = 1;
+  return malformedByte(p[0]);
 }
 
 // Whether a code point is one to trim: among those of `chars`, or space, tab, return and
@@ -330,16 +350,10 @@ Outcome trim(WrenVM* vm, Value* args, bool atStart, bool atEnd, bool hasChars) {
   }
   if (atEnd) {
     while (to > from) {
-      // The last code point if the bytes before the end make one, else the last byte alone.
-      uint32_t i = to - 1;
-      while (i > from && isContinuation(b[i])) i--;
+      // The code point that ends at `to`, else the last byte alone.
+      uint32_t i = unitStart(b, from, to, to - 1);
       uint32_t width = 1;
-      int cp = unitAt(b + i, to - i, &width);
-      if (i + width != to) {
-        i = to - 1;
-        cp = kMalformedByte + b[i];
-      }
-      if (!trimmable(chars, cp)) break;
+      if (!trimmable(chars, unitAt(b + i, to - i, &width))) break;
       to = i;
     }
   }

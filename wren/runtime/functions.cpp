@@ -42,6 +42,7 @@ Fiber* newFiber(WrenVM* vm, Closure* entry) {
   f->callerValues = 0;
   f->state = FiberState::Fresh;
   f->entryKind = FiberEntry::Call;
+  f->callees = 0;
   TempRoot keep(vm, f);
   size_t size = 16;
   if (entry != nullptr) size = std::max<size_t>(size, entry->proto->maxRegs + kScratchRegs);
@@ -65,6 +66,31 @@ Fiber* newFiber(WrenVM* vm, Closure* entry) {
   }
   f->highWater = f->stackTop;
   return f;
+}
+
+bool fiberEnded(const Fiber* fiber) { return fiber->state == FiberState::Done || fiber->state == FiberState::Failed; }
+
+void linkCaller(Fiber* fiber, Fiber* caller) {
+  fiber->caller = caller;
+  caller->callees++;
+}
+
+Fiber* unlinkCaller(Fiber* fiber) {
+  Fiber* caller = fiber->caller;
+  if (caller == nullptr) return nullptr;
+  fiber->caller = nullptr;
+  caller->callees--;
+  return fiberEnded(caller) ? nullptr : caller;
+}
+
+bool onCallerChain(const Fiber* running, const Fiber* target) {
+  if (target == running) return true;
+  // Every fiber above the running one is some fiber's caller.
+  if (target->callees == 0) return false;
+  for (const Fiber* f = running->caller; f != nullptr; f = f->caller) {
+    if (f == target) return true;
+  }
+  return false;
 }
 
 namespace {

@@ -853,8 +853,7 @@ do_return:
     // The fiber has run to its end: control goes back to whoever called it.
     fiber->state = FiberState::Done;
     releaseStack(vm, fiber);
-    Fiber* caller = fiber->caller;
-    fiber->caller = nullptr;
+    Fiber* caller = unlinkCaller(fiber);
     if (caller == nullptr) {
       vm->fiber = nullptr;
       return true;
@@ -1031,17 +1030,16 @@ on_error: {
     current->error = error;
     current->state = FiberState::Failed;
     if (current != failed) releaseStack(vm, current);
-    if (current->entryKind == FiberEntry::Try && current->caller != nullptr) {
+    Fiber* caller = unlinkCaller(current);
+    if (current->entryKind == FiberEntry::Try && caller != nullptr) {
       // `try` hands the error to its caller as the call's result.
       releaseStack(vm, failed);
-      fiber = current->caller;
+      fiber = caller;
       vm->fiber = fiber;
       resume(fiber, error);
       LOAD_FRAME();
       DISPATCH();
     }
-    Fiber* caller = current->caller;
-    current->caller = nullptr;
     current = caller;
   }
   reportRuntimeError(vm, failed);

@@ -273,6 +273,9 @@ struct Fiber : GcObject {
   size_t callerValues;  // stack values held by the fibers waiting on this one (its callers)
   FiberState state;
   FiberEntry entryKind;
+  // Fibers whose caller this is; never too few (one collected while linked is not taken off),
+  // so at 0 this fiber is on no other fiber's chain of callers.
+  uint32_t callees;
 };
 
 inline Value objectValue(const GcObject* o) { return Value::object(o); }

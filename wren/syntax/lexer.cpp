@@ -39,8 +39,7 @@ constexpr Keyword kKeywords[] = {
     {"while", Tok::KwWhile},
 };
 
-}  // namespace
-
+// Bytes the UTF-8 encoding of a code point takes (0 when it has none).
 int utf8EncodedLength(uint32_t cp) {
   if (cp < 0x80) return 1;
   if (cp < 0x800) return 2;
@@ -48,6 +47,8 @@ int utf8EncodedLength(uint32_t cp) {
   if (cp <= 0x10ffff) return 4;
   return 0;
 }
+
+}  // namespace
 
 void appendUtf8(std::string& out, uint32_t cp) {
   switch (utf8EncodedLength(cp)) {

@@ -63,7 +63,5 @@ private:
 
 // Appends the UTF-8 encoding of a code point (0 to 0x10ffff).
 void appendUtf8(std::string& out, uint32_t codePoint);
-// Bytes the UTF-8 encoding of a code point takes (0 when it has none).
-int utf8EncodedLength(uint32_t codePoint);
 
 }  // namespace wren
