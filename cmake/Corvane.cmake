@@ -14,6 +14,13 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/frameworkroot.h.in
                ${CMAKE_BINARY_DIR}/generated/mivra/core/frameworkroot.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
 
+# lld links the programs and their debug information several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld CORVANE_HAVE_LLD)
+if(CORVANE_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=${CORVANE_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${CORVANE_SANITIZE})
@@ -27,6 +34,27 @@ if(CORVANE_SANITIZE STREQUAL "thread" OR CORVANE_FUZZ)
   set(CORVANE_PARTIAL ON)
 else()
   set(CORVANE_PARTIAL OFF)
+endif()
+
+# Options of the test programs' own code (corvane_test), by tree:
+# - dev: the code the tests run (libraries, tools, the plug-in) is compiled with -Og, which keeps it
+#   debuggable and runs the heaviest tests under the sanitizers about a third faster; the test
+#   programs stay at -O0, where their compile is quickest (-Og took a third longer).
+# - release: the test programs carry no debug information: it took a third of their compile, none of
+#   it reaches what users get, and a failed check names its own file and line.
+set(CORVANE_TEST_OPTIONS "")
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-Og)
+  set(CORVANE_TEST_OPTIONS -O0)
+elseif(NOT CORVANE_SANITIZE)
+  set(CORVANE_TEST_OPTIONS -g0)
+endif()
+# GCC 12, optimising a test program's files compiled together, reports std::string's own copy in
+# string + "text" as out of bounds or overflowing (GCC bugs 105651, 105329); the warnings say nothing
+# about the tests.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND CORVANE_TEST_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
 endif()
 
 set(CORVANE_TEST_ENV
@@ -108,8 +136,30 @@ function(corvane_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  # Programs labelled long run only when asked for: they are built by the target `long-tests`.
+  set(exclude "")
+  if(A_LABELS STREQUAL "long")
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  add_executable(${name} ${exclude} ${A_SOURCES})
+  if(exclude)
+    add_dependencies(long-tests ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Parsing the test framework took a third of a test file's compile: it is parsed once a tree, and
+  # a program's test files are compiled eight to a unit, so each unit parses the project's headers
+  # and makes the framework's templates once. Files of one unit share their anonymous namespace:
+  # helpers of two test files of a program need names of their own (or a header they share).
+  # Sources from outside tests/ stay units of their own.
+  target_compile_options(${name} PRIVATE ${CORVANE_TEST_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM corvane_test_headers)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS A_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(NOT path MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   if(A_COUNT_ALLOCATIONS)
     corvane_count_allocations(${name})
   endif()
@@ -127,15 +177,25 @@ function(corvane_test name)
   endif()
   # PREFIX keeps apart the tests of two programs built from one source (CTest keeps one test of a name).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${A_PREFIX}" PROPERTIES ${properties})
+  if(exclude)
+    # Unbuilt, the program is one failing test, <name>_NOT_BUILT: labelled long as well, so that a
+    # run of the long tests reports it and the default runs leave it out.
+    set(label ${CMAKE_CURRENT_BINARY_DIR}/${name}_unbuilt.cmake)
+    file(GENERATE OUTPUT ${label} CONTENT
+         "if(NOT EXISTS \"$<TARGET_FILE:${name}>\")\n  set_tests_properties(${name}_NOT_BUILT PROPERTIES LABELS long)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label})
+  endif()
 endfunction()
 
-# corvane_bench(name SOURCES ... [DEPS ...] [COUNT_ALLOCATIONS]): a Google Benchmark program in bin/.
+# corvane_bench(name SOURCES ... [DEPS ...] [COUNT_ALLOCATIONS]): a Google Benchmark program in bin/,
+# built by the target `benchmarks` (no test runs one, so a plain build leaves them out).
 function(corvane_bench name)
   cmake_parse_arguments(A "COUNT_ALLOCATIONS" "" "SOURCES;DEPS" ${ARGN})
   if(CORVANE_PARTIAL)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
   if(A_COUNT_ALLOCATIONS)
     corvane_count_allocations(${name})
@@ -175,8 +235,21 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 enable_testing()
+if(NOT CORVANE_FUZZ)
+  add_custom_target(long-tests)
+  # The headers every test program's files start from, compiled once a tree (corvane_test reuses
+  # them). An executable, so that they are compiled as the test programs are.
+  add_executable(corvane_test_headers EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/support/testheaders.cpp)
+  target_link_libraries(corvane_test_headers PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_options(corvane_test_headers PRIVATE ${CORVANE_TEST_OPTIONS})
+  target_precompile_headers(corvane_test_headers PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <limits> <memory>
+    <string> <thread> <vector>)
+endif()
 if(NOT CORVANE_PARTIAL)
   find_package(benchmark REQUIRED)
+  add_custom_target(benchmarks)
 endif()
 if(CORVANE_FUZZ)
   enable_testing()

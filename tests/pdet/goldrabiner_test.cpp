@@ -12,8 +12,8 @@
 namespace pdet {
 namespace {
 
-constexpr float kRate = 44100.0f;
-constexpr int kSlice = 128;
+using test::kRate;
+using test::kSlice;
 constexpr GoldRabiner::Settings kEngine1{true, true, true};
 constexpr GoldRabiner::Settings kEngine0{false, false, false};
 

@@ -10,8 +10,8 @@
 namespace pdet {
 namespace {
 
-constexpr float kRate = 44100.0f;
-constexpr int kSlice = 128;
+using test::kRate;
+using test::kSlice;
 
 struct Outputs {
     std::vector<float> hz, confidence, latency;

@@ -8,6 +8,10 @@
 
 namespace pdet::test {
 
+// The rate the detector's tests run at, and the slices the host gives it.
+constexpr float kRate = 44100.0f;
+constexpr int kSlice = 128;
+
 // A tone with three harmonics (amplitudes 1, 0.5, 0.3) at `hz`, scaled by `level`.
 inline std::vector<float> harmonicTone(float hz, float sampleRate, int samples, float level = 0.4f) {
     std::vector<float> x(samples);

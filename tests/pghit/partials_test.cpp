@@ -32,7 +32,7 @@ void PrintTo(const PartialCase& c, std::ostream* os) {
     *os << c.sampleRate << " Hz, " << c.quietHz << " Hz " << c.underDb << " dB under 440 Hz, " << c.semitones << " st";
 }
 
-std::string caseName(const ::testing::TestParamInfo<PartialCase>& info) {
+std::string partialCaseName(const ::testing::TestParamInfo<PartialCase>& info) {
     const PartialCase& c = info.param;
     return std::to_string(c.sampleRate) + "_" + std::to_string(int(c.quietHz)) + "Hz_" +
            std::to_string(int(c.underDb)) + "dB_" + (c.semitones < 0 ? "down" : "up") +
@@ -61,13 +61,13 @@ INSTANTIATE_TEST_SUITE_P(FullTable, QuietPartial,
                                            PartialCase{48000, 3.0f, 494.0, 20.0, 587.468, 4.0}, // -30
                                            PartialCase{96000, -5.0f, 506.0, 24.0, 379.072, 4.0}, // +74
                                            PartialCase{48000, 12.0f, 540.0, 24.0, 1080.0, 4.0}), // -44
-                         caseName);
+                         partialCaseName);
 #else
 INSTANTIATE_TEST_SUITE_P(Cases, QuietPartial,
                          ::testing::Values(PartialCase{48000, 3.0f, 494.0, 20.0, 587.468, 2.0}, // -30 cents
                                            PartialCase{48000, 7.0f, 386.0, 20.0, 578.347, 2.0}, // +79
                                            PartialCase{44100, 12.0f, 410.0, 12.0, 820.0, 2.0}), // +62
-                         caseName);
+                         partialCaseName);
 
 // A quiet partial that the window resolves beside a loud one is a partial of its own: its runs,
 // wandering a little with the beat, are brought into step with its own strongest run, so the

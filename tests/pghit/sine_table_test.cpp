@@ -32,7 +32,7 @@ void PrintTo(const SineCase& c, std::ostream* os) {
     *os << c.sampleRate << " Hz, engine " << c.engine << ", " << c.hz << " Hz tone, " << c.semitones << " st";
 }
 
-std::string caseName(const ::testing::TestParamInfo<SineCase>& info) {
+std::string sineCaseName(const ::testing::TestParamInfo<SineCase>& info) {
     const SineCase& c = info.param;
     return std::to_string(int(c.sampleRate)) + (c.engine ? "_I2_" : "_I1_") + std::to_string(int(c.hz)) + "Hz_" +
            (c.semitones < 0 ? "down" : "up") + std::to_string(int(std::fabs(c.semitones)));
@@ -74,9 +74,9 @@ TEST_P(SineShift, LandsWithinTwoCentsOfTheTarget) {
 // The two binaries register their cases under different names, so that the default suite's
 // cases are not taken for the long suite's.
 #ifdef PGHIT_FULL_TABLE
-INSTANTIATE_TEST_SUITE_P(FullTable, SineShift, ::testing::ValuesIn(sineCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(FullTable, SineShift, ::testing::ValuesIn(sineCases()), sineCaseName);
 #else
-INSTANTIATE_TEST_SUITE_P(Table, SineShift, ::testing::ValuesIn(sineCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, SineShift, ::testing::ValuesIn(sineCases()), sineCaseName);
 #endif
 
 } // namespace

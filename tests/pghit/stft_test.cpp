@@ -43,7 +43,7 @@ void identity(void* context, Complex** const* spectra, int sampleIndex) {
     for (int v = 0; v < STFTProcessor::kMaxVoices; ++v) log->nullEntries += spectra[v] == nullptr;
 }
 
-std::vector<std::vector<float>> noise(int channels, int count, uint32_t seed) {
+std::vector<std::vector<float>> channelNoise(int channels, int count, uint32_t seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
     std::vector<std::vector<float>> x(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(count)));
@@ -99,7 +99,7 @@ TEST_P(STFTIdentity, ReproducesTheInputDelayedByTheLatencySpanLessOne) {
     stft.initialize(2, 128, z.L, z.L - z.E, z.N, z.minimumSpan, z.E, 6, true);
     const int hop = z.S / 3;
     const int settled = z.L + 2 * hop;
-    auto input = noise(2, settled + 2 * hop + z.E, 7);
+    auto input = channelNoise(2, settled + 2 * hop + z.E, 7);
     FrameLog log;
     auto out = run(stft, input, {{0}}, z.S, 128, log);
     const int delay = z.E - 1;
@@ -117,7 +117,7 @@ TEST(STFTProcessor, WithoutRotationTheSegmentLagsOneSampleLess) {
     const Sizes z = sizesFor(22050.0f);
     STFTProcessor stft;
     stft.initialize(1, 64, z.L, z.L - z.E, z.N, z.minimumSpan, z.E, 6, false);
-    auto input = noise(1, z.L + 6 * z.S, 3);
+    auto input = channelNoise(1, z.L + 6 * z.S, 3);
     FrameLog log;
     auto out = run(stft, input, {{0}}, z.S, 64, log);
     const int delay = z.E - 2;
@@ -127,7 +127,7 @@ TEST(STFTProcessor, WithoutRotationTheSegmentLagsOneSampleLess) {
 
 TEST(STFTProcessor, VoiceListsRouteFramesIntoStores) {
     const Sizes z = sizesFor(22050.0f);
-    auto input = noise(1, z.L + 8 * z.S, 11);
+    auto input = channelNoise(1, z.L + 8 * z.S, 11);
     const int delay = z.E - 1, settled = z.L + z.S + delay;
 
     struct Case {
@@ -158,7 +158,7 @@ TEST(STFTProcessor, AnEmptyBlockChangesNothing) {
     const Sizes z = sizesFor(22050.0f);
     STFTProcessor stft;
     stft.initialize(1, 100, z.L, z.L - z.E, z.N, z.minimumSpan, z.E, 6, true);
-    auto input = noise(1, z.L + 3 * z.S + 50, 5);
+    auto input = channelNoise(1, z.L + 3 * z.S + 50, 5);
     FrameLog log;
     run(stft, input, {{0}}, z.S, 100, log);
     // Continue with an empty block, then with the rest: identical to never having had it.
@@ -169,7 +169,7 @@ TEST(STFTProcessor, AnEmptyBlockChangesNothing) {
     std::vector<STFTProcessor::VoiceInfo> voice = {{0}};
     const float* none[1] = {input[0].data()};
     stft.nextBuffer(none, voice, 0, 0, z.S, 3, identity, &log);
-    auto more = noise(1, 300, 6);
+    auto more = channelNoise(1, 300, 6);
     auto a = run(stft, more, voice, z.S, 100, log);
     auto b = run(twin, more, voice, z.S, 100, twinLog);
     EXPECT_EQ(a, b);
@@ -180,7 +180,7 @@ TEST(STFTProcessor, NonFiniteInputBecomesSilenceAndPassesOn) {
     const Sizes z = sizesFor(22050.0f);
     STFTProcessor stft;
     stft.initialize(1, 128, z.L, z.L - z.E, z.N, z.minimumSpan, z.E, 6, true);
-    auto input = noise(1, z.L + 10 * z.S, 9);
+    auto input = channelNoise(1, z.L + 10 * z.S, 9);
     input[0][500] = NAN;
     input[0][501] = INFINITY;
     FrameLog log;

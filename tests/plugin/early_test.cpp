@@ -10,14 +10,14 @@ namespace plugin {
 namespace {
 
 constexpr float kRate = 44100.0f;
-constexpr int kMaxFrames = 128;
+constexpr int kEarlyMaxFrames = 128;
 constexpr float kSize = 1.37f; // what the delay send passes
 
 using Channels = std::vector<std::vector<float>>;
 
 Channels diffuse(DorrimEarlyReflections& unit, Channels x, float amount, float size = kSize) {
-    for (size_t at = 0; at < x[0].size(); at += kMaxFrames) {
-        int frames = int(std::min<size_t>(kMaxFrames, x[0].size() - at));
+    for (size_t at = 0; at < x[0].size(); at += kEarlyMaxFrames) {
+        int frames = int(std::min<size_t>(kEarlyMaxFrames, x[0].size() - at));
         float* ptrs[2] = {x[0].data() + at, x.size() > 1 ? x[1].data() + at : nullptr};
         unit.nextBuffer(ptrs, frames, size, amount);
     }
@@ -49,7 +49,7 @@ TEST(DorrimEarlyReflections, ImpulseResponseStartsWithGainAThenLevelAsEchoOfGain
         SCOPED_TRACE(a);
         const double gA = 0.506268 * a, gB = 0.33649 * a;
         DorrimEarlyReflections unit;
-        unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+        unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
         const Channels y = diffuse(unit, {impulse(400), impulse(400)}, a);
         for (const std::vector<float>& channel : y) {
             EXPECT_EQ(channel[0], 0.506268f * a);
@@ -63,7 +63,7 @@ TEST(DorrimEarlyReflections, ImpulseResponseStartsWithGainAThenLevelAsEchoOfGain
 // At amount 0 the nest is the three delays in a row; allpass interpolation keeps the energy.
 TEST(DorrimEarlyReflections, AmountZeroIsAPlainChainOfTheThreeDelays) {
     DorrimEarlyReflections unit;
-    unit.initialize(kRate, 2.0f, kMaxFrames, 1);
+    unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 1);
     std::vector<float> y = diffuse(unit, {impulse(16384)}, 0.0f)[0];
     double centre = 0;
     for (size_t i = 0; i < y.size(); ++i) centre += i * double(y[i]) * y[i];
@@ -77,7 +77,7 @@ TEST(DorrimEarlyReflections, AmountZeroIsAPlainChainOfTheThreeDelays) {
 TEST(DorrimEarlyReflections, NestKeepsTheEnergyOfAnImpulse) {
     for (float d : {0.3f, 0.7f, 1.0f}) {
         DorrimEarlyReflections unit;
-        unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+        unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
         Channels y = diffuse(unit, {impulse(int(kRate)), impulse(int(kRate))}, 1.38f * d * d);
         EXPECT_NEAR(energy(y[0]), 1.0, 0.02) << d;
         EXPECT_NEAR(energy(y[1]), 1.0, 0.02) << d;
@@ -94,8 +94,8 @@ TEST(DorrimEarlyReflections, TheTwoSidesDecorrelateAndMonoFollowsTheLeft) {
     std::vector<float> x(20000);
     for (size_t i = 0; i < x.size(); ++i) x[i] = float(std::sin(i * 0.05) * std::sin(i * 0.0011));
     DorrimEarlyReflections stereo, mono;
-    stereo.initialize(kRate, 2.0f, kMaxFrames, 2);
-    mono.initialize(kRate, 2.0f, kMaxFrames, 1);
+    stereo.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
+    mono.initialize(kRate, 2.0f, kEarlyMaxFrames, 1);
     Channels s = diffuse(stereo, {x, x}, 1.38f);
     Channels m = diffuse(mono, {x}, 1.38f);
     EXPECT_EQ(m[0], s[0]);
@@ -106,7 +106,7 @@ TEST(DorrimEarlyReflections, TheTwoSidesDecorrelateAndMonoFollowsTheLeft) {
 
 TEST(DorrimEarlyReflections, OscillatorTurns2Point2186TimesASecondAtUnitLength) {
     DorrimEarlyReflections unit;
-    unit.initialize(kRate, 2.0f, kMaxFrames, 1);
+    unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 1);
     diffuse(unit, {std::vector<float>(size_t(kRate), 0.0f)}, 0.5f);
     EXPECT_NEAR(std::hypot(unit.lfoCos, unit.lfoSin), 1.0, 1e-6);
     double turned = 2.2186 * 2 * std::numbers::pi;
@@ -117,7 +117,7 @@ TEST(DorrimEarlyReflections, OscillatorTurns2Point2186TimesASecondAtUnitLength) 
 TEST(DorrimEarlyReflections, TheLongestModulatedDelayFitsTheLinesAtEveryRate) {
     for (float rate : {8000.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
         DorrimEarlyReflections unit;
-        unit.initialize(rate, 2.0f, kMaxFrames, 2);
+        unit.initialize(rate, 2.0f, kEarlyMaxFrames, 2);
         double longest = 0.00688 * kSize * (1 + 0.006525) * rate;
         EXPECT_LT(longest, unit.nestLeft.inner.levelC.line.numSamples()) << rate;
         EXPECT_EQ(unit.nestLeft.levelA.line.numSamples(), int(0.013849784 * rate + 0.5) + 1) << rate;
@@ -127,20 +127,20 @@ TEST(DorrimEarlyReflections, TheLongestModulatedDelayFitsTheLinesAtEveryRate) {
 // Sizes beyond what the lines were built for read the longest delay they hold, never past it.
 TEST(DorrimEarlyReflections, OversizedDelaysAreClampedToTheLines) {
     DorrimEarlyReflections unit;
-    unit.initialize(kRate, 2.0f, kMaxFrames, 1);
+    unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 1);
     std::vector<float> y = diffuse(unit, {impulse(8192)}, 1.0f, 50.0f)[0];
     for (float v : y) ASSERT_TRUE(std::isfinite(v));
-    unit.initialize(kRate, 2.0f, kMaxFrames, 1);
+    unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 1);
     y = diffuse(unit, {impulse(1024)}, 1.0f, NAN)[0];
     for (float v : y) ASSERT_TRUE(std::isfinite(v));
 }
 
 TEST(DorrimEarlyReflections, InitializeClearsTheLinesAndRestartsTheOscillator) {
     DorrimEarlyReflections a, b;
-    a.initialize(kRate, 2.0f, kMaxFrames, 2);
-    b.initialize(kRate, 2.0f, kMaxFrames, 2);
+    a.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
+    b.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
     diffuse(a, {impulse(3000), impulse(3000)}, 1.0f);
-    a.initialize(kRate, 2.0f, kMaxFrames, 2);
+    a.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
     EXPECT_EQ(diffuse(a, {impulse(3000), impulse(3000)}, 1.0f), diffuse(b, {impulse(3000), impulse(3000)}, 1.0f));
 }
 
@@ -148,12 +148,12 @@ TEST(DorrimEarlyReflections, InitializeClearsTheLinesAndRestartsTheOscillator) {
 // rate and block limit that must keep every block it has.
 TEST(DorrimEarlyReflections, ReinitializingAtTheSameSizesKeepsItsMemory) {
     DorrimEarlyReflections unit;
-    unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+    unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
     auto base = [](const InterpolatedDelay& d) { return d.line.newest() - d.line.index() - d.line.size(); };
     const float* lines[] = {base(unit.nestLeft.levelA), base(unit.nestRight.inner.levelC)};
     const float* lfo = unit.lfoSinBuffer.data();
     diffuse(unit, {impulse(1000), impulse(1000)}, 1.0f);
-    unit.initialize(kRate, 2.0f, kMaxFrames, 2);
+    unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 2);
     EXPECT_EQ(base(unit.nestLeft.levelA), lines[0]);
     EXPECT_EQ(base(unit.nestRight.inner.levelC), lines[1]);
     EXPECT_EQ(unit.lfoSinBuffer.data(), lfo);
@@ -161,8 +161,8 @@ TEST(DorrimEarlyReflections, ReinitializingAtTheSameSizesKeepsItsMemory) {
 
 TEST(DorrimEarlyReflectionsDeathTest, BadSetup) {
     DorrimEarlyReflections unit;
-    EXPECT_DEATH(unit.initialize(kRate, 2.0f, kMaxFrames, 3), "one or two channels");
-    EXPECT_DEATH(unit.initialize(kRate, -1.0f, kMaxFrames, 1), "delay length");
+    EXPECT_DEATH(unit.initialize(kRate, 2.0f, kEarlyMaxFrames, 3), "one or two channels");
+    EXPECT_DEATH(unit.initialize(kRate, -1.0f, kEarlyMaxFrames, 1), "delay length");
     unit.initialize(kRate, 2.0f, 16, 1);
     std::vector<float> x(32);
     float* ptrs[1] = {x.data()};

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Case {
+struct CallerCase {
   std::string name;
   std::string source;
   WrenInterpretResult result;
@@ -21,12 +21,12 @@ struct Case {
   std::string then = "";  // run next in the same module; its output follows
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CallerCase& c, std::ostream* os) { *os << c.name; }
 
-class WrenFiberCallers : public ::testing::TestWithParam<Case> {};
+class WrenFiberCallers : public ::testing::TestWithParam<CallerCase> {};
 
 TEST_P(WrenFiberCallers, RunAsTheRulesSay) {
-  const Case& c = GetParam();
+  const CallerCase& c = GetParam();
   CapturedVM v;
   EXPECT_EQ(v.run(c.source.c_str()), c.result) << v.err;
   EXPECT_EQ(v.err.substr(0, v.err.find('\n')), c.err) << v.err;
@@ -40,8 +40,8 @@ constexpr const char* kAlreadyCalled = "Fiber has already been called.";
 
 // A loop of `length` fibers: each prints its number and calls the next; the last one closes the
 // loop with `close` ("call" or "try") of the first, which main entered by `entry`.
-Case loop(int length, const std::string& entry, const std::string& close) {
-  Case c;
+CallerCase loop(int length, const std::string& entry, const std::string& close) {
+  CallerCase c;
   c.name = "loop of " + std::to_string(length) + " entered by " + entry + " closed by " + close;
   c.source = "var F = []\n";
   for (int i = 0; i < length; i++) {
@@ -64,8 +64,8 @@ Case loop(int length, const std::string& entry, const std::string& close) {
   return c;
 }
 
-std::vector<Case> loops() {
-  std::vector<Case> cases;
+std::vector<CallerCase> loops() {
+  std::vector<CallerCase> cases;
   for (int length : {1, 2, 3}) {
     for (const char* entry : {"transfer", "call", "try"}) {
       for (const char* close : {"call", "try"}) cases.push_back(loop(length, entry, close));
@@ -81,17 +81,17 @@ INSTANTIATE_TEST_SUITE_P(Loops, WrenFiberCallers, ::testing::ValuesIn(loops()));
 INSTANTIATE_TEST_SUITE_P(
     EndedCallers, WrenFiberCallers,
     ::testing::Values(
-        Case{"a yield whose caller has ended",
+        CallerCase{"a yield whose caller has ended",
              "var b\nvar a = Fiber.new {\n  System.print(b.call())\n  System.print(\"a ends\")\n}\n"
              "b = Fiber.new {\n  System.print(a.transfer(\"to a\"))\n  Fiber.yield(\"from b\")\n  System.print(\"b again\")\n}\n"
              "a.call()\nSystem.print(\"main\")\nSystem.print(b.transfer(\"to b\"))\nSystem.print(\"main again\")\n",
              WREN_RESULT_SUCCESS, "to a\na ends\nmain\nto b\n", ""},
-        Case{"an end whose caller has ended",
+        CallerCase{"an end whose caller has ended",
              "var b\nvar a = Fiber.new {\n  System.print(b.call())\n  System.print(\"a ends\")\n}\n"
              "b = Fiber.new {\n  System.print(a.transfer(\"to a\"))\n  System.print(\"b ends\")\n}\n"
              "a.call()\nSystem.print(\"main\")\nSystem.print(b.transfer(\"to b\"))\nSystem.print(\"main again\")\n",
              WREN_RESULT_SUCCESS, "to a\na ends\nmain\nto b\nb ends\n", ""},
-        Case{"an error whose caller has ended",
+        CallerCase{"an error whose caller has ended",
              "var b\nvar a = Fiber.new {\n  System.print(b.call())\n  System.print(\"a ends\")\n}\n"
              "b = Fiber.new {\n  System.print(a.transfer(\"to a\"))\n  Fiber.abort(\"b fails\")\n}\n"
              "a.call()\nSystem.print(\"main\")\nb.transfer(\"to b\")\nSystem.print(\"main again\")\n",
@@ -99,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
              // The error stops at b: a ended well and stays so.
              "System.print(a.error)\n"},
         // The try that entered b was a's: with a ended, nothing catches b's error.
-        Case{"a try whose caller has ended",
+        CallerCase{"a try whose caller has ended",
              "var b\nvar a = Fiber.new {\n  System.print(b.try())\n  System.print(\"a ends\")\n}\n"
              "b = Fiber.new {\n  a.transfer(\"to a\")\n  Fiber.abort(\"b fails\")\n}\n"
              "a.call()\nSystem.print(\"main\")\nb.transfer()\nSystem.print(\"main again\")\n",
              WREN_RESULT_RUNTIME_ERROR, "to a\na ends\nmain\n", "b fails"},
-        Case{"a yield whose caller has failed",
+        CallerCase{"a yield whose caller has failed",
              "var b\nvar a = Fiber.new {\n  b.call()\n  Fiber.abort(\"a fails\")\n}\n"
              "b = Fiber.new {\n  a.transfer()\n  Fiber.yield(\"from b\")\n  System.print(\"b again\")\n}\n"
              "System.print(a.try())\nSystem.print(b.transfer())\nSystem.print(\"main again\")\n",
@@ -117,16 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // x waits on y, y transferred to z; z is not below x, so z may call x, which goes on
         // with the value as its call's result and, at its end, goes back to z.
-        Case{"a call of a caller from outside its chain",
+        CallerCase{"a call of a caller from outside its chain",
              "var y\nvar z\nvar x = Fiber.new {\n  System.print(\"x got %(y.call())\")\n  System.print(\"x ends\")\n}\n"
              "y = Fiber.new {\n  z.transfer()\n}\n"
              "z = Fiber.new {\n  System.print(\"z got %(x.call(\"from z\"))\")\n}\n"
              "x.transfer()\n",
              WREN_RESULT_SUCCESS, "x got from z\nx ends\nz got null\n", ""},
-        Case{"a call of main from a fiber main called",
+        CallerCase{"a call of main from a fiber main called",
              "var main = Fiber.current\nvar f = Fiber.new { main.call() }\nf.call()\n", WREN_RESULT_RUNTIME_ERROR, "",
              "Cannot call root fiber."},
-        Case{"a call of main from a fiber main transferred to",
+        CallerCase{"a call of main from a fiber main transferred to",
              "var main = Fiber.current\nvar f = Fiber.new { main.call() }\nf.transfer()\n", WREN_RESULT_RUNTIME_ERROR,
              "", "Cannot call root fiber."}));
 

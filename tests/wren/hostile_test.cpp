@@ -61,9 +61,11 @@ Outcome runOnSmallStack(const std::string& source) {
   return o;
 }
 
+// The source is made when its test runs: the programs are large, and every test process of the
+// program lists them all.
 struct Program {
   const char* name;
-  std::string source;
+  std::function<std::string()> source;
   WrenInterpretResult result;
   const char* expected;  // the output, or the start of the first error line
 };
@@ -74,7 +76,7 @@ class WrenHostile : public ::testing::TestWithParam<Program> {};
 
 TEST_P(WrenHostile, RunsOrStopsWithAnErrorOnASmallStack) {
   const Program& p = GetParam();
-  Outcome o = runOnSmallStack(p.source);
+  Outcome o = runOnSmallStack(p.source());
   EXPECT_EQ(o.result, p.result) << o.err;
   if (p.result == WREN_RESULT_SUCCESS) {
     EXPECT_EQ(o.out, p.expected);
@@ -86,7 +88,8 @@ TEST_P(WrenHostile, RunsOrStopsWithAnErrorOnASmallStack) {
 // A chain: `first`, then `link` 100,000 times, its value printed.
 Program chain(const char* name, const std::string& first, const std::string& link, WrenInterpretResult result,
               const char* expected) {
-  return {name, "var x = " + first + times(link, kLinks) + "\nSystem.print(x)", result, expected};
+  return {name, [first, link] { return "var x = " + first + times(link, kLinks) + "\nSystem.print(x)"; }, result,
+          expected};
 }
 
 constexpr WrenInterpretResult kRuns = WREN_RESULT_SUCCESS;
@@ -96,74 +99,123 @@ constexpr WrenInterpretResult kRejected = WREN_RESULT_COMPILE_ERROR;
 // Left-associative chains compile at any length, as in Wren; the values are worked by hand.
 INSTANTIATE_TEST_SUITE_P(
     Chains, WrenHostile,
-    ::testing::Values(chain("sum", "1", " + 1", kRuns, "100001\n"), chain("difference", "1", " - 1", kRuns, "-99999\n"),
-                      chain("product", "1", " * 1", kRuns, "1\n"), chain("quotient", "1", " / 1", kRuns, "1\n"),
-                      chain("remainder", "1", " % 1", kRuns, "0\n"),
-                      chain("less", "1", " < 1", kFails, "Bool does not implement '<(_)'."),
-                      chain("at most", "1", " <= 1", kFails, "Bool does not implement '<=(_)'."),
-                      chain("greater", "1", " > 1", kFails, "Bool does not implement '>(_)'."),
-                      chain("at least", "1", " >= 1", kFails, "Bool does not implement '>=(_)'."),
-                      // true == 1 is false, and so on.
-                      chain("equal", "1", " == 1", kRuns, "false\n"), chain("not equal", "1", " != 1", kRuns, "true\n"),
-                      chain("and bits", "1", " & 1", kRuns, "1\n"), chain("or bits", "1", " | 1", kRuns, "1\n"),
-                      chain("xor bits", "1", " ^ 1", kRuns, "1\n"), chain("shift left", "1", " << 1", kRuns, "0\n"),
-                      chain("shift right", "1", " >> 1", kRuns, "0\n"),
-                      chain("range", "1", "..1", kFails, "Range does not implement '..(_)'."),
-                      chain("exclusive range", "1", "...1", kFails, "Range does not implement '...(_)'."),
-                      chain("and", "1", " && 1", kRuns, "1\n"), chain("or", "false", " || 1", kRuns, "1\n"),
-                      chain("is", "1", " is Num", kRuns, "false\n"), chain("getter", "(-1)", ".abs", kRuns, "1\n"),
-                      chain("method", "1", ".max(2)", kRuns, "2\n"), chain("unary on a call", "(-1)", ".abs.abs", kRuns, "1\n"),
-                      Program{"subscript", "var a = [0]\na[0] = a\nvar x = a" + times("[0]", kLinks) + "\nSystem.print(x.count)",
-                              kRuns, "1\n"},
-                      Program{"attributes of a class", times("#a\n", kLinks) + "class A {}\nSystem.print(\"ok\")", kRuns, "ok\n"},
-                      Program{"attributes of a method", "class A {\n" + times("  #a\n", kLinks) + "  foo() {}\n}\nSystem.print(\"ok\")",
-                              kRuns, "ok\n"},
-                      Program{"setter at the end", "class C {\n  construct new() {}\n  c { this }\n  v=(x) { System.print(x) }\n}\n"
-                                                   "C.new()" + times(".c", kLinks) + ".v = 7", kRuns, "7\n"}));
+    ::testing::Values(
+        chain("sum", "1", " + 1", kRuns, "100001\n"), chain("difference", "1", " - 1", kRuns, "-99999\n"),
+        chain("product", "1", " * 1", kRuns, "1\n"), chain("quotient", "1", " / 1", kRuns, "1\n"),
+        chain("remainder", "1", " % 1", kRuns, "0\n"),
+        chain("less", "1", " < 1", kFails, "Bool does not implement '<(_)'."),
+        chain("at most", "1", " <= 1", kFails, "Bool does not implement '<=(_)'."),
+        chain("greater", "1", " > 1", kFails, "Bool does not implement '>(_)'."),
+        chain("at least", "1", " >= 1", kFails, "Bool does not implement '>=(_)'."),
+        // true == 1 is false, and so on.
+        chain("equal", "1", " == 1", kRuns, "false\n"), chain("not equal", "1", " != 1", kRuns, "true\n"),
+        chain("and bits", "1", " & 1", kRuns, "1\n"), chain("or bits", "1", " | 1", kRuns, "1\n"),
+        chain("xor bits", "1", " ^ 1", kRuns, "1\n"), chain("shift left", "1", " << 1", kRuns, "0\n"),
+        chain("shift right", "1", " >> 1", kRuns, "0\n"),
+        chain("range", "1", "..1", kFails, "Range does not implement '..(_)'."),
+        chain("exclusive range", "1", "...1", kFails, "Range does not implement '...(_)'."),
+        chain("and", "1", " && 1", kRuns, "1\n"), chain("or", "false", " || 1", kRuns, "1\n"),
+        chain("is", "1", " is Num", kRuns, "false\n"), chain("getter", "(-1)", ".abs", kRuns, "1\n"),
+        chain("method", "1", ".max(2)", kRuns, "2\n"), chain("unary on a call", "(-1)", ".abs.abs", kRuns, "1\n"),
+        Program{"subscript",
+                [] {
+                  return std::string("var a = [0]\na[0] = a\nvar x = a" + times("[0]", kLinks) +
+                                     "\nSystem.print(x.count)");
+                },
+                kRuns, "1\n"},
+        Program{"attributes of a class",
+                [] { return std::string(times("#a\n", kLinks) + "class A {}\nSystem.print(\"ok\")"); }, kRuns, "ok\n"},
+        Program{
+            "attributes of a method",
+            [] { return std::string("class A {\n" + times("  #a\n", kLinks) + "  foo() {}\n}\nSystem.print(\"ok\")"); },
+            kRuns, "ok\n"},
+        Program{"setter at the end",
+                [] {
+                  return std::string("class C {\n  construct new() {}\n  c { this }\n  v=(x) { System.print(x) }\n}\n"
+                                     "C.new()" +
+                                     times(".c", kLinks) + ".v = 7");
+                },
+                kRuns, "7\n"}));
 
 // Nesting ends in a compile error wherever the C++ stack would end.
 INSTANTIATE_TEST_SUITE_P(
     Nesting, WrenHostile,
     ::testing::Values(
-        Program{"parentheses", "var x = " + nested("(", "1", ")"), kRejected, "Code is nested too deeply."},
-        Program{"lists", "var x = " + nested("[", "1", "]"), kRejected, "Code is nested too deeply."},
-        Program{"map values", "var x = " + nested("{1: ", "1", "}"), kRejected, "Code is nested too deeply."},
-        Program{"map keys", "var x = " + nested("{", "1", ": 1}"), kRejected, "Code is nested too deeply."},
-        Program{"negation", "var x = " + times("-", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        Program{"not", "var x = " + times("!", kLevels) + "true", kRejected, "Code is nested too deeply."},
-        Program{"complement", "var x = " + times("~", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        Program{"arguments", "var x = " + nested("1.max(", "1", ")"), kRejected, "Code is nested too deeply."},
-        Program{"subscripts", "var a = [0]\nvar x = " + nested("a[", "0", "]"), kRejected, "Code is nested too deeply."},
-        Program{"conditional else", "var x = " + times("true ? 1 : ", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        Program{"conditional then", "var x = " + nested("true ? (", "1", ") : 1"), kRejected, "Code is nested too deeply."},
-        Program{"assignment", "var a = 0\n" + times("a = ", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        Program{"interpolation", "var x = " + nested("\"%(", "1", ")\""), kRejected, "Interpolation may only nest"},
-        Program{"functions", nested("Fn.new {\n", "1\n", "}\n"), kRejected, "Code is nested too deeply."},
-        Program{"one-line functions", nested("Fn.new { ", "1", " }"), kRejected, "Code is nested too deeply."},
-        Program{"blocks", nested("{\n", "1\n", "}\n"), kRejected, "Code is nested too deeply."},
-        Program{"if", nested("if (true) {\n", "1\n", "}\n"), kRejected, "Code is nested too deeply."},
-        Program{"if without braces", times("if (true) ", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        Program{"else if", times("if (false) 1 else ", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        Program{"while", times("while (false) ", kLevels) + "1", kRejected, "Code is nested too deeply."},
-        // Each loop has two hidden variables: the locals run out first.
-        Program{"for", times("for (i in []) ", kLevels) + "1", kRejected, "Cannot declare more than 256 variables"},
-        Program{"classes in methods", nested("class A {\nfoo() {\n", "1\n", "}\n}\n"), kRejected, "Code is nested too deeply."},
-        Program{"classes in functions", nested("Fn.new {\nclass A {\nfoo() {\n", "1\n", "}\n}\n}\n"), kRejected,
+        Program{"parentheses", [] { return std::string("var x = " + nested("(", "1", ")")); }, kRejected,
                 "Code is nested too deeply."},
-        Program{"return values", "Fn.new {\n  return " + nested("(", "1", ")") + "\n}", kRejected, "Code is nested too deeply."}));
+        Program{"lists", [] { return std::string("var x = " + nested("[", "1", "]")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"map values", [] { return std::string("var x = " + nested("{1: ", "1", "}")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"map keys", [] { return std::string("var x = " + nested("{", "1", ": 1}")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"negation", [] { return std::string("var x = " + times("-", kLevels) + "1"); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"not", [] { return std::string("var x = " + times("!", kLevels) + "true"); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"complement", [] { return std::string("var x = " + times("~", kLevels) + "1"); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"arguments", [] { return std::string("var x = " + nested("1.max(", "1", ")")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"subscripts", [] { return std::string("var a = [0]\nvar x = " + nested("a[", "0", "]")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"conditional else", [] { return std::string("var x = " + times("true ? 1 : ", kLevels) + "1"); },
+                kRejected, "Code is nested too deeply."},
+        Program{"conditional then", [] { return std::string("var x = " + nested("true ? (", "1", ") : 1")); },
+                kRejected, "Code is nested too deeply."},
+        Program{"assignment", [] { return std::string("var a = 0\n" + times("a = ", kLevels) + "1"); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"interpolation", [] { return std::string("var x = " + nested("\"%(", "1", ")\"")); }, kRejected,
+                "Interpolation may only nest"},
+        Program{"functions", [] { return std::string(nested("Fn.new {\n", "1\n", "}\n")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"one-line functions", [] { return std::string(nested("Fn.new { ", "1", " }")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"blocks", [] { return std::string(nested("{\n", "1\n", "}\n")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"if", [] { return std::string(nested("if (true) {\n", "1\n", "}\n")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"if without braces", [] { return std::string(times("if (true) ", kLevels) + "1"); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"else if", [] { return std::string(times("if (false) 1 else ", kLevels) + "1"); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"while", [] { return std::string(times("while (false) ", kLevels) + "1"); }, kRejected,
+                "Code is nested too deeply."},
+        // Each loop has two hidden variables: the locals run out first.
+        Program{"for", [] { return std::string(times("for (i in []) ", kLevels) + "1"); }, kRejected,
+                "Cannot declare more than 256 variables"},
+        Program{"classes in methods", [] { return std::string(nested("class A {\nfoo() {\n", "1\n", "}\n}\n")); },
+                kRejected, "Code is nested too deeply."},
+        Program{"classes in functions",
+                [] { return std::string(nested("Fn.new {\nclass A {\nfoo() {\n", "1\n", "}\n}\n}\n")); }, kRejected,
+                "Code is nested too deeply."},
+        Program{"return values", [] { return std::string("Fn.new {\n  return " + nested("(", "1", ")") + "\n}"); },
+                kRejected, "Code is nested too deeply."}));
 
 // Recursion ends at the stack limit, through fibers too; data nested deeply runs.
 INSTANTIATE_TEST_SUITE_P(
     Recursion, WrenHostile,
-    ::testing::Values(Program{"a function", "var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)", kFails, "Stack overflow."},
-                      Program{"fibers", "var f\nf = Fn.new {|n| Fiber.new { f.call(n + 1) }.call() }\nf.call(0)", kFails,
-                              "Stack overflow."},
-                      Program{"fibers tried", "var f\nf = Fn.new {|n| Fiber.new { f.call(n + 1) }.try() }\nf.call(0)\nSystem.print(\"out\")",
-                              kRuns, "out\n"},
-                      // Its text takes quadratic time to build: 10,000 levels of recursion suffice.
-                      Program{"lists nested 10000 deep", "var a = []\nfor (i in 1..10000) a = [a]\nSystem.print(a.toString.count)",
-                              kRuns, "20002\n"},
-                      Program{"a linked list of a million", "var head = null\nfor (i in 1..1000000) head = [head]\nSystem.gc()\n"
-                                                             "System.print(head.count)", kRuns, "1\n"}));
+    ::testing::Values(
+        Program{"a function", [] { return std::string("var f\nf = Fn.new {|n| f.call(n + 1) }\nf.call(0)"); }, kFails,
+                "Stack overflow."},
+        Program{"fibers",
+                [] { return std::string("var f\nf = Fn.new {|n| Fiber.new { f.call(n + 1) }.call() }\nf.call(0)"); },
+                kFails, "Stack overflow."},
+        Program{"fibers tried",
+                [] {
+                  return std::string(
+                      "var f\nf = Fn.new {|n| Fiber.new { f.call(n + 1) }.try() }\nf.call(0)\nSystem.print(\"out\")");
+                },
+                kRuns, "out\n"},
+        // Its text takes quadratic time to build: 10,000 levels of recursion suffice.
+        Program{"lists nested 10000 deep",
+                [] { return std::string("var a = []\nfor (i in 1..10000) a = [a]\nSystem.print(a.toString.count)"); },
+                kRuns, "20002\n"},
+        Program{"a linked list of a million",
+                [] {
+                  return std::string("var head = null\nfor (i in 1..1000000) head = [head]\nSystem.gc()\n"
+                                     "System.print(head.count)");
+                },
+                kRuns, "1\n"}));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@ std::string repeat(const char* text, int count) {
   return out;
 }
 
+// Sources are made when their test runs: they are large, and every test process of the program
+// lists them all.
 struct CompileCase {
   std::string name;
-  std::string source;
+  std::function<std::string()> source;
   const char* message;  // the first error's text after "Error ...: "; empty: compiles and prints "ok"
 };
 
@@ -41,7 +44,7 @@ class WrenCompileLimits : public ::testing::TestWithParam<CompileCase> {};
 TEST_P(WrenCompileLimits, ReportTheLimitOrRunAsWritten) {
   const CompileCase& c = GetParam();
   CapturedVM v;
-  WrenInterpretResult result = v.run(c.source.c_str());
+  WrenInterpretResult result = v.run(c.source().c_str());
   if (c.message[0] == '\0') {
     EXPECT_EQ(result, WREN_RESULT_SUCCESS) << v.err.substr(0, 200);
     EXPECT_EQ(v.out, "ok\n");
@@ -68,7 +71,8 @@ std::vector<CompileCase> atAndPast(const std::vector<WidthLimit>& limits) {
   std::vector<CompileCase> cases;
   for (const WidthLimit& l : limits) {
     for (int copies : {65535, 65536}) {
-      cases.push_back({std::to_string(copies + 1) + " " + l.items, l.head + repeat(l.item, copies) + l.last + l.tail,
+      cases.push_back({std::to_string(copies + 1) + " " + l.items,
+                       [l, copies] { return l.head + repeat(l.item, copies) + l.last + l.tail; },
                        copies == 65535 ? "" : l.message});
     }
   }
@@ -101,31 +105,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Call sites past the operand width share one per method, so each call still finds its
         // own method (the last call would otherwise find one of another name).
-        CompileCase{"70000 calls in one function", "Fn.new {\n" + repeat("1.abs\n", 70000) + "System.print(\"ok\")\n}.call()", ""},
+        CompileCase{
+            "70000 calls in one function",
+            [] { return std::string("Fn.new {\n" + repeat("1.abs\n", 70000) + "System.print(\"ok\")\n}.call()"); }, ""},
         CompileCase{"70000 distinct methods called in one function",
-                    "Fn.new {\n" + repeat("1.m#\n", 70000) + "}", "A function may only call 65536 distinct methods."},
-        CompileCase{"70000 parts interpolated", "var s = \"" + repeat("%(1)", 70000) + "\"",
+                    [] { return std::string("Fn.new {\n" + repeat("1.m#\n", 70000) + "}"); },
+                    "A function may only call 65536 distinct methods."},
+        CompileCase{"70000 parts interpolated", [] { return std::string("var s = \"" + repeat("%(1)", 70000) + "\""); },
                     "A function may only use 65531 registers."},
-        CompileCase{"70000 functions in one", "Fn.new {\n" + repeat("Fn.new {}\n", 70000) + "}",
+        CompileCase{"70000 functions in one",
+                    [] { return std::string("Fn.new {\n" + repeat("Fn.new {}\n", 70000) + "}"); },
                     "A function may only contain 65536 functions and methods."},
-        CompileCase{"70000 classes in one function", "Fn.new {\n" + repeat("{\n  class A {}\n}\n", 70000) + "}",
+        CompileCase{"70000 classes in one function",
+                    [] { return std::string("Fn.new {\n" + repeat("{\n  class A {}\n}\n", 70000) + "}"); },
                     "A function may only define 65536 classes."},
-        CompileCase{"70000 methods in one class", "class A {\n" + repeat("  foreign m#()\n", 70000) + "}",
+        CompileCase{"70000 methods in one class",
+                    [] { return std::string("class A {\n" + repeat("  foreign m#()\n", 70000) + "}"); },
                     "A class may only define 65536 methods."},
-        CompileCase{"257 locals in one function", "Fn.new {\n" + repeat("  var a# = #\n", 257) + "}",
+        CompileCase{"257 locals in one function",
+                    [] { return std::string("Fn.new {\n" + repeat("  var a# = #\n", 257) + "}"); },
                     "Cannot declare more than 256 variables in one scope."},
         CompileCase{"70000 locals one after the other",
-                    "Fn.new {\n" + repeat("  {\n    var a = 1\n  }\n", 70000) + "}.call()\nSystem.print(\"ok\")", ""},
+                    [] {
+                      return std::string("Fn.new {\n" + repeat("  {\n    var a = 1\n  }\n", 70000) +
+                                         "}.call()\nSystem.print(\"ok\")");
+                    },
+                    ""},
         // Jumps reach as far as in Wren: over 255 lines of ones, not over 256.
-        CompileCase{"a jump over 255 lines", "if (false) {\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")", ""},
-        CompileCase{"a jump over 256 lines", "if (false) {\n" + repeat(kOnes.c_str(), 256) + "} else {\n}",
+        CompileCase{
+            "a jump over 255 lines",
+            [] { return std::string("if (false) {\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")"); }, ""},
+        CompileCase{"a jump over 256 lines",
+                    [] { return std::string("if (false) {\n" + repeat(kOnes.c_str(), 256) + "} else {\n}"); },
                     "Too much code to jump over."},
-        CompileCase{"a loop of 255 lines", "var i = 0\nwhile (i < 1) {\n  i = i + 1\n" + repeat(kOnes.c_str(), 255) + "}\nSystem.print(\"ok\")", ""},
-        CompileCase{"a loop of 256 lines", "while (false) {\n" + repeat(kOnes.c_str(), 256) + "}", "Loop body too large."}));
+        CompileCase{"a loop of 255 lines",
+                    [] {
+                      return std::string("var i = 0\nwhile (i < 1) {\n  i = i + 1\n" + repeat(kOnes.c_str(), 255) +
+                                         "}\nSystem.print(\"ok\")");
+                    },
+                    ""},
+        CompileCase{"a loop of 256 lines",
+                    [] { return std::string("while (false) {\n" + repeat(kOnes.c_str(), 256) + "}"); },
+                    "Loop body too large."}));
 
 struct OnceCase {
   const char* name;
-  std::string source;
+  std::function<std::string()> source;
   const char* errors;  // the whole error output
 };
 
@@ -138,7 +163,7 @@ class WrenLimitErrors : public ::testing::TestWithParam<OnceCase> {};
 TEST_P(WrenLimitErrors, AreReportedOnceWhereTheLimitIsPassed) {
   const OnceCase& c = GetParam();
   CapturedVM v;
-  EXPECT_EQ(v.run(c.source.c_str()), WREN_RESULT_COMPILE_ERROR);
+  EXPECT_EQ(v.run(c.source().c_str()), WREN_RESULT_COMPILE_ERROR);
   EXPECT_EQ(v.err, c.errors);
 }
 
@@ -148,21 +173,28 @@ TEST_P(WrenLimitErrors, AreReportedOnceWhereTheLimitIsPassed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrenLimitErrors,
     ::testing::Values(
-        OnceCase{"70000 static fields", "class A {\n  static f() {\n" + repeat("    __s# = 0\n", 70000) + "  }\n}\n",
-                 "[main line 258] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
-        OnceCase{"7000 static fields each in a method of its own", "class A {\n" + repeat("  static m#() { __s# }\n", 7000) + "}\n",
+        OnceCase{
+            "70000 static fields",
+            [] { return std::string("class A {\n  static f() {\n" + repeat("    __s# = 0\n", 70000) + "  }\n}\n"); },
+            "[main line 258] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
+        OnceCase{"7000 static fields each in a method of its own",
+                 [] { return std::string("class A {\n" + repeat("  static m#() { __s# }\n", 7000) + "}\n"); },
                  "[main line 257] Error at '__s255': Cannot declare more than 256 variables in one scope.\n"},
-        OnceCase{"1000 locals", "Fn.new {\n" + repeat("  var a# = 0\n", 1000) + "}\n",
+        OnceCase{"1000 locals", [] { return std::string("Fn.new {\n" + repeat("  var a# = 0\n", 1000) + "}\n"); },
                  "[main line 257] Error at '0': Cannot declare more than 256 variables in one scope.\n"},
         // The innermost function captures the 200 locals of the outermost and 100 of the middle
         // one: b56 is its 257th.
         OnceCase{"300 captures",
-                 "Fn.new {\n" + repeat("  var a# = 0\n", 200) + "  Fn.new {\n" + repeat("    var b# = 0\n", 100) + "    Fn.new {\n" +
-                     repeat("      a#\n", 200) + repeat("      b#\n", 100) + "    }\n  }\n}\n",
+                 [] {
+                   return std::string("Fn.new {\n" + repeat("  var a# = 0\n", 200) + "  Fn.new {\n" +
+                                      repeat("    var b# = 0\n", 100) + "    Fn.new {\n" + repeat("      a#\n", 200) +
+                                      repeat("      b#\n", 100) + "    }\n  }\n}\n");
+                 },
                  "[main line 560] Error at 'b56': Cannot capture more than 256 upvalues.\n"},
-        OnceCase{"70000 constants", "Fn.new {\n" + repeat("  #\n", 70000) + "}\n",
+        OnceCase{"70000 constants", [] { return std::string("Fn.new {\n" + repeat("  #\n", 70000) + "}\n"); },
                  "[main line 65538] Error at '65536': A function may only contain 65536 unique constants.\n"},
-        OnceCase{"1000 fields", "class A {\n  f() {\n" + repeat("    _f# = 0\n", 1000) + "  }\n}\n",
+        OnceCase{"1000 fields",
+                 [] { return std::string("class A {\n  f() {\n" + repeat("    _f# = 0\n", 1000) + "  }\n}\n"); },
                  "[main line 258] Error at '_f255': A class can only have 255 fields.\n"}));
 
 // Module variables: the core's names come first, so only the message is pinned.

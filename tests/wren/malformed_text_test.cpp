@@ -11,18 +11,18 @@
 
 namespace {
 
-struct Case {
+struct TextCase {
   const char* name;
   const char* expression;  // its value is printed
   const char* printed;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-class WrenMalformedText : public ::testing::TestWithParam<Case> {};
+class WrenMalformedText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(WrenMalformedText, GivesTheWorkedValue) {
-  const Case& c = GetParam();
+  const TextCase& c = GetParam();
   CapturedVM v;
   std::string source = std::string("System.print(") + c.expression + ")";
   EXPECT_EQ(v.run(source.c_str()), WREN_RESULT_SUCCESS) << v.err;
@@ -33,87 +33,87 @@ TEST_P(WrenMalformedText, GivesTheWorkedValue) {
 INSTANTIATE_TEST_SUITE_P(
     OverRange, WrenMalformedText,
     ::testing::Values(
-        Case{"trim by an over-range form", R"("a".trim("\xF4\x90\x80\x80"))", "a"},
-        Case{"trim by the highest four-byte lead", R"("a".trim("\xF7\xBF\xBF\xBF"))", "a"},
-        Case{"trim by an F5 lead", R"("a".trim("\xF5\x80\x80\x80"))", "a"},
-        Case{"trim of the form from both ends", R"("\xF4\x90\x80\x80a\xF4\x90\x80\x80".trim("\xF4\x90\x80\x80").bytes.toList)",
+        TextCase{"trim by an over-range form", R"("a".trim("\xF4\x90\x80\x80"))", "a"},
+        TextCase{"trim by the highest four-byte lead", R"("a".trim("\xF7\xBF\xBF\xBF"))", "a"},
+        TextCase{"trim by an F5 lead", R"("a".trim("\xF5\x80\x80\x80"))", "a"},
+        TextCase{"trim of the form from both ends", R"("\xF4\x90\x80\x80a\xF4\x90\x80\x80".trim("\xF4\x90\x80\x80").bytes.toList)",
              "[97]"},
-        Case{"trimStart of the form", R"("\xF4\x90\x80\x80a\xF4\x90\x80\x80".trimStart("\xF4\x90\x80\x80").bytes.toList)",
+        TextCase{"trimStart of the form", R"("\xF4\x90\x80\x80a\xF4\x90\x80\x80".trimStart("\xF4\x90\x80\x80").bytes.toList)",
              "[97, 244, 144, 128, 128]"},
-        Case{"trimEnd of the form", R"("\xF4\x90\x80\x80a\xF4\x90\x80\x80".trimEnd("\xF4\x90\x80\x80").bytes.toList)",
+        TextCase{"trimEnd of the form", R"("\xF4\x90\x80\x80a\xF4\x90\x80\x80".trimEnd("\xF4\x90\x80\x80").bytes.toList)",
              "[244, 144, 128, 128, 97]"},
         // One byte at a time: only the bytes among the characters go.
-        Case{"trimStart by one of its bytes", R"("\x80\xF4\x90\x80\x80a".trimStart("\x80").bytes.toList)",
+        TextCase{"trimStart by one of its bytes", R"("\x80\xF4\x90\x80\x80a".trimStart("\x80").bytes.toList)",
              "[244, 144, 128, 128, 97]"},
-        Case{"trimEnd by one of its bytes", R"("a\xF4\x90\x80\x80".trimEnd("\x80").bytes.toList)", "[97, 244, 144]"},
-        Case{"trim by default keeps it", R"(" \xF4\x90\x80\x80 ".trim().bytes.toList)", "[244, 144, 128, 128]"},
+        TextCase{"trimEnd by one of its bytes", R"("a\xF4\x90\x80\x80".trimEnd("\x80").bytes.toList)", "[97, 244, 144]"},
+        TextCase{"trim by default keeps it", R"(" \xF4\x90\x80\x80 ".trim().bytes.toList)", "[244, 144, 128, 128]"},
         // 0xFF is malformed; 0x1100FF would be F4 90 83 BF: a byte never matches a code point.
-        Case{"a malformed byte is no code point past the range", R"("\xFF".trim("\xF4\x90\x83\xBF").bytes.toList)", "[255]"},
-        Case{"a whole slice keeps every byte", R"("a\xF4\x90\x80\x80b"[0..-1].bytes.toList)", "[97, 244, 144, 128, 128, 98]"},
-        Case{"a slice of its tail bytes", R"("a\xF4\x90\x80\x80b"[2..3].bytes.toList)", "[144, 128]"},
-        Case{"a backward slice", R"("a\xF4\x90\x80\x80b"[-1..0].bytes.toList)", "[98, 128, 128, 144, 244, 97]"},
-        Case{"a subscript is its lead byte", R"("a\xF4\x90\x80\x80b"[1].bytes.toList)", "[244]"},
-        Case{"split at one of its bytes", R"("a\xF4\x90\x80\x80b".split("\x80").map {|s| s.bytes.toList }.toList)",
+        TextCase{"a malformed byte is no code point past the range", R"("\xFF".trim("\xF4\x90\x83\xBF").bytes.toList)", "[255]"},
+        TextCase{"a whole slice keeps every byte", R"("a\xF4\x90\x80\x80b"[0..-1].bytes.toList)", "[97, 244, 144, 128, 128, 98]"},
+        TextCase{"a slice of its tail bytes", R"("a\xF4\x90\x80\x80b"[2..3].bytes.toList)", "[144, 128]"},
+        TextCase{"a backward slice", R"("a\xF4\x90\x80\x80b"[-1..0].bytes.toList)", "[98, 128, 128, 144, 244, 97]"},
+        TextCase{"a subscript is its lead byte", R"("a\xF4\x90\x80\x80b"[1].bytes.toList)", "[244]"},
+        TextCase{"split at one of its bytes", R"("a\xF4\x90\x80\x80b".split("\x80").map {|s| s.bytes.toList }.toList)",
              "[[97, 244, 144], [], [98]]"},
-        Case{"split at the form", R"("x\xF4\x90\x80\x80y".split("\xF4\x90\x80\x80"))", "[x, y]"},
-        Case{"replace of one of its bytes", R"("a\xF4\x90\x80\x80b".replace("\x90", "-").bytes.toList)",
+        TextCase{"split at the form", R"("x\xF4\x90\x80\x80y".split("\xF4\x90\x80\x80"))", "[x, y]"},
+        TextCase{"replace of one of its bytes", R"("a\xF4\x90\x80\x80b".replace("\x90", "-").bytes.toList)",
              "[97, 244, 45, 128, 128, 98]"},
-        Case{"indexOf after it", R"("a\xF4\x90\x80\x80b".indexOf("b"))", "5"},
-        Case{"indexOf inside it", R"("a\xF4\x90\x80\x80b".indexOf("\x80\x80"))", "3"},
+        TextCase{"indexOf after it", R"("a\xF4\x90\x80\x80b".indexOf("b"))", "5"},
+        TextCase{"indexOf inside it", R"("a\xF4\x90\x80\x80b".indexOf("\x80\x80"))", "3"},
         // Iteration steps over continuation bytes, as it does after any malformed lead.
-        Case{"codePoints", R"("a\xF4\x90\x80\x80b".codePoints.toList)", "[97, -1, 98]"},
-        Case{"codePoints of an F7 lead", R"("\xF7\xBF\xBF\xBF".codePoints.toList)", "[-1]"},
-        Case{"count", R"("a\xF4\x90\x80\x80b".count)", "3"},
-        Case{"bytes", R"("a\xF4\x90\x80\x80b".bytes.toList)", "[97, 244, 144, 128, 128, 98]"},
+        TextCase{"codePoints", R"("a\xF4\x90\x80\x80b".codePoints.toList)", "[97, -1, 98]"},
+        TextCase{"codePoints of an F7 lead", R"("\xF7\xBF\xBF\xBF".codePoints.toList)", "[-1]"},
+        TextCase{"count", R"("a\xF4\x90\x80\x80b".count)", "3"},
+        TextCase{"bytes", R"("a\xF4\x90\x80\x80b".bytes.toList)", "[97, 244, 144, 128, 128, 98]"},
         // The largest code point is still one.
-        Case{"U+10FFFF decodes", R"("\xF4\x8F\xBF\xBF".codePoints.toList)", "[1114111]"},
-        Case{"U+10FFFF trims", R"("\xF4\x8F\xBF\xBFa".trim("\U0010FFFF").bytes.toList)", "[97]"}));
+        TextCase{"U+10FFFF decodes", R"("\xF4\x8F\xBF\xBF".codePoints.toList)", "[1114111]"},
+        TextCase{"U+10FFFF trims", R"("\xF4\x8F\xBF\xBFa".trim("\U0010FFFF").bytes.toList)", "[97]"}));
 
 // Overlong forms and surrogates decode to their values; a sequence is as wide as its bytes.
 INSTANTIATE_TEST_SUITE_P(
     OverlongAndSurrogate, WrenMalformedText,
     ::testing::Values(
-        Case{"codePoints of overlong forms", R"("\xC0\x80\xE0\x80\xAF\xF0\x80\x80\x80".codePoints.toList)", "[0, 47, 0]"},
-        Case{"trimStart of an overlong NUL", R"("\xC0\x80a".trimStart("\0").bytes.toList)", "[97]"},
-        Case{"trim by an overlong NUL", R"("\0a\0".trim("\xC0\x80").bytes.toList)", "[97]"},
-        Case{"trimEnd of an overlong slash", R"("a\xE0\x80\xAF".trimEnd("/").bytes.toList)", "[97]"},
-        Case{"trim of a four-byte overlong", R"("\xF0\x80\x80\x80a\xF0\x80\x80\x80".trim("\0").bytes.toList)", "[97]"},
+        TextCase{"codePoints of overlong forms", R"("\xC0\x80\xE0\x80\xAF\xF0\x80\x80\x80".codePoints.toList)", "[0, 47, 0]"},
+        TextCase{"trimStart of an overlong NUL", R"("\xC0\x80a".trimStart("\0").bytes.toList)", "[97]"},
+        TextCase{"trim by an overlong NUL", R"("\0a\0".trim("\xC0\x80").bytes.toList)", "[97]"},
+        TextCase{"trimEnd of an overlong slash", R"("a\xE0\x80\xAF".trimEnd("/").bytes.toList)", "[97]"},
+        TextCase{"trim of a four-byte overlong", R"("\xF0\x80\x80\x80a\xF0\x80\x80\x80".trim("\0").bytes.toList)", "[97]"},
         // A slice re-encodes the code point that starts in it.
-        Case{"a slice of an overlong form", R"("\xC0\x80"[0..-1].bytes.toList)", "[0]"},
-        Case{"split at an overlong form's tail", R"("\xC0\x80x".split("\x80").map {|s| s.bytes.toList }.toList)",
+        TextCase{"a slice of an overlong form", R"("\xC0\x80"[0..-1].bytes.toList)", "[0]"},
+        TextCase{"split at an overlong form's tail", R"("\xC0\x80x".split("\x80").map {|s| s.bytes.toList }.toList)",
              "[[192], [120]]"},
-        Case{"replace inside an overlong form", R"("\xE0\x80\xAF".replace("\x80", "").bytes.toList)", "[224, 175]"},
-        Case{"indexOf an overlong form's tail", R"("\xE0\x80\xAF".indexOf("\xAF"))", "2"},
-        Case{"bytes of an overlong form", R"("\xE0\x80\xAF".bytes.toList)", "[224, 128, 175]"},
-        Case{"codePoints of surrogates", R"("\xED\xA0\x80\xED\xBF\xBF".codePoints.toList)", "[55296, 57343]"},
-        Case{"trimStart of a surrogate", R"("\xED\xA0\x80x".trimStart("\xED\xA0\x80").bytes.toList)", "[120]"},
-        Case{"trimEnd of a surrogate", R"("x\xED\xA0\x80".trimEnd("\xED\xA0\x80").bytes.toList)", "[120]"},
-        Case{"trim by another surrogate keeps it", R"("\xED\xA0\x80".trim("\xED\xBF\xBF").bytes.toList)", "[237, 160, 128]"},
-        Case{"a slice of a surrogate", R"("\xED\xA0\x80"[0..-1].bytes.toList)", "[237, 160, 128]"},
-        Case{"a slice inside a surrogate", R"("\xED\xA0\x80"[1..2].bytes.toList)", "[]"},
-        Case{"split at a surrogate", R"("a\xED\xA0\x80b".split("\xED\xA0\x80"))", "[a, b]"},
-        Case{"replace of a surrogate", R"("a\xED\xA0\x80b".replace("\xED\xA0\x80", "-"))", "a-b"},
-        Case{"indexOf a surrogate", R"("ab\xED\xA0\x80".indexOf("\xED\xA0\x80"))", "2"},
-        Case{"bytes of a surrogate", R"("\xED\xA0\x80".bytes.toList)", "[237, 160, 128]"}));
+        TextCase{"replace inside an overlong form", R"("\xE0\x80\xAF".replace("\x80", "").bytes.toList)", "[224, 175]"},
+        TextCase{"indexOf an overlong form's tail", R"("\xE0\x80\xAF".indexOf("\xAF"))", "2"},
+        TextCase{"bytes of an overlong form", R"("\xE0\x80\xAF".bytes.toList)", "[224, 128, 175]"},
+        TextCase{"codePoints of surrogates", R"("\xED\xA0\x80\xED\xBF\xBF".codePoints.toList)", "[55296, 57343]"},
+        TextCase{"trimStart of a surrogate", R"("\xED\xA0\x80x".trimStart("\xED\xA0\x80").bytes.toList)", "[120]"},
+        TextCase{"trimEnd of a surrogate", R"("x\xED\xA0\x80".trimEnd("\xED\xA0\x80").bytes.toList)", "[120]"},
+        TextCase{"trim by another surrogate keeps it", R"("\xED\xA0\x80".trim("\xED\xBF\xBF").bytes.toList)", "[237, 160, 128]"},
+        TextCase{"a slice of a surrogate", R"("\xED\xA0\x80"[0..-1].bytes.toList)", "[237, 160, 128]"},
+        TextCase{"a slice inside a surrogate", R"("\xED\xA0\x80"[1..2].bytes.toList)", "[]"},
+        TextCase{"split at a surrogate", R"("a\xED\xA0\x80b".split("\xED\xA0\x80"))", "[a, b]"},
+        TextCase{"replace of a surrogate", R"("a\xED\xA0\x80b".replace("\xED\xA0\x80", "-"))", "a-b"},
+        TextCase{"indexOf a surrogate", R"("ab\xED\xA0\x80".indexOf("\xED\xA0\x80"))", "2"},
+        TextCase{"bytes of a surrogate", R"("\xED\xA0\x80".bytes.toList)", "[237, 160, 128]"}));
 
 // A sequence cut short: its lead and the bytes after it are malformed, one at a time.
 INSTANTIATE_TEST_SUITE_P(
     Truncated, WrenMalformedText,
     ::testing::Values(
-        Case{"codePoints", R"("a\xE2\x82".codePoints.toList)", "[97, -1]"},
-        Case{"codePoints before a letter", R"("\xF0\x9F\x98a".codePoints.toList)", "[-1, 97]"},
-        Case{"count", R"("\xF0\x9F\x98a".count)", "2"},
-        Case{"trimEnd by its bytes", R"("a\xE2\x82".trimEnd("\xE2\x82").bytes.toList)", "[97]"},
-        Case{"trimEnd by the whole code point keeps it", R"("a\xE2\x82".trimEnd("\u20AC").bytes.toList)", "[97, 226, 130]"},
-        Case{"trimStart by its lead", R"("\xF0\x9F\x98a".trimStart("\xF0").bytes.toList)", "[159, 152, 97]"},
-        Case{"trim by its bytes", R"("\xE2\x82a\xE2\x82".trim("\x82\xE2").bytes.toList)", "[97]"},
-        Case{"a whole slice keeps every byte", R"("a\xE2\x82"[0..-1].bytes.toList)", "[97, 226, 130]"},
-        Case{"a slice of a stray continuation byte", R"("\x80"[0..-1].bytes.toList)", "[128]"},
-        Case{"a lone lead at the end", R"("a\xC3"[0..-1].bytes.toList)", "[97, 195]"},
-        Case{"split at its tail", R"("a\xE2\x82b".split("\x82").map {|s| s.bytes.toList }.toList)", "[[97, 226], [98]]"},
-        Case{"replace of its lead", R"("a\xE2\x82".replace("\xE2", "e").bytes.toList)", "[97, 101, 130]"},
-        Case{"indexOf its tail", R"("a\xE2\x82".indexOf("\x82"))", "2"},
-        Case{"bytes", R"("a\xE2\x82".bytes.toList)", "[97, 226, 130]"}));
+        TextCase{"codePoints", R"("a\xE2\x82".codePoints.toList)", "[97, -1]"},
+        TextCase{"codePoints before a letter", R"("\xF0\x9F\x98a".codePoints.toList)", "[-1, 97]"},
+        TextCase{"count", R"("\xF0\x9F\x98a".count)", "2"},
+        TextCase{"trimEnd by its bytes", R"("a\xE2\x82".trimEnd("\xE2\x82").bytes.toList)", "[97]"},
+        TextCase{"trimEnd by the whole code point keeps it", R"("a\xE2\x82".trimEnd("\u20AC").bytes.toList)", "[97, 226, 130]"},
+        TextCase{"trimStart by its lead", R"("\xF0\x9F\x98a".trimStart("\xF0").bytes.toList)", "[159, 152, 97]"},
+        TextCase{"trim by its bytes", R"("\xE2\x82a\xE2\x82".trim("\x82\xE2").bytes.toList)", "[97]"},
+        TextCase{"a whole slice keeps every byte", R"("a\xE2\x82"[0..-1].bytes.toList)", "[97, 226, 130]"},
+        TextCase{"a slice of a stray continuation byte", R"("\x80"[0..-1].bytes.toList)", "[128]"},
+        TextCase{"a lone lead at the end", R"("a\xC3"[0..-1].bytes.toList)", "[97, 195]"},
+        TextCase{"split at its tail", R"("a\xE2\x82b".split("\x82").map {|s| s.bytes.toList }.toList)", "[[97, 226], [98]]"},
+        TextCase{"replace of its lead", R"("a\xE2\x82".replace("\xE2", "e").bytes.toList)", "[97, 101, 130]"},
+        TextCase{"indexOf its tail", R"("a\xE2\x82".indexOf("\x82"))", "2"},
+        TextCase{"bytes", R"("a\xE2\x82".bytes.toList)", "[97, 226, 130]"}));
 
 // Trimming looks back at most one sequence's length from the end: a long run of continuation
 // bytes trims in linear time.

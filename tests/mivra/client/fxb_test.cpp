@@ -8,6 +8,7 @@
 
 #include "mivra/client/preset.h"
 #include "testclient.h"
+#include "tests/mivra/client/putbytes.h"
 
 namespace mivra {
 namespace {
@@ -24,12 +25,6 @@ struct Program {
     uint32_t chunkSize = 0; // little-endian, skipped when positive
 };
 
-void putBE(Bytes& b, uint32_t v) {
-    for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void putLE(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
 void putText(Bytes& b, const char* four) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(four[i]));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testclient.h"
+#include "tests/mivra/client/putbytes.h"
 
 namespace mivra {
 namespace {
@@ -23,9 +24,6 @@ Bytes writeChunk(Client& client) {
     return Bytes(chunk.begin(), chunk.end());
 }
 
-void putLE(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
 void putFloat(Bytes& b, float f) {
     uint32_t bits;
     std::memcpy(&bits, &f, 4);

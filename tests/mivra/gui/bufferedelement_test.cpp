@@ -251,14 +251,14 @@ public:
 
 // The three layers under a PBR element, refreshed as the pipeline refreshes them before a draw,
 // and an element over all of them; others can be added.
-struct PBRScene {
+struct LitScene {
     static constexpr RGBA kDiffuse{1, 2, 3, 4}, kMaterial{5, 6, 7, 8};
     static constexpr uint16_t kDepth = 9;
     FakeRoot f;
     OwnedImage<RGBA> diffuse, material;
     OwnedImage<L16> depth;
     PaintedPBR* e;
-    PBRScene() {
+    LitScene() {
         diffuse.size(16, 16);
         material.size(16, 16);
         depth.size(16, 16);
@@ -288,7 +288,7 @@ struct PBRScene {
 };
 
 TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
-    PBRScene s;
+    LitScene s;
     PaintedPBR* e = s.e;
     const OwnedImage<RGBA>& diffuse = s.diffuse;
     const OwnedImage<RGBA>& material = s.material;
@@ -313,7 +313,7 @@ TEST(BufferedPBR, EachLayerBlendsByItsOwnOpacity) {
 // There is no option to keep a PBR element's buffers: every redraw starts from clear buffers and
 // no opacity, so what an earlier paint covered and this one does not shows the layers beneath.
 TEST(BufferedPBR, ARedrawThatPaintsLessLeavesNoGhost) {
-    PBRScene s;
+    LitScene s;
     s.e->diffuseAlpha = s.e->depthAlpha = s.e->materialAlpha = 255;
     s.e->paintLayers = true;
     s.draw();
@@ -330,9 +330,9 @@ TEST(BufferedPBR, ARedrawThatPaintsLessLeavesNoGhost) {
     EXPECT_EQ(s.diffuse.pixel(3, 5), PaintedPBR::kDiffuse);
     EXPECT_EQ(s.depth.pixel(3, 5).l, PaintedPBR::kDepth);
     EXPECT_EQ(s.material.pixel(3, 5), PaintedPBR::kMaterial);
-    EXPECT_EQ(s.diffuse.pixel(12, 5), PBRScene::kDiffuse) << "no ghost of the first paint";
-    EXPECT_EQ(s.depth.pixel(12, 5).l, PBRScene::kDepth);
-    EXPECT_EQ(s.material.pixel(12, 5), PBRScene::kMaterial);
+    EXPECT_EQ(s.diffuse.pixel(12, 5), LitScene::kDiffuse) << "no ghost of the first paint";
+    EXPECT_EQ(s.depth.pixel(12, 5).l, LitScene::kDepth);
+    EXPECT_EQ(s.material.pixel(12, 5), LitScene::kMaterial);
 }
 
 // The lit layers of an element past the top-left edge come from its own pixels too: UI pixel
@@ -352,7 +352,7 @@ TEST(BufferedPBR, AnElementPastTheTopLeftEdgeBlendsItsOwnPixels) {
                 }
         }
     };
-    PBRScene s;
+    LitScene s;
     s.draw(s.add<Gradient>(box2i(-4, -2, 6, 8)));
     EXPECT_EQ(s.diffuse.pixel(0, 0), (RGBA{4, 2, 0, 255}));
     EXPECT_EQ(s.depth.pixel(0, 0).l, 402);

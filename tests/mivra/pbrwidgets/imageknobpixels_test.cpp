@@ -24,7 +24,7 @@ namespace {
 
 using testutil::WidgetBench;
 
-constexpr int kSide = 32;
+constexpr int kFrameSide = 32;
 
 using testutil::KnobImagePtr;
 
@@ -32,7 +32,7 @@ using testutil::KnobImagePtr;
 // different distances from the centre: pixels next to the picture's outermost texels must
 // still be drawn.
 std::vector<uint8_t> sparseStrip() {
-    std::vector<uint16_t> s(size_t(3 * kSide) * kSide * 4, 0);
+    std::vector<uint16_t> s(size_t(3 * kFrameSide) * kFrameSide * 4, 0);
     const struct {
         int frame, x, y;
         uint16_t r, g, b, a;
@@ -43,10 +43,10 @@ std::vector<uint8_t> sparseStrip() {
         {2, 27, 29, 1000, 2000, 3000, 65535},
     };
     for (const auto& t : texels) {
-        uint16_t* p = &s[(size_t(t.y) * 3 * kSide + size_t(t.frame * kSide + t.x)) * 4];
+        uint16_t* p = &s[(size_t(t.y) * 3 * kFrameSide + size_t(t.frame * kFrameSide + t.x)) * 4];
         p[0] = t.r, p[1] = t.g, p[2] = t.b, p[3] = t.a;
     }
-    return testutil::rgba16Png(s, 3 * kSide, kSide);
+    return testutil::rgba16Png(s, 3 * kFrameSide, kFrameSide);
 }
 
 // A background that differs from pixel to pixel, so that every blend shows.
@@ -62,7 +62,7 @@ void fillPattern(WidgetBench& bench, int width, int height) {
     }
 }
 
-uint8_t to8(float v) {
+uint8_t floatTo8(float v) {
     const float f = v / 257.0f + 0.5f;
     return uint8_t(f >= 255 ? 255 : int(f));
 }
@@ -82,12 +82,12 @@ struct Rules {
             return interpolation[frame] == 0 ? strip.linearSample(0, fx, sy) : strip.cubicSample(0, fx, sy);
         };
         const auto over = [](float sample, uint8_t old, uint32_t a) {
-            return uint8_t(std::min<uint32_t>(255, to8(sample) + old * (255 - a) / 255));
+            return uint8_t(std::min<uint32_t>(255, floatTo8(sample) + old * (255 - a) / 255));
         };
         if (toDiffuse) {
             const vec4f v = sample(0);
             if (v.w > 0) {
-                const uint32_t a = to8(v.w);
+                const uint32_t a = floatTo8(v.w);
                 diffuse = RGBA{over(v.x, diffuse.r, a), over(v.y, diffuse.g, a), over(v.z, diffuse.b, a),
                                uint8_t(a * emission / 255 + diffuse.a * (255 - a) / 255)};
             }
@@ -95,7 +95,7 @@ struct Rules {
         if (toMaterial) {
             const vec4f v = sample(2);
             if (v.w > 0) {
-                const uint32_t a = to8(v.w);
+                const uint32_t a = floatTo8(v.w);
                 material = RGBA{over(v.x, material.r, a), over(v.y, material.g, a), over(v.z, material.b, a),
                                 uint8_t(material.a * (255 - a) / 255)};
             }
@@ -175,7 +175,7 @@ struct Uncap {
 };
 
 TEST(ImageKnobPixels, EveryLayerMatchesTheDrawingRules) {
-    const KnobImagePtr knobStrip(loadKnobImage(testutil::badamaQoix(kSide)));
+    const KnobImagePtr knobStrip(loadKnobImage(testutil::badamaQoix(kFrameSide)));
     const KnobImagePtr sparse(loadKnobImage(sparseStrip()));
     ASSERT_TRUE(knobStrip && sparse);
     const box2i all;
@@ -251,9 +251,9 @@ TEST(ImageKnobPixels, WideRowsAtTheStripsEdges) {
     if (!knobdraw::canDrawPixelBatch(8)) GTEST_SKIP() << "no wide rows here";
     // Frames 32 wide: covered, partly covered and transparent texels, differing in every channel.
     Mipmap<RGBA16> strip;
-    strip.size(0, 3 * kSide, kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < 3 * kSide; ++x) {
+    strip.size(0, 3 * kFrameSide, kFrameSide);
+    for (int y = 0; y < kFrameSide; ++y) {
+        for (int x = 0; x < 3 * kFrameSide; ++x) {
             const uint16_t a = uint16_t((x + y) % 5 == 0 ? 0 : (x * 977 + y * 1531) % 65536);
             strip.level(0).pixel(x, y) = RGBA16{uint16_t(uint32_t(x * 613 + y * 37) * a / 65535),
                                                 uint16_t(uint32_t(y * 2011) % 65536 * a / 65535),
@@ -262,8 +262,8 @@ TEST(ImageKnobPixels, WideRowsAtTheStripsEdges) {
     }
     const OwnedImage<RGBA16>& level = strip.level(0);
     ASSERT_TRUE(knobdraw::canDrawRows(level));
-    const float wt = float(kSide), below = 0.5f - 0x1p-19f; // 31.5 - 2^-19 + 64 rounds to 95.5
-    ASSERT_EQ(float(kSide - 1) + below + 2 * wt, 95.5f) << "the last frame's column rounds onto the last texel";
+    const float wt = float(kFrameSide), below = 0.5f - 0x1p-19f; // 31.5 - 2^-19 + 64 rounds to 95.5
+    ASSERT_EQ(float(kFrameSide - 1) + below + 2 * wt, 95.5f) << "the last frame's column rounds onto the last texel";
     const struct {
         const char* what;
         float cosTheta, sinTheta, originX, originY;
@@ -272,7 +272,7 @@ TEST(ImageKnobPixels, WideRowsAtTheStripsEdges) {
     } cases[] = {
         {"onto the right edge", 1, 0, below, 0.75f, {0, 0, 0}, 17},
         {"onto the right edge, bicubic colour", 1, 0, below, below, {1, 0, 0}, 255},
-        {"a half turn, onto the left and top edges", -1, 0, kSide - below, kSide - 0.25f, {0, 0, 0}, 0},
+        {"a half turn, onto the left and top edges", -1, 0, kFrameSide - below, kFrameSide - 0.25f, {0, 0, 0}, 0},
         {"a slight turn", 0.999f, 0.0447f, below, 0.5f, {0, 0, 1}, 128},
     };
     constexpr int kWidth = 45, kHeight = 37;

@@ -7,6 +7,7 @@
 
 #include "mivra/graphics/image.h"
 #include "tests/mivra/gui/guifixture.h"
+#include "tests/mivra/pbrwidgets/browserrecorder.h"
 #include "tools/assets/editorfont.h"
 
 namespace mivra {
@@ -14,12 +15,8 @@ namespace {
 
 using testutil::FakeRoot;
 
-std::vector<std::string> gOpened;
-
-bool recordBrowser(const char*, const char* url) {
-    gOpened.emplace_back(url);
-    return true;
-}
+using testutil::gOpened;
+using testutil::recordBrowser;
 
 struct LabelBench {
     LabelBench() {

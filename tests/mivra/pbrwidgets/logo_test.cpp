@@ -7,18 +7,15 @@
 
 #include "mivra/core/nogc.h"
 #include "tests/mivra/gui/guifixture.h"
+#include "tests/mivra/pbrwidgets/browserrecorder.h"
 
 namespace mivra {
 namespace {
 
 using testutil::FakeRoot;
 
-std::vector<std::string> gOpened;
-
-bool recordBrowser(const char*, const char* url) {
-    gOpened.emplace_back(url);
-    return true;
-}
+using testutil::gOpened;
+using testutil::recordBrowser;
 
 // A deterministic 118 x 104 stand-in with every alpha from transparent to opaque.
 OwnedImage<RGBA>* makePicture(int w = 118, int h = 104) {

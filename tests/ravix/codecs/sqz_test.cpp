@@ -26,7 +26,7 @@ struct Result {
     std::vector<uint8_t> pixels;
 };
 
-Result decode(const std::vector<uint8_t>& bytes) {
+Result decodeSqz(const std::vector<uint8_t>& bytes) {
     Result r;
     size_t needed = 0;
     r.status = SQZ_decode(bytes.data(), nullptr, bytes.size(), &needed, &r.desc);
@@ -71,7 +71,7 @@ TEST(SqzRoundTrip, EveryLevelCountIsLossless) {
     for (int levels = 1; levels <= assets::sqzMaxLevels(64, 300); ++levels) {
         SqzOptions o;
         o.levels = levels, o.scanOrder = sqz::ScanSnake;
-        const Result r = decode(assets::encodeSqz(picture.data(), 64, 300, 3, o));
+        const Result r = decodeSqz(assets::encodeSqz(picture.data(), 64, 300, 3, o));
         ASSERT_EQ(r.status, SQZ_OK) << levels;
         EXPECT_TRUE(r.pixels == picture) << levels;
     }
@@ -91,7 +91,7 @@ TEST(SqzLossyModes, StayWithinTheirCalibratedErrorBound) {
                 const auto picture = assets::synthPicture(size.w, size.h, 3, uint32_t(scan + 11));
                 SqzOptions o;
                 o.colourMode = c.mode, o.scanOrder = scan, o.chromaDelay = true;
-                const Result r = decode(assets::encodeSqz(picture.data(), size.w, size.h, 3, o));
+                const Result r = decodeSqz(assets::encodeSqz(picture.data(), size.w, size.h, 3, o));
                 ASSERT_EQ(r.status, SQZ_OK);
                 int worst = 0;
                 for (size_t i = 0; i < picture.size(); ++i) worst = std::max(worst, std::abs(r.pixels[i] - picture[i]));
@@ -120,7 +120,7 @@ TEST(SqzPrefixes, EveryPrefixDecodesAndQualityRisesWithLength) {
             std::vector<double> error(full.size() + 1, INFINITY);
             double best = INFINITY;
             for (size_t n = 7; n <= full.size(); ++n) {
-                const Result r = decode(std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
+                const Result r = decodeSqz(std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
                 ASSERT_EQ(r.status, SQZ_OK) << n;
                 error[n] = meanSquaredError(r.pixels, picture);
                 ASSERT_LE(error[n], best * c.dipBound) << "prefix of " << n << " bytes of " << full.size();
@@ -232,7 +232,7 @@ TEST(SqzBitPlanes, GammaCountsSelectEntriesAfterTheCursor) {
         {"n = 3", "0001" "0" "011" "0" "0101001" "0000" "0000" "0000", 2, 1},
     };
     for (const Case& c : cases) {
-        const Result r = decode(greyStream(c.bits));
+        const Result r = decodeSqz(greyStream(c.bits));
         ASSERT_EQ(r.status, SQZ_OK) << c.why;
         EXPECT_TRUE(r.pixels == singleCoefficientPicture(c.element, c.value)) << c.why;
     }
@@ -242,7 +242,7 @@ TEST(SqzBitPlanes, StreamEndingAfterTheFirstMaximumIsMidGrey) {
     for (uint8_t data : {0x00, 0x80, 0xF0}) {
         auto bytes = header(8, 8, 0, 1, 0, false);
         bytes.push_back(data); // maximum bit-plane, then 0000: a sign and a cut count
-        const Result r = decode(bytes);
+        const Result r = decodeSqz(bytes);
         ASSERT_EQ(r.status, SQZ_OK);
         EXPECT_EQ(r.pixels, std::vector<uint8_t>(64, 128)) << int(data);
     }

@@ -65,7 +65,7 @@ std::vector<uint8_t> tiff(bool bigEndian, const std::vector<std::vector<Tag>>& d
     return out;
 }
 
-Image load(const std::vector<uint8_t>& bytes, int flags = 0) {
+Image loadJpeg(const std::vector<uint8_t>& bytes, int flags = 0) {
     Image image;
     image.loadFromMemory(bytes.data(), bytes.size(), flags);
     return image;
@@ -92,7 +92,7 @@ TEST(JpegLoading, BaselineProgressiveAndGrey) {
         const auto pixels = assets::synthPicture(37, 23, c.components, 7);
         JpegOptions o;
         o.components = c.components, o.progressive = c.progressive;
-        const Image image = load(makeJpeg(pixels, 37, 23, o), c.flags);
+        const Image image = loadJpeg(makeJpeg(pixels, 37, 23, o), c.flags);
         ASSERT_EQ(image.error, nullptr) << c.why;
         EXPECT_EQ(image.type, c.type) << c.why;
         EXPECT_EQ(image.width, 37);
@@ -107,8 +107,8 @@ TEST(JpegLoading, BaselineProgressiveAndGrey) {
 TEST(JpegLoading, GreyFromColourUsesTheWeightedFormula) {
     const auto pixels = assets::synthPicture(16, 16, 3, 8);
     const auto jpeg = makeJpeg(pixels, 16, 16, JpegOptions{});
-    const Image rgb = load(jpeg);
-    const Image grey = load(jpeg, LoadAsGrey | LoadDropAlpha);
+    const Image rgb = loadJpeg(jpeg);
+    const Image grey = loadJpeg(jpeg, LoadAsGrey | LoadDropAlpha);
     ASSERT_EQ(grey.error, nullptr);
     ASSERT_EQ(grey.type, Grey8);
     for (int i = 0; i < 256; ++i) {
@@ -117,7 +117,7 @@ TEST(JpegLoading, GreyFromColourUsesTheWeightedFormula) {
     }
     // Asked for grey without dropping alpha: decoded as stored, then converted on the 8-bit path,
     // which takes red alone.
-    const Image converted = load(jpeg, LoadAsGrey);
+    const Image converted = loadJpeg(jpeg, LoadAsGrey);
     ASSERT_EQ(converted.type, Grey8);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(converted.data[i], rgb.data[3 * i]) << i;
 }
@@ -126,7 +126,7 @@ TEST(JpegLoading, CmykComesOutAsOpaqueRgba) {
     std::vector<uint8_t> cmyk(8 * 8 * 4, 255);
     JpegOptions o;
     o.components = 4, o.jfif = false;
-    const Image image = load(makeJpeg(cmyk, 8, 8, o));
+    const Image image = loadJpeg(makeJpeg(cmyk, 8, 8, o));
     ASSERT_EQ(image.error, nullptr);
     EXPECT_EQ(image.type, Rgba8);
     EXPECT_EQ(image.data[3], 255);
@@ -179,12 +179,12 @@ TEST(JpegResolution, JfifAndExif) {
         {"JFIF then EXIF", jpeg(jfifThenExif), 150, 2},
     };
     for (const Case& c : cases) {
-        const Image image = load(c.bytes);
+        const Image image = loadJpeg(c.bytes);
         ASSERT_EQ(image.error, nullptr) << c.why;
         EXPECT_FLOAT_EQ(image.dpi, c.dpi) << c.why;
         EXPECT_FLOAT_EQ(image.pixelAspectRatio, c.aspect) << c.why;
     }
-    EXPECT_NEAR(load(jpeg(perCm)).dpi, 299.72f, 0.01f);
+    EXPECT_NEAR(loadJpeg(jpeg(perCm)).dpi, 299.72f, 0.01f);
 }
 
 TEST(JpegLoading, FailuresNeverEndTheProcess) {
@@ -206,17 +206,17 @@ TEST(JpegLoading, FailuresNeverEndTheProcess) {
         {"first directory outside the block", makeJpeg(pixels, 8, 8, wildOffset), 0, kErrorDecoding},
     };
     for (const Case& c : cases) {
-        const Image image = load(c.bytes, c.flags);
+        const Image image = loadJpeg(c.bytes, c.flags);
         EXPECT_STREQ(image.error, c.error) << c.why;
         EXPECT_EQ(image.type, NoPixelType) << c.why;
     }
     // A file cut inside its image data still gives a picture: libjpeg fills what is missing.
     const auto big = makeJpeg(assets::synthPicture(128, 128, 3, 2), 128, 128, JpegOptions{});
-    const Image cut = load(std::vector<uint8_t>(big.begin(), big.begin() + long(big.size() * 2 / 3)));
+    const Image cut = loadJpeg(std::vector<uint8_t>(big.begin(), big.begin() + long(big.size() * 2 / 3)));
     EXPECT_EQ(cut.error, nullptr);
     EXPECT_EQ(cut.width, 128);
     // Cut inside its tables, it fails.
-    EXPECT_STREQ(load(std::vector<uint8_t>(big.begin(), big.begin() + 100)).error, kErrorDecoding);
+    EXPECT_STREQ(loadJpeg(std::vector<uint8_t>(big.begin(), big.begin() + 100)).error, kErrorDecoding);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ std::vector<uint8_t> qoiFile(const std::vector<uint8_t>& pixels, int w, int h, i
     return assets::encodeQoi(pixels.data(), w, h, channels);
 }
 
-Image load(const std::vector<uint8_t>& bytes, int flags = 0) {
+Image loadQoi(const std::vector<uint8_t>& bytes, int flags = 0) {
     Image image;
     image.loadFromMemory(bytes.data(), bytes.size(), flags);
     return image;
@@ -38,23 +38,23 @@ TEST(QoiLoading, ChannelsAndFlags) {
         {"RGBA as grey", qoiFile(rgba, 37, 23, 4), LoadAsGrey, GreyAlpha8, 37 * 2},
     };
     for (const Case& c : cases) {
-        const Image image = load(c.file, c.flags);
+        const Image image = loadQoi(c.file, c.flags);
         ASSERT_EQ(image.error, nullptr) << c.why;
         EXPECT_EQ(image.type, c.type) << c.why;
         EXPECT_EQ(image.pitch, c.pitch) << c.why;
         EXPECT_EQ(image.dpi, -1.0f);
         EXPECT_EQ(image.pixelAspectRatio, -1.0f);
     }
-    const Image exact = load(qoiFile(rgba, 37, 23, 4));
+    const Image exact = loadQoi(qoiFile(rgba, 37, 23, 4));
     EXPECT_EQ(0, std::memcmp(exact.data, rgba.data(), rgba.size()));
 }
 
 TEST(QoiLoading, Failures) {
     const auto rgb = assets::synthPicture(8, 8, 3, 1);
     auto file = qoiFile(rgb, 8, 8, 3);
-    EXPECT_STREQ(load(file, LoadAddAlpha | LoadDropAlpha).error, kErrorInvalidFlags);
+    EXPECT_STREQ(loadQoi(file, LoadAddAlpha | LoadDropAlpha).error, kErrorInvalidFlags);
     file.resize(16);
-    EXPECT_STREQ(load(file).error, kErrorDecoding);
+    EXPECT_STREQ(loadQoi(file).error, kErrorDecoding);
 }
 
 TEST(QoixLoading, HeaderResolutionAndFlags) {
@@ -62,23 +62,23 @@ TEST(QoixLoading, HeaderResolutionAndFlags) {
     assets::QoixOptions o;
     o.lz4 = true, o.pixelAspectRatio = 2.0f, o.dpi = 300.0f;
     const auto file = assets::encodeQoix(rgba.data(), 9, 13, 4, o);
-    const Image image = load(file, LoadAsGrey | LoadDropAlpha | Load16Bit | LayoutGapless | LayoutNotFlipped);
+    const Image image = loadQoi(file, LoadAsGrey | LoadDropAlpha | Load16Bit | LayoutGapless | LayoutNotFlipped);
     ASSERT_EQ(image.error, nullptr);
     EXPECT_EQ(image.type, Grey16);
     EXPECT_EQ(image.dpi, 300.0f);
     EXPECT_EQ(image.pixelAspectRatio, 2.0f);
     EXPECT_EQ(image.pitch, 18);
-    EXPECT_STREQ(load(file, LoadPremultiplied | LoadStraightAlpha).error, kErrorInvalidFlags);
+    EXPECT_STREQ(loadQoi(file, LoadPremultiplied | LoadStraightAlpha).error, kErrorInvalidFlags);
     auto broken = file;
     broken[16] = 2;
-    EXPECT_STREQ(load(broken).error, kErrorDecoding);
+    EXPECT_STREQ(loadQoi(broken).error, kErrorDecoding);
 }
 
 TEST(SqzLoading, PlanesBecomeGreyOrRgbAndFlagsAreCheckedAtConversion) {
     const auto grey = assets::synthPicture(37, 23, 1, 3);
     assets::SqzOptions o;
     o.colourMode = 0;
-    const Image g = load(assets::encodeSqz(grey.data(), 37, 23, 1, o));
+    const Image g = loadQoi(assets::encodeSqz(grey.data(), 37, 23, 1, o));
     ASSERT_EQ(g.error, nullptr);
     EXPECT_EQ(g.type, Grey8);
     EXPECT_EQ(0, std::memcmp(g.data, grey.data(), grey.size()));
@@ -86,17 +86,17 @@ TEST(SqzLoading, PlanesBecomeGreyOrRgbAndFlagsAreCheckedAtConversion) {
     const auto rgb = assets::synthPicture(37, 23, 3, 3);
     o.colourMode = 2;
     const auto file = assets::encodeSqz(rgb.data(), 37, 23, 3, o);
-    const Image c = load(file, LoadAsRgb | LoadAddAlpha);
+    const Image c = loadQoi(file, LoadAsRgb | LoadAddAlpha);
     ASSERT_EQ(c.error, nullptr);
     EXPECT_EQ(c.type, Rgba8);
     EXPECT_EQ(c.dpi, -1.0f);
 
-    const Image conflicting = load(file, LoadAsGrey | LoadAsRgb);
+    const Image conflicting = loadQoi(file, LoadAsGrey | LoadAsRgb);
     EXPECT_STREQ(conflicting.error, kErrorUnsupportedConversion);
     EXPECT_EQ(conflicting.type, NoPixelType);
 
     std::vector<uint8_t> badHeader = {0xA5, 0, 6, 0, 7, 0, 0};
-    EXPECT_STREQ(load(badHeader).error, kErrorIO) << "width 7 is refused by the codec";
+    EXPECT_STREQ(loadQoi(badHeader).error, kErrorIO) << "width 7 is refused by the codec";
 }
 
 } // namespace

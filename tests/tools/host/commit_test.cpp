@@ -210,14 +210,14 @@ TEST(Commit, AnOutputFolderRemovedDuringTheRenderReplacesNothing) {
 // after the first are not counted.
 
 int stepsPipe = -1;
-std::string stopAt; // the letters of the steps to stop at
+std::string stopLetters; // the letters of the steps to stop at
 
 void tellAndStop(const char* step, size_t index) {
     const char letter = std::strcmp(step, "wait") == 0 ? 'w' : std::strcmp(step, "rename") == 0 ? char('0' + index) : 0;
     if (letter == 0) return;
     if (write(stepsPipe, &letter, 1) != 1) _exit(3);
     static std::string stopped;
-    if (stopAt.find(letter) == std::string::npos || stopped.find(letter) != std::string::npos) return;
+    if (stopLetters.find(letter) == std::string::npos || stopped.find(letter) != std::string::npos) return;
     stopped += letter;
     raise(SIGSTOP);
 }
@@ -233,7 +233,7 @@ public:
         int steps[2];
         EXPECT_EQ(pipe(steps), 0);
         stepsPipe = steps[1];
-        stopAt = stops;
+        stopLetters = stops;
         pid_ = testutil::startForked(arguments, [] { setCommitStepHook(tellAndStop); });
         close(steps[1]);
         steps_ = steps[0];

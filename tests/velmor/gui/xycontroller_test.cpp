@@ -23,10 +23,10 @@ namespace tu = mivra::testutil;
 
 // 41 × 41 at (100, 100) with the default margin 4: Wu = Hu = 32, the centre (20, 20) is 0.5, 0.5.
 // Horizontal "Pitch" (index 1), vertical "Out Gain" (index 2), enabler "Enabled" (index 0).
-constexpr int kX = 100, kY = 100;
+constexpr int kPadX = 100, kPadY = 100;
 
 UIXYController* pad(RawBench& b, int size = 41, bool withEnabler = true) {
-    return b.add<UIXYController>(box2i(kX, kY, kX + size, kY + size), &b.client().floatParam(tu::kPitch),
+    return b.add<UIXYController>(box2i(kPadX, kPadY, kPadX + size, kPadY + size), &b.client().floatParam(tu::kPitch),
                                  &b.client().floatParam(tu::kOutGain),
                                  withEnabler ? &b.client().boolParam(tu::kEnabled) : nullptr);
 }
@@ -40,7 +40,7 @@ TEST(XYController, ClickAtTheInnerCornerAndInTheMargin) {
     for (auto [x, y] : {std::pair{4, 4}, {0, 0}, {2, 1}}) {
         RawBench b;
         pad(b);
-        b.press(kX + x, kY + y);
+        b.press(kPadX + x, kPadY + y);
         b.release();
         EXPECT_EQ(b.hostLog(), (Log{"begin 1", "begin 2", "automate 2 1", "automate 1 0", "end 1", "end 2"}))
             << x << "," << y;
@@ -50,8 +50,8 @@ TEST(XYController, ClickAtTheInnerCornerAndInTheMargin) {
 TEST(XYController, DragFollowsThePointerVerticalFirst) {
     RawBench b;
     pad(b);
-    b.press(kX + 20, kY + 20);
-    b.moveTo(kX + 36, kY + 12); // (16 + 16) / 32 = 1, 1 - 8 / 32 = 0.75
+    b.press(kPadX + 20, kPadY + 20);
+    b.moveTo(kPadX + 36, kPadY + 12); // (16 + 16) / 32 = 1, 1 - 8 / 32 = 0.75
     b.release();
     EXPECT_EQ(b.hostLog(), (Log{"begin 1", "begin 2", "automate 2 0.5", "automate 1 0.5", "automate 2 0.75",
                                 "automate 1 1", "end 1", "end 2"}));
@@ -61,7 +61,7 @@ TEST(XYController, EnablerIsSwitchedOnInItsOwnGestureFirst) {
     RawBench b;
     b.client().boolParam(tu::kEnabled).setFromHost(0);
     pad(b);
-    b.press(kX + 4, kY + 36);
+    b.press(kPadX + 4, kPadY + 36);
     b.release();
     EXPECT_EQ(b.hostLog(), (Log{"begin 0", "automate 0 1", "end 0", "begin 1", "begin 2", "automate 2 0",
                                 "automate 1 0", "end 1", "end 2"}));
@@ -72,8 +72,8 @@ TEST(XYController, AltClickSetsTheDefaultsAndAltDragsChangeNothing) {
     pad(b);
     b.client().floatParam(tu::kPitch).setFromHost(0.9);
     b.client().floatParam(tu::kOutGain).setFromHost(0.1);
-    b.press(kX + 30, kY + 30, tu::withAlt());
-    b.moveTo(kX + 5, kY + 5, tu::withAlt());
+    b.press(kPadX + 30, kPadY + 30, tu::withAlt());
+    b.moveTo(kPadX + 5, kPadY + 5, tu::withAlt());
     b.release();
     // Both defaults are 0 in ranges symmetric around it.
     EXPECT_EQ(b.hostLog(), (Log{"begin 1", "begin 2", "automate 2 0.5", "automate 1 0.5", "end 1", "end 2"}));
@@ -82,11 +82,11 @@ TEST(XYController, AltClickSetsTheDefaultsAndAltDragsChangeNothing) {
 TEST(XYController, ShiftMovesATenthVerticallyAndAFifthHorizontally) {
     RawBench b;
     pad(b);
-    b.press(kX + 20, kY + 20);
-    b.moveTo(kX + 61, kY + 20, tu::withShift()); // the whole width to the right
+    b.press(kPadX + 20, kPadY + 20);
+    b.moveTo(kPadX + 61, kPadY + 20, tu::withShift()); // the whole width to the right
     EXPECT_NEAR(valueX(b), 0.7, 1e-6);
     EXPECT_NEAR(valueY(b), 0.5, 1e-6);
-    b.moveTo(kX + 61, kY - 21, tu::withShift()); // the whole height up
+    b.moveTo(kPadX + 61, kPadY - 21, tu::withShift()); // the whole height up
     EXPECT_NEAR(valueX(b), 0.7, 1e-6);
     EXPECT_NEAR(valueY(b), 0.6, 1e-6);
     b.release();
@@ -106,8 +106,8 @@ TEST(XYController, RightButtonDragsOneAxis) {
     for (const auto& c : cases) {
         RawBench b;
         pad(b)->singleAxisDrag = c.singleAxis;
-        b.press(kX + 36, kY + 36, c.state, false, mivra::MouseButton::right);
-        b.moveTo(kX + 12, kY + 12, c.state);
+        b.press(kPadX + 36, kPadY + 36, c.state, false, mivra::MouseButton::right);
+        b.moveTo(kPadX + 12, kPadY + 12, c.state);
         b.release();
         // Where the pointer ended: 0.25 and 0.75; unmoved: the defaults (0.5).
         EXPECT_EQ(valueX(b), c.movesX ? 0.25 : 0.5) << c.name;
@@ -130,7 +130,7 @@ TEST(XYController, GuideLineWhileASingleAxisDragRuns) {
         b.client().floatParam(tu::kPitch).setFromHost(0.5);
         b.client().floatParam(tu::kOutGain).setFromHost(0.1875); // y 4 + 0.8125 × 32 = 30
         b.hostLog().clear();
-        b.press(kX + 20, kY + 30, ctrl ? tu::withCtrl() : mivra::MouseState{}, false, mivra::MouseButton::right);
+        b.press(kPadX + 20, kPadY + 30, ctrl ? tu::withCtrl() : mivra::MouseState{}, false, mivra::MouseButton::right);
         b.drawRaw(p);
         const bool vertical = !ctrl;
         EXPECT_EQ(b.at(20, 6).r, vertical ? 255 : 1) << ctrl;
@@ -216,7 +216,7 @@ TEST(XYController, VeilOfADisabledPadOnlyWhenHovered) {
     for (const auto& c : cases) {
         RawBench b;
         UIXYController* p = bigPad(b, c.enabled);
-        if (c.hovered) b.moveTo(kX + 2, kY + 2);
+        if (c.hovered) b.moveTo(kPadX + 2, kPadY + 2);
         b.drawRaw(p);
         EXPECT_EQ(b.at(58, 2), (RGBA{c.level, c.level, c.level, 255})) << c.enabled << c.hovered;
     }
@@ -226,7 +226,7 @@ TEST(XYController, PreviewPointUnderTheHoveringMouse) {
     RawBench b;
     UIXYController* p = bigPad(b, true);
     p->showHighlight = false;
-    b.moveTo(kX + 10, kY + 50); // a preview point at (10, 50), values (6/52, 1 - 46/52)
+    b.moveTo(kPadX + 10, kPadY + 50); // a preview point at (10, 50), values (6/52, 1 - 46/52)
     b.drawRaw(p);
     // Half opacity: weight 128, then the veil: (100, 50, 25).
     EXPECT_EQ(b.at(10, 50), (RGBA{100, 50, 25, 255}));
@@ -245,7 +245,7 @@ void drawEditorPadHovered(RawBench& b) {
     testutil::editorPadStyle(p, 1);
     b.client().floatParam(tu::kPitch).setFromHost(0.7);
     b.client().floatParam(tu::kOutGain).setFromHost(0.6);
-    b.moveTo(kX + 20, kY + 60);
+    b.moveTo(kPadX + 20, kPadY + 60);
     b.drawRaw(p);
 }
 
@@ -300,8 +300,8 @@ TEST(XYController, APadSmallerThanItsMarginDrawsNoPointAndSetsNothing) {
     b.background = RGBA{0, 0, 0, 255};
     UIXYController* p = pad(b, 8);
     p->pointColor = RGBA{200, 100, 50, 255};
-    b.press(kX + 2, kY + 2);
-    b.moveTo(kX + 5, kY + 6);
+    b.press(kPadX + 2, kPadY + 2);
+    b.moveTo(kPadX + 5, kPadY + 6);
     b.release();
     EXPECT_EQ(b.hostLog(), (Log{"begin 1", "begin 2", "end 1", "end 2"}));
     b.drawRaw(p);
@@ -323,7 +323,7 @@ TEST(XYController, HoverIsShownOnTheHorizontalParameterOnly) {
     b.param(tu::kPitch)->addListener(&log);
     b.param(tu::kOutGain)->addListener(&log);
     UIXYController* p = pad(b);
-    b.moveTo(kX + 3, kY + 3);
+    b.moveTo(kPadX + 3, kPadY + 3);
     EXPECT_EQ(p->mousePosition(), (mivra::vec2i{3, 3}));
     p->onMouseExit();
     b.context().hovered = nullptr;

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "platform/standin/cocoa.h"
+#include "tests/platform/standin/cocoa/messaging.h"
 
 namespace {
 
-template <typename R = void, typename Receiver, typename... Args>
-R send(Receiver receiver, const char* selector, Args... args) {
-    return platform::sendThrough<R>(objc_msgSend, objc_msgSend_stret, receiver, sel_registerName(selector), args...);
-}
+using cocoatest::send;
 
 template <typename R = void, typename... Args>
 R sendSuper(id receiver, Class superclass, const char* selector, Args... args) {

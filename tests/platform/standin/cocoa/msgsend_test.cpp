@@ -7,6 +7,7 @@
 #include <cstdarg>
 
 #include "platform/standin/cocoa.h"
+#include "tests/platform/standin/cocoa/messaging.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ auto sender(void (*msgSend)(void)) {
     return reinterpret_cast<R (*)(Args...)>(msgSend);
 }
 
-SEL sel(const char* name) {
-    return sel_registerName(name);
-}
+using cocoatest::sel;
 
 bool sameRect(const NSRect& a, const NSRect& b) {
     return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "platform/standin/cocoa.h"
+#include "tests/platform/standin/cocoa/messaging.h"
 
 namespace {
 
-SEL sel(const char* name) {
-    return sel_registerName(name);
-}
-
-template <typename R = void, typename Receiver, typename... Args>
-R send(Receiver receiver, const char* selector, Args... args) {
-    return platform::sendThrough<R>(objc_msgSend, objc_msgSend_stret, receiver, sel(selector), args...);
-}
+using cocoatest::sel;
+using cocoatest::send;
 
 Class nsObject() {
     return objc_getClass("NSObject");
