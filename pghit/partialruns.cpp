@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "pghit/pitchshift.h"
@@ -20,6 +21,13 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // quiet partial's runs kept their own phases, and the level of a pair of close tones after a gap
 // or a burst moved by up to 0.6 dB.
 constexpr float kOnePartialUnsteadiness = 0.5f;
+// A run may wander more than that because a partial far louder lies beyond it (away from its
+// lead), within this many partial separations; its peak under this share of that partial's
+// loudest bin. Such a run holds little of the louder partial, and left to its own phase it made a
+// line of its own (as loud as the quiet partial, 200 cents under it at +12 semitones). A run
+// holding more of a second partial than that share keeps its own phase.
+constexpr float kBeyondSeparations = 2.0f;
+constexpr float kFarShare = 0.1f;
 
 struct Walk {
     const PartialRuns& r;
@@ -45,12 +53,28 @@ struct Walk {
         return peak;
     }
 
-    // Whether the run rooted at q joins the tonal partial carried at f (partialruns.h).
-    bool joins(int q, float f) const {
+    // The loudest bin beyond the run rooted at q (below it, or above), within kBeyondSeparations
+    // partial separations of its outer edge's analysis bin; 0 where there is none.
+    float loudestBeyond(int q, bool below) const {
+        const int step = below ? -1 : 1;
+        const int edge = below ? runStart(q) : runEnd(q);
+        const float reach = kBeyondSeparations * r.partialSeparation;
+        float loudest = 0.0f;
+        for (int i = edge + step; i >= 0 && i < r.binCount && !(std::abs(r.source[i] - r.source[edge]) > reach);
+             i += step)
+            loudest = std::max(loudest, r.power[i]);
+        return loudest;
+    }
+
+    // Whether the run rooted at q, below the lead or above it, joins the tonal partial carried at f
+    // (partialruns.h).
+    bool joins(int q, float f, bool below) const {
         if (r.kind[q] != PitchShifter::kHorizontal || r.mark[q] != kInfinity) return false;
         const float apart = std::fabs(r.carried[q] - f);
-        return !(apart > r.partialSeparation) && apart < std::fabs(r.carried[q] - float(r.source[q])) &&
-               steady(q, kOnePartialUnsteadiness) && steady(peakOf(q), kOnePartialUnsteadiness);
+        if (apart > r.partialSeparation || !(apart < std::fabs(r.carried[q] - float(r.source[q])))) return false;
+        const int peak = peakOf(q);
+        return (steady(q, kOnePartialUnsteadiness) && steady(peak, kOnePartialUnsteadiness)) ||
+               r.power[peak] < kFarShare * loudestBeyond(q, below);
     }
 
     void lead(int root) const {
@@ -59,7 +83,7 @@ struct Walk {
         for (int low = runStart(root); low > 0;) {
             int q = low - 1; // the last bin of the run below: its root or a copy from below
             while (q > 0 && r.kind[q] == PitchShifter::kFromBelow) --q;
-            if (!joins(q, f)) break;
+            if (!joins(q, f, true)) break;
             r.mark[q] = 0.0f;
             const int start = runStart(q);
             std::fill(r.correction + start, r.correction + low, c);
@@ -68,7 +92,7 @@ struct Walk {
         for (int high = runEnd(root); high + 1 < r.binCount;) {
             int q = high + 1; // the first bin of the run above: its root or a copy from above
             while (q + 1 < r.binCount && r.kind[q] == PitchShifter::kFromAbove) ++q;
-            if (!joins(q, f)) break;
+            if (!joins(q, f, false)) break;
             r.mark[q] = 0.0f;
             const int end = runEnd(q);
             std::fill(r.correction + high + 1, r.correction + end + 1, c);

@@ -17,7 +17,9 @@
 //     partials, at times toward the lead's. A run of them that took the lead's phasor would move
 //     the second partial by the lead's shift rather than its own (one 54 Hz above a loud partial
 //     and 20 dB under it came out 64 cents flat at +7 semitones). The runs of one partial, its
-//     main lobe and side lobes, measure its frequency steadily where they are loud.
+//     main lobe and side lobes, measure its frequency steadily where they are loud;
+//   - or, where they wander, what they beat with lies beyond them (away from the lead) and is far
+//     louder than they are: they hold little of it, and belong to the lead's partial.
 
 #include <cstdint>
 

@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(FullTable, QuietPartial,
 INSTANTIATE_TEST_SUITE_P(Cases, QuietPartial,
                          ::testing::Values(PartialCase{48000, 3.0f, 494.0, 20.0, 587.468, 2.0}, // -30 cents
                                            PartialCase{48000, 7.0f, 386.0, 20.0, 578.347, 2.0}, // +79
-                                           PartialCase{44100, 12.0f, 410.0, 12.0, 820.0, 2.0}), // +62
+                                           PartialCase{44100, 12.0f, 410.0, 12.0, 820.0, 2.0}, // +62
+                                           // Far apart: the runs between the two, wandering with the
+                                           // loud one's beat, made a line as loud 200 cents under.
+                                           PartialCase{48000, 12.0f, 590.0, 24.0, 1180.0, 2.0}), // -198
                          partialCaseName);
 
 // A quiet partial that the window resolves beside a loud one is a partial of its own: its runs,
