@@ -213,15 +213,16 @@ struct Overflow {
   std::string err;
 };
 
-const char* const kRecursion =
+// R.down(n) recurses without end, keeping its depth in Depth.
+const std::string kRecursor =
     "var Depth = 0\n"
     "class R {\n"
     "  static down(n) {\n"
     "    Depth = n\n"
     "    down(n + 1)\n"
     "  }\n"
-    "}\n"
-    "R.down(0)\n";
+    "}\n";
+const std::string kRecursion = kRecursor + "R.down(0)\n";
 
 // Each level calls a new fiber; past 100000 levels it stops on its own.
 const char* const kFiberRecursion =
@@ -260,8 +261,8 @@ Overflow overflow(const char* source, size_t stackLimit) {
 }
 
 TEST(WrenStackLimit, RecursionInOneFiberStopsAtTheHostsLimit) {
-  Overflow small = overflow(kRecursion, 20000);
-  Overflow large = overflow(kRecursion, 200000);
+  Overflow small = overflow(kRecursion.c_str(), 20000);
+  Overflow large = overflow(kRecursion.c_str(), 200000);
   EXPECT_EQ(small.err.substr(0, small.err.find('\n')), "Stack overflow.");
   // A frame takes at least two values; the depth grows with the limit.
   EXPECT_GT(small.depth, 1000);
@@ -290,13 +291,7 @@ TEST(WrenStackLimit, ATransferToItselfKeepsTheCallersStackCounted) {
 // Fiber g is called through `levels` fibers, each calling the next, and yields; once they have
 // all ended, main transfers to g, which recurses until the stack overflows.
 std::string calledDeepThenTransferred(long levels) {
-  return "var Depth = 0\n"
-         "class R {\n"
-         "  static down(n) {\n"
-         "    Depth = n\n"
-         "    down(n + 1)\n"
-         "  }\n"
-         "}\n"
+  return kRecursor +
          "var g = Fiber.new {\n"
          "  Fiber.yield()\n"
          "  R.down(0)\n"
@@ -329,7 +324,7 @@ TEST(WrenStackLimit, ATransferToAFiberWithoutCallerCountsItsStackAfresh) {
 }
 
 TEST(WrenStackLimit, ALongTraceShowsItsEndsAndCountsTheRest) {
-  Overflow o = overflow(kRecursion, 20000);
+  Overflow o = overflow(kRecursion.c_str(), 20000);
   // Frames: R.down(0) to R.down(depth), and the module's.
   int frames = o.depth + 2;
   std::string expected = "Stack overflow.\n" + repeat("[main line 5] in down(_)\n", 10) + "[main line 5] in (" +
