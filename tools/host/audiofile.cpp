@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +15,14 @@
 
 #include "tools/host/audioheader.h"
 #include "tools/host/fileat.h"
+#include "tools/host/flacdecoder.h"
 #include "tools/host/oggpages.h"
 #include "tools/host/oggserial.h"
+#include "tools/host/opusdecoder.h"
 #include "tools/host/outputfile.h"
 #include "tools/host/shown.h"
+#include "tools/host/sndfiledecoder.h"
+#include "tools/host/vorbisdecoder.h"
 
 namespace host {
 namespace {
@@ -37,28 +42,6 @@ constexpr Container kContainers[] = {
 
 // The most sample data a 32-bit size field counts, less room for the header's other chunks.
 constexpr uint64_t kMaxBytesIn32Bits = 0xFFFFFFFFull - 65536;
-
-// Bytes per sample of the uncompressed encodings whose length the header tells; 0 for others.
-int bytesPerSample(int format) {
-    switch (format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-    case SF_FORMAT_ULAW:
-    case SF_FORMAT_ALAW:
-        return 1;
-    case SF_FORMAT_PCM_16:
-        return 2;
-    case SF_FORMAT_PCM_24:
-        return 3;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-        return 4;
-    case SF_FORMAT_DOUBLE:
-        return 8;
-    default:
-        return 0;
-    }
-}
 
 // A stream of an Ogg file in a message: by its link in a chain, by its serial where its link
 // holds several.
@@ -93,6 +76,13 @@ std::string oggDamage(const ogg::Layout& layout) {
         return "its page at byte " + at + " belongs to no stream begun before it";
     case ogg::Damage::afterLast:
         return stream + " has a page after its last, at byte " + at;
+    case ogg::Damage::version:
+        return "its page at byte " + at + " is of Ogg version " + std::to_string(d.found) + ", which no decoder reads";
+    case ogg::Damage::backwards:
+        return stream + " goes back in time at page " + std::to_string(d.found) + ", byte " + at +
+               " (granule position " + std::to_string(d.granule) + " after " + std::to_string(d.earlier) + ")";
+    case ogg::Damage::strayFirst:
+        return stream + " has page " + std::to_string(d.found) + " flagged as a stream's first, at byte " + at;
     case ogg::Damage::none:
         break;
     }
@@ -112,199 +102,207 @@ std::string lowerExtension(const std::string& path) {
 
 // ---- Reading ---------------------------------------------------------------------------------------
 
-// The bytes of one link of a chained file, read as a file of their own through libsndfile's
-// virtual I/O.
-struct AudioFileReader::Range {
-    int fd;
-    sf_count_t begin, size, at = 0;
+namespace {
 
-    static sf_count_t length(void* self) { return static_cast<Range*>(self)->size; }
-    static sf_count_t seek(sf_count_t offset, int whence, void* self) {
-        auto* r = static_cast<Range*>(self);
-        const sf_count_t to = (whence == SEEK_CUR ? r->at : whence == SEEK_END ? r->size : 0) + offset;
-        if (to < 0) return -1;
-        return r->at = to;
-    }
-    static sf_count_t read(void* out, sf_count_t count, void* self) {
-        auto* r = static_cast<Range*>(self);
-        sf_count_t done = 0;
-        for (sf_count_t want = std::min(count, r->size - r->at); done < want;) {
-            const ssize_t n =
-                pread(r->fd, static_cast<char*>(out) + done, size_t(want - done), off_t(r->begin + r->at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += n;
-            r->at += n;
-        }
-        return done;
-    }
-    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
-    static sf_count_t tell(void* self) { return static_cast<Range*>(self)->at; }
-};
+// Whether the file begins as FLAC does: "fLaC", perhaps behind an ID3v2 tag ("ID3", a version of
+// two bytes, a byte of flags (0x10: a footer of 10 bytes follows the tag), then the size of what
+// follows the 10-byte header in four bytes of 7 bits each).
+bool beginsAsFlac(int fd) {
+    uint8_t head[10];
+    if (!readAt(fd, head, 4, 0)) return false;
+    if (std::memcmp(head, "fLaC", 4) == 0) return true;
+    if (std::memcmp(head, "ID3", 3) != 0 || !readAt(fd, head, sizeof head, 0)) return false;
+    off_t size = 0;
+    for (int i = 6; i < 10; ++i) size = size << 7 | (head[i] & 0x7F);
+    const off_t after = 10 + size + ((head[5] & 0x10) != 0 ? 10 : 0);
+    return readAt(fd, head, 4, after) && std::memcmp(head, "fLaC", 4) == 0;
+}
+
+std::string format(int channels, int rate) {
+    return std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " + std::to_string(rate) +
+           " Hz";
+}
+
+} // namespace
 
 AudioFileReader::AudioFileReader() = default;
 
 AudioFileReader::~AudioFileReader() {
-    if (file_) sf_close(file_);
+    decoder_.reset();
     if (fd_ >= 0) close(fd_);
-}
-
-// The file is read through a descriptor of its own: libsndfile refuses paths longer than 1 KB.
-bool AudioFileReader::openPart(size_t index, SF_INFO& info, std::string& error) {
-    if (file_) sf_close(file_);
-    file_ = nullptr;
-    info = SF_INFO{};
-    const Part& part = parts_[index];
-    if (part.end < 0) {
-        file_ = lseek(fd_, 0, SEEK_SET) == 0 ? sf_open_fd(fd_, SFM_READ, &info, SF_FALSE) : nullptr;
-    } else {
-        static SF_VIRTUAL_IO io{Range::length, Range::seek, Range::read, Range::write, Range::tell};
-        range_ = std::make_unique<Range>(Range{fd_, part.begin, part.end - part.begin});
-        file_ = sf_open_virtual(&io, SFM_READ, &info, range_.get());
-    }
-    part_ = index;
-    partPosition_ = 0;
-    if (file_ == nullptr) error = "cannot read " + shownPath(path_) + ": " + sf_strerror(nullptr);
-    return file_ != nullptr;
-}
-
-// The frames that decode from the open part's start.
-int64_t AudioFileReader::countFrames() {
-    std::vector<float> block(size_t(kCountingFrames) * size_t(channels_));
-    int64_t count = 0;
-    for (sf_count_t got; (got = sf_readf_float(file_, block.data(), kCountingFrames)) > 0;) count += got;
-    return count;
 }
 
 std::string AudioFileReader::truncated(const std::string& why) const {
     return shownPath(path_) + " is truncated: " + why + " (--allow-truncated renders what is there)";
 }
 
-// An uncompressed file whose header promises more sample data than the file holds (libsndfile
-// would play it as a shorter file).
-bool AudioFileReader::checkHeader(const SF_INFO& info, std::string& error) {
-    const std::optional<DataExtent> extent = sampleDataExtent(path_);
-    const uint64_t frameBytes = uint64_t(bytesPerSample(info.format)) * uint64_t(info.channels);
-    if (!extent || frameBytes == 0 || extent->declaredBytes <= extent->availableBytes) return true;
-    return holdsWhatItPromises(extent->declaredBytes / frameBytes, extent->availableBytes / frameBytes, error);
-}
-
 std::string AudioFileReader::damaged(const std::string& why) const {
     return shownPath(path_) + " is damaged: " + why + " (--allow-truncated renders what decodes)";
 }
 
-// A FLAC decoder stopped at frame `at`: a frame cut short when the file does not end on a whole
-// frame, else one damaged within.
-std::string AudioFileReader::flacStop(int64_t at) const {
-    if (flacEnding_.kind == flac::Ending::wholeFrames)
-        return damaged("its FLAC frame after frame " + std::to_string(at) + " does not decode");
-    return truncated("its last FLAC frame is cut short, after frame " + std::to_string(at));
+// Why a part's decoder gave out at frame `at` of the part: what it says, or, when it says nothing,
+// that the file holds less than its header promised.
+std::string AudioFileReader::stopped(const Stop& stop, const Part& part, int64_t at) const {
+    if (stop.kind == Stop::damaged) return damaged(stop.what);
+    if (stop.kind == Stop::cut) return truncated(stop.what);
+    if (part.kind == Part::Kind::flac || part.kind == Part::Kind::sndfile)
+        return truncated("its header promises " + std::to_string(part.frames) + " frames, the file holds " +
+                         std::to_string(at));
+    return "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) + " of " +
+           std::to_string(frames_) + " (--allow-truncated renders what is there)";
 }
 
-// A file that promises more frames than it holds: refused, or played as far as it holds.
-bool AudioFileReader::holdsWhatItPromises(uint64_t promised, uint64_t held, std::string& error) {
-    if (held >= promised) return true;
+std::unique_ptr<Decoder> AudioFileReader::decoderFor(const Part& part, std::string& error) const {
+    std::string why;
+    std::unique_ptr<Decoder> decoder;
+    bool opened = false;
+    switch (part.kind) {
+    case Part::Kind::sndfile: {
+        auto d = std::make_unique<SndfileDecoder>();
+        opened = d->open(part.bytes, extent_, why);
+        decoder = std::move(d);
+        break;
+    }
+    case Part::Kind::flac:
+    case Part::Kind::oggFlac: {
+        auto d = std::make_unique<FlacDecoder>();
+        const std::optional<uint32_t> serial =
+            part.kind == Part::Kind::oggFlac ? std::optional<uint32_t>(part.serial) : std::nullopt;
+        opened = d->open(part.bytes, serial, why);
+        decoder = std::move(d);
+        break;
+    }
+    case Part::Kind::vorbis: {
+        auto d = std::make_unique<VorbisDecoder>();
+        opened = d->open(part.bytes, part.ended, why);
+        decoder = std::move(d);
+        break;
+    }
+    case Part::Kind::opus: {
+        auto d = std::make_unique<OpusDecoder>();
+        opened = d->open(part.bytes, part.ended, why);
+        decoder = std::move(d);
+        break;
+    }
+    }
+    if (opened) return decoder;
+    error = "cannot read " + shownPath(path_) + ": " + why;
+    return nullptr;
+}
+
+// The frames a part plays: what its header promises when that is known (an uncompressed file
+// that holds less is cut), else what decodes, counted here (a cut or damage then stops the file,
+// refused unless accepted). A FLAC is always decoded here, its checks being cheap and thorough: a
+// damaged one is refused before anything is rendered.
+bool AudioFileReader::measure(Part& part, Decoder& decoder, std::string& error) {
+    const int64_t promised = decoder.promised(), held = decoder.held();
+    if (promised >= 0 && held >= 0 && held < promised) {
+        if (!allowTruncated_) {
+            error = truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
+                              std::to_string(held));
+            return false;
+        }
+        part.frames = held;
+        return true;
+    }
+    const bool flac = part.kind == Part::Kind::flac || part.kind == Part::Kind::oggFlac;
+    if (promised >= 0 && part.ended && !flac) {
+        part.frames = promised;
+        return true;
+    }
+    std::vector<float> block(size_t(kCountingFrames) * size_t(decoder.channels()));
+    int64_t count = 0;
+    for (size_t got; (got = decoder.read(block.data(), kCountingFrames)) > 0;) count += int64_t(got);
+    part.frames = promised;
+    const bool whole = decoder.stop().kind == Stop::none && (promised < 0 || count >= promised);
+    if (whole || allowTruncated_) part.frames = count;
+    if (whole) return true;
     if (!allowTruncated_) {
-        error = truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
-                          std::to_string(held));
+        error = stopped(decoder.stop(), part, count);
         return false;
     }
-    parts_[0].frames = std::min(parts_[0].frames, int64_t(held));
+    part.last = true;
     return true;
 }
 
-// A FLAC whose STREAMINFO promises more samples than its frames hold, the last ending with the file.
-bool AudioFileReader::checkFlacLength(std::string& error) {
-    flacEnding_ = flac::endingOf(fd_);
-    const int64_t promised = parts_[0].frames;
-    if (promised == SF_COUNT_MAX || flacEnding_.kind != flac::Ending::wholeFrames || flacEnding_.samplesHeld < 0)
-        return true;
-    return holdsWhatItPromises(uint64_t(promised), uint64_t(flacEnding_.samplesHeld), error);
-}
-
-// Checked before libsndfile reads the file: it passes over a damaged page, and a damaged header
-// page makes it give up with a message of its own.
-bool AudioFileReader::checkOggPages(const ogg::Layout& layout, std::string& error) {
-    const bool hasDamage = layout.damage.kind != ogg::Damage::none;
+// Each link of an Ogg file is a part of its own. Damage the pages show is refused before any
+// decoder reads them (decoders pass over it); accepted, the part it is in ends where it shows.
+bool AudioFileReader::openOgg(std::string& error) {
+    const ogg::Layout layout = ogg::layoutOf(fd_);
+    const ogg::Damage& damage = layout.damage;
+    const bool hasDamage = damage.kind != ogg::Damage::none;
     if (layout.pagesBroken) {
         // A page garbled where its size is told leads the walk astray: that page is named first.
         error = "cannot read " + shownPath(path_) + ": " + (hasDamage ? oggDamage(layout) + ", and " : "") +
                 "the bytes at " + std::to_string(layout.brokenAt) + " are no Ogg page, yet pages follow them";
         return false;
     }
-    if (!hasDamage || allowTruncated_) return true;
-    error = damaged(oggDamage(layout));
-    return false;
-}
-
-// An Ogg file's length comes from its last page's position, also when that page is not its
-// stream's last; a chain's from its first link alone. Each link is measured on its own, and one
-// that does not reach its last page, or is damaged (and accepted), is counted as it decodes.
-bool AudioFileReader::measureOggLinks(const ogg::Layout& layout, std::string& error) {
-    if (layout.links.empty()) return true; // not pages that can be followed: as libsndfile reads it
-    const bool chained = layout.links.size() > 1;
-    const int64_t told = parts_[0].frames;
-    parts_.clear();
-    size_t multiplexed = 0;
-    for (const ogg::Link& link : layout.links) {
-        const bool whole = link.ended && link.damage.kind == ogg::Damage::none;
-        parts_.push_back({chained ? link.begin : 0, chained ? link.end : -1, whole, parts_.empty() ? told : 0});
-        if (link.serials.size() > 1) ++multiplexed;
+    if (hasDamage && !allowTruncated_) {
+        error = damaged(oggDamage(layout));
+        return false;
     }
-    // libsndfile plays the stream whose first page comes first.
+    const bool chained = layout.links.size() > 1;
+    size_t multiplexed = 0;
+    for (size_t i = 0; i < layout.links.size(); ++i) {
+        const ogg::Link& link = layout.links[i];
+        const auto audio = std::find_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio);
+        if (audio == link.codecs.end()) {
+            error = "cannot read " + shownPath(path_) + ": " +
+                    (chained ? "link " + std::to_string(i + 1) + " of its chain" : std::string("it")) +
+                    " holds no Vorbis, Opus or FLAC stream";
+            return false;
+        }
+        const size_t played = size_t(audio - link.codecs.begin());
+        if (std::count_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio) > 1) ++multiplexed;
+        Part part;
+        part.kind = *audio == ogg::Codec::vorbis ? Part::Kind::vorbis
+                    : *audio == ogg::Codec::opus ? Part::Kind::opus
+                                                 : Part::Kind::oggFlac;
+        part.serial = link.serials[played];
+        part.ended = link.ended;
+        off_t end = link.end;
+        if (hasDamage && damage.at < end) {
+            end = damage.at;
+            part.ended = false;
+            part.last = true;
+        }
+        if (!link.ended && !allowTruncated_) {
+            // A cut stream other than the one played makes the file cut all the same.
+            const bool isPlayed = !link.unendedKnown || link.unended == part.serial;
+            std::string stream = oggStreamName(layout, i, link.unended);
+            if (!link.unendedKnown && link.serials.size() > 1)
+                stream = chained ? "one of the streams in link " + std::to_string(i + 1) + " of its chain"
+                                 : "one of its streams";
+            error = truncated(stream + " ends before its last page" + (isPlayed ? ", so its length is unknown" : ""));
+            return false;
+        }
+        part.last = part.last || !link.ended;
+        part.bytes = FileRange{fd_, link.begin, end - link.begin};
+        if (end > link.begin) parts_.push_back(part);
+        if (part.last) break;
+    }
+    const ogg::Link* first = layout.links.empty() ? nullptr : &layout.links[0];
     if (multiplexed > 0 && !chained)
-        note_ = "input: " + shownPath(path_) + " holds " + std::to_string(layout.links[0].serials.size()) +
-                " streams at once; corvane-host plays the first (serial " + std::to_string(layout.links[0].serials[0]) +
-                ")";
+        note_ = "input: " + shownPath(path_) + " holds " +
+                std::to_string(std::count_if(first->codecs.begin(), first->codecs.end(), ogg::isAudio)) +
+                " streams at once; corvane-host plays the first (serial " + std::to_string(parts_[0].serial) + ")";
     else if (multiplexed > 0)
         note_ = "input: " + std::to_string(multiplexed) + " of the " + std::to_string(layout.links.size()) +
                 " links of " + shownPath(path_) +
                 "'s chain hold several streams at once; corvane-host plays the first of each";
-    for (size_t i = 0; i < parts_.size(); ++i) {
-        const ogg::Link& link = layout.links[i];
-        SF_INFO info{};
-        if (chained) {
-            if (!openPart(i, info, error)) return false;
-            if (info.channels != channels_ || info.samplerate != sampleRate_) {
-                auto format = [](int channels, int rate) {
-                    return std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " +
-                           std::to_string(rate) + " Hz";
-                };
-                error = "cannot read " + shownPath(path_) + ": its chained streams differ (stream 1 has " +
-                        format(channels_, sampleRate_) + ", stream " + std::to_string(i + 1) + " has " +
-                        format(info.channels, info.samplerate) + "); corvane-host plays a chain whose streams agree";
-                return false;
-            }
-            parts_[i].frames = info.frames;
-        }
-        if (!parts_[i].whole) {
-            if (!allowTruncated_) {
-                // A cut stream other than the one played makes the file cut all the same.
-                const bool played = !link.unendedKnown || link.unended == link.serials[0];
-                std::string stream = oggStreamName(layout, i, link.unended);
-                if (!link.unendedKnown && link.serials.size() > 1)
-                    stream = chained ? "one of the streams in link " + std::to_string(i + 1) + " of its chain"
-                                     : "one of its streams";
-                error = truncated(stream + " ends before its last page" + (played ? ", so its length is unknown" : ""));
-                return false;
-            }
-            parts_[i].frames = countFrames();
-        }
+    if (layout.links.empty() && !hasDamage) {
+        error = "cannot read " + shownPath(path_) + ": its Ogg pages hold no stream";
+        return false;
     }
     return true;
 }
 
-// A length the header does not tell (a FLAC whose encoder could not go back to write it) is counted;
-// a decoder that stops on an error met a frame cut short.
-bool AudioFileReader::measureUnknownLength(std::string& error) {
-    parts_[0].frames = countFrames();
-    const bool flac = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
-    // A FLAC decoder meets the end of the file in a frame's header as the end of its stream.
-    const bool stopped = sf_error(file_) != SF_ERR_NO_ERROR;
-    if ((!stopped && !(flac && flacEnding_.kind == flac::Ending::cutFrame)) || allowTruncated_) return true;
-    error = flac ? flacStop(parts_[0].frames)
-                 : truncated("its last block of audio is cut short, after frame " + std::to_string(parts_[0].frames));
-    return false;
+bool AudioFileReader::startPart(size_t index, std::string& error) {
+    decoder_.reset();
+    decoder_ = decoderFor(parts_[index], error);
+    part_ = index;
+    partPosition_ = 0;
+    return decoder_ != nullptr;
 }
 
 bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::string& error) {
@@ -319,39 +317,70 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
         return false;
     }
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) {
         error = "cannot read " + shownPath(path) + ": " + std::strerror(errno);
         return false;
     }
     uint8_t start[4];
-    const bool oggPages = readAt(fd_, start, sizeof start, 0) && std::memcmp(start, "OggS", sizeof start) == 0;
-    const ogg::Layout layout = oggPages ? ogg::layoutOf(fd_) : ogg::Layout{};
-    if (!checkOggPages(layout, error)) return false;
-    parts_.assign(1, Part{0, -1, true, 0});
-    SF_INFO info{};
-    if (!openPart(0, info, error)) return false;
-    channels_ = info.channels;
-    sampleRate_ = info.samplerate;
-    format_ = info.format;
+    const FileRange whole{fd_, 0, int64_t(st.st_size)};
+    if (readAt(fd_, start, sizeof start, 0) && std::memcmp(start, "OggS", sizeof start) == 0) {
+        if (!openOgg(error)) return false;
+    } else if (beginsAsFlac(fd_)) {
+        parts_.push_back({Part::Kind::flac, whole});
+    } else {
+        extent_ = sampleDataExtent(path);
+        parts_.push_back({Part::Kind::sndfile, whole});
+    }
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        std::unique_ptr<Decoder> decoder = decoderFor(parts_[i], error);
+        // Accepted, a stream cut or damaged before its audio holds none.
+        if (!decoder && parts_[i].last && i > 0) {
+            parts_.resize(i);
+            break;
+        }
+        if (!decoder && parts_[i].last && allowTruncated_) {
+            error = shownPath(path) + " holds no audio";
+            return false;
+        }
+        if (!decoder) return false;
+        if (i == 0) {
+            channels_ = decoder->channels();
+            sampleRate_ = decoder->sampleRate();
+        } else if (decoder->channels() != channels_ || decoder->sampleRate() != sampleRate_) {
+            error = "cannot read " + shownPath(path_) + ": its chained streams differ (stream 1 has " +
+                    format(channels_, sampleRate_) + ", stream " + std::to_string(i + 1) + " has " +
+                    format(decoder->channels(), decoder->sampleRate()) +
+                    "); corvane-host plays a chain whose streams agree";
+            return false;
+        }
+        if (!measure(parts_[i], *decoder, error)) return false;
+        if (parts_[i].last) parts_.resize(i + 1);
+    }
     if (headerRate && *headerRate != sampleRate_) { // an AIFF's rate of 2^30 Hz or more is read as 800000000
         char text[80];
         std::snprintf(text, sizeof text, "%.0Lf Hz, which libsndfile reads as %d Hz", *headerRate, sampleRate_);
         error = "cannot read " + shownPath(path) + ": its header gives a sample rate of " + text;
         return false;
     }
-    parts_[0].frames = info.frames;
-    if (!checkHeader(info, error)) return false;
-    const int type = format_ & SF_FORMAT_TYPEMASK;
-    if (type == SF_FORMAT_OGG && !measureOggLinks(layout, error)) return false;
-    if (type == SF_FORMAT_FLAC && !checkFlacLength(error)) return false;
-    if (parts_.size() == 1 && parts_[0].frames == SF_COUNT_MAX && !measureUnknownLength(error)) return false;
     frames_ = 0;
     for (const Part& part : parts_) frames_ = addFrames(frames_, part.frames);
     if (frames_ <= 0) {
         error = shownPath(path) + " holds no audio";
         return false;
     }
-    return openPart(0, info, error); // from the start again, after whatever was measured
+    scratch_.resize(size_t(channels_));
+    return startPart(0, error); // from the start again, after whatever was measured
+}
+
+// A part played to its end must end there: what its decoder checks at its end (a FLAC's MD5
+// signature) holds, and it has no more audio than it promised.
+bool AudioFileReader::endsHere() {
+    const size_t more = decoder_->read(scratch_.data(), 1);
+    if ((more == 0 && decoder_->stop().kind == Stop::none) || allowTruncated_) return true;
+    error_ = more > 0 ? damaged("it holds more audio than its header promises, after frame " + std::to_string(position_))
+                      : stopped(decoder_->stop(), parts_[part_], partPosition_);
+    return false;
 }
 
 size_t AudioFileReader::read(float* interleaved, size_t frames) {
@@ -360,31 +389,24 @@ size_t AudioFileReader::read(float* interleaved, size_t frames) {
     size_t done = 0;
     while (done < wanted) {
         const int64_t left = parts_[part_].frames - partPosition_;
-        sf_count_t got = 0;
         if (left > 0) {
-            got = sf_readf_float(file_, interleaved + done * size_t(channels_),
-                                 sf_count_t(std::min<int64_t>(left, int64_t(wanted - done))));
-            if (got > 0) {
-                done += size_t(got);
-                partPosition_ += got;
-                position_ += got;
-                continue;
-            }
+            const size_t got = decoder_->read(interleaved + done * size_t(channels_),
+                                              size_t(std::min<int64_t>(left, int64_t(wanted - done))));
+            done += got;
+            partPosition_ += int64_t(got);
+            position_ += int64_t(got);
+            if (got > 0) continue;
+            // Less than the part promised: accepted, the audio ends here.
+            if (!allowTruncated_) error_ = stopped(decoder_->stop(), parts_[part_], partPosition_);
+            frames_ = position_;
+            return done;
         }
-        // The link is over (or, accepted, cut short): on to the next.
-        if ((left > 0 && !allowTruncated_) || part_ + 1 >= parts_.size()) break;
-        SF_INFO info{};
-        if (!openPart(part_ + 1, info, error_)) return done;
+        if (!endsHere()) return 0;
+        if (part_ + 1 >= parts_.size()) break;
+        if (!startPart(part_ + 1, error_)) return 0;
     }
-    // Compressed files tell their length in a header too; one that stops before it is cut, unless
-    // it is a FLAC whose frames run to its end: then one of them is damaged.
-    if (done < wanted && !allowTruncated_) {
-        if ((format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && flacEnding_.kind == flac::Ending::wholeFrames)
-            error_ = flacStop(position_);
-        else
-            error_ = "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) +
-                     " of " + std::to_string(frames_) + " (--allow-truncated renders what is there)";
-    }
+    // The last part is checked at its end as the others are, before the last frames go out.
+    if (position_ == frames_ && done > 0 && !endsHere()) return 0;
     return done;
 }
 

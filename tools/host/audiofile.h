@@ -5,31 +5,41 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/host/flacframes.h"
+#include "tools/host/audioheader.h"
+#include "tools/host/filerange.h"
 #include "tools/host/render.h"
 
 typedef struct sf_private_tag SNDFILE;
-struct SF_INFO;
 
 namespace host {
 
+class Decoder;
+struct Stop;
 class OutputFile;
 namespace ogg {
 struct Layout;
 }
 
-// Reads any file libsndfile reads (WAV also in its extensible form, AIFF, FLAC, Ogg, ...).
+// Reads an audio file through its format's own decoder: FLAC (also behind an ID3v2 tag, and in
+// Ogg) through libFLAC, Ogg Vorbis through libvorbisfile, Ogg Opus through libopusfile, and what
+// else libsndfile reads (WAV also in its extensible form, AIFF, Wave64, CAF, ...) through it.
 //
 // A file must hold all it promises: the frames its header counts, every Ogg stream up to its last
 // page, a FLAC of unknown length whole frames to its end. A damaged file is refused as a cut one
-// is: an Ogg page whose checksum fails or a stream that skips page numbers, a FLAC frame that
-// does not decode. A chained Ogg file plays every link in turn (each is opened on its own:
-// libsndfile plays the first alone), when they agree in channels and rate; a link of several
-// streams at once (multiplexed) plays its first, as libsndfile does, and says so in `note`. With
-// `allowTruncated` a cut or damaged file plays as far as it decodes.
+// is, naming the damage and where it is: whatever the decoder reports (a FLAC frame lost, failing
+// its CRC, out of sequence or unlike its header, audio unlike its MD5 signature; a gap in an Ogg
+// stream), and what the Ogg pages show (a checksum that fails, page numbers that skip or run out
+// of order, positions that go back), which the decoders pass over. A length that is unknown (a
+// FLAC or a PCM file written to a pipe) is counted, decoding the file once before it plays.
+//
+// A chained Ogg file plays every link in turn (each opened on its own) when they agree in
+// channels and rate; a link of several streams at once (multiplexed) plays its first audio
+// stream, and says so in `note` when it holds more than one. With `allowTruncated` a cut or
+// damaged file plays what decodes before the cut or the first damage.
 class AudioFileReader : public FrameSource {
 public:
     AudioFileReader();
@@ -37,8 +47,8 @@ public:
     AudioFileReader(const AudioFileReader&) = delete;
     AudioFileReader& operator=(const AudioFileReader&) = delete;
 
-    // Opens and checks the file: a regular file that libsndfile reads, holding at least one
-    // frame, and holding all the frames it promises unless `allowTruncated`.
+    // Opens and checks the file: a regular file that a decoder reads, holding at least one frame,
+    // and holding all the frames it promises unless `allowTruncated`.
     bool open(const std::string& path, bool allowTruncated, std::string& error);
 
     int channels() const override { return channels_; }
@@ -51,36 +61,36 @@ public:
 
 private:
     static constexpr int kCountingFrames = 4096;
-    // A run of the file that libsndfile opens on its own: the whole file, or one link of a chain.
+    // A run of the file that one decoder reads: the whole file, or one link of a chain.
     struct Part {
-        int64_t begin = 0, end = 0; // bytes
-        bool whole = true;          // holds all it promises
-        int64_t frames = 0;
+        enum class Kind { sndfile, flac, oggFlac, vorbis, opus };
+        Kind kind = Kind::sndfile;
+        FileRange bytes;
+        uint32_t serial = 0;  // of the Ogg stream played
+        bool ended = true;    // reaches its end (an Ogg stream its last page)
+        bool last = false;    // a cut or damage accepted follows it: nothing after it plays
+        int64_t frames = -1;  // to play; -1 until known
     };
-    bool openPart(size_t index, SF_INFO& info, std::string& error);
-    bool checkHeader(const SF_INFO& info, std::string& error);
-    bool holdsWhatItPromises(uint64_t promised, uint64_t held, std::string& error);
-    bool checkOggPages(const ogg::Layout& layout, std::string& error);
-    bool measureOggLinks(const ogg::Layout& layout, std::string& error);
-    bool checkFlacLength(std::string& error);
-    bool measureUnknownLength(std::string& error);
-    int64_t countFrames();
+    bool openOgg(std::string& error);
+    std::unique_ptr<Decoder> decoderFor(const Part& part, std::string& error) const;
+    bool measure(Part& part, Decoder& decoder, std::string& error);
+    bool startPart(size_t index, std::string& error);
+    bool endsHere();
     std::string truncated(const std::string& why) const;
     std::string damaged(const std::string& why) const;
-    std::string flacStop(int64_t at) const;
+    std::string stopped(const Stop& stop, const Part& part, int64_t at) const;
 
     int fd_ = -1;
-    SNDFILE* file_ = nullptr;
     std::string path_, error_, note_;
-    int channels_ = 0, sampleRate_ = 0, format_ = 0;
+    int channels_ = 0, sampleRate_ = 0;
     int64_t frames_ = 0, position_ = 0;
     std::vector<Part> parts_;
     size_t part_ = 0;
     int64_t partPosition_ = 0;
-    struct Range;
-    std::unique_ptr<Range> range_; // the bytes of the open part, when it is not the whole file
+    std::unique_ptr<Decoder> decoder_; // of the part playing
+    std::optional<DataExtent> extent_; // of an uncompressed file, read from its header
     bool allowTruncated_ = false;
-    flac::Ending flacEnding_; // of a FLAC file
+    std::vector<float> scratch_; // a frame read past a part's end, to see that it ends there
 };
 
 // An output container, chosen by the file name's extension.

@@ -17,9 +17,18 @@
 //          no padding. The sample data is "data": an edit count u32, then the samples to the end
 //          of the chunk; a size of -1 says the data runs to the end of the file.
 //
-// Chunks are walked until the sample data's chunk; nothing past its header is read. A size
-// field of 0xFFFFFFFF outside RF64 is a writer's placeholder for "unknown" (a stream that was
-// never finished): no extent is claimed then, nor for a 64-bit size of -1.
+// Chunks are walked until the sample data's chunk; nothing past its header is read.
+//
+// A writer that streams (to a pipe) cannot go back to write the data's size, and leaves a
+// placeholder that means "unknown": the data then runs to the end of the file. Taken as such:
+//   WAVE    0xFFFFFFFF; sox's, the largest multiple of the frame (the "fmt " chunk's block align
+//           at offset 12) not above 0x7FFFF000, when it runs past the end of the file
+//   RF64    a ds64 data size of 0 (ffmpeg's) or 2^64 - 1
+//   AIFF    0xFFFFFFFF; sox's, 8 + the largest multiple of the frame (channels, the u16 at
+//           offset 0 of "COMM", times the bytes of a sample, from the u16 at offset 6) not above
+//           0x7F000000, when it runs past the end of the file
+//   Wave64  2^63 - 1 (ffmpeg's) or 2^64 - 1
+//   CAF     -1
 
 #include "tools/host/audioheader.h"
 
@@ -34,6 +43,8 @@ namespace host {
 namespace {
 
 constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+constexpr uint64_t kUnknownSize64 = ~uint64_t(0), kUnknownWave64Size = kUnknownSize64 >> 1;
+constexpr uint64_t kSoxWaveLimit = 0x7FFFF000u, kSoxAiffLimit = 0x7F000000u;
 // A header with more chunks than this before its sample data is not worth walking.
 constexpr int kMaxChunks = 4096;
 
@@ -64,6 +75,28 @@ uint64_t fileSize(std::FILE* f) {
 // The extent of data that starts at `start` and is said to take `declared` bytes.
 DataExtent extentFrom(uint64_t start, uint64_t declared, uint64_t fileSize) {
     return DataExtent{declared, fileSize > start ? fileSize - start : 0};
+}
+
+// The same when the size is a placeholder: the data runs to the end of the file.
+DataExtent unknownFrom(uint64_t start, uint64_t fileSize) {
+    DataExtent e = extentFrom(start, 0, fileSize);
+    e.declaredBytes = e.availableBytes;
+    e.unknownSize = true;
+    return e;
+}
+
+// Where the size field of `chunk` is, for a reader that should see the size the file holds.
+DataExtent withSizeField(DataExtent e, uint64_t at, int bytes, bool bigEndian, uint64_t counts) {
+    e.sizeAt = at;
+    e.sizeBytes = bytes;
+    e.bigEndian = bigEndian;
+    e.sizeCounts = counts;
+    return e;
+}
+
+// sox's placeholder: the largest multiple of a frame of `frameBytes` not above `limit`.
+bool isSoxPlaceholder(uint64_t declared, uint64_t limit, uint64_t frameBytes) {
+    return frameBytes > 0 && declared == limit / frameBytes * frameBytes;
 }
 
 // How a family of files lays out its chunk headers (id first, then the size field).
@@ -131,29 +164,46 @@ std::optional<Family> familyOf(const uint8_t* head) {
 
 std::optional<DataExtent> waveOrAiffExtent(std::FILE* f, uint64_t size, const Family& family) {
     const char* dataId = family.aiff ? "SSND" : "data";
-    uint64_t rf64DataSize = kUnknownSize;
+    const char* formatId = family.aiff ? "COMM" : "fmt ";
+    uint64_t rf64DataSize = kUnknownSize, rf64SizeAt = 0, frameBytes = 0;
     const std::optional<Chunk> data = findChunk(f, size, family.layout, [&](const uint8_t* id, const Chunk& c) {
         if (family.rf64 && std::memcmp(id, "ds64", 4) == 0) {
             uint8_t sizes[16];
             if (!readAt(f, c.body, sizes, sizeof sizes)) return Walk::fail;
             rf64DataSize = readUnsigned(sizes + 8, 8, false);
+            rf64SizeAt = c.body + 8;
         }
+        uint8_t format[14];
+        if (std::memcmp(id, formatId, 4) == 0 && c.bodySize >= sizeof format && readAt(f, c.body, format, sizeof format))
+            frameBytes = family.aiff ? readUnsigned(format, 2, true) * ((readUnsigned(format + 6, 2, true) + 7) / 8)
+                                     : readUnsigned(format + 12, 2, family.layout.bigEndian);
         return std::memcmp(id, dataId, 4) == 0 ? Walk::found : Walk::on;
     });
     if (!data) return std::nullopt;
+    const uint64_t sizeAt = data->body - 4;
+    const bool bigEndian = family.layout.bigEndian;
     if (family.aiff) {
         uint8_t offsets[8];
+        if (data->bodySize == kUnknownSize) return withSizeField(unknownFrom(data->body + 8, size), sizeAt, 4, true, 8);
         if (data->bodySize < 8 || !readAt(f, data->body, offsets, sizeof offsets)) return std::nullopt;
         const uint64_t skip = readUnsigned(offsets, 4, true);
         if (skip > data->bodySize - 8) return std::nullopt;
-        return extentFrom(data->body + 8 + skip, data->bodySize - 8 - skip, size);
+        DataExtent e = extentFrom(data->body + 8 + skip, data->bodySize - 8 - skip, size);
+        if (e.declaredBytes > e.availableBytes && skip == 0 && isSoxPlaceholder(e.declaredBytes, kSoxAiffLimit, frameBytes))
+            e = unknownFrom(data->body + 8, size);
+        return withSizeField(e, sizeAt, 4, true, 8 + skip);
     }
-    uint64_t declared = data->bodySize;
-    if (declared == kUnknownSize) {
-        if (!family.rf64 || rf64DataSize == kUnknownSize) return std::nullopt;
-        declared = rf64DataSize;
+    if (family.rf64 && data->bodySize == kUnknownSize) {
+        if (rf64DataSize == kUnknownSize) return std::nullopt; // no ds64
+        const DataExtent e = rf64DataSize == 0 || rf64DataSize == kUnknownSize64 ? unknownFrom(data->body, size)
+                                                                                  : extentFrom(data->body, rf64DataSize, size);
+        return withSizeField(e, rf64SizeAt, 8, false, 0);
     }
-    return extentFrom(data->body, declared, size);
+    DataExtent e = extentFrom(data->body, data->bodySize, size);
+    if (data->bodySize == kUnknownSize ||
+        (e.declaredBytes > e.availableBytes && isSoxPlaceholder(e.declaredBytes, kSoxWaveLimit, frameBytes)))
+        e = unknownFrom(data->body, size);
+    return withSizeField(e, sizeAt, 4, bigEndian, 0);
 }
 
 std::optional<long double> waveOrAiffRate(std::FILE* f, uint64_t size, const Family& family) {
@@ -193,7 +243,9 @@ std::optional<DataExtent> wave64Extent(std::FILE* f, uint64_t size) {
         return isWave64Id(id, "data", kChunkTail) ? Walk::found : Walk::on;
     });
     if (!data) return std::nullopt;
-    return extentFrom(data->body, data->bodySize, size);
+    const bool unknown = data->bodySize == kUnknownSize64 - 24 || data->bodySize == kUnknownWave64Size - 24;
+    return withSizeField(unknown ? unknownFrom(data->body, size) : extentFrom(data->body, data->bodySize, size),
+                         data->body - 8, 8, false, 24);
 }
 
 std::optional<DataExtent> cafExtent(std::FILE* f, uint64_t size) {
@@ -201,8 +253,11 @@ std::optional<DataExtent> cafExtent(std::FILE* f, uint64_t size) {
     const std::optional<Chunk> data = findChunk(f, size, layout, [](const uint8_t* id, const Chunk&) {
         return std::memcmp(id, "data", 4) == 0 ? Walk::found : Walk::on;
     });
-    if (!data || data->bodySize == ~uint64_t(0) || data->bodySize < 4) return std::nullopt;
-    return extentFrom(data->body + 4, data->bodySize - 4, size);
+    if (!data) return std::nullopt;
+    const uint64_t sizeAt = data->body - 8;
+    if (data->bodySize == kUnknownSize64) return withSizeField(unknownFrom(data->body + 4, size), sizeAt, 8, true, 4);
+    if (data->bodySize < 4) return std::nullopt;
+    return withSizeField(extentFrom(data->body + 4, data->bodySize - 4, size), sizeAt, 8, true, 4);
 }
 
 } // namespace

@@ -12,11 +12,19 @@ namespace host {
 struct DataExtent {
     uint64_t declaredBytes;  // what the header says the sample data takes
     uint64_t availableBytes; // what the file holds from the start of the sample data on
+    // The size is a writer's placeholder for "unknown" (a stream whose writer could not go back
+    // to fill it in): the data runs to the end of the file, and `declaredBytes` is what it holds.
+    bool unknownSize = false;
+    // The size field: its offset in the file, its width, its byte order, and what it counts
+    // besides the sample data (the header bytes of the chunk or the fields before the samples).
+    uint64_t sizeAt = 0;
+    int sizeBytes = 0;
+    bool bigEndian = false;
+    uint64_t sizeCounts = 0;
 };
 
 // The extent of the sample data of a RIFF/RIFX/RF64 WAVE, AIFF/AIFF-C, Wave64 or CAF file; none for
-// another container, a header that does not say (a streamed file's placeholder size) or a file
-// that cannot be read.
+// another container, a header that does not say or a file that cannot be read.
 std::optional<DataExtent> sampleDataExtent(const std::string& path);
 
 // The sample rate a WAVE or AIFF header gives, exactly (an AIFF's 80-bit rate may be a fraction, an

@@ -59,12 +59,25 @@ struct Stream {
     uint32_t serial;
     uint32_t next; // the page number due
     bool ended;
+    int64_t granule = 0;             // the latest granule position
+    uint32_t skippedFrom = 0, skippedTo = 0; // the first page numbers it skipped, [from, to)
 };
+
+constexpr int64_t kNoGranule = -1; // a page on which no packet ends
 
 // Keeps the first damage of the file and of the current link.
 void note(Layout& layout, const Damage& damage) {
     if (layout.damage.kind == Damage::none) layout.damage = damage;
     if (!layout.links.empty() && layout.links.back().damage.kind == Damage::none) layout.links.back().damage = damage;
+}
+
+// A page numbered within a gap the stream skipped came late: the gap was pages out of order, not
+// pages lost. The damage noted at the gap says so.
+void foundLate(Layout& layout, const Stream& stream, uint32_t number) {
+    if (uint32_t(number - stream.skippedFrom) >= uint32_t(stream.skippedTo - stream.skippedFrom)) return;
+    for (Damage* d : {&layout.damage, layout.links.empty() ? nullptr : &layout.links.back().damage})
+        if (d && d->kind == Damage::missing && d->serial == stream.serial && d->expected == stream.skippedFrom)
+            d->kind = Damage::disorder;
 }
 
 // Whether the current link's streams all ended, and one that did not.
@@ -77,10 +90,27 @@ void close(Layout& layout, const std::vector<Stream>& streams) {
     if (!link.ended) link.unended = open->serial;
 }
 
+// What a stream holds, from the first packet of its first page.
+Codec codecOf(const std::vector<uint8_t>& page) {
+    const size_t body = kHeaderBytes + page[kSegmentCountAt];
+    auto startsWith = [&](const char* magic, size_t size) {
+        return page.size() >= body + size && std::memcmp(page.data() + body, magic, size) == 0;
+    };
+    if (startsWith("\x01vorbis", 7)) return Codec::vorbis;
+    if (startsWith("OpusHead", 8)) return Codec::opus;
+    if (startsWith("\x7F" "FLAC", 5)) return Codec::flac;
+    if (startsWith("fishead\0", 8)) return Codec::skeleton;
+    return Codec::unknown;
+}
+
 } // namespace
 
 uint32_t loadLittle(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+int64_t loadLittle64(const uint8_t* bytes) {
+    return int64_t(uint64_t(loadLittle(bytes)) | uint64_t(loadLittle(bytes + 4)) << 32);
 }
 
 uint32_t checksumOf(const uint8_t* page, size_t size) {
@@ -93,8 +123,7 @@ uint32_t checksumOf(const uint8_t* page, size_t size) {
 bool pageAt(int fd, off_t at, off_t end, std::vector<uint8_t>& page) {
     if (end - at < off_t(kHeaderBytes)) return false;
     page.resize(kHeaderBytes);
-    if (!readAt(fd, page.data(), kHeaderBytes, at) || std::memcmp(page.data(), kCapture, kCaptureBytes) != 0 ||
-        page[4] != 0)
+    if (!readAt(fd, page.data(), kHeaderBytes, at) || std::memcmp(page.data(), kCapture, kCaptureBytes) != 0)
         return false;
     const size_t segments = page[kSegmentCountAt];
     page.resize(kHeaderBytes + segments);
@@ -119,6 +148,10 @@ Layout layoutOf(int fd) {
     off_t at = 0;
     for (; at < end && pageAt(fd, at, end, page); at += off_t(page.size())) {
         // A damaged page's fields cannot be trusted: it counts as absent.
+        if (page[kVersionAt] != 0) {
+            note(layout, {Damage::version, at, 0, 0, page[kVersionAt]});
+            continue;
+        }
         if (checksumOf(page.data(), page.size()) != loadLittle(page.data() + kChecksumAt)) {
             note(layout, {Damage::checksum, at});
             continue;
@@ -126,11 +159,19 @@ Layout layoutOf(int fd) {
         const uint8_t flags = page[kFlagsAt];
         const uint32_t serial = loadLittle(page.data() + kSerialAt);
         const uint32_t number = loadLittle(page.data() + kPageNumberAt);
+        const int64_t granule = loadLittle64(page.data() + kGranuleAt);
         auto stream = std::find_if(streams.begin(), streams.end(), [&](const Stream& s) { return s.serial == serial; });
         const bool open = std::any_of(streams.begin(), streams.end(), [](const Stream& s) { return !s.ended; });
+        bool first = (flags & kFirstPage) != 0;
+        // A first-page flag on a page that goes on a stream still open, numbered as its next, is
+        // a flag set by mistake, not the start of a stream (which numbers its first page 0).
+        if (first && stream != streams.end() && !stream->ended && number != 0 && number == stream->next) {
+            note(layout, {Damage::strayFirst, at, serial, 0, number});
+            first = false;
+        }
         // A stream beginning once every earlier one has ended starts the next link of a chain; one
         // beginning after the link's first pages does too, the streams left open being cut.
-        if ((flags & kFirstPage) != 0 && (!open || pastFirstPages)) {
+        if (first && (!open || pastFirstPages)) {
             close(layout, streams);
             if (!layout.links.empty()) layout.links.back().end = at;
             layout.links.emplace_back();
@@ -144,14 +185,15 @@ Layout layoutOf(int fd) {
             note(layout, {Damage::unbegun, at, serial});
             break;
         }
-        if ((flags & kFirstPage) == 0) pastFirstPages = true;
+        if (!first) pastFirstPages = true;
         if (stream == streams.end()) {
-            if ((flags & kFirstPage) == 0) {
+            if (!first) {
                 note(layout, {Damage::unbegun, at, serial});
                 continue;
             }
             streams.push_back({serial, number, false});
             layout.links.back().serials.push_back(serial);
+            layout.links.back().codecs.push_back(codecOf(page));
             stream = streams.end() - 1;
         } else if (stream->ended) {
             note(layout, {Damage::afterLast, at, serial});
@@ -160,7 +202,17 @@ Layout layoutOf(int fd) {
         if (number != stream->next) {
             // Numbers run on modulo 2^32: a jump of less than half of that is forward.
             const bool forward = uint32_t(number - stream->next) < 0x80000000u;
+            if (forward && stream->skippedFrom == stream->skippedTo) {
+                stream->skippedFrom = stream->next;
+                stream->skippedTo = number;
+            }
+            if (!forward) foundLate(layout, *stream, number);
             note(layout, {forward ? Damage::missing : Damage::disorder, at, serial, stream->next, number});
+        }
+        if (granule != kNoGranule) {
+            if (granule < stream->granule)
+                note(layout, {Damage::backwards, at, serial, 0, number, granule, stream->granule});
+            stream->granule = granule;
         }
         stream->next = number + 1;
         if ((flags & kLastPage) != 0) stream->ended = true;

@@ -115,7 +115,8 @@ TEST(InputFiles, ACompressedFileThatEndsEarlyIsRefused) {
     testutil::writeBytes(dir / "cut.flac", bytes.substr(0, bytes.size() / 2));
     Outcome r = passThrough(dir / "cut.flac", dir / "out.wav");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cut.flac: the file ends early, at frame "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cut.flac is truncated: its last FLAC frame is cut short, after frame "), std::string::npos)
+        << r.err;
     EXPECT_EQ(dir.names().size(), 2u) << "no output";
     Outcome allowed = passThrough(dir / "cut.flac", dir / "out.wav", {"--allow-truncated"});
     ASSERT_EQ(allowed.status, 0) << allowed.err;

@@ -1,8 +1,8 @@
-// Inputs damaged where a decoder passes over the damage: an Ogg page lost or garbled, a FLAC
-// frame cut inside its header or garbled, a FLAC header that promises more than its frames hold;
-// and Ogg files of several streams at once. Each damaged file is refused, naming the damage, or
-// rendered as far as it decodes when asked: never rendered short with success. The files are
-// made here from files the test encodes.
+// Ogg inputs damaged where a decoder passes over the damage: a page lost, garbled, out of order,
+// of another version, flagged as a stream's first or going back in time; and Ogg files of several
+// streams at once. Each damaged file is refused, naming the damage, or rendered as far as it
+// decodes before the damage when asked: never rendered short with success. The files are made here
+// from files the test encodes.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -10,22 +10,26 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
+#include "fixtures.h"
 #include "hostrun.h"
 
 namespace host {
 namespace {
 
+using testutil::damagedSays;
 using testutil::decodedByLibsndfile;
 using testutil::expectSameSound;
 using testutil::Folder;
 using testutil::Outcome;
 using testutil::passThrough;
 using testutil::Sound;
+using testutil::truncatedSays;
 
 using Pages = std::vector<std::string>;
 
-constexpr size_t kGranuleAt = 6, kSerialAt = 14, kNumberAt = 18, kChecksumAt = 22;
+constexpr size_t kFlagsAt = 5, kGranuleAt = 6, kSerialAt = 14, kNumberAt = 18, kChecksumAt = 22;
 
 // ---- Ogg pages, taken apart and sealed again ---------------------------------------------------------
 
@@ -131,28 +135,28 @@ Sound scaled(Sound sound, float gain) {
     return sound;
 }
 
-std::string damagedSays(const std::string& path, const std::string& why) {
-    return "corvane-host: " + path + " is damaged: " + why + " (--allow-truncated renders what decodes)\n";
-}
-std::string truncatedSays(const std::string& path, const std::string& why) {
-    return "corvane-host: " + path + " is truncated: " + why + " (--allow-truncated renders what is there)\n";
-}
 
-// `path` refused with `says` and no output; when `allowed`, rendered as libsndfile decodes it
-// when asked.
-void expectRefused(const Folder& dir, const std::string& path, const std::string& says, bool allowed,
-                   const std::string& why) {
+// `path` refused with `says` and no output. When asked to render what decodes, it renders what
+// its decoder makes of `before` (the bytes before the damage), or holds no audio when that is
+// only headers; `before` absent: not asked.
+void expectRefused(const Folder& dir, const std::string& path, const std::string& says,
+                   const std::optional<std::string>& before, const std::string& why) {
     unlink((dir / "refused.wav").c_str()); // a row that failed before may have left one
     Outcome refused = passThrough(path, dir / "refused.wav");
     EXPECT_EQ(refused.status, 1) << why;
     EXPECT_EQ(refused.err, says) << why;
     EXPECT_NE(access((dir / "refused.wav").c_str(), F_OK), 0) << why << ": no output";
-    if (!allowed) return;
+    if (!before) return;
+    testutil::writeBytes(dir / "before.ogg", *before);
+    const Sound decoded = testutil::decodedByReference(dir / "before.ogg");
     Outcome played = passThrough(path, dir / "part.wav", {"--allow-truncated"});
+    if (decoded.frames() == 0) {
+        EXPECT_EQ(played.err, "corvane-host: " + path + " holds no audio\n") << why;
+        return;
+    }
     ASSERT_EQ(played.status, 0) << why << ": " << played.err;
     Sound out;
     ASSERT_TRUE(testutil::readSound(dir / "part.wav", out)) << why;
-    const Sound decoded = decodedByLibsndfile(path);
     expectSameSound(out, decoded, decoded.frames(), 0.0f, why);
 }
 
@@ -184,40 +188,67 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
 
         Pages twice = pages;
         twice.insert(twice.begin() + long(middle), pages[middle]);
-        // Some rows are also played as far as they decode (a damaged header page libsndfile does
-        // not open); Opus, whose pages are long, takes the rows of its first and last pages.
-        enum Use { refused = 0, playedToo = 1, opusToo = 2 };
+        Pages swapped = pages;
+        std::swap(swapped[middle], swapped[middle + 1]);
+        Pages flagged = pages, versioned = pages;
+        flagged[middle][kFlagsAt] = char(flagged[middle][kFlagsAt] | 2); // first page of a stream
+        flagged[middle] = sealed(flagged[middle]);
+        versioned[middle][4] = 1;
+        versioned[middle] = sealed(versioned[middle]);
+        auto granule = [&](size_t index) { return std::to_string(field(pages[index], kGranuleAt, 8)); };
+        // Rows are also rendered as far as they decode, up to the page given, unless that is none
+        // (a damaged header page); Opus, whose pages are long, takes the rows of its first and last pages.
+        constexpr size_t kNotPlayed = ~size_t(0);
         struct Row {
             const char* why;
             Pages pages;
             std::string says;
-            int use;
+            size_t playedPages; // the pages before the damage
+            bool opusToo;
         };
         const Row rows[] = {
             {"the first audio page garbled", replaced(pages, audio, garbled(pages[audio])),
-             "its page at byte " + at(audio) + " fails its checksum", playedToo | opusToo},
+             "its page at byte " + at(audio) + " fails its checksum", audio, true},
             {"a header page garbled", replaced(pages, 0, garbled(pages[0])), "its page at byte 0 fails its checksum",
-             refused},
+             kNotPlayed, false},
             {"the last page garbled", replaced(pages, last, garbled(pages[last])),
-             "its page at byte " + at(last) + " fails its checksum", playedToo | opusToo},
+             "its page at byte " + at(last) + " fails its checksum", last, true},
             {"the first audio page lost", without(pages, audio),
-             "its stream lacks page " + number(audio) + ", before byte " + at(audio), playedToo | opusToo},
+             "its stream lacks page " + number(audio) + ", before byte " + at(audio), audio, true},
             {"two pages lost", without(pages, audio, 2),
              "its stream lacks pages " + number(audio) + " to " + number(audio + 1) + ", before byte " + at(audio),
-             refused},
+             kNotPlayed, false},
             {"a page in the middle lost", without(pages, middle),
-             "its stream lacks page " + number(middle) + ", before byte " + at(middle), refused},
+             "its stream lacks page " + number(middle) + ", before byte " + at(middle), middle, false},
             {"a page twice", twice,
              "its stream has page " + number(middle) + " out of order, at byte " + at(middle + 1) + " (page " +
                  number(middle + 1) + " was due)",
-             refused},
+             middle + 1, false},
+            {"two pages swapped", swapped,
+             "its stream has page " + number(middle + 1) + " out of order, at byte " + at(middle) + " (page " +
+                 number(middle) + " was due)",
+             middle, false},
+            // Numbered again in their new order, only their positions tell.
+            {"two pages swapped and numbered again", renumbered(swapped),
+             "its stream goes back in time at page " + number(middle + 1) + ", byte " +
+                 std::to_string(offsetOf(swapped, middle + 1)) + " (granule position " + granule(middle) + " after " +
+                 granule(middle + 1) + ")",
+             middle + 1, false},
+            {"a page of another version", versioned,
+             "its page at byte " + at(middle) + " is of Ogg version 1, which no decoder reads", middle, false},
+            {"a middle page flagged as a stream's first", flagged,
+             "its stream has page " + number(middle) + " flagged as a stream's first, at byte " + at(middle), middle,
+             true},
         };
         const bool opus = (codec.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS;
         for (const Row& r : rows) {
-            if (opus && (r.use & opusToo) == 0) continue;
+            if (opus && !r.opusToo) continue;
             const std::string path = dir / "damaged.ogg", why = std::string(codec.name) + ", " + r.why;
             testutil::writeBytes(path, joined(r.pages));
-            expectRefused(dir, path, damagedSays(path, r.says), (r.use & playedToo) != 0, why);
+            std::optional<std::string> before;
+            if (r.playedPages != kNotPlayed)
+                before = joined(Pages(r.pages.begin(), r.pages.begin() + long(r.playedPages)));
+            expectRefused(dir, path, damagedSays(path, r.says), before, why);
         }
 
         // Lost and numbered again, a stream cannot be told from one cut from a longer stream (a
@@ -227,9 +258,90 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
         Outcome played = passThrough(path, dir / "later.wav");
         ASSERT_EQ(played.status, 0) << codec.name << ": " << played.err;
         ASSERT_TRUE(testutil::readSound(dir / "later.wav", out));
-        const Sound decoded = decodedByLibsndfile(path);
+        const Sound decoded = testutil::decodedByReference(path);
         EXPECT_LT(decoded.frames(), source.frames()) << codec.name;
         expectSameSound(out, decoded, decoded.frames(), 0.0f, std::string(codec.name) + ", a later start");
+    }
+}
+
+// A packet that no Opus decoder frames (code 3 with no frames) in a page whose checksum holds: its
+// decoder passes over it without a word, and the audio after it comes early. Refused, and rendered
+// up to it when asked; at the start, the file holds no audio.
+TEST(DamagedInput, AnOpusPacketThatIsNoneIsRefused) {
+    Folder dir;
+    const Pages pages = encoded(dir, "in.opus", testutil::makeSound(2, 3 * 48000), SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    const size_t audio = firstAudioPage(pages);
+    // A page that begins with a packet of its own (not one continued from the page before).
+    size_t middle = (audio + pages.size()) / 2;
+    while ((uint8_t(pages[middle][kFlagsAt]) & 1) != 0) ++middle;
+    auto spoiled = [&](size_t index) {
+        std::string page = pages[index];
+        const size_t body = 27 + uint8_t(page[26]);
+        page[body] = char(0xFF);     // a TOC byte of code 3: a count of frames follows
+        page[body + 1] = char(0x00); // no frames
+        return replaced(pages, index, sealed(page));
+    };
+    const std::string path = dir / "damaged.opus";
+    testutil::writeBytes(path, joined(spoiled(audio)));
+    EXPECT_EQ(passThrough(path, dir / "out.wav").err,
+              damagedSays(path, "its Opus packet after sample 0 is no Opus packet"));
+    EXPECT_EQ(passThrough(path, dir / "out.wav", {"--allow-truncated"}).err, "corvane-host: " + path + " holds no audio\n");
+
+    testutil::writeBytes(path, joined(spoiled(middle)));
+    const Sound decoded = testutil::decodedByReference(path); // passing over the packet
+    const Outcome allowed = passThrough(path, dir / "out.wav", {"--allow-truncated"});
+    ASSERT_EQ(allowed.status, 0) << allowed.err;
+    Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+    ASSERT_GT(out.frames(), 0u);
+    ASSERT_LT(out.frames(), decoded.frames());
+    expectSameSound(out, decoded, out.frames(), 0.0f, "up to the packet");
+    EXPECT_EQ(passThrough(path, dir / "refused.wav").err,
+              damagedSays(path, "its Opus packet after sample " + std::to_string(out.frames()) + " is no Opus packet"));
+}
+
+// A stream that only describes the others (Skeleton) may come first; a chain may hold links of
+// different codecs. What is audio plays, each link through its own decoder.
+TEST(InputFiles, OggStreamsOfOtherKindsBesideTheAudio) {
+    Folder dir;
+    const Sound sound = testutil::makeSound(2, 30000);
+    const Pages vorbis = withSerial(encoded(dir, "a.ogg", sound, SF_FORMAT_OGG | SF_FORMAT_VORBIS), 7);
+    const Pages opus = withSerial(encoded(dir, "b.opus", scaled(sound, -0.5f), SF_FORMAT_OGG | SF_FORMAT_OPUS), 9);
+    // A Skeleton stream: its first page holds "fishead\0" and version 3.0 in a 64-byte packet,
+    // its last page no packet.
+    auto page = [](uint8_t flags, uint32_t number, const std::string& body) {
+        std::string p = "OggS" + std::string(1, '\0') + char(flags) + std::string(8, '\0') + std::string(4, '\0') +
+                        std::string(4, '\0') + std::string(4, '\0') + char(body.empty() ? 0 : 1);
+        setField(p, kSerialAt, 5);
+        setField(p, kNumberAt, number);
+        if (!body.empty()) p += char(body.size());
+        return sealed(p + body);
+    };
+    const std::string head = "fishead" + std::string(1, '\0') + std::string("\3\0\0\0", 4) + std::string(52, '\0');
+    Pages skeleton{vorbis[0]};
+    skeleton.insert(skeleton.begin(), page(2, 0, head));
+    skeleton.push_back(page(4, 1, ""));
+    skeleton.insert(skeleton.end(), vorbis.begin() + 1, vorbis.end());
+    struct Row {
+        const char* why;
+        std::string bytes;
+        Sound expected;
+    };
+    Sound both = testutil::decodedByReference(dir / "a.ogg");
+    const Sound second = testutil::decodedByReference(dir / "b.opus");
+    both.samples.insert(both.samples.end(), second.samples.begin(), second.samples.end());
+    const Row rows[] = {
+        {"a Skeleton stream first", joined(skeleton), testutil::decodedByReference(dir / "a.ogg")},
+        {"Vorbis, then Opus", joined(vorbis) + joined(opus), both},
+    };
+    for (const Row& r : rows) {
+        testutil::writeBytes(dir / "in.ogg", r.bytes);
+        const Outcome o = passThrough(dir / "in.ogg", dir / "out.wav");
+        ASSERT_EQ(o.status, 0) << r.why << ": " << o.err;
+        EXPECT_EQ(o.out.find("input:"), std::string::npos) << r.why << ": one stream of audio at a time";
+        Sound out;
+        ASSERT_TRUE(testutil::readSound(dir / "out.wav", out)) << r.why;
+        expectSameSound(out, r.expected, r.expected.frames(), 0.0f, r.why);
     }
 }
 
@@ -256,7 +368,7 @@ TEST(DamagedInput, ADamagedLinkOfAChainedOggIsRefused) {
     };
     for (const Row& r : rows) {
         testutil::writeBytes(dir / "chain.ogg", r.bytes);
-        expectRefused(dir, dir / "chain.ogg", damagedSays(dir / "chain.ogg", r.says), false, r.why);
+        expectRefused(dir, dir / "chain.ogg", damagedSays(dir / "chain.ogg", r.says), std::nullopt, r.why);
     }
 }
 
@@ -328,84 +440,7 @@ TEST(DamagedInput, AMultiplexedOggPlaysItsFirstStreamAndIsRefusedCut) {
     };
     for (const Row& r : rows) {
         testutil::writeBytes(path, joined(r.pages));
-        expectRefused(dir, path, r.says, false, r.why);
-    }
-}
-
-// ---- FLAC -----------------------------------------------------------------------------------------
-
-uint64_t bigEndian(const std::string& bytes, size_t at, int count) {
-    uint64_t v = 0;
-    for (int i = 0; i < count; ++i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
-    return v;
-}
-
-// STREAMINFO's 36-bit total of samples: the low 4 bits of byte 21 and bytes 22 to 25 of the file
-// ("fLaC", a 4-byte block header, then 2 + 2 + 3 + 3 bytes of block and frame sizes and 28 bits
-// of rate, channels and sample size).
-std::string promising(std::string bytes, uint64_t samples) {
-    bytes[21] = char((bytes[21] & 0xF0) | int(samples >> 32));
-    for (size_t i = 0; i < 4; ++i) bytes[22 + i] = char(samples >> (8 * (3 - i)));
-    return bytes;
-}
-
-// Where each frame of a fixed block size starts: its sync 0xFFF8, two bytes of codes, then its
-// number (one byte below 128) — looked for in order.
-std::vector<size_t> flacFrameStarts(const std::string& bytes, size_t frames) {
-    std::vector<size_t> starts;
-    for (size_t at = 4; starts.size() < frames; ++at) {
-        at = bytes.find("\xFF\xF8", at);
-        if (at == std::string::npos || at + 4 >= bytes.size()) break;
-        if (uint8_t(bytes[at + 4]) == starts.size()) starts.push_back(at);
-    }
-    return starts;
-}
-
-// A FLAC decoder takes the end of the file inside a frame's header for the end of the stream,
-// and stops at a damaged frame as at a cut one; a header may promise more than the frames hold.
-TEST(DamagedInput, AFlacCutInAFrameHeaderOrDamagedIsRefusedNamingIt) {
-    Folder dir;
-    const size_t frames = 20000;
-    const Sound source = testutil::makeSound(2, frames);
-    ASSERT_TRUE(testutil::writeSound(dir / "known.flac", source, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
-    const std::string known = testutil::readBytes(dir / "known.flac");
-    ASSERT_EQ(known.substr(0, 4), "fLaC");
-    ASSERT_EQ(bigEndian(known, 21, 5) & 0xFFFFFFFFFull, frames);
-    const size_t block = bigEndian(known, 8, 2);
-    ASSERT_EQ(bigEndian(known, 10, 2), block) << "a fixed block size";
-    const std::vector<size_t> starts = flacFrameStarts(known, (frames + block - 1) / block);
-    ASSERT_GE(starts.size(), 4u);
-    const std::string unknown = promising(known, 0);
-    auto garbledFrame = [&](std::string bytes, size_t frame) {
-        bytes[(starts[frame] + starts[frame + 1]) / 2] ^= 0x55;
-        return bytes;
-    };
-    const std::string path = dir / "damaged.flac";
-    const std::string afterTwo = std::to_string(2 * block), afterOne = std::to_string(block);
-
-    struct Row {
-        std::string why;
-        std::string bytes;
-        std::string says;
-        bool played; // also played as far as it decodes
-    };
-    std::vector<Row> rows;
-    // 1 to 5 bytes are within the shortest header (6 bytes); 9 reach past it.
-    for (size_t cut : {1, 3, 5, 9})
-        rows.push_back({"length unknown, cut " + std::to_string(cut) + " bytes into a frame",
-                        unknown.substr(0, starts[2] + cut),
-                        truncatedSays(path, "its last FLAC frame is cut short, after frame " + afterTwo), cut == 1});
-    rows.push_back({"length unknown, a frame in the middle garbled", garbledFrame(unknown, 1),
-                    damagedSays(path, "its FLAC frame after frame " + afterOne + " does not decode"), true});
-    rows.push_back({"length known, a frame in the middle garbled", garbledFrame(known, 1),
-                    damagedSays(path, "its FLAC frame after frame " + afterOne + " does not decode"), true});
-    rows.push_back({"a promise of 2^36 - 1 samples", promising(known, (uint64_t(1) << 36) - 1),
-                    truncatedSays(path, "its header promises 68719476735 frames, the file holds 20000"), true});
-    rows.push_back({"length known, cut before a frame", known.substr(0, starts[2]),
-                    truncatedSays(path, "its header promises 20000 frames, the file holds " + afterTwo), false});
-    for (const Row& r : rows) {
-        testutil::writeBytes(path, r.bytes);
-        expectRefused(dir, path, r.says, r.played, r.why);
+        expectRefused(dir, path, r.says, std::nullopt, r.why);
     }
 }
 

@@ -279,6 +279,14 @@ void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tol
         ASSERT_NEAR(out.samples[i], in.samples[i], tolerance) << why << ", sample " << i;
 }
 
+std::string truncatedSays(const std::string& path, const std::string& why) {
+    return "corvane-host: " + path + " is truncated: " + why + " (--allow-truncated renders what is there)\n";
+}
+
+std::string damagedSays(const std::string& path, const std::string& why) {
+    return "corvane-host: " + path + " is damaged: " + why + " (--allow-truncated renders what decodes)\n";
+}
+
 Outcome passThrough(const std::string& in, const std::string& out, const std::vector<std::string>& more) {
     return run(plus({"render", "--in", in, "--out", out, "--bypass", "--tail", "0"}, more));
 }

@@ -86,6 +86,10 @@ Sound decodedByLibsndfile(const std::string& path, int64_t* claimed = nullptr);
 // Expects `out` to hold `frames` frames of `in`, each sample within `tolerance`.
 void expectSameSound(const Sound& out, const Sound& in, size_t frames, float tolerance, const std::string& why);
 
+// What corvane-host says, as its last line, of an input refused as cut or damaged.
+std::string truncatedSays(const std::string& path, const std::string& why);
+std::string damagedSays(const std::string& path, const std::string& why);
+
 // Renders `in` bypassed with no tail: the output must hold exactly what the input holds.
 Outcome passThrough(const std::string& in, const std::string& out, const std::vector<std::string>& more = {});
 

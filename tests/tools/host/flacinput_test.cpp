@@ -1,0 +1,281 @@
+// FLAC files as other tools write them (flac and ffmpeg to a pipe, their length unknown; flac to a
+// file, with its length and MD5 signature; blocks of 4608 and 1152; variable block sizes), each
+// read whole, and each damaged where a decoder would pass over it refused where it is damaged,
+// whatever the host's block size. Every fixture is made here by the tools themselves.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "fixtures.h"
+#include "hostrun.h"
+
+namespace host {
+namespace {
+
+using testutil::FlacFrame;
+using testutil::Folder;
+using testutil::Outcome;
+using testutil::passThrough;
+using testutil::damagedSays;
+using testutil::Sound;
+using testutil::truncatedSays;
+
+constexpr int kRate = 44100;
+constexpr size_t kFrames = 13 * 4608 + 4000; // the last frame not much shorter than the others
+
+// A stereo signal at 44.1 kHz, exact in 16 bits; `gain` makes another of the same length.
+Sound source(float gain = 1.0f) {
+    Sound s = testutil::makeSound(2, kFrames, kRate);
+    for (float& v : s.samples) v *= gain;
+    return s;
+}
+
+struct Kind {
+    std::string name;
+    std::string bytes;
+    bool known; // its STREAMINFO gives its length and MD5 signature
+};
+
+std::string flacTool(const Sound& sound, unsigned block, const std::string& file = "") {
+    std::vector<std::string> tool{"flac", "-s", "-b", std::to_string(block)};
+    if (file.empty()) tool.push_back("-c");
+    else tool.insert(tool.end(), {"-o", file});
+    tool.push_back("-");
+    std::string bytes = testutil::pipedThrough(tool, testutil::wav16(sound));
+    return file.empty() ? bytes : testutil::readBytes(file);
+}
+
+std::string ffmpegTool(const Sound& sound) {
+    return testutil::pipedThrough({"ffmpeg", "-v", "error", "-f", "wav", "-i", "-", "-c:a", "flac", "-f", "flac", "-"},
+                                  testutil::wav16(sound));
+}
+
+// The kinds of FLAC file users have, of `sound`.
+std::vector<Kind> kinds(const Folder& dir, const Sound& sound) {
+    const std::string small = flacTool(sound, 1152, dir / "small.flac"), large = flacTool(sound, 4608, dir / "large.flac");
+    // Blocks of 1152 up to sample 18432 (16 of them, 4 of 4608), then blocks of 4608.
+    const std::string variable = testutil::withVariableBlocks(small, large, 18432);
+    std::string unsigned_ = testutil::withStreamInfoTotal(variable, 0);
+    unsigned_.replace(26, 16, std::string(16, '\0')); // no MD5 signature either
+    return {
+        {"ffmpeg to a pipe (blocks of 4608)", ffmpegTool(sound), false},
+        {"flac to a pipe, blocks of 4608", flacTool(sound, 4608), false},
+        {"flac to a pipe, blocks of 1152", flacTool(sound, 1152), false},
+        {"flac to a file, blocks of 4608", large, true},
+        {"flac to a file, blocks of 1152", small, true},
+        {"variable block sizes", variable, true},
+        {"variable block sizes, length unknown", unsigned_, false},
+    };
+}
+
+
+
+// Renders `path` at host blocks of 512 and 4096: the verdict, the same at both.
+Outcome renderedAtBothBlocks(const Folder& dir, const std::string& path, const std::string& why) {
+    unlink((dir / "out.wav").c_str());
+    const Outcome a = passThrough(path, dir / "out.wav", {"--block", "512"});
+    unlink((dir / "out.wav").c_str());
+    const Outcome b = passThrough(path, dir / "out.wav", {"--block", "4096"});
+    EXPECT_EQ(a.status, b.status) << why;
+    EXPECT_EQ(a.err, b.err) << why;
+    if (b.status != 0) {
+        EXPECT_NE(access((dir / "out.wav").c_str(), F_OK), 0) << why << ": no output";
+    }
+    return b;
+}
+
+// `path` renders as the first `frames` frames of `sound`, sample for sample.
+void expectRendersAs(const Folder& dir, const std::string& path, const Sound& sound, size_t frames,
+                     const std::vector<std::string>& more, const std::string& why) {
+    const Outcome o = passThrough(path, dir / "out.wav", more);
+    ASSERT_EQ(o.status, 0) << why << ": " << o.err;
+    Sound out;
+    ASSERT_TRUE(testutil::readSound(dir / "out.wav", out)) << why;
+    testutil::expectSameSound(out, sound, frames, 0.0f, why);
+}
+
+TEST(FlacInput, WhatTheToolsWriteRendersWhole) {
+    Folder dir;
+    const Sound sound = source();
+    const std::string tag = "TAG" + std::string(125, 'x'); // ID3v1: 128 bytes at the very end
+    // ID3v2: "ID3", version 4.0, no flags, the size of what follows in 7-bit bytes (here padding).
+    const std::string id3v2 = std::string("ID3\x04\x00\x00\x00\x00\x00\x20", 10) + std::string(32, '\0');
+    std::vector<Kind> all = kinds(dir, sound);
+    for (const Kind& k : std::vector<Kind>(all)) {
+        if (k.known) continue;
+        all.push_back({k.name + ", an ID3v1 tag after it", k.bytes + tag, false});
+        all.push_back({k.name + ", padded with zeros", k.bytes + std::string(4096, '\0'), false});
+    }
+    all.push_back({"behind an ID3v2 tag", id3v2 + all[3].bytes, true});
+    all.push_back({"Ogg FLAC from flac", testutil::pipedThrough({"flac", "-s", "--ogg", "-c", "-"}, testutil::wav16(sound)),
+                   false});
+    all.push_back({"Ogg FLAC from ffmpeg",
+                   testutil::pipedThrough({"ffmpeg", "-v", "error", "-f", "wav", "-i", "-", "-c:a", "flac", "-f", "ogg", "-"},
+                                          testutil::wav16(sound)),
+                   false});
+    for (int bits : {12, 20, 24, 32})
+        all.push_back({std::to_string(bits) + "-bit samples", testutil::encodedFlac(sound, bits, 4096, false), true});
+    for (const Kind& k : all) {
+        const std::string path = dir / "in.flac";
+        testutil::writeBytes(path, k.bytes);
+        expectRendersAs(dir, path, sound, kFrames, {}, k.name);
+    }
+}
+
+// One frame damaged in the middle: a decoder that goes on past it renders the file short, or with
+// a frame of silence. Refused, naming the frame, at any block size; --allow-truncated renders the
+// audio before it, and a file whose first frame is damaged holds none.
+TEST(FlacInput, ADamagedFrameIsRefusedWhereItIs) {
+    Folder dir;
+    const Sound sound = source();
+    for (const Kind& k : kinds(dir, sound)) {
+        const std::vector<FlacFrame> frames = testutil::flacFrames(k.bytes);
+        ASSERT_GE(frames.size(), 10u) << k.name;
+        // Frames whose first sample is a multiple of 4096 and frames whose first is not, and the first.
+        for (size_t index : {size_t(0), size_t(3), size_t(8)}) {
+            const FlacFrame& f = frames[index];
+            std::string bytes = k.bytes;
+            bytes[(f.start + f.end) / 2] ^= 0x10;
+            const std::string path = dir / "damaged.flac", why = k.name + ", frame " + std::to_string(index);
+            testutil::writeBytes(path, bytes);
+            const Outcome o = renderedAtBothBlocks(dir, path, why);
+            EXPECT_EQ(o.status, 1) << why;
+            const std::string place = "at byte " + std::to_string(f.start) + " (after sample " + std::to_string(f.first) + ")";
+            EXPECT_NE(o.err.find(" is damaged: its FLAC "), std::string::npos) << why << ": " << o.err;
+            EXPECT_NE(o.err.find(place), std::string::npos) << why << ": " << o.err;
+            EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << why << ": one line";
+            if (index == 0) {
+                const Outcome none = passThrough(path, dir / "out.wav", {"--allow-truncated"});
+                EXPECT_EQ(none.status, 1) << why;
+                EXPECT_EQ(none.err, "corvane-host: " + path + " holds no audio\n") << why;
+            } else {
+                expectRendersAs(dir, path, sound, size_t(f.first), {"--allow-truncated"}, why);
+            }
+        }
+    }
+}
+
+// A frame written twice, or left out: each frame decodes, but the audio from there is late, or
+// early (a decoder puts silence in a gap). The frames' numbers, or first samples, say so.
+TEST(FlacInput, AFrameRepeatedOrMissingIsRefused) {
+    Folder dir;
+    const Sound sound = source();
+    for (const Kind& k : kinds(dir, sound)) {
+        const std::vector<FlacFrame> frames = testutil::flacFrames(k.bytes);
+        const FlacFrame& f = frames[5];
+        const FlacFrame& next = frames[6];
+        const std::string frame = k.bytes.substr(f.start, f.end - f.start);
+        struct Row {
+            const char* why;
+            std::string bytes;
+            std::string says;
+            int64_t played; // frames rendered with --allow-truncated: those before the damage
+        };
+        const Row rows[] = {
+            {"a frame twice", std::string(k.bytes).insert(f.end, frame),
+             "its FLAC frame at byte " + std::to_string(f.end) + " starts at sample " + std::to_string(f.first) +
+                 ", where sample " + std::to_string(next.first) + " was due (a frame repeated)",
+             next.first},
+            {"a frame left out", std::string(k.bytes).erase(f.start, frame.size()),
+             "its FLAC frame at byte " + std::to_string(f.start) + " starts at sample " + std::to_string(next.first) +
+                 ", where sample " + std::to_string(f.first) + " was due (a frame missing)",
+             f.first},
+        };
+        for (const Row& r : rows) {
+            const std::string path = dir / "damaged.flac", why = k.name + ", " + r.why;
+            testutil::writeBytes(path, r.bytes);
+            const Outcome o = renderedAtBothBlocks(dir, path, why);
+            EXPECT_EQ(o.status, 1) << why;
+            EXPECT_EQ(o.err, damagedSays(path, r.says)) << why;
+            expectRendersAs(dir, path, sound, size_t(r.played), {"--allow-truncated"}, why);
+        }
+    }
+}
+
+// Frames that decode and follow one another, but hold other audio than the encoder's (a frame of
+// another encoding of the same length put in): only the MD5 signature tells.
+TEST(FlacInput, AudioUnlikeItsSignatureIsRefused) {
+    Folder dir;
+    const std::string path = dir / "in.flac";
+    const std::string bytes = flacTool(source(), 4608, dir / "a.flac"), other = flacTool(source(-0.5f), 4608, dir / "b.flac");
+    const FlacFrame f = testutil::flacFrames(bytes)[4], g = testutil::flacFrames(other)[4];
+    ASSERT_EQ(f.first, g.first);
+    testutil::writeBytes(path, std::string(bytes).replace(f.start, f.end - f.start, other.substr(g.start, g.end - g.start)));
+    const Outcome o = renderedAtBothBlocks(dir, path, "a frame of another encoding");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, damagedSays(path, "its decoded audio does not match the MD5 signature in its header"));
+    // Asked to, it renders all that decodes.
+    const Outcome played = passThrough(path, dir / "out.wav", {"--allow-truncated"});
+    EXPECT_EQ(played.status, 0) << played.err;
+}
+
+// STREAMINFO's rate unlike its frames': played at the header's rate, the audio would be 8.8 % fast.
+TEST(FlacInput, FramesUnlikeTheirHeaderAreRefused) {
+    Folder dir;
+    const std::string bytes = flacTool(source(), 4608, dir / "a.flac");
+    const FlacFrame first = testutil::flacFrames(bytes)[0];
+    const std::string path = dir / "in.flac";
+    testutil::writeBytes(path, testutil::withStreamInfoRate(bytes, 48000));
+    const Outcome o = renderedAtBothBlocks(dir, path, "STREAMINFO says 48000 Hz");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, damagedSays(path, "its FLAC frame at byte " + std::to_string(first.start) +
+                                           " (after sample 0) gives a sample rate of 44100 Hz, where its header gives "
+                                           "48000 Hz"));
+}
+
+// What follows the last frame: a frame cut short (a cut file), a frame damaged, or the frames of
+// another file after bytes that are none.
+TEST(FlacInput, TheEndIsReadAsItIs) {
+    Folder dir;
+    const Sound sound = source();
+    for (const Kind& k : kinds(dir, sound)) {
+        const std::vector<FlacFrame> frames = testutil::flacFrames(k.bytes);
+        const FlacFrame& last = frames.back();
+        const FlacFrame& inner = frames[frames.size() / 2];
+        // (A byte changed elsewhere in the last frame may make its decoder read on past the end of
+        // the file, as it does in a frame cut short: then it cannot tell the two apart.)
+        std::string crc = k.bytes;
+        crc.back() ^= 0x10;
+        const std::string cutInner = "its last FLAC frame is cut short, after frame " + std::to_string(inner.first);
+        const std::string path = dir / "in.flac";
+        struct Row {
+            std::string why;
+            std::string bytes;
+            std::string says;
+            size_t played; // frames rendered with --allow-truncated
+        };
+        std::vector<Row> rows;
+        // 1 to 5 bytes are within the shortest header (6 bytes); 9 reach past it.
+        for (size_t cut : {1, 3, 5, 9})
+            rows.push_back({"cut " + std::to_string(cut) + " bytes into a frame", k.bytes.substr(0, inner.start + cut),
+                            truncatedSays(path, cutInner), size_t(inner.first)});
+        rows.push_back({"cut in the middle of a frame", k.bytes.substr(0, (inner.start + inner.end) / 2),
+                        truncatedSays(path, cutInner), size_t(inner.first)});
+        rows.push_back({"garbage, then another file's frames", k.bytes + "garbage!" + k.bytes.substr(frames[0].start),
+                        damagedSays(path, "its FLAC stream loses sync at byte " + std::to_string(k.bytes.size()) +
+                                              " (after sample " + std::to_string(kFrames) + ")"),
+                        kFrames});
+        if (k.known)
+            rows.push_back({"cut before a frame", k.bytes.substr(0, inner.start),
+                            truncatedSays(path, "its header promises " + std::to_string(kFrames) +
+                                                    " frames, the file holds " + std::to_string(inner.first)),
+                            size_t(inner.first)});
+        rows.push_back({"the last byte changed (the last frame's CRC)", crc,
+                        damagedSays(path, "its last FLAC frame at byte " + std::to_string(last.start) +
+                                              " (after sample " + std::to_string(last.first) + ") fails its CRC check"),
+                        size_t(last.first)});
+        for (const Row& r : rows) {
+            const std::string why = k.name + ", " + r.why;
+            testutil::writeBytes(path, r.bytes);
+            const Outcome o = renderedAtBothBlocks(dir, path, why);
+            EXPECT_EQ(o.status, 1) << why;
+            EXPECT_EQ(o.err, r.says) << why;
+            expectRendersAs(dir, path, sound, r.played, {"--allow-truncated"}, why);
+        }
+    }
+}
+
+} // namespace
+} // namespace host

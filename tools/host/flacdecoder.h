@@ -1,0 +1,93 @@
+#pragma once
+// FLAC through libFLAC's stream decoder, in its own file or in Ogg.
+//
+// The file: "fLaC" (perhaps behind an ID3v2 tag, which the decoder passes over), metadata blocks
+// with STREAMINFO first (block sizes, rate, channels, bits per sample, the total of samples, 0 when
+// the encoder could not go back to write it, and an MD5 signature of the audio, zeros likewise),
+// then frames: a header (sync 0xFFF8 for a fixed block size, 0xFFF9 for a variable one; codes for
+// the block size, rate, channels and sample size; the frame's number or its first sample's; a
+// CRC-8), a subframe for each channel, and a CRC-16 of the whole frame.
+//
+// The decoder reports what it finds wrong (lost sync, a damaged header, a CRC that fails, codes
+// reserved for later versions) and goes on: it writes a silent frame in place of one whose CRC
+// fails, and one for a frame missing between two it decoded, without a report. So a frame is
+// taken only when no report came since the one before, when it starts where the one before ended
+// (a frame repeated or missing is damage) and when it was read from the file: a frame the decoder
+// made up ends where the next one does, so each frame is held back until the next shows it real.
+// Every frame agrees with STREAMINFO in rate, channels and sample size, the frames stop at the
+// total STREAMINFO gives, and the audio matches its MD5 signature.
+//
+// The end: after the last frame, bytes that begin as a frame does are a frame cut short (the
+// decoder ran out of bytes in it, or took a header cut short for the end of the stream, without a
+// report) or a frame damaged (it reported what it met); other bytes (an ID3v1 tag, padding) are
+// passed over.
+//
+// Samples are scaled by 2^-(bits - 1), as libsndfile scales them: a 16-bit file reads the same.
+
+#include <FLAC/stream_decoder.h>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "tools/host/decoder.h"
+#include "tools/host/filerange.h"
+
+namespace host {
+
+class FlacDecoder final : public Decoder {
+public:
+    FlacDecoder() = default;
+    ~FlacDecoder() override;
+    FlacDecoder(const FlacDecoder&) = delete;
+    FlacDecoder& operator=(const FlacDecoder&) = delete;
+
+    // Reads the metadata of the FLAC file in `bytes`, or of the Ogg FLAC stream of serial
+    // `oggSerial` there. False with why (to follow "cannot read F: ") when it is none.
+    bool open(const FileRange& bytes, std::optional<uint32_t> oggSerial, std::string& error);
+
+    int channels() const override { return channels_; }
+    int sampleRate() const override { return rate_; }
+    int64_t promised() const override { return total_ > 0 ? int64_t(total_) : -1; }
+    size_t read(float* interleaved, size_t frames) override;
+
+private:
+    struct Callbacks;
+    struct Frame {
+        int64_t first = 0; // its first sample
+        size_t size = 0;   // frames
+        uint64_t start = 0, end = 0; // bytes
+        std::vector<float> samples;
+    };
+    // What the decoder reported since the last frame taken.
+    struct Report {
+        bool made = false;
+        FLAC__StreamDecoderErrorStatus status{};
+        bool ranOut = false; // the decoder ran out of bytes in the frame
+        uint64_t at = 0;    // bytes: where the frame after the last taken begins
+        int64_t sample = 0;
+    };
+
+    void decodeMore();
+    void release();
+    void endOfStream();
+    FLAC__StreamDecoderWriteStatus take(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
+    bool lastBytesBeginAFrame();
+    std::string where(uint64_t at, int64_t sample) const;
+    void damaged(const std::string& what);
+
+    FLAC__StreamDecoder* decoder_ = nullptr;
+    FileRange bytes_;
+    bool ogg_ = false, positions_ = false, ended_ = false;
+    bool info_ = false, signed_ = false; // STREAMINFO came; it carries an MD5 signature
+    int channels_ = 0, rate_ = 0, bits_ = 0;
+    uint64_t total_ = 0;
+    int64_t next_ = 0;      // the sample due
+    uint64_t lastEnd_ = 0;  // bytes: the end of the last frame taken (first, of the metadata)
+    Frame held_, ready_;    // the last frame decoded, held back; the one before, given out
+    size_t readyAt_ = 0;    // frames of `ready_` given out
+    Report report_;
+    std::exception_ptr failure_; // thrown in a callback, passed on once the decoder returns
+};
+
+} // namespace host
