@@ -131,6 +131,40 @@ INSTANTIATE_TEST_SUITE_P(
              "var F = Fiber.new {\n  System.print(F.transfer(\"again\"))\n}\nF.call()\nSystem.print(F.isDone)",
              WREN_RESULT_SUCCESS, "value\nagain\ntrue\n", ""}));
 
+// A range's min and max order its ends as C's fmin and fmax do: a NaN end gives the other
+// end, and -0 is less than 0.
+TEST(WrenLanguage, RangeMinAndMaxOrderTheEndsAsFminAndFmax) {
+  struct Row {
+    const char* range;
+    const char* minAndMax;  // as [r.min, r.max] prints
+  };
+  const Row rows[] = {
+      {"1..5", "[1, 5]"},
+      {"5..1", "[1, 5]"},
+      {"-2.5...7", "[-2.5, 7]"},
+      {"3..3", "[3, 3]"},
+      {"0..(0/0)", "[0, 0]"},
+      {"(0/0)..0", "[0, 0]"},
+      {"-4...(0/0)", "[-4, -4]"},
+      {"(0/0)...-4", "[-4, -4]"},
+      {"(0/0)..(0/0)", "[nan, nan]"},
+      {"(1/0)..(0/0)", "[infinity, infinity]"},
+      {"(0/0)..(-1/0)", "[-infinity, -infinity]"},
+      {"(-1/0)..(1/0)", "[-infinity, infinity]"},
+      {"(1/0)..(-1/0)", "[-infinity, infinity]"},
+      {"-0..0", "[-0, 0]"},
+      {"0..-0", "[-0, 0]"},
+      {"-0..-0", "[-0, -0]"},
+      {"0...0", "[0, 0]"},
+  };
+  for (const Row& row : rows) {
+    CapturedVM v;
+    std::string source = std::string("var r = ") + row.range + "\nSystem.print([r.min, r.max])";
+    ASSERT_EQ(v.run(source.c_str()), WREN_RESULT_SUCCESS) << row.range << ": " << v.err;
+    EXPECT_EQ(v.out, std::string(row.minAndMax) + "\n") << row.range;
+  }
+}
+
 // Classes as map keys hash by name: two sets of classes of the same names, inserted in the
 // same order, iterate in the same order wherever the allocator put them, in one VM or two.
 TEST(WrenLanguage, MapsKeyedByClassesIterateInTheSameOrderEveryRun) {
