@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"min and max of 0 and -0",
              "System.print(0.min(-0))\nSystem.print((-0).min(0))\nSystem.print(0.max(-0))\nSystem.print((-0).max(0))",
              WREN_RESULT_SUCCESS, "0\n-0\n-0\n0\n", ""},
+        // The prelude's sort swaps by position; a comparer that empties the list meets the
+        // subscript's message, not swap's.
+        Case{"a sort whose comparer shrinks the list",
+             "var l = [3, 1, 2]\nl.sort {|a, b|\n  l.clear()\n  return true\n}", WREN_RESULT_RUNTIME_ERROR, "",
+             "Subscript out of bounds."},
+        // swap itself names its arguments.
+        Case{"swap names its first position", "[1, 2].swap(-3, 0)", WREN_RESULT_RUNTIME_ERROR, "",
+             "Index 0 out of bounds."},
+        Case{"swap names its second position", "[1, 2].swap(0, 2)", WREN_RESULT_RUNTIME_ERROR, "",
+             "Index 1 out of bounds."},
         // Repeat counts are checked before they are converted: infinity is no integer, and a
         // huge count is too large.
         Case{"a list times infinity", "System.print([] * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
