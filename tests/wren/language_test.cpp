@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"min and max of 0 and -0",
              "System.print(0.min(-0))\nSystem.print((-0).min(0))\nSystem.print(0.max(-0))\nSystem.print((-0).max(0))",
              WREN_RESULT_SUCCESS, "0\n-0\n-0\n0\n", ""},
+        // The prelude's sort swaps by position; a comparer that empties the list meets the
+        // subscript's message, not swap's.
+        Case{"a sort whose comparer shrinks the list",
+             "var l = [3, 1, 2]\nl.sort {|a, b|\n  l.clear()\n  return true\n}", WREN_RESULT_RUNTIME_ERROR, "",
+             "Subscript out of bounds."},
+        // swap itself names its arguments.
+        Case{"swap names its first position", "[1, 2].swap(-3, 0)", WREN_RESULT_RUNTIME_ERROR, "",
+             "Index 0 out of bounds."},
+        Case{"swap names its second position", "[1, 2].swap(0, 2)", WREN_RESULT_RUNTIME_ERROR, "",
+             "Index 1 out of bounds."},
         // Repeat counts are checked before they are converted: infinity is no integer, and a
         // huge count is too large.
         Case{"a list times infinity", "System.print([] * (1/0))", WREN_RESULT_RUNTIME_ERROR, "",
@@ -130,6 +140,40 @@ INSTANTIATE_TEST_SUITE_P(
              "System.print(Fiber.current.transfer(\"value\"))\n"
              "var F = Fiber.new {\n  System.print(F.transfer(\"again\"))\n}\nF.call()\nSystem.print(F.isDone)",
              WREN_RESULT_SUCCESS, "value\nagain\ntrue\n", ""}));
+
+// A range's min and max order its ends as C's fmin and fmax do: a NaN end gives the other
+// end, and -0 is less than 0.
+TEST(WrenLanguage, RangeMinAndMaxOrderTheEndsAsFminAndFmax) {
+  struct Row {
+    const char* range;
+    const char* minAndMax;  // as [r.min, r.max] prints
+  };
+  const Row rows[] = {
+      {"1..5", "[1, 5]"},
+      {"5..1", "[1, 5]"},
+      {"-2.5...7", "[-2.5, 7]"},
+      {"3..3", "[3, 3]"},
+      {"0..(0/0)", "[0, 0]"},
+      {"(0/0)..0", "[0, 0]"},
+      {"-4...(0/0)", "[-4, -4]"},
+      {"(0/0)...-4", "[-4, -4]"},
+      {"(0/0)..(0/0)", "[nan, nan]"},
+      {"(1/0)..(0/0)", "[infinity, infinity]"},
+      {"(0/0)..(-1/0)", "[-infinity, -infinity]"},
+      {"(-1/0)..(1/0)", "[-infinity, infinity]"},
+      {"(1/0)..(-1/0)", "[-infinity, infinity]"},
+      {"-0..0", "[-0, 0]"},
+      {"0..-0", "[-0, 0]"},
+      {"-0..-0", "[-0, -0]"},
+      {"0...0", "[0, 0]"},
+  };
+  for (const Row& row : rows) {
+    CapturedVM v;
+    std::string source = std::string("var r = ") + row.range + "\nSystem.print([r.min, r.max])";
+    ASSERT_EQ(v.run(source.c_str()), WREN_RESULT_SUCCESS) << row.range << ": " << v.err;
+    EXPECT_EQ(v.out, std::string(row.minAndMax) + "\n") << row.range;
+  }
+}
 
 // Classes as map keys hash by name: two sets of classes of the same names, inserted in the
 // same order, iterate in the same order wherever the allocator put them, in one VM or two.

@@ -89,16 +89,23 @@ Outcome remove(WrenVM* vm, Value* args) {
 
 Outcome indexOf(WrenVM*, Value* args) { return doneNum(args, static_cast<double>(find(self(args), args[1]))); }
 
-Outcome swap(WrenVM* vm, Value* args) {
+// Swaps the elements at args[1] and args[2], each position checked under its own name.
+Outcome swapNamed(WrenVM* vm, Value* args, const char* first, const char* second) {
   List* list = self(args);
   uint32_t a, b;
-  if (!checkIndex(vm, args[1], list->count, "Index 0", &a)) return Outcome::Error;
-  if (!checkIndex(vm, args[2], list->count, "Index 1", &b)) return Outcome::Error;
+  if (!checkIndex(vm, args[1], list->count, first, &a)) return Outcome::Error;
+  if (!checkIndex(vm, args[2], list->count, second, &b)) return Outcome::Error;
   Value t = list->items[a];
   list->items[a] = list->items[b];
   list->items[b] = t;
   return doneNull(args);
 }
+
+Outcome swap(WrenVM* vm, Value* args) { return swapNamed(vm, args, "Index 0", "Index 1"); }
+
+// The prelude's sort swaps through this: the script called no swap, so a comparer that shrinks
+// the list meets the error of a subscript out of bounds, as it does in Wren.
+Outcome sortSwap(WrenVM* vm, Value* args) { return swapNamed(vm, args, "Subscript", "Subscript"); }
 
 Outcome subscript(WrenVM* vm, Value* args) {
   List* list = self(args);
@@ -171,6 +178,7 @@ void bindListNatives(WrenVM* vm) {
   bindNative(vm, list, "remove(_)", remove);
   bindNative(vm, list, "indexOf(_)", indexOf);
   bindNative(vm, list, "swap(_,_)", swap);
+  bindNative(vm, list, "sortSwap_(_,_)", sortSwap);
   bindNative(vm, list, "[_]", subscript);
   bindNative(vm, list, "[_]=(_)", subscriptSet);
   bindNative(vm, list, "*(_)", times);

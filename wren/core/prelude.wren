@@ -200,11 +200,11 @@ class List is Sequence {
     var store = low
     for (i in low...high) {
       if (comparer.call(this[i], pivot)) {
-        swap(store, i)
+        sortSwap_(store, i)
         store = store + 1
       }
     }
-    swap(store, high)
+    sortSwap_(store, high)
     sortRange_(low, store - 1, comparer)
     sortRange_(store + 1, high, comparer)
   }

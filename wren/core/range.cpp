@@ -1,4 +1,5 @@
 // Range.
+#include <cmath>
 #include <string>
 
 #include "wren/core/natives.h"
@@ -12,8 +13,26 @@ Range* self(const Value* args) { return as<Range>(args[0]); }
 
 Outcome from(WrenVM*, Value* args) { return doneNum(args, self(args)->from); }
 Outcome to(WrenVM*, Value* args) { return doneNum(args, self(args)->to); }
-Outcome min(WrenVM*, Value* args) { return doneNum(args, self(args)->from < self(args)->to ? self(args)->from : self(args)->to); }
-Outcome max(WrenVM*, Value* args) { return doneNum(args, self(args)->from > self(args)->to ? self(args)->from : self(args)->to); }
+
+// The ends ordered as C's fmin and fmax order them, which not every libm does for zeros: a NaN
+// end gives way to the other, and -0 is the lesser zero. Of two NaNs, either will do.
+double lesser(double a, double b) {
+  if (a < b) return a;
+  if (b < a) return b;
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return std::signbit(a) ? a : b;
+}
+double greater(double a, double b) {
+  if (a > b) return a;
+  if (b > a) return b;
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return std::signbit(a) ? b : a;
+}
+
+Outcome min(WrenVM*, Value* args) { return doneNum(args, lesser(self(args)->from, self(args)->to)); }
+Outcome max(WrenVM*, Value* args) { return doneNum(args, greater(self(args)->from, self(args)->to)); }
 Outcome isInclusive(WrenVM*, Value* args) { return doneBool(args, self(args)->inclusive); }
 
 // From `from` towards `to` by one; false when past the end.
