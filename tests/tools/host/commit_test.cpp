@@ -81,7 +81,8 @@ std::string whatIsAt(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return "nothing";
     if (S_ISDIR(st.st_mode)) return "a folder";
-    if (!S_ISREG(st.st_mode)) return "a pipe";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (!S_ISREG(st.st_mode)) return "something else";
     const std::string bytes = testutil::readBytes(path);
     if (bytes == testutil::kOldAudio) return "the old audio";
     if (bytes == testutil::kOldState) return "the old state";
@@ -92,11 +93,12 @@ std::string whatIsAt(const std::string& path) {
 
 // Each file in `folder` and what it holds, sorted; a temporary file's random letters as XXXXXX.
 std::vector<std::string> heldIn(const std::string& folder) {
+    const std::string mark = ".corvane-";
     std::vector<std::string> held;
     for (std::string name : testutil::namesIn(folder)) {
         const std::string what = whatIsAt(folder + "/" + name);
-        if (const size_t mark = name.find(".corvane-"); mark != std::string::npos)
-            name.replace(mark + 9, std::string::npos, "XXXXXX");
+        if (const size_t at = name.find(mark); at != std::string::npos)
+            name.replace(at + mark.size(), std::string::npos, "XXXXXX");
         held.push_back(name + ": " + what);
     }
     std::sort(held.begin(), held.end());
@@ -137,7 +139,8 @@ void obstructAtRename(const char* step, size_t index) {
 }
 
 // Just before the first rename every target is checked, and a rename refused after the first
-// gives the audio back what it held: exit 1, one line, both files as they were.
+// gives the audio back what it held: exit 1, one line, both files as they were. The old audio is
+// kept aside until the last rename, and not after.
 TEST(Commit, ATargetThatCannotBeReplacedAtTheCommitLeavesBothAsTheyWere) {
     struct Row {
         const char* why;
@@ -147,7 +150,7 @@ TEST(Commit, ATargetThatCannotBeReplacedAtTheCommitLeavesBothAsTheyWere) {
         std::string err;
         std::vector<std::string> audio, state, noted; // what the folders hold after, what was noted
     };
-    const std::vector<std::string> oldAudio{"out.wav: the old audio"}, oldState{"out.plist: the old state"};
+    const std::vector<std::string> oldAudio{"out.wav: the old audio"};
     const std::vector<std::string> stateFolder{"out.plist: a folder"};
     const std::string isADirectory = "corvane-host: cannot write state/out.plist: cannot replace it (Is a directory); ";
     const Row rows[] = {
