@@ -66,6 +66,13 @@ std::string notOurs(const std::string& path, const struct stat& st) {
     return errno == EROFS ? "it is on a read-only file system" : readOnly;
 }
 
+// Why a file of `st`'s kind cannot be replaced by a regular file, or null.
+const char* notARegularFile(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    return nullptr;
+}
+
 // "" when `path` can be replaced by a new regular file, else why not.
 std::string writableTarget(const NamedPath& out) {
     const std::string& path = out.path;
@@ -76,8 +83,7 @@ std::string writableTarget(const NamedPath& out) {
     if (lstat(path.c_str(), &link) == 0) {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) return "cannot write " + shown + ": it is a link to nothing";
-        if (S_ISDIR(st.st_mode)) return "cannot write " + shown + ": it is a folder";
-        if (!S_ISREG(st.st_mode)) return "cannot write " + shown + ": it is not a regular file";
+        if (const char* why = notARegularFile(st)) return "cannot write " + shown + ": " + why;
         if (std::string why = notOurs(path, st); !why.empty()) return "cannot write " + shown + ": " + why;
         folder = folderOf(realPath(path));
     } else if (errno == ENAMETOOLONG) {
@@ -108,8 +114,9 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
 
 OutputFile::~OutputFile() { discard(); }
 
-std::string OutputFile::failure(const char* what) const {
-    return "cannot write " + shownPath(path_) + ": " + what + " (" + std::strerror(errno) + ")";
+std::string OutputFile::failure(const char* what, int error) const {
+    std::string line = "cannot write " + shownPath(path_) + ": " + what;
+    return error == 0 ? line : line + " (" + std::strerror(error) + ")";
 }
 
 bool OutputFile::create(std::string& error) {
@@ -128,10 +135,11 @@ bool OutputFile::create(std::string& error) {
     folder_ = open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     fd_ = folder_ >= 0 ? createTemporaryFile(folder_, targetName_, temporary_, slot_) : -1;
     if (fd_ < 0) {
-        error = failure("cannot create a file in its folder");
+        error = failure("cannot create a file in its folder", errno);
         temporary_.clear();
         return false;
     }
+    aside_ = temporaryName(folder_, targetName_); // the commit allocates nothing
     return true;
 }
 
@@ -141,7 +149,7 @@ bool OutputFile::write(const void* bytes, size_t size, std::string& error) {
         ssize_t n = ::write(fd_, at, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = failure("the disk refused the data");
+            error = failure("the disk refused the data", errno);
             return false;
         }
         at += n;
@@ -157,13 +165,13 @@ bool OutputFile::finish(std::string& error) {
     }
     // A second descriptor keeps the file's lock past the close, which reports the last errors.
     if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0 || (lock_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0) {
-        error = failure("the disk refused the data");
+        error = failure("the disk refused the data", errno);
         return false;
     }
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0) {
-        error = failure("the disk refused the data");
+        error = failure("the disk refused the data", errno);
         return false;
     }
     return true;
@@ -214,22 +222,88 @@ void OutputFile::placed() {
     temporary_.clear();
     unlistTemporaryFile(slot_);
     slot_ = -1;
+    replaced_ = true;
+}
+
+// Read-only mode bits do not bind root, so for root only a read-only file system refuses here.
+const char* OutputFile::obstacle(int& error) const {
+    error = 0;
+    if (folderRemoved()) return "its folder was removed during the run";
+    if (faccessat(folder_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        error = errno;
+        return "its folder may not be written";
+    }
+    struct stat st {};
+    return fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? notARegularFile(st) : nullptr;
+}
+
+// A run starting meanwhile removes an old unlocked file under such a name as a stale temporary
+// file; the first output's, the only one kept aside when there are two outputs, is locked (held).
+bool OutputFile::keepAside() {
+    if (linkUnderTemporaryName(folder_, targetName_.c_str(), aside_)) {
+        before_ = Before::KeptAside;
+        return true;
+    }
+    if (errno == ENOENT) {
+        before_ = Before::Nothing;
+        return true;
+    }
+    // A file system without hard links (or a file with all it may have) takes the rename only.
+    if (errno == EPERM || errno == EXDEV || errno == EOPNOTSUPP || errno == EMLINK) {
+        before_ = Before::NoWayBack;
+        return true;
+    }
+    return false;
+}
+
+bool OutputFile::putBack() {
+    bool back = false;
+    if (before_ == Before::KeptAside)
+        back = renameat(folder_, aside_.c_str(), folder_, targetName_.c_str()) == 0;
+    else if (before_ == Before::Nothing)
+        back = unlinkat(folder_, targetName_.c_str(), 0) == 0;
+    if (back) {
+        before_ = Before::Untracked;
+        replaced_ = false;
+    }
+    return back;
+}
+
+void OutputFile::dropAside() {
+    if (before_ == Before::KeptAside) unlinkat(folder_, aside_.c_str(), 0);
+    before_ = Before::Untracked;
+}
+
+bool OutputFile::prepare(std::initializer_list<OutputFile*> files, const OutputFile* last, Refusal& refusal) {
+    for (OutputFile* file : files)
+        if (file != nullptr && (refusal.what = file->obstacle(refusal.error)) != nullptr) {
+            refusal.file = file;
+            return false;
+        }
+    for (OutputFile* file : files) {
+        if (file == nullptr || file == last || file->keepAside()) continue;
+        refusal = {file, "cannot keep its old file aside", errno};
+        for (OutputFile* kept : files)
+            if (kept != nullptr) kept->dropAside();
+        return false;
+    }
+    return true;
 }
 
 // Allocates nothing once the files are flushed, so that running out of memory cannot part them.
 bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error) {
     size_t index = 0;
     OutputFile* first = nullptr;
+    OutputFile* last = nullptr;
     for (OutputFile* file : files) {
         if (file == nullptr) continue;
         if (first == nullptr) first = file;
+        last = file;
         commitStep("flush", index++);
         if (!file->finish(error)) return false;
     }
     if (first == nullptr) return true;
-    OutputFile* refused = nullptr;
-    OutputFile* gone = nullptr; // an output whose folder was removed
-    int refusal = 0;
+    OutputFile::Refusal refusal;
     int held = -1;
     {
         // The first output's target is locked from its rename to the last: the file there is locked
@@ -250,35 +324,39 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
                 close(held);
                 continue;
             }
-            // A folder removed during the render could take no file: then nothing is replaced.
-            for (OutputFile* file : files)
-                if (gone == nullptr && file != nullptr && file->folderRemoved()) gone = file;
-            if (gone != nullptr) break;
             hold.emplace();
             commitStep("rename", 0);
+            if (!OutputFile::prepare(files, last, refusal)) break;
             if (absent &&
                 linkat(first->folder_, first->temporary_.c_str(), first->folder_, first->targetName_.c_str(), 0) == 0) {
                 unlinkat(first->folder_, first->temporary_.c_str(), 0);
             } else if (absent && errno == EEXIST) {
+                for (OutputFile* file : files)
+                    if (file != nullptr) file->dropAside();
                 hold.reset(); // another run placed its file first
                 continue;
             } else if (!first->renameOverTarget()) {
-                refused = first;
-                refusal = errno;
+                refusal = {first, "cannot replace it", errno};
             }
             placed = true;
         }
-        if (refused == nullptr && gone == nullptr) first->placed();
+        if (refusal.file == nullptr) first->placed();
         index = 1;
         for (OutputFile* file : files) {
-            if (file == nullptr || file == first || refused != nullptr || gone != nullptr) continue;
+            if (file == nullptr || file == first || refusal.file != nullptr) continue;
             commitStep("rename", index++);
             if (!file->renameOverTarget()) {
-                refused = file;
-                refusal = errno;
+                refusal = {file, "cannot replace it", errno};
                 break;
             }
             file->placed();
+        }
+        // A refusal gives the targets already replaced their old files back. An old file that
+        // cannot be put back keeps its second name: it is the only one it has left.
+        for (OutputFile* file : files) {
+            if (file == nullptr) continue;
+            if (refusal.file != nullptr && file->replaced_) file->putBack();
+            if (!file->replaced_ || refusal.file == nullptr) file->dropAside();
         }
     }
     // The new file's lock goes first: a run that waited on the old file then finds the new one free.
@@ -288,19 +366,12 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
         file->lock_ = -1;
     }
     if (held >= 0) close(held);
-    if (gone != nullptr) {
-        error = "cannot write " + shownPath(gone->path_) +
-                ": its folder was removed during the run, so no file was replaced";
-        return false;
-    }
-    if (refused != nullptr) {
-        errno = refusal;
-        error = refused->failure("cannot replace it");
+    if (refusal.file != nullptr) {
+        error = refusal.file->failure(refusal.what, refusal.error);
         std::string replaced;
         for (OutputFile* file : files)
-            if (file != nullptr && file != refused && file->temporary_.empty())
-                replaced += " " + shownPath(file->path_);
-        if (!replaced.empty()) error += "; replaced all the same:" + replaced;
+            if (file != nullptr && file->replaced_) replaced += " " + shownPath(file->path_);
+        error += replaced.empty() ? "; no file was replaced" : "; replaced all the same:" + replaced;
         return false;
     }
     // The renames reach the disk with their folders; a failure here loses nothing written.

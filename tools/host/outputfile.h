@@ -13,9 +13,15 @@
 //
 // Outputs of one run are committed together (`commitTogether`): every one is flushed and
 // checked before any target is replaced, and the stopping signals are held from the first
-// rename to the last, so that a stop leaves all of them old or all new. Runs writing the same
-// outputs at once commit one after the other: the first output's target is locked (flock) from
-// the first rename to the last, so that a run's outputs are never mixed with another's.
+// rename to the last, so that a stop leaves all of them old or all new. Just before the first
+// rename every target is checked again (its folder still there and writable by us, the target
+// a regular file or none), and the old file of each target but the last renamed is kept aside
+// under a temporary file's name (a hard link) until the last rename succeeded: a rename refused
+// after an earlier one gives the earlier targets back what they held, so that a failed commit
+// replaces nothing. A file system without hard links leaves such a file no way back. Runs
+// writing the same outputs at once commit one after the other: the first output's target is
+// locked (flock) from the first rename to the last, so that a run's outputs are never mixed
+// with another's.
 //
 // `checkPaths` runs before any work: no output may name an input or another output (the same
 // file, also through links), and every output must be a file this user could write in place:
@@ -52,10 +58,12 @@ public:
 
 private:
     friend bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error);
+
     // Flushes the data to the disk, gives the file the target's permissions and closes it:
     // every step that can fail before the target is replaced.
     bool finish(std::string& error);
-    std::string failure(const char* what) const;
+    // "cannot write PATH: what (the system's reason)", without the reason when `error` is 0.
+    std::string failure(const char* what, int error) const;
 
     // The file now at the target, opened to be locked (-1 when there is none, with errno).
     int openTarget() const;
@@ -66,20 +74,43 @@ private:
     bool folderRemoved() const;
     // The temporary file took the target's name.
     void placed();
+    // Why the target could not be replaced now, or null (see `prepare`); `error` gets errno or 0.
+    const char* obstacle(int& error) const;
+    // Gives the old file at the target a second name (aside_); false with errno when that fails
+    // otherwise than for want of links.
+    bool keepAside();
+    // After the rename: the target given back what it held before; false when that cannot be.
+    bool putBack();
+    // Removes the old file's second name.
+    void dropAside();
+
+    // What stands in the way of a commit: the file, what is wrong, and the system's reason (or 0).
+    struct Refusal {
+        const OutputFile* file = nullptr;
+        const char* what = nullptr;
+        int error = 0;
+    };
+    // Just before the first rename: every target checked, then the old files of all but `last`
+    // kept aside. False, with every second name removed, when a file stands in the way.
+    static bool prepare(std::initializer_list<OutputFile*> files, const OutputFile* last, Refusal& refusal);
 
     std::string path_;       // as the user gave it
     std::string targetName_; // the file to replace (links resolved), in the folder
     std::string temporary_;  // the temporary file's name in the folder, while it exists
+    std::string aside_;      // the old file's second name during the commit, made beforehand
     int folder_ = -1;        // the target's folder, open
     int fd_ = -1;
     int lock_ = -1;     // the temporary file's lock, held from its flush to the end of the commit
     int slot_ = -1;     // in the list of files removed on a stop
     unsigned mode_ = 0; // permissions of the new file
+    // What the target held before the rename, as far as it can be given back.
+    enum class Before { Untracked, Nothing, KeptAside, NoWayBack } before_ = Before::Untracked;
+    bool replaced_ = false; // the target holds the new file
 };
 
-// Replaces the targets of `files` (null entries are skipped), all or none as far as a stop
-// goes. False with `error` when a file fails or a folder is gone before any target is replaced;
-// a rename refused by the system after an earlier one succeeded says which targets were replaced.
+// Replaces the targets of `files` (null entries are skipped), all or none. False with `error`
+// when a file fails, a target cannot be replaced or a rename is refused; the error ends by
+// saying that no file was replaced, or which were when one could not be given back.
 bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error);
 
 // Tests stop the program inside a commit: `hook` is called before each file's flush ("flush")

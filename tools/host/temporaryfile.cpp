@@ -78,6 +78,16 @@ void removeStaleTemporaries(int folder, const std::string& prefix) {
         if (ofPattern(entry->d_name, prefix)) removeIfStale(dirfd(dir.get()), entry->d_name);
 }
 
+// Draws the name's last letters anew, in place; false when the system gives no random bytes.
+bool drawLetters(std::string& name) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kRandomLetters];
+    if (name.size() < kRandomLetters || getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+    char* letters = name.data() + name.size() - kRandomLetters;
+    for (size_t i = 0; i < kRandomLetters; ++i) letters[i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    return true;
+}
+
 } // namespace
 
 std::string temporaryPrefix(int folder, const std::string& target) {
@@ -91,15 +101,15 @@ std::string temporaryPrefix(int folder, const std::string& target) {
     return "." + target.substr(0, keep) + hash + kMark;
 }
 
+std::string temporaryName(int folder, const std::string& target) {
+    return temporaryPrefix(folder, target) + std::string(kRandomLetters, 'X');
+}
+
 int createTemporaryFile(int folder, const std::string& target, std::string& name, int& slot) {
-    const std::string prefix = temporaryPrefix(folder, target);
-    removeStaleTemporaries(folder, prefix);
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    name = temporaryName(folder, target);
+    removeStaleTemporaries(folder, name.substr(0, name.size() - kRandomLetters));
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        unsigned char random[kRandomLetters];
-        if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
-        name = prefix;
-        for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+        if (!drawLetters(name)) return -1;
         // A stop between creating the file and listing it would leave the file behind.
         StopHold hold;
         const int fd = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -111,6 +121,15 @@ int createTemporaryFile(int folder, const std::string& target, std::string& name
     }
     errno = EEXIST;
     return -1;
+}
+
+bool linkUnderTemporaryName(int folder, const char* target, std::string& name) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!drawLetters(name)) return false;
+        if (linkat(folder, target, folder, name.c_str(), 0) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false; // errno EEXIST
 }
 
 } // namespace host

@@ -1,9 +1,11 @@
 // How a run's outputs replace their files: only after its report is out, one whole pair at a time
-// when runs write the same files at once, through the folder they were begun in, none when one's
-// folder was removed, and with a word for each file already replaced when a later one is refused. corvane-host runs in children of
-// the test that act at chosen steps of their commit, so no test waits on a clock.
+// when runs write the same files at once, through the folder they were begun in, and none when one
+// cannot be replaced (its folder removed or read-only, its name taken, its rename refused).
+// corvane-host runs in children of the test that act at chosen steps of their commit, so no test
+// waits on a clock.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
@@ -24,6 +26,8 @@ namespace {
 using testutil::Folder;
 using testutil::Outcome;
 using testutil::sortedNamesIn;
+
+constexpr uid_t kNobody = 65534; // a user whom read-only folders stop, for a test run as root
 
 bool writeInput(const std::string& path) {
     return testutil::writeSound(path, testutil::makeSound(1, 1000), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -67,38 +71,141 @@ TEST(Commit, AReportThatCannotBeWrittenReplacesNothing) {
     EXPECT_NE(testutil::readBytes(dir / "state.plist"), testutil::kOldState);
 }
 
-// ---- Two outputs, the second refused -------------------------------------------------------------
+// ---- A target that cannot be replaced at the commit ---------------------------------------------
+//
+// The run writes audio/out.wav and state/out.plist from the test's folder; a hook changes what is
+// there at one of the renames.
 
-std::string blockedState; // made a folder with a file in it just before its rename
-
-void blockTheStateAtItsRename(const char* step, size_t index) {
-    if (std::strcmp(step, "rename") != 0 || index != 1) return;
-    unlink(blockedState.c_str());
-    mkdir(blockedState.c_str(), 0755);
-    testutil::writeBytes(blockedState + "/kept", "x");
+// What is at `path`, in words.
+std::string whatIsAt(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (!S_ISREG(st.st_mode)) return "something else";
+    const std::string bytes = testutil::readBytes(path);
+    if (bytes == testutil::kOldAudio) return "the old audio";
+    if (bytes == testutil::kOldState) return "the old state";
+    testutil::Sound sound;
+    if (testutil::readSound(path, sound) && sound.frames() == 1000) return "the new audio";
+    return bytes.rfind("<?xml", 0) == 0 ? "the new state" : "something else";
 }
 
-// rename(2) cannot put a file over a folder (EISDIR): the audio is already replaced by then, and
-// the error says so.
-TEST(Commit, ASecondOutputRefusedAfterTheFirstWasReplacedSaysSo) {
-    Folder dir;
-    ASSERT_TRUE(writeInput(dir / "in.wav"));
-    const std::string out = dir / "out.wav", state = dir / "state.plist";
-    testutil::writeBytes(out, testutil::kOldAudio);
-    testutil::writeBytes(state, testutil::kOldState);
-    blockedState = state;
-    const Outcome o = testutil::runForked(
-        {"render", "--in", dir / "in.wav", "--out", out, "--state-out", state, "--tail", "0", "--quiet"},
-        [] { setCommitStepHook(blockTheStateAtItsRename); });
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "corvane-host: cannot write " + state + ": cannot replace it (Is a directory); replaced all the "
-                     "same: " + out + "\n");
-    testutil::Sound sound;
-    ASSERT_TRUE(testutil::readSound(out, sound)) << "the audio was replaced";
-    EXPECT_EQ(sound.frames(), 1000u);
-    EXPECT_EQ(sortedNamesIn(state), std::vector<std::string>{"kept"});
-    EXPECT_EQ(sortedNamesIn(dir / "."), (std::vector<std::string>{"in.wav", "out.wav", "state.plist"}))
-        << "no temporary file left";
+// Each file in `folder` and what it holds, sorted; a temporary file's random letters as XXXXXX.
+std::vector<std::string> heldIn(const std::string& folder) {
+    const std::string mark = ".corvane-";
+    std::vector<std::string> held;
+    for (std::string name : testutil::namesIn(folder)) {
+        const std::string what = whatIsAt(folder + "/" + name);
+        if (const size_t at = name.find(mark); at != std::string::npos)
+            name.replace(at + mark.size(), std::string::npos, "XXXXXX");
+        held.push_back(name + ": " + what);
+    }
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
+void makeAFolderOf(const char* path) {
+    unlink(path);
+    mkdir(path, 0755);
+}
+void stateBecomesAFolder() { makeAFolderOf("state/out.plist"); }
+void stateBecomesAPipe() {
+    unlink("state/out.plist");
+    mkfifo("state/out.plist", 0644);
+}
+void stateFolderBecomesReadOnly() { chmod("state", 0555); }
+void bothBecomeFolders() {
+    makeAFolderOf("state/out.plist");
+    makeAFolderOf("audio/out.wav");
+}
+// Notes what the audio's folder holds under a temporary file's name: by the second rename, the
+// audio's temporary file took its place, so that is the old audio kept aside.
+void noteWhatIsAside() {
+    for (const std::string& name : testutil::namesIn("audio"))
+        if (name.find(".corvane-") != std::string::npos)
+            testutil::writeBytes("noted", testutil::readBytes("audio/" + name));
+}
+
+struct Obstruction {
+    size_t atRename;
+    void (*act)();
+    bool asAnotherUser; // read-only folders do not stop root
+} obstruction;
+std::string runIn; // the folder the run is started in
+
+void obstructAtRename(const char* step, size_t index) {
+    if (std::strcmp(step, "rename") == 0 && index == obstruction.atRename) obstruction.act();
+}
+
+// Just before the first rename every target is checked, and a rename refused after the first
+// gives the audio back what it held: exit 1, one line, both files as they were. The old audio is
+// kept aside until the last rename, and not after.
+TEST(Commit, ATargetThatCannotBeReplacedAtTheCommitLeavesBothAsTheyWere) {
+    struct Row {
+        const char* why;
+        Obstruction obstruction;
+        bool audioExists;
+        int status;
+        std::string err;
+        std::vector<std::string> audio, state, noted; // what the folders hold after, what was noted
+    };
+    const std::vector<std::string> oldAudio{"out.wav: the old audio"};
+    const std::vector<std::string> stateFolder{"out.plist: a folder"};
+    const std::string isADirectory = "corvane-host: cannot write state/out.plist: cannot replace it (Is a directory); ";
+    const Row rows[] = {
+        {"the state made a folder before the first rename", {0, stateBecomesAFolder, false}, true, 1,
+         "corvane-host: cannot write state/out.plist: it is a folder; no file was replaced\n", oldAudio, stateFolder,
+         {}},
+        {"the state made a pipe before the first rename", {0, stateBecomesAPipe, false}, true, 1,
+         "corvane-host: cannot write state/out.plist: it is not a regular file; no file was replaced\n", oldAudio,
+         {"out.plist: a pipe"}, {}},
+        // The temporary file cannot be removed from a folder we may no longer write.
+        {"the state's folder made read-only before the first rename", {0, stateFolderBecomesReadOnly, true}, true, 1,
+         "corvane-host: cannot write state/out.plist: its folder may not be written (Permission denied); no file was "
+         "replaced\n",
+         oldAudio, {".out.plist.corvane-XXXXXX: the new state", "out.plist: the old state"}, {}},
+        {"the state refused at its rename", {1, stateBecomesAFolder, false}, true, 1,
+         isADirectory + "no file was replaced\n", oldAudio, stateFolder, {}},
+        {"the state refused at its rename, the audio new", {1, stateBecomesAFolder, false}, false, 1,
+         isADirectory + "no file was replaced\n", {}, stateFolder, {}},
+        // The old audio cannot take its name back: it keeps the name it was kept under.
+        {"the state refused at its rename, the audio's name taken meanwhile", {1, bothBecomeFolders, false}, true, 1,
+         isADirectory + "replaced all the same: audio/out.wav\n",
+         {".out.wav.corvane-XXXXXX: the old audio", "out.wav: a folder"}, stateFolder, {}},
+        {"nothing in the way", {1, noteWhatIsAside, false}, true, 0, "", {"out.wav: the new audio"},
+         {"out.plist: the new state"}, {"noted: the old audio"}},
+    };
+    for (const Row& r : rows) {
+        Folder dir;
+        ASSERT_TRUE(writeInput(dir / "in.wav"));
+        for (const char* sub : {"audio", "state"}) ASSERT_EQ(mkdir((dir / sub).c_str(), 0755), 0);
+        if (r.audioExists) testutil::writeBytes(dir / "audio/out.wav", testutil::kOldAudio);
+        testutil::writeBytes(dir / "state/out.plist", testutil::kOldState);
+        runIn = dir / ".";
+        const bool drop = r.obstruction.asAnotherUser && geteuid() == 0;
+        if (drop) {
+            for (const char* name : {".", "in.wav", "audio", "audio/out.wav", "state", "state/out.plist"})
+                ASSERT_EQ(chown((dir / name).c_str(), kNobody, kNobody), 0) << name;
+        }
+        obstruction = r.obstruction;
+        const Outcome o = testutil::runForked(
+            {"render", "--in", "in.wav", "--out", "audio/out.wav", "--state-out", "state/out.plist", "--tail", "0",
+             "--quiet"},
+            [drop] {
+                if (chdir(runIn.c_str()) != 0 ||
+                    (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)))
+                    _exit(125);
+                setCommitStepHook(obstructAtRename);
+            });
+        EXPECT_EQ(o.status, r.status) << r.why << ": " << o.err;
+        EXPECT_EQ(o.err, r.err) << r.why;
+        EXPECT_EQ(heldIn(dir / "audio"), r.audio) << r.why;
+        EXPECT_EQ(heldIn(dir / "state"), r.state) << r.why;
+        std::vector<std::string> noted;
+        if (whatIsAt(dir / "noted") != "nothing") noted.push_back("noted: " + whatIsAt(dir / "noted"));
+        EXPECT_EQ(noted, r.noted) << r.why;
+    }
 }
 
 // ---- The folder moved during the render ----------------------------------------------------------
@@ -188,7 +295,7 @@ TEST(Commit, AnOutputFolderRemovedDuringTheRenderReplacesNothing) {
                                               [] { setCommitStepHook(removeTheFolderAtTheFirstFlush); });
         EXPECT_EQ(o.status, 1) << r.removed;
         EXPECT_EQ(o.err, "corvane-host: cannot write " + (dir / r.named) +
-                             ": its folder was removed during the run, so no file was replaced\n")
+                             ": its folder was removed during the run; no file was replaced\n")
             << r.removed;
         std::vector<std::string> left{r.kept, "in.wav"};
         std::sort(left.begin(), left.end());
