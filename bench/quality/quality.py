@@ -9,8 +9,9 @@ build/release/quality.md) so that releases can be compared:
     bench/quality/quality.py [--build DIR] [--host PATH] [--out FILE] [--work DIR] [--jobs N]
                              [--repeats N] [--instructions]
 
-`--check sines|vowel|vowel_low|roundtrip` runs one of the short threshold checks of the test suite instead
-(see checks.py); `--expected-failure REASON` marks it as a known failure.
+`--check sines|vowel|vowel_low|roundtrip_speech|roundtrip_vowel` runs one of the short threshold
+checks of the test suite instead (see checks.py); `--expected-failure REASON` marks it as a known
+failure.
 """
 
 import argparse
