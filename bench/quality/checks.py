@@ -3,8 +3,9 @@
 - sines: every steady sine's pitch within 2 cents of the target.
 - vowel, vowel_low: the sung vowel's median f0 error within the best peer's plus 2 cents, shift
   by shift (vowel_low: an octave down, kept apart so that each can carry its own mark).
-- roundtrip: round-trip log-spectral distance, the mean over the intervals, no worse than
-  Rubber Band R2's, input by input.
+- roundtrip_speech, roundtrip_vowel: round-trip log-spectral distance, the mean over the
+  intervals, no worse than Rubber Band R2's (one check per input, so that each can carry its own
+  mark).
 
 A check can be marked as an expected failure (a known fault being mended elsewhere): it then
 passes while its threshold fails, and fails once it holds, so that the mark goes with the mend.
@@ -69,8 +70,9 @@ CHECKS = {
                               **_TONES), {CORVANE}, _sines),
     "vowel": Check(suite.Plan(rates=(44100,), shifts=(-5, 7, 12), voices=("vowel",), **_VOICES), None, _vowel),
     "vowel_low": Check(suite.Plan(rates=(44100,), shifts=(-12,), voices=("vowel",), **_VOICES), None, _vowel),
-    "roundtrip": Check(suite.Plan(rates=(44100,), round_trips=("vowel", "speech"), intervals=(5, 12), **_VOICES),
-                       {CORVANE, R2}, _round_trip),
+    **{f"roundtrip_{voice}": Check(suite.Plan(rates=(44100,), round_trips=(voice,), intervals=(5, 12), **_VOICES),
+                                   {CORVANE, R2}, _round_trip)
+       for voice in ("speech", "vowel")},
 }
 
 

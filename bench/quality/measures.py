@@ -5,8 +5,10 @@
 - `f0_errors`: YIN f0 of the output against the input's f0 times the ratio, frame by frame over
   frames voiced in both, after the output is aligned to the input block by block (the lag that
   fits the two contours best, in 0.25 ms steps within +-50 ms; reported as the output's offset).
-- `round_trip`: log-spectral distance and SNR of a twice-shifted signal against the input, aligned
-  by cross-correlation (whole samples within +-100 ms).
+- `round_trip_lag`: where a twice-shifted signal is measured: 0 for a delay-compensated render;
+  for one that takes nothing off, where its f0 contour lines up with the input's, refined to the
+  waveforms' best cross-correlation within +-2 ms of that.
+- `round_trip`: log-spectral distance and SNR of a twice-shifted signal against the input at a lag.
 - `click_spread`: around each click, the time from the 5 % energy point to the envelope's peak
   (before) and from the peak to the 95 % point (after), in ms.
 """
@@ -115,13 +117,34 @@ def _contour_at(track, log_f0, times):
     return np.where(inside, value, np.nan)
 
 
-def align(reference, y, max_lag):
-    """The lag (in samples, output later is positive) that best lines `y` up with `reference`."""
+def align(reference, y, centre, reach):
+    """The lag (in samples, output later is positive) within `reach` of `centre` at which `y`
+    correlates best with `reference`."""
     n = len(reference) + len(y)
     nfft = 1 << int(np.ceil(np.log2(n)))
     corr = np.fft.irfft(np.fft.rfft(y, nfft) * np.conj(np.fft.rfft(reference, nfft)), nfft)
-    lags = np.concatenate([np.arange(0, max_lag + 1), np.arange(-max_lag, 0)])
-    return int(lags[np.argmax(corr[lags])])
+    lags = np.arange(centre - reach, centre + reach + 1)
+    return int(lags[np.argmax(corr[lags % nfft])])
+
+
+# A voice's waveform correlates about as well a pitch period (some 4 to 10 ms here) either side of
+# where it lines up, and after a round trip the highest peak is often not the true one: around where
+# the f0 contour puts the output, the search reaches short of the next period.
+REFINE_MS = 2.0
+
+
+def round_trip_lag(track, reference, y, rate, compensated):
+    """The lag (samples) a round trip is measured at; None if its f0 contour never meets the
+    input's (`track`). A compensated render is where its host put it, at 0. One that takes no
+    delay off (an overlap-add shifter's offset grows with the ratio and drifts) is placed by its
+    f0 contour, which has no period to slip by, then by the waveform within REFINE_MS of that."""
+    if compensated:
+        return 0
+    offsets = f0_errors(track, y, rate, 1.0).offsets_ms
+    if not offsets:
+        return None
+    centre = int(round(np.median(offsets) * rate / 1000))
+    return align(reference, y, centre, int(REFINE_MS * rate / 1000))
 
 
 def lined_up(reference, y, lag, margin):
@@ -140,10 +163,12 @@ LSD_FLOOR_DB = -80.0    # below the loudest bin: both spectra are floored here
 LSD_FRAMES_DB = -40.0   # frames of the input this far below its loudest are left out
 
 
-def round_trip(reference, y, rate):
-    """(log-spectral distance in dB, SNR in dB) of `y` against `reference`."""
-    lag = align(reference, y, int(0.1 * rate))
-    a, b = lined_up(reference, y, lag, int(0.1 * rate))
+ROUND_TRIP_MARGIN_SECONDS = 0.1   # left out at each end, where a render starts and stops
+
+
+def round_trip(reference, y, rate, lag):
+    """(log-spectral distance in dB, SNR in dB) of `y` moved by `lag` samples against `reference`."""
+    a, b = lined_up(reference, y, lag, int(ROUND_TRIP_MARGIN_SECONDS * rate))
     snr = 10 * np.log10(np.sum(a * a) / max(np.sum((a - b) ** 2), 1e-30))
     window = np.hanning(LSD_FRAME)
     starts = np.arange(0, len(a) - LSD_FRAME, LSD_HOP)

@@ -9,8 +9,9 @@ build/release/quality.md) so that releases can be compared:
     bench/quality/quality.py [--build DIR] [--host PATH] [--out FILE] [--work DIR] [--jobs N]
                              [--repeats N] [--instructions]
 
-`--check sines|vowel|vowel_low|roundtrip` runs one of the short threshold checks of the test suite instead
-(see checks.py); `--expected-failure REASON` marks it as a known failure.
+`--check sines|vowel|vowel_low|roundtrip_speech|roundtrip_vowel` runs one of the short threshold
+checks of the test suite instead (see checks.py); `--expected-failure REASON` marks it as a known
+failure.
 """
 
 import argparse
@@ -22,6 +23,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import checks  # noqa: E402
+import measures  # noqa: E402
 import report  # noqa: E402
 import speed  # noqa: E402
 import suite  # noqa: E402
@@ -99,8 +101,14 @@ def main():
         "Best of each row in bold (smallest error, distance or spread). Peak error: strongest peak within "
         "600 cents of the target (300 for each chord tone) over one second of steady output, worse channel. "
         "f0: YIN (1 ms hop) on both channels, output against input f0 times the ratio over frames voiced in "
-        "both, after the best alignment within +-50 ms. Round trip: shifted up then down (or the reverse) by "
-        "the same shifter, aligned by cross-correlation; LSD over 2048-point frames, 50 Hz to 16 kHz. "
+        "both, after the best alignment within +-50 ms. Round trip: shifted up then down by the same shifter, "
+        "measured at the lag in brackets rather than at the highest cross-correlation, which after a round "
+        "trip can fall a pitch period or more away: 0 for Corvane, whose host takes off the latency it "
+        "reports, and for Rubber Band, which offline takes off its own delay. SoundStretch and SoX take "
+        "nothing off, and their output moves by more the larger the shift and drifts along the file, so "
+        "theirs is measured: where the round trip's f0 contour lines up with the input's, then the best "
+        f"cross-correlation within +-{measures.REFINE_MS:g} ms of that. LSD over 2048-point frames, 50 Hz "
+        "to 16 kHz. "
         "Clicks: ms from the 5 % energy point to the envelope peak and from it to the 95 % point, mean "
         "over clicks and channels. CPU: user + system time of each program, median of "
         f"{args.repeats} interleaved runs; Corvane also reports its rendering alone. The peers run offline "

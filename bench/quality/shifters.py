@@ -4,6 +4,8 @@ Corvane renders through `corvane-host` (the plug-in library driven through its e
 DAW would, delay-compensated, no tail) with Wet 100 % and Formant 0 on the default preset. The
 peers are Debian's command-line programs, run offline on the whole file: Rubber Band with its R2
 ("faster") and R3 ("finer") engines, SoundStretch (SoundTouch) and SoX's `pitch` effect.
+Corvane's output and Rubber Band's line up with their input; SoundStretch's and SoX's move by an
+amount that grows with the shift and drifts along the file (`compensated`).
 
 Every run is timed in processor seconds (user + system) of the whole process, read from the
 child's resource usage; corvane-host also reports the processor time of rendering alone.
@@ -32,6 +34,7 @@ class Run:
 
 class Shifter:
     key = label = program = ""
+    compensated = False  # True when the output lines up with the input, whatever the shift
 
     def available(self):
         return shutil.which(self.program) is not None
@@ -74,6 +77,7 @@ def _timed_child(command):
 
 class Corvane(Shifter):
     key, label = "corvane", "Corvane"
+    compensated = True  # the host takes off the latency the plug-in reports
 
     def __init__(self, host):
         self.program = host
@@ -95,6 +99,7 @@ class Corvane(Shifter):
 
 class RubberBand(Shifter):
     program = "rubberband"
+    compensated = True  # offline, it takes its own start delay off
 
     def __init__(self, engine):
         self.engine = engine
@@ -110,6 +115,7 @@ class RubberBand(Shifter):
 
 class SoundStretch(Shifter):
     key, label, program = "soundstretch", "SoundStretch", "soundstretch"
+    # Not compensated: early, by more the larger the shift (some 23 ms one way at +12).
     _copying = threading.Lock()
 
     def command(self, source, target, semitones):
@@ -134,6 +140,7 @@ class SoundStretch(Shifter):
 
 class SoxPitch(Shifter):
     key, label, program = "sox", "SoX pitch", "sox"
+    # Not compensated: up one way early, a round trip late, by more the larger the shift.
 
     def command(self, source, target, semitones):
         return [self.program, "-q", source, target, "pitch", f"{100 * semitones:g}"]

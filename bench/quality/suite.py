@@ -129,7 +129,8 @@ def run(plan, shifters, work, jobs):
             if key in plan.round_trips:
                 for i in plan.intervals:
                     back, _ = done_back.get((rate, shifter.key, key, i), (None, None))
-                    tasks.append(Task(_round_trip_row(signal, rate, i), shifter.key, signal, back, i, round_trip=True))
+                    tasks.append(Task(_round_trip_row(signal, rate, i), shifter.key, signal, back, i, tracks,
+                                      round_trip=True, compensated=shifter.compensated))
     cells, offsets = {}, {}
     with ProcessPoolExecutor(max_workers=jobs) as pool:
         for row, skey, cell, offset in pool.map(_measure, tasks, chunksize=1):
@@ -166,7 +167,7 @@ def _row(signal, rate, semitones):
 
 
 def _round_trip_row(signal, rate, interval):
-    return Row(rate, f"{signal.name}, round trip", "LSD dB / SNR dB", f"+{interval:g} -{interval:g}",
+    return Row(rate, f"{signal.name}, round trip", "LSD dB / SNR dB (lag ms)", f"+{interval:g} -{interval:g}",
                (rate, 2, False, 0, signal.key, interval))
 
 
@@ -181,6 +182,7 @@ class Task:
     tracks: list = None    # voices: the input's f0 track per channel
     steady_start: float = 0.0
     round_trip: bool = False
+    compensated: bool = False  # round trips: the output lines up with the input
 
 
 def _measure(task):
@@ -193,8 +195,7 @@ def _measure(task):
     x, ratio = task.signal.samples, 2 ** (task.semitones / 12)
     offsets = None
     if task.round_trip:
-        lsd, snr = np.mean([measures.round_trip(x[:, c], y[:, c], rate) for c in range(2)], axis=0)
-        cell = Cell(f"{lsd:.2f} / {snr:+.1f}", lsd, {"lsd": lsd, "snr": snr})
+        cell = _round_trip(task, x, y)
     elif task.signal.kind == "tones":
         cell = _tones(task, y, ratio)
     elif task.signal.kind == "voice":
@@ -203,6 +204,17 @@ def _measure(task):
         before, after = _clicks_of(y, task.signal)
         cell = Cell(f"{before:.2f} / {after:.2f}", before + after, {"before": before, "after": after})
     return task.row, task.shifter, cell, offsets
+
+
+def _round_trip(task, x, y):
+    # Both channels at the left one's lag: the right is the same voice, later by as much in and out.
+    rate = task.signal.rate
+    lag = measures.round_trip_lag(task.tracks[0], x[:, 0], y[:, 0], rate, task.compensated)
+    if lag is None:
+        return Cell("no voiced frames", float("nan"))
+    lsd, snr = np.mean([measures.round_trip(x[:, c], y[:, c], rate, lag) for c in range(2)], axis=0)
+    ms = 1000 * lag / rate
+    return Cell(f"{lsd:.2f} / {snr:+.1f} ({ms:+.2f})", lsd, {"lsd": lsd, "snr": snr, "lag_ms": ms})
 
 
 def _tones(task, y, ratio):

@@ -103,12 +103,15 @@ class F0ErrorsTest(unittest.TestCase):
         self.assertAlmostEqual(np.median(found.absolute_cents), 20.0, delta=1.0)
 
 
+def delayed(x, samples):
+    return np.concatenate([np.zeros(samples), x])[:len(x)]
+
+
 class RoundTripTest(unittest.TestCase):
     def test_delayed_copy_is_perfect(self):
         x = harmonic(np.full(RATE, 180.0)) + 0.01 * np.random.default_rng(2).standard_normal(RATE)
         y = np.concatenate([np.zeros(321), x])
-        self.assertEqual(measures.align(x, y, 2000), 321)
-        lsd, snr = measures.round_trip(x, y, RATE)
+        lsd, snr = measures.round_trip(x, y, RATE, 321)
         self.assertLess(lsd, 1e-6)
         self.assertGreater(snr, 100)
 
@@ -116,14 +119,37 @@ class RoundTripTest(unittest.TestCase):
         rng = np.random.default_rng(3)
         x = rng.standard_normal(RATE)
         y = x + 0.1 * rng.standard_normal(RATE)   # 20 dB below the signal
-        lsd, snr = measures.round_trip(x, y, RATE)
+        lsd, snr = measures.round_trip(x, y, RATE, 0)
         self.assertAlmostEqual(snr, 20.0, delta=0.3)
         self.assertGreater(lsd, 0.1)
 
     def test_gain_change_is_its_level_in_lsd(self):
         x = np.random.default_rng(4).standard_normal(RATE)
-        lsd, _ = measures.round_trip(x, 10 ** (-3 / 20) * x, RATE)
+        lsd, _ = measures.round_trip(x, 10 ** (-3 / 20) * x, RATE, 0)
         self.assertAlmostEqual(lsd, 3.0, delta=0.05)
+
+    def test_lag_is_the_outputs_place_not_the_highest_correlation(self):
+        # A voice with vibrato, then a burst of clicks, which the output repeats 40 ms late: the
+        # clicks correlate more than the voices do at any lag, yet leave the f0 contour alone. A
+        # compensated output is taken where it is meant to be (at 0, even when it comes 12 ms
+        # late); one that takes nothing off is found where it is, to the sample.
+        n = 2 * RATE
+        f0 = 200 * 2 ** (40 / 1200 * np.sin(2 * np.pi * 5 * np.arange(n) / RATE))
+        voice = 0.3 * harmonic(f0) * (np.arange(n) < 1.6 * RATE)
+        clicks = int(1.7 * RATE) + np.arange(0, 1000, 100)
+        x = voice.copy()
+        x[clicks] = 30.0
+        track = yin.track(x, RATE)
+        for late, compensated, expected in ((0, True, 0), (529, True, 0), (0, False, 0), (529, False, 529)):
+            with self.subTest(late=late, compensated=compensated):
+                y = delayed(voice, late)
+                y[clicks + 1764] = 30.0
+                self.assertEqual(measures.round_trip_lag(track, x, y, RATE, compensated), expected)
+
+    def test_unvoiced_output_has_no_place(self):
+        x = harmonic(np.full(RATE, 200.0))
+        noise = np.random.default_rng(7).standard_normal(RATE)
+        self.assertIsNone(measures.round_trip_lag(yin.track(x, RATE), x, noise, RATE, False))
 
 
 class ClickSpreadTest(unittest.TestCase):
