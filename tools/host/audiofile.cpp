@@ -330,6 +330,10 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
         parts_.push_back({Part::Kind::flac, whole});
     } else {
         extent_ = sampleDataExtent(path);
+        if (extent_ && !extent_->fault.empty()) { // no size to read the data by
+            error = "cannot read " + shownPath(path) + ": " + extent_->fault;
+            return false;
+        }
         parts_.push_back({Part::Kind::sndfile, whole});
     }
     for (size_t i = 0; i < parts_.size(); ++i) {

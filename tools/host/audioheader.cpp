@@ -74,7 +74,10 @@ uint64_t fileSize(std::FILE* f) {
 
 // The extent of data that starts at `start` and is said to take `declared` bytes.
 DataExtent extentFrom(uint64_t start, uint64_t declared, uint64_t fileSize) {
-    return DataExtent{declared, fileSize > start ? fileSize - start : 0};
+    DataExtent e;
+    e.declaredBytes = declared;
+    e.availableBytes = fileSize > start ? fileSize - start : 0;
+    return e;
 }
 
 // The same when the size is a placeholder: the data runs to the end of the file.
@@ -112,6 +115,7 @@ struct ChunkLayout {
 struct Chunk {
     uint64_t body;
     uint64_t bodySize; // as declared: it may run past the end of the file
+    bool undersized = false; // its size, which counts its header, is less than the header (then 0)
 };
 
 enum class Walk { on, found, fail };
@@ -124,11 +128,9 @@ std::optional<Chunk> findChunk(std::FILE* f, uint64_t size, const ChunkLayout& l
         uint8_t header[24]; // the largest: Wave64's
         if (!readAt(f, at, header, size_t(layout.headerBytes))) return std::nullopt;
         uint64_t bodySize = readUnsigned(header + layout.sizeAt, layout.sizeBytes, layout.bigEndian);
-        if (layout.sizeCountsHeader) {
-            if (bodySize < uint64_t(layout.headerBytes)) return std::nullopt;
-            bodySize -= layout.headerBytes;
-        }
-        const Chunk chunk{at + layout.headerBytes, bodySize};
+        const bool undersized = layout.sizeCountsHeader && bodySize < uint64_t(layout.headerBytes);
+        if (layout.sizeCountsHeader) bodySize = undersized ? 0 : bodySize - layout.headerBytes;
+        const Chunk chunk{at + layout.headerBytes, bodySize, undersized};
         switch (visit(header, chunk)) {
         case Walk::found:
             return chunk;
@@ -138,7 +140,7 @@ std::optional<Chunk> findChunk(std::FILE* f, uint64_t size, const ChunkLayout& l
             break;
         }
         // A chunk larger than the file ends the walk anyway; stopping here keeps `at` from wrapping.
-        if (bodySize > size) return std::nullopt;
+        if (undersized || bodySize > size) return std::nullopt;
         at += (layout.headerBytes + bodySize + layout.align - 1) / layout.align * layout.align;
     }
     return std::nullopt;
@@ -243,6 +245,12 @@ std::optional<DataExtent> wave64Extent(std::FILE* f, uint64_t size) {
         return isWave64Id(id, "data", kChunkTail) ? Walk::found : Walk::on;
     });
     if (!data) return std::nullopt;
+    // (sox writing to a pipe leaves 23, and a second header inside the data.)
+    if (data->undersized) {
+        DataExtent e = extentFrom(data->body, 0, size);
+        e.fault = "its data chunk's size is less than the chunk's own header";
+        return e;
+    }
     const bool unknown = data->bodySize == kUnknownSize64 - 24 || data->bodySize == kUnknownWave64Size - 24;
     return withSizeField(unknown ? unknownFrom(data->body, size) : extentFrom(data->body, data->bodySize, size),
                          data->body - 8, 8, false, 24);

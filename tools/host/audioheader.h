@@ -10,8 +10,8 @@
 namespace host {
 
 struct DataExtent {
-    uint64_t declaredBytes;  // what the header says the sample data takes
-    uint64_t availableBytes; // what the file holds from the start of the sample data on
+    uint64_t declaredBytes = 0;  // what the header says the sample data takes
+    uint64_t availableBytes = 0; // what the file holds from the start of the sample data on
     // The size is a writer's placeholder for "unknown" (a stream whose writer could not go back
     // to fill it in): the data runs to the end of the file, and `declaredBytes` is what it holds.
     bool unknownSize = false;
@@ -21,6 +21,8 @@ struct DataExtent {
     int sizeBytes = 0;
     bool bigEndian = false;
     uint64_t sizeCounts = 0;
+    // Why the sizes cannot be read as sizes at all, or "".
+    std::string fault;
 };
 
 // The extent of the sample data of a RIFF/RIFX/RF64 WAVE, AIFF/AIFF-C, Wave64 or CAF file; none for

@@ -45,6 +45,7 @@ struct Case {
     bool found;
     uint64_t declared, available;
     bool unknown = false; // a placeholder size: the data runs to the end of the file
+    std::string fault = "";
 };
 
 TEST(SampleDataExtent, IsReadFromTheHeaderItself) {
@@ -95,6 +96,8 @@ TEST(SampleDataExtent, IsReadFromTheHeaderItself) {
         {"a cut Wave64", w64Head() + w64Id("data") + le64(24 + 300) + pcm, true, 300, 100},
         {"ffmpeg's Wave64 placeholder", w64Head() + w64Id("data") + le64(0x7FFFFFFFFFFFFFFFull) + pcm, true, 100, 100, true},
         {"a Wave64 size of -1", w64Head() + w64Id("data") + le64(~0ull) + pcm, true, 100, 100, true},
+        {"a Wave64 data size less than its header", w64Head() + w64Id("data") + le64(23) + pcm, true, 0, 100, false,
+         "its data chunk's size is less than the chunk's own header"},
         {"a Wave64 \"data\" with another tail is not the data", w64Head() + "data" + std::string(12, '\0') +
                                                                  le64(24 + 100) + pcm,
          false, 0, 0},
@@ -116,6 +119,7 @@ TEST(SampleDataExtent, IsReadFromTheHeaderItself) {
         EXPECT_EQ(extent->declaredBytes, c.declared) << c.why;
         EXPECT_EQ(extent->availableBytes, c.available) << c.why;
         EXPECT_EQ(extent->unknownSize, c.unknown) << c.why;
+        EXPECT_EQ(extent->fault, c.fault) << c.why;
     }
     EXPECT_FALSE(sampleDataExtent(dir / "missing").has_value());
 }
