@@ -166,18 +166,18 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     const FLAC__FrameHeader& h = frame->header;
     FLAC__uint64 end = 0;
     if (positions_) FLAC__stream_decoder_get_decode_position(decoder_, &end);
-    const std::string frameAt = "its FLAC frame " + where(lastEnd_, next_);
+    auto frameAt = [&] { return "its FLAC frame " + where(lastEnd_, next_); };
     const bool madeUp = positions_ && held_.size > 0 && end == held_.end;
     if (report_.made)
         damaged(reported(report_.status, where(report_.at, report_.sample), false));
     else if (int(h.sample_rate) != rate_)
-        damaged(frameAt + " gives a sample rate of " + std::to_string(h.sample_rate) + " Hz, where its header gives " +
+        damaged(frameAt() + " gives a sample rate of " + std::to_string(h.sample_rate) + " Hz, where its header gives " +
                 std::to_string(rate_) + " Hz");
     else if (int(h.channels) != channels_)
-        damaged(frameAt + " holds " + plural(h.channels, "channel", "channels") + ", where its header gives " +
+        damaged(frameAt() + " holds " + plural(h.channels, "channel", "channels") + ", where its header gives " +
                 std::to_string(channels_));
     else if (int(h.bits_per_sample) != bits_)
-        damaged(frameAt + " holds " + std::to_string(h.bits_per_sample) + "-bit samples, where its header gives " +
+        damaged(frameAt() + " holds " + std::to_string(h.bits_per_sample) + "-bit samples, where its header gives " +
                 std::to_string(bits_) + "-bit");
     else if (int64_t(h.number.sample_number) != next_)
         damaged("its FLAC frame " + (positions_ ? "at byte " + std::to_string(lastEnd_) + " " : std::string()) +
@@ -189,7 +189,7 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
                 std::to_string(held_.first + int64_t(held_.size)) + ", where sample " + std::to_string(held_.first) +
                 " was due (a frame missing)");
     else if (total_ > 0 && uint64_t(next_) + h.blocksize > total_)
-        damaged(frameAt + " runs past the " + std::to_string(total_) + " samples its header promises");
+        damaged(frameAt() + " runs past the " + std::to_string(total_) + " samples its header promises");
     // The frame held until now was real, unless the decoder made it up: it is given out.
     if (!madeUp) release();
     if (stop_.kind != Stop::none) return abort;
