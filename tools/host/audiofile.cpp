@@ -186,6 +186,12 @@ std::unique_ptr<Decoder> AudioFileReader::decoderFor(const Part& part, std::stri
     }
     }
     if (opened) return decoder;
+    // libsndfile's words name no place: they are said to be its, of the header they are about.
+    if (part.kind == Part::Kind::sndfile) {
+        const std::string kind = headerKind(path_);
+        why = (kind.empty() ? "libsndfile reads no audio file in it" : "libsndfile cannot read its " + kind + " header") +
+              " (" + why + ")";
+    }
     error = "cannot read " + shownPath(path_) + ": " + why;
     return nullptr;
 }

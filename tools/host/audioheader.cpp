@@ -283,6 +283,17 @@ std::optional<DataExtent> sampleDataExtent(const std::string& path) {
     return family ? waveOrAiffExtent(f.get(), size, *family) : std::nullopt;
 }
 
+std::string headerKind(const std::string& path) {
+    File f(std::fopen(path.c_str(), "rb"));
+    uint8_t head[40];
+    if (!f || !readAt(f.get(), 0, head, 12)) return "";
+    if (std::memcmp(head, "caff", 4) == 0) return "CAF";
+    if (readAt(f.get(), 0, head, 40) && isWave64Id(head, "riff", kRiffTail)) return "Wave64";
+    const std::optional<Family> family = familyOf(head);
+    if (!family) return "";
+    return family->aiff ? "AIFF" : family->rf64 ? "RF64" : "WAV";
+}
+
 std::optional<long double> headerSampleRate(const std::string& path) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return std::nullopt;

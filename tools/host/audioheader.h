@@ -29,6 +29,9 @@ struct DataExtent {
 // another container, a header that does not say or a file that cannot be read.
 std::optional<DataExtent> sampleDataExtent(const std::string& path);
 
+// The kind of chunked header the file begins with ("WAV", "RF64", "AIFF", "Wave64", "CAF"), or "".
+std::string headerKind(const std::string& path);
+
 // The sample rate a WAVE or AIFF header gives, exactly (an AIFF's 80-bit rate may be a fraction, an
 // infinity or NaN, which libsndfile reads as another whole rate); none for another container or a
 // header that cannot be read.

@@ -353,6 +353,28 @@ TEST(InputFiles, AnAiffRateThatIsNoWholeNumberOfHertzIsRefused) {
     EXPECT_EQ(out.frames(), 100u);
 }
 
+// libsndfile's words name no place: the host says whose they are, and of which header.
+TEST(InputFiles, WhatLibsndfileRefusesIsSaidToBeItsWords) {
+    Folder dir;
+    struct Row {
+        const char* why;
+        std::string bytes;
+        std::string says; // the start of what follows "cannot read F: "
+    };
+    const Row rows[] = {
+        {"text", "these are no samples", "libsndfile reads no audio file in it ("},
+        {"a WAV header without its data chunk", std::string("RIFF\x04\x00\x00\x00WAVE", 12),
+         "libsndfile cannot read its WAV header ("},
+    };
+    for (const Row& r : rows) {
+        testutil::writeBytes(dir / "in.wav", r.bytes);
+        const Outcome o = passThrough(dir / "in.wav", dir / "out.wav");
+        EXPECT_EQ(o.status, 1) << r.why;
+        EXPECT_EQ(o.err.rfind("corvane-host: cannot read " + (dir / "in.wav") + ": " + r.says, 0), 0u) << r.why << ": " << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << r.why << ": one line";
+    }
+}
+
 TEST(InputFiles, AFileWithoutAudioIsRefused) {
     Folder dir;
     ASSERT_TRUE(testutil::writeSound(dir / "empty.wav", Sound{}, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
