@@ -118,6 +118,16 @@ bool beginsAsFlac(int fd) {
     return readAt(fd, head, 4, after) && std::memcmp(head, "fLaC", 4) == 0;
 }
 
+// The stream of a link that plays: its first audio stream (a Skeleton stream only describes the
+// others); the number of streams when there is none.
+size_t playedStream(const ogg::Link& link) {
+    return size_t(std::find_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio) - link.codecs.begin());
+}
+
+size_t audioStreams(const ogg::Link& link) {
+    return size_t(std::count_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio));
+}
+
 std::string format(int channels, int rate) {
     return std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " + std::to_string(rate) +
            " Hz";
@@ -251,19 +261,19 @@ bool AudioFileReader::openOgg(std::string& error) {
     size_t multiplexed = 0;
     for (size_t i = 0; i < layout.links.size(); ++i) {
         const ogg::Link& link = layout.links[i];
-        const auto audio = std::find_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio);
-        if (audio == link.codecs.end()) {
+        const size_t played = playedStream(link);
+        if (played == link.codecs.size()) {
             error = "cannot read " + shownPath(path_) + ": " +
                     (chained ? "link " + std::to_string(i + 1) + " of its chain" : std::string("it")) +
                     " holds no Vorbis, Opus or FLAC stream";
             return false;
         }
-        const size_t played = size_t(audio - link.codecs.begin());
-        if (std::count_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio) > 1) ++multiplexed;
+        if (audioStreams(link) > 1) ++multiplexed;
+        const ogg::Codec codec = link.codecs[played];
         Part part;
-        part.kind = *audio == ogg::Codec::vorbis ? Part::Kind::vorbis
-                    : *audio == ogg::Codec::opus ? Part::Kind::opus
-                                                 : Part::Kind::oggFlac;
+        part.kind = codec == ogg::Codec::vorbis ? Part::Kind::vorbis
+                    : codec == ogg::Codec::opus ? Part::Kind::opus
+                                                : Part::Kind::oggFlac;
         part.serial = link.serials[played];
         part.ended = link.ended;
         off_t end = link.end;
@@ -287,11 +297,12 @@ bool AudioFileReader::openOgg(std::string& error) {
         if (end > link.begin) parts_.push_back(part);
         if (part.last) break;
     }
-    const ogg::Link* first = layout.links.empty() ? nullptr : &layout.links[0];
-    if (multiplexed > 0 && !chained)
-        note_ = "input: " + shownPath(path_) + " holds " +
-                std::to_string(std::count_if(first->codecs.begin(), first->codecs.end(), ogg::isAudio)) +
-                " streams at once; corvane-host plays the first (serial " + std::to_string(parts_[0].serial) + ")";
+    if (multiplexed > 0 && !chained) {
+        const ogg::Link& link = layout.links[0];
+        note_ = "input: " + shownPath(path_) + " holds " + std::to_string(audioStreams(link)) +
+                " streams at once; corvane-host plays the first (serial " +
+                std::to_string(link.serials[playedStream(link)]) + ")";
+    }
     else if (multiplexed > 0)
         note_ = "input: " + std::to_string(multiplexed) + " of the " + std::to_string(layout.links.size()) +
                 " links of " + shownPath(path_) +
