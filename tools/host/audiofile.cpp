@@ -98,11 +98,6 @@ std::string lowerExtension(const std::string& path) {
     return e;
 }
 
-} // namespace
-
-// ---- Reading ---------------------------------------------------------------------------------------
-
-namespace {
 
 // Whether the file begins as FLAC does: "fLaC", perhaps behind an ID3v2 tag ("ID3", a version of
 // two bytes, a byte of flags (0x10: a footer of 10 bytes follows the tag), then the size of what
@@ -135,6 +130,8 @@ std::string format(int channels, int rate) {
 
 } // namespace
 
+// ---- Reading ---------------------------------------------------------------------------------------
+
 AudioFileReader::AudioFileReader() = default;
 
 AudioFileReader::~AudioFileReader() {
@@ -150,13 +147,13 @@ std::string AudioFileReader::damaged(const std::string& why) const {
     return shownPath(path_) + " is damaged: " + why + " (--allow-truncated renders what decodes)";
 }
 
-// Why a part's decoder gave out at frame `at` of the part: what it says, or, when it says nothing,
-// that the file holds less than its header promised.
-std::string AudioFileReader::stopped(const Stop& stop, const Part& part, int64_t at) const {
+// Why a part's decoder gave out at frame `at` of the `promised`: what it says, or, when it says
+// nothing, that the file holds less than its header promised.
+std::string AudioFileReader::stopped(const Stop& stop, const Part& part, int64_t promised, int64_t at) const {
     if (stop.kind == Stop::damaged) return damaged(stop.what);
     if (stop.kind == Stop::cut) return truncated(stop.what);
     if (part.kind == Part::Kind::flac || part.kind == Part::Kind::sndfile)
-        return truncated("its header promises " + std::to_string(part.frames) + " frames, the file holds " +
+        return truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
                          std::to_string(at));
     return "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) + " of " +
            std::to_string(frames_) + " (--allow-truncated renders what is there)";
@@ -164,38 +161,29 @@ std::string AudioFileReader::stopped(const Stop& stop, const Part& part, int64_t
 
 std::unique_ptr<Decoder> AudioFileReader::decoderFor(const Part& part, std::string& error) const {
     std::string why;
+    auto opened = [&](auto decoder, const auto&... how) -> std::unique_ptr<Decoder> {
+        if (decoder->open(part.bytes, how..., why)) return decoder;
+        return nullptr;
+    };
     std::unique_ptr<Decoder> decoder;
-    bool opened = false;
     switch (part.kind) {
-    case Part::Kind::sndfile: {
-        auto d = std::make_unique<SndfileDecoder>();
-        opened = d->open(part.bytes, extent_, why);
-        decoder = std::move(d);
+    case Part::Kind::sndfile:
+        decoder = opened(std::make_unique<SndfileDecoder>(), extent_);
         break;
-    }
     case Part::Kind::flac:
-    case Part::Kind::oggFlac: {
-        auto d = std::make_unique<FlacDecoder>();
-        const std::optional<uint32_t> serial =
-            part.kind == Part::Kind::oggFlac ? std::optional<uint32_t>(part.serial) : std::nullopt;
-        opened = d->open(part.bytes, serial, why);
-        decoder = std::move(d);
+        decoder = opened(std::make_unique<FlacDecoder>(), std::optional<uint32_t>());
+        break;
+    case Part::Kind::oggFlac:
+        decoder = opened(std::make_unique<FlacDecoder>(), std::optional<uint32_t>(part.serial));
+        break;
+    case Part::Kind::vorbis:
+        decoder = opened(std::make_unique<VorbisDecoder>(), part.ended);
+        break;
+    case Part::Kind::opus:
+        decoder = opened(std::make_unique<OpusDecoder>(), part.ended);
         break;
     }
-    case Part::Kind::vorbis: {
-        auto d = std::make_unique<VorbisDecoder>();
-        opened = d->open(part.bytes, part.ended, why);
-        decoder = std::move(d);
-        break;
-    }
-    case Part::Kind::opus: {
-        auto d = std::make_unique<OpusDecoder>();
-        opened = d->open(part.bytes, part.ended, why);
-        decoder = std::move(d);
-        break;
-    }
-    }
-    if (opened) return decoder;
+    if (decoder) return decoder;
     // libsndfile's words name no place: they are said to be its, of the header they are about.
     if (part.kind == Part::Kind::sndfile) {
         const std::string kind = headerKind(path_);
@@ -229,15 +217,13 @@ bool AudioFileReader::measure(Part& part, Decoder& decoder, std::string& error) 
     std::vector<float> block(size_t(kCountingFrames) * size_t(decoder.channels()));
     int64_t count = 0;
     for (size_t got; (got = decoder.read(block.data(), kCountingFrames)) > 0;) count += int64_t(got);
-    part.frames = promised;
     const bool whole = decoder.stop().kind == Stop::none && (promised < 0 || count >= promised);
-    if (whole || allowTruncated_) part.frames = count;
-    if (whole) return true;
-    if (!allowTruncated_) {
-        error = stopped(decoder.stop(), part, count);
+    if (!whole && !allowTruncated_) {
+        error = stopped(decoder.stop(), part, promised, count);
         return false;
     }
-    part.last = true;
+    part.frames = count;
+    part.last = part.last || !whole;
     return true;
 }
 
@@ -356,13 +342,9 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     for (size_t i = 0; i < parts_.size(); ++i) {
         std::unique_ptr<Decoder> decoder = decoderFor(parts_[i], error);
         // Accepted, a stream cut or damaged before its audio holds none.
-        if (!decoder && parts_[i].last && i > 0) {
+        if (!decoder && parts_[i].last) {
             parts_.resize(i);
             break;
-        }
-        if (!decoder && parts_[i].last && allowTruncated_) {
-            error = shownPath(path) + " holds no audio";
-            return false;
         }
         if (!decoder) return false;
         if (i == 0) {
@@ -400,7 +382,7 @@ bool AudioFileReader::endsHere() {
     const size_t more = decoder_->read(scratch_.data(), 1);
     if ((more == 0 && decoder_->stop().kind == Stop::none) || allowTruncated_) return true;
     error_ = more > 0 ? damaged("it holds more audio than its header promises, after frame " + std::to_string(position_))
-                      : stopped(decoder_->stop(), parts_[part_], partPosition_);
+                      : stopped(decoder_->stop(), parts_[part_], parts_[part_].frames, partPosition_);
     return false;
 }
 
@@ -418,7 +400,8 @@ size_t AudioFileReader::read(float* interleaved, size_t frames) {
             position_ += int64_t(got);
             if (got > 0) continue;
             // Less than the part promised: accepted, the audio ends here.
-            if (!allowTruncated_) error_ = stopped(decoder_->stop(), parts_[part_], partPosition_);
+            if (!allowTruncated_)
+                error_ = stopped(decoder_->stop(), parts_[part_], parts_[part_].frames, partPosition_);
             frames_ = position_;
             return done;
         }

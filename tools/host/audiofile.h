@@ -20,9 +20,6 @@ namespace host {
 class Decoder;
 struct Stop;
 class OutputFile;
-namespace ogg {
-struct Layout;
-}
 
 // Reads an audio file through its format's own decoder: FLAC (also behind an ID3v2 tag, and in
 // Ogg) through libFLAC, Ogg Vorbis through libvorbisfile, Ogg Opus through libopusfile, and what
@@ -78,7 +75,7 @@ private:
     bool endsHere();
     std::string truncated(const std::string& why) const;
     std::string damaged(const std::string& why) const;
-    std::string stopped(const Stop& stop, const Part& part, int64_t at) const;
+    std::string stopped(const Stop& stop, const Part& part, int64_t promised, int64_t at) const;
 
     int fd_ = -1;
     std::string path_, error_, note_;

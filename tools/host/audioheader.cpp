@@ -268,30 +268,52 @@ std::optional<DataExtent> cafExtent(std::FILE* f, uint64_t size) {
     return withSizeField(extentFrom(data->body + 4, data->bodySize - 4, size), sizeAt, 8, true, 4);
 }
 
+// What the file begins as; `family` gets a WAVE's or AIFF's.
+enum class Begins { caf, wave64, waveOrAiff, otherwise };
+
+Begins layoutOf(std::FILE* f, std::optional<Family>& family) {
+    uint8_t head[40];
+    if (!readAt(f, 0, head, 12)) return Begins::otherwise;
+    if (std::memcmp(head, "caff", 4) == 0) return Begins::caf;
+    if (readAt(f, 0, head, 40) && isWave64Id(head, "riff", kRiffTail) && isWave64Id(head + 24, "wave", kChunkTail))
+        return Begins::wave64;
+    family = familyOf(head);
+    return family ? Begins::waveOrAiff : Begins::otherwise;
+}
+
 } // namespace
 
 std::optional<DataExtent> sampleDataExtent(const std::string& path) {
     File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return std::nullopt;
-    const uint64_t size = fileSize(f.get());
-    uint8_t head[40];
-    if (!readAt(f.get(), 0, head, 12)) return std::nullopt;
-    if (std::memcmp(head, "caff", 4) == 0) return cafExtent(f.get(), size);
-    if (readAt(f.get(), 0, head, 40) && isWave64Id(head, "riff", kRiffTail) && isWave64Id(head + 24, "wave", kChunkTail))
+    std::optional<Family> family;
+    const uint64_t size = f ? fileSize(f.get()) : 0;
+    switch (f ? layoutOf(f.get(), family) : Begins::otherwise) {
+    case Begins::caf:
+        return cafExtent(f.get(), size);
+    case Begins::wave64:
         return wave64Extent(f.get(), size);
-    const std::optional<Family> family = familyOf(head);
-    return family ? waveOrAiffExtent(f.get(), size, *family) : std::nullopt;
+    case Begins::waveOrAiff:
+        return waveOrAiffExtent(f.get(), size, *family);
+    case Begins::otherwise:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::string headerKind(const std::string& path) {
     File f(std::fopen(path.c_str(), "rb"));
-    uint8_t head[40];
-    if (!f || !readAt(f.get(), 0, head, 12)) return "";
-    if (std::memcmp(head, "caff", 4) == 0) return "CAF";
-    if (readAt(f.get(), 0, head, 40) && isWave64Id(head, "riff", kRiffTail)) return "Wave64";
-    const std::optional<Family> family = familyOf(head);
-    if (!family) return "";
-    return family->aiff ? "AIFF" : family->rf64 ? "RF64" : "WAV";
+    std::optional<Family> family;
+    switch (f ? layoutOf(f.get(), family) : Begins::otherwise) {
+    case Begins::caf:
+        return "CAF";
+    case Begins::wave64:
+        return "Wave64";
+    case Begins::waveOrAiff:
+        return family->aiff ? "AIFF" : family->rf64 ? "RF64" : "WAV";
+    case Begins::otherwise:
+        break;
+    }
+    return "";
 }
 
 std::optional<long double> headerSampleRate(const std::string& path) {

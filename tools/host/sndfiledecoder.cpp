@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace host {
@@ -71,9 +73,9 @@ bool SndfileDecoder::open(const FileRange& bytes, const std::optional<DataExtent
     rate_ = info.samplerate;
     promised_ = info.frames == SF_COUNT_MAX ? -1 : int64_t(info.frames);
     const uint64_t frameBytes = uint64_t(bytesPerSample(info.format)) * uint64_t(info.channels);
-    if (extent && frameBytes > 0) {
-        promised_ = int64_t(extent->declaredBytes / frameBytes);
-        held_ = int64_t(extent->availableBytes / frameBytes);
+    if (extent && frameBytes > 0) { // a header may declare any size
+        promised_ = int64_t(std::min<uint64_t>(extent->declaredBytes / frameBytes, INT64_MAX));
+        held_ = int64_t(std::min<uint64_t>(extent->availableBytes / frameBytes, INT64_MAX));
     }
     return true;
 }
