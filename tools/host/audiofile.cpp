@@ -83,6 +83,17 @@ std::string oggDamage(const ogg::Layout& layout) {
                " (granule position " + std::to_string(d.granule) + " after " + std::to_string(d.earlier) + ")";
     case ogg::Damage::strayFirst:
         return stream + " has page " + std::to_string(d.found) + " flagged as a stream's first, at byte " + at;
+    case ogg::Damage::packetTime: {
+        const std::string page = "page " + std::to_string(d.found) + ", at byte " + at;
+        const std::string end = "where its packets end at sample " + std::to_string(d.earlier);
+        if (d.granule > d.earlier && d.last)
+            return stream + " promises audio to sample " + std::to_string(d.granule) + " on its last page, " + page +
+                   ", " + end;
+        const std::string positions = "its granule position there is " + std::to_string(d.granule) + ", " + end;
+        return d.granule > d.earlier ? stream + " lacks audio before " + page + " (" + positions + ")"
+                                     : stream + " holds more audio before " + page + " than its granule position counts (" +
+                                           positions + ")";
+    }
     case ogg::Damage::none:
         break;
     }
@@ -99,10 +110,30 @@ std::string lowerExtension(const std::string& path) {
 }
 
 
+// Where the first bytes of the file hold "fLaC" and STREAMINFO's block header (not the last block,
+// type 0, 34 bytes), as a FLAC stream begins; -1 where they do not.
+off_t flacStreamAt(int fd, off_t fileSize) {
+    constexpr off_t kSearched = off_t(16) << 20;
+    static constexpr uint8_t kStart[] = {'f', 'L', 'a', 'C', 0, 0, 0, 34};
+    uint8_t block[65536];
+    for (off_t at = 0; at < std::min(fileSize, kSearched);) {
+        const size_t size = size_t(std::min<off_t>(off_t(sizeof block), fileSize - at));
+        if (!readAt(fd, block, size, at)) return -1;
+        for (size_t i = 0; i + sizeof kStart <= size; ++i)
+            if (block[i] == 'f' && std::memcmp(block + i, kStart, 4) == 0 && (block[i + 4] & 0x7F) == 0 &&
+                std::memcmp(block + i + 5, kStart + 5, 3) == 0)
+                return at + off_t(i);
+        if (size < sizeof block) return -1;
+        at += off_t(size - (sizeof kStart - 1)); // a start across the block's end
+    }
+    return -1;
+}
+
 // Whether the file begins as FLAC does: "fLaC", perhaps behind an ID3v2 tag ("ID3", a version of
 // two bytes, a byte of flags (0x10: a footer of 10 bytes follows the tag), then the size of what
-// follows the 10-byte header in four bytes of 7 bits each).
-bool beginsAsFlac(int fd) {
+// follows the 10-byte header in four bytes of 7 bits each). `fault` says why a tag whose size
+// leads nowhere is no way in: beside where a FLAC stream begins, or past the end of the file.
+bool beginsAsFlac(int fd, off_t fileSize, std::string& fault) {
     uint8_t head[10];
     if (!readAt(fd, head, 4, 0)) return false;
     if (std::memcmp(head, "fLaC", 4) == 0) return true;
@@ -110,7 +141,13 @@ bool beginsAsFlac(int fd) {
     off_t size = 0;
     for (int i = 6; i < 10; ++i) size = size << 7 | (head[i] & 0x7F);
     const off_t after = 10 + size + ((head[5] & 0x10) != 0 ? 10 : 0);
-    return readAt(fd, head, 4, after) && std::memcmp(head, "fLaC", 4) == 0;
+    if (readAt(fd, head, 4, after) && std::memcmp(head, "fLaC", 4) == 0) return true;
+    const std::string tag = "its ID3v2 tag gives a size that ends it at byte " + std::to_string(after);
+    if (const off_t flac = flacStreamAt(fd, fileSize); flac >= 0)
+        fault = tag + ", where its FLAC stream begins at byte " + std::to_string(flac);
+    else if (after > fileSize)
+        fault = tag + ", past the end of the file (" + std::to_string(fileSize) + " bytes)";
+    return false;
 }
 
 // The stream of a link that plays: its first audio stream (a Skeleton stream only describes the
@@ -261,7 +298,9 @@ bool AudioFileReader::openOgg(std::string& error) {
                     : codec == ogg::Codec::opus ? Part::Kind::opus
                                                 : Part::Kind::oggFlac;
         part.serial = link.serials[played];
-        part.ended = link.ended;
+        // A stream whose last page gives no position (an empty page after its last audio) has
+        // no length but what its decoder plays: untrimmed, its positions' end not being its last.
+        part.ended = link.ended && link.endTimed[played];
         off_t end = link.end;
         if (hasDamage && damage.at < end) {
             end = damage.at;
@@ -327,10 +366,15 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     }
     uint8_t start[4];
     const FileRange whole{fd_, 0, int64_t(st.st_size)};
-    if (readAt(fd_, start, sizeof start, 0) && std::memcmp(start, "OggS", sizeof start) == 0) {
+    const bool ogg = readAt(fd_, start, sizeof start, 0) && std::memcmp(start, "OggS", sizeof start) == 0;
+    std::string tagFault;
+    if (ogg) {
         if (!openOgg(error)) return false;
-    } else if (beginsAsFlac(fd_)) {
+    } else if (beginsAsFlac(fd_, st.st_size, tagFault)) {
         parts_.push_back({Part::Kind::flac, whole});
+    } else if (!tagFault.empty()) {
+        error = "cannot read " + shownPath(path) + ": " + tagFault;
+        return false;
     } else {
         extent_ = sampleDataExtent(path);
         if (extent_ && !extent_->fault.empty()) { // no size to read the data by

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <new>
 
+#include "tools/host/flacframe.h"
+
 namespace host {
 namespace {
 
@@ -79,6 +81,8 @@ struct FlacDecoder::Callbacks {
         d.channels_ = int(info.channels);
         d.rate_ = int(info.sample_rate);
         d.bits_ = int(info.bits_per_sample);
+        d.leastBlock_ = info.min_blocksize;
+        d.largestBlock_ = info.max_blocksize;
         d.total_ = info.total_samples;
         d.signed_ = std::any_of(std::begin(info.md5sum), std::end(info.md5sum), [](FLAC__byte b) { return b != 0; });
     }
@@ -144,6 +148,29 @@ std::string FlacDecoder::where(uint64_t at, int64_t sample) const {
     return positions_ ? "at byte " + std::to_string(at) + " (" + after + ")" : after;
 }
 
+// What the first report since the last frame taken says, of a frame that ends before `limit` (a
+// frame whose CRC holds fails only for what it codes) or of the last frame.
+std::string FlacDecoder::reportedDamage(bool last, uint64_t limit) const {
+    const std::string place = where(report_.at, report_.sample);
+    if (report_.status == FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH && positions_ &&
+        flac::crcHolds(bytes_, int64_t(report_.at), int64_t(limit)))
+        return std::string(last ? "its last FLAC frame " : "its FLAC frame ") + place +
+               " does not decode, though its CRC holds: its samples overflow the " + std::to_string(bits_) +
+               " bits its header gives";
+    return reported(report_.status, place, last);
+}
+
+// A frame that does not start where the one before ended, by its first sample or, in a stream
+// numbered by frame, by its number.
+std::string FlacDecoder::outOfSequence(uint64_t number) const {
+    const std::string frame = "its FLAC frame " + (positions_ ? "at byte " + std::to_string(lastEnd_) + " " : std::string());
+    if (byFrame_)
+        return frame + "is numbered as frame " + std::to_string(number) + ", where frame " + std::to_string(taken_) +
+               " was due (a frame " + (int64_t(number) < taken_ ? "repeated)" : "missing)");
+    return frame + "starts at sample " + std::to_string(number) + ", where sample " + std::to_string(next_) +
+           " was due (a frame " + (int64_t(number) < next_ ? "repeated)" : "missing)");
+}
+
 // The frame held back was real: it is given out.
 void FlacDecoder::release() {
     if (readyAt_ >= ready_.size) {
@@ -168,8 +195,15 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     if (positions_) FLAC__stream_decoder_get_decode_position(decoder_, &end);
     auto frameAt = [&] { return "its FLAC frame " + where(lastEnd_, next_); };
     const bool madeUp = positions_ && held_.size > 0 && end == held_.end;
+    const uint64_t number =
+        h.number_type == FLAC__FRAME_NUMBER_TYPE_FRAME_NUMBER ? h.number.frame_number : h.number.sample_number;
+    const bool byFrame = leastBlock_ != largestBlock_ && number == uint64_t(taken_) && number != uint64_t(next_);
     if (report_.made)
-        damaged(reported(report_.status, where(report_.at, report_.sample), false));
+        damaged(reportedDamage(false, end));
+    // A frame followed by another (without damage between them) is not the last.
+    else if (!madeUp && held_.size > 0 && held_.size < leastBlock_)
+        damaged("its FLAC frame " + where(held_.start, held_.first) + " holds " + plural(int64_t(held_.size), "sample", "samples") +
+                ", fewer than the " + std::to_string(leastBlock_) + " its header gives every frame but the last");
     else if (int(h.sample_rate) != rate_)
         damaged(frameAt() + " gives a sample rate of " + std::to_string(h.sample_rate) + " Hz, where its header gives " +
                 std::to_string(rate_) + " Hz");
@@ -179,17 +213,18 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     else if (int(h.bits_per_sample) != bits_)
         damaged(frameAt() + " holds " + std::to_string(h.bits_per_sample) + "-bit samples, where its header gives " +
                 std::to_string(bits_) + "-bit");
-    else if (int64_t(h.number.sample_number) != next_)
-        damaged("its FLAC frame " + (positions_ ? "at byte " + std::to_string(lastEnd_) + " " : std::string()) +
-                "starts at sample " + std::to_string(h.number.sample_number) + ", where sample " +
-                std::to_string(next_) + " was due (a frame " +
-                (int64_t(h.number.sample_number) < next_ ? "repeated)" : "missing)"));
+    else if (largestBlock_ > 0 && h.blocksize > largestBlock_)
+        damaged(frameAt() + " holds " + std::to_string(h.blocksize) + " samples, more than the " +
+                std::to_string(largestBlock_) + " its header allows a frame");
+    else if (number != uint64_t(next_) && !byFrame)
+        damaged(outOfSequence(number));
     else if (madeUp) // the frame read is the one after those the decoder made up
         damaged("its FLAC frame at byte " + std::to_string(held_.start) + " starts at sample " +
                 std::to_string(held_.first + int64_t(held_.size)) + ", where sample " + std::to_string(held_.first) +
                 " was due (a frame missing)");
     else if (total_ > 0 && uint64_t(next_) + h.blocksize > total_)
         damaged(frameAt() + " runs past the " + std::to_string(total_) + " samples its header promises");
+    byFrame_ = byFrame_ || byFrame;
     // The frame held until now was real, unless the decoder made it up: it is given out.
     if (!madeUp) release();
     if (stop_.kind != Stop::none) return abort;
@@ -204,6 +239,7 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     for (size_t c = 0; c < channels; ++c)
         for (size_t i = 0; i < h.blocksize; ++i) held_.samples[i * channels + c] = float(buffer[c][i]) * scale;
     next_ += h.blocksize;
+    ++taken_;
     lastEnd_ = end;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
@@ -222,10 +258,21 @@ void FlacDecoder::endOfStream() {
     // Bytes after the last frame that begin as a frame does: a frame the decoder ran out of bytes
     // in (or whose header was cut, which it takes for the end), or one it found damaged.
     if (lastBytesBeginAFrame()) {
-        if (!report_.made || report_.ranOut)
+        if (!report_.made || report_.ranOut) {
             stop_ = {Stop::cut, "its last FLAC frame is cut short, after frame " + std::to_string(next_)};
-        else
-            damaged(reported(report_.status, where(report_.at, report_.sample), true));
+        } else if (!flac::headerAfter(bytes_, int64_t(report_.at))) {
+            damaged(reportedDamage(true, uint64_t(bytes_.size)));
+        } else {
+            // Frames follow, and none decoded: a frame that takes its sample size from STREAMINFO
+            // decodes at none other, so every such frame fails alike when STREAMINFO's is wrong.
+            const std::optional<flac::FrameHeader> header = flac::headerAt(bytes_, int64_t(report_.at));
+            if (report_.status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && header && header->sampleSizeCode == 0)
+                damaged("its FLAC frames from byte " + std::to_string(report_.at) + " (after sample " +
+                        std::to_string(report_.sample) + ") on do not decode as the " + std::to_string(bits_) +
+                        "-bit samples its header gives");
+            else
+                damaged(reportedDamage(false, uint64_t(bytes_.size)));
+        }
     }
     release(); // the last frame was real
     // The decoder checks the signature at its finish; a stream that stopped short cannot match it.

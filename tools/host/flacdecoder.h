@@ -14,8 +14,13 @@
 // taken only when no report came since the one before, when it starts where the one before ended
 // (a frame repeated or missing is damage) and when it was read from the file: a frame the decoder
 // made up ends where the next one does, so each frame is held back until the next shows it real.
-// Every frame agrees with STREAMINFO in rate, channels and sample size, the frames stop at the
-// total STREAMINFO gives, and the audio matches its MD5 signature.
+// Every frame agrees with STREAMINFO in rate, channels and sample size and holds no more samples
+// than its largest block (every frame but the last no fewer than its least), the frames stop at
+// the total STREAMINFO gives, and the audio matches its MD5 signature.
+//
+// A frame's number is its first sample's, but in a stream of fixed block size whose STREAMINFO
+// gives a least block unlike its largest (legal, and what some tools write) libFLAC leaves it the
+// frame's own number: either is taken where it is due.
 //
 // The end: after the last frame, bytes that begin as a frame does are a frame cut short (the
 // decoder ran out of bytes in it, or took a header cut short for the end of the stream, without a
@@ -74,6 +79,8 @@ private:
     FLAC__StreamDecoderWriteStatus take(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
     bool lastBytesBeginAFrame();
     std::string where(uint64_t at, int64_t sample) const;
+    std::string reportedDamage(bool last, uint64_t limit) const;
+    std::string outOfSequence(uint64_t number) const;
     void damaged(const std::string& what);
 
     FLAC__StreamDecoder* decoder_ = nullptr;
@@ -81,8 +88,11 @@ private:
     bool ogg_ = false, positions_ = false, ended_ = false;
     bool info_ = false, signed_ = false; // STREAMINFO came; it carries an MD5 signature
     int channels_ = 0, rate_ = 0, bits_ = 0;
+    uint32_t leastBlock_ = 0, largestBlock_ = 0;
     uint64_t total_ = 0;
     int64_t next_ = 0;      // the sample due
+    int64_t taken_ = 0;     // frames
+    bool byFrame_ = false;  // frames are numbered by frame, not by first sample
     uint64_t lastEnd_ = 0;  // bytes: the end of the last frame taken (first, of the metadata)
     Frame held_, ready_;    // the last frame decoded, held back; the one before, given out
     size_t readyAt_ = 0;    // frames of `ready_` given out

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "tools/host/fileat.h"
+#include "tools/host/oggstreamtime.h"
 
 namespace host::ogg {
 namespace {
@@ -61,14 +64,19 @@ struct Stream {
     bool ended;
     int64_t granule = 0;             // the latest granule position
     uint32_t skippedFrom = 0, skippedTo = 0; // the first page numbers it skipped, [from, to)
+    bool endTimed = false;           // its last page gives a granule position
+    std::unique_ptr<StreamTime> time{}; // of an audio stream, until damage is found in it
 };
 
 constexpr int64_t kNoGranule = -1; // a page on which no packet ends
 
-// Keeps the first damage of the file and of the current link.
+// Keeps the first damage of the file and of the current link (a page's time may show late).
 void note(Layout& layout, const Damage& damage) {
-    if (layout.damage.kind == Damage::none) layout.damage = damage;
-    if (!layout.links.empty() && layout.links.back().damage.kind == Damage::none) layout.links.back().damage = damage;
+    auto keep = [&](Damage& first) {
+        if (first.kind == Damage::none || damage.at < first.at) first = damage;
+    };
+    keep(layout.damage);
+    if (!layout.links.empty()) keep(layout.links.back().damage);
 }
 
 // A page numbered within a gap the stream skipped came late: the gap was pages out of order, not
@@ -86,6 +94,7 @@ void close(Layout& layout, const std::vector<Stream>& streams) {
     Link& link = layout.links.back();
     const auto open = std::find_if(streams.begin(), streams.end(), [](const Stream& s) { return !s.ended; });
     link.ended = open == streams.end();
+    for (const Stream& s : streams) link.endTimed.push_back(s.endTimed);
     link.unendedKnown = !link.ended;
     if (!link.ended) link.unended = open->serial;
 }
@@ -191,14 +200,22 @@ Layout layoutOf(int fd) {
                 note(layout, {Damage::unbegun, at, serial});
                 continue;
             }
-            streams.push_back({serial, number, false});
+            const Codec codec = codecOf(page);
+            Stream begun{serial, number, false};
+            if (isAudio(codec)) begun.time = std::make_unique<StreamTime>(codec);
+            streams.push_back(std::move(begun));
             layout.links.back().serials.push_back(serial);
-            layout.links.back().codecs.push_back(codecOf(page));
+            layout.links.back().codecs.push_back(codec);
             stream = streams.end() - 1;
         } else if (stream->ended) {
             note(layout, {Damage::afterLast, at, serial});
             continue;
         }
+        // Once a stream is damaged its time cannot be told.
+        auto damaged = [&](const Damage& damage) {
+            note(layout, damage);
+            stream->time.reset();
+        };
         if (number != stream->next) {
             // Numbers run on modulo 2^32: a jump of less than half of that is forward.
             const bool forward = uint32_t(number - stream->next) < 0x80000000u;
@@ -207,15 +224,21 @@ Layout layoutOf(int fd) {
                 stream->skippedTo = number;
             }
             if (!forward) foundLate(layout, *stream, number);
-            note(layout, {forward ? Damage::missing : Damage::disorder, at, serial, stream->next, number});
+            damaged({forward ? Damage::missing : Damage::disorder, at, serial, stream->next, number});
         }
         if (granule != kNoGranule) {
             if (granule < stream->granule)
-                note(layout, {Damage::backwards, at, serial, 0, number, granule, stream->granule});
+                damaged({Damage::backwards, at, serial, 0, number, granule, stream->granule});
             stream->granule = granule;
         }
+        if (stream->time)
+            if (const std::optional<Parting> part = stream->time->take(page.data(), page.size(), at))
+                damaged({Damage::packetTime, part->at, serial, 0, part->number, part->granule, part->due, part->last});
         stream->next = number + 1;
-        if ((flags & kLastPage) != 0) stream->ended = true;
+        if ((flags & kLastPage) != 0) {
+            stream->ended = true;
+            stream->endTimed = granule != kNoGranule;
+        }
     }
     close(layout, streams);
     if (at < end && !layout.links.empty()) {

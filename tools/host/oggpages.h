@@ -53,11 +53,14 @@ struct Damage {
         version,     // a page of another version than 0 (`found`), which no decoder reads
         backwards,   // a stream's granule position goes back: `granule` after `earlier` (page `found`)
         strayFirst,  // a stream's page numbered `found` is flagged as a stream's first
+        packetTime,  // a stream's page numbered `found` (its `last`?) gives the position `granule`
+                     // where its packets end at `earlier`
     };
     Kind kind = none;
     off_t at = 0; // the page where it shows
     uint32_t serial = 0, expected = 0, found = 0;
     int64_t granule = 0, earlier = 0;
+    bool last = false;
 };
 
 // What a stream holds, by its first packet.
@@ -73,6 +76,7 @@ struct Link {
     bool ended = false;
     std::vector<uint32_t> serials; // of its streams, in the order of their first pages
     std::vector<Codec> codecs;     // of each of them
+    std::vector<bool> endTimed;    // of each: its last page gives a granule position (its length)
     uint32_t unended = 0;          // when not ended: the serial of a stream that did not end, if known
     bool unendedKnown = false;
     Damage damage;                 // the first in the link
@@ -87,7 +91,8 @@ struct Layout {
 };
 
 // Walks the pages from the start, checking each page's version and checksum and each stream's
-// numbering, first-page flags and granule positions.
+// numbering, first-page flags and granule positions, those of an audio stream against the
+// samples its packets end at (oggstreamtime.h).
 // Bytes after the last whole page that begin like a page are a page cut short (its link has not
 // ended); other bytes after the end of every stream are passed over, unless more pages follow them.
 Layout layoutOf(int fd); // reads by offset: the file position is left as it was

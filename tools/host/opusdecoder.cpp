@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <vector>
+
+#include "tools/host/opuspacket.h"
 
 namespace host {
 namespace {
@@ -21,6 +24,8 @@ int64_t firstBadPacket(FileRange bytes, uint32_t serial) {
     ogg_stream_state stream;
     ogg_sync_init(&sync);
     ogg_stream_init(&stream, int(serial));
+    std::vector<uint8_t> scratch;
+    int streams = 1;
     int64_t packets = 0, samples = 0, preSkip = 0, bad = -1;
     ogg_page page;
     ogg_packet packet;
@@ -40,12 +45,10 @@ int64_t firstBadPacket(FileRange bytes, uint32_t serial) {
         while (bad < 0 && ogg_stream_packetout(&stream, &packet) == 1) {
             if (packets++ == 0 && packet.bytes >= kPreSkipAt + 2)
                 preSkip = packet.packet[kPreSkipAt] | packet.packet[kPreSkipAt + 1] << 8;
+            if (packets == 1) streams = opus::streamsOf(packet.packet, size_t(packet.bytes));
             if (packets <= 2) continue; // the identification and comment headers
-            unsigned char toc = 0;
-            const unsigned char* frames[48];
-            opus_int16 sizes[48];
             const int n = opus_packet_get_nb_samples(packet.packet, opus_int32(packet.bytes), 48000);
-            if (n < 0 || opus_packet_parse(packet.packet, opus_int32(packet.bytes), &toc, frames, sizes, nullptr) < 0)
+            if (n < 0 || !opus::framed(packet.packet, size_t(packet.bytes), streams, scratch))
                 bad = std::max<int64_t>(0, samples - preSkip);
             else
                 samples += n;

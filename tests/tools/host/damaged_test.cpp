@@ -14,6 +14,7 @@
 
 #include "fixtures.h"
 #include "hostrun.h"
+#include "oggfixtures.h"
 
 namespace host {
 namespace {
@@ -26,61 +27,20 @@ using testutil::Outcome;
 using testutil::passThrough;
 using testutil::Sound;
 using testutil::truncatedSays;
+using testutil::firstAudioPage;
+using testutil::joined;
+using testutil::offsetOf;
+using testutil::oggPages;
+using testutil::Pages;
+using testutil::renumbered;
+using testutil::replaced;
+using testutil::sealed;
+using testutil::without;
 
-using Pages = std::vector<std::string>;
-
-constexpr size_t kFlagsAt = 5, kGranuleAt = 6, kSerialAt = 14, kNumberAt = 18, kChecksumAt = 22;
+constexpr size_t kFlagsAt = testutil::kPageFlagsAt, kGranuleAt = testutil::kPageGranuleAt,
+                 kSerialAt = testutil::kPageSerialAt, kNumberAt = testutil::kPageNumberAt;
 
 // ---- Ogg pages, taken apart and sealed again ---------------------------------------------------------
-
-// The pages of an Ogg file, by their segment tables.
-Pages oggPages(const std::string& bytes) {
-    Pages pages;
-    for (size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
-        const size_t segments = uint8_t(bytes[at + 26]);
-        size_t size = 27 + segments;
-        for (size_t i = 0; i < segments; ++i) size += uint8_t(bytes[at + 27 + i]);
-        pages.push_back(bytes.substr(at, size));
-        at += size;
-    }
-    return pages;
-}
-
-std::string joined(const Pages& pages) {
-    std::string bytes;
-    for (const std::string& p : pages) bytes += p;
-    return bytes;
-}
-
-// The bytes before page `index`.
-size_t offsetOf(const Pages& pages, size_t index) {
-    size_t at = 0;
-    for (size_t i = 0; i < index; ++i) at += pages[i].size();
-    return at;
-}
-
-uint64_t field(const std::string& page, size_t at, int bytes) {
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | uint8_t(page[at + size_t(i)]);
-    return v;
-}
-
-void setField(std::string& page, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i) page[at + i] = char(value >> (8 * i));
-}
-
-// The page with its checksum made right: CRC-32 of polynomial 0x04C11DB7, most significant bit
-// first, from 0, over the page with the checksum as zeros (worked bit by bit).
-std::string sealed(std::string page) {
-    setField(page, kChecksumAt, 0);
-    uint32_t r = 0;
-    for (char c : page) {
-        r ^= uint32_t(uint8_t(c)) << 24;
-        for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-    }
-    setField(page, kChecksumAt, r);
-    return page;
-}
 
 // One byte of the page's body changed: its checksum no longer holds.
 std::string garbled(std::string page) {
@@ -90,43 +50,17 @@ std::string garbled(std::string page) {
 
 Pages withSerial(Pages pages, uint32_t serial) {
     for (std::string& p : pages) {
-        setField(p, kSerialAt, serial);
+        testutil::setPageField(p, kSerialAt, serial);
         p = sealed(p);
     }
     return pages;
-}
-
-// Pages of one stream numbered 0, 1, ... in order, as a stream cut from a longer one is.
-Pages renumbered(Pages pages) {
-    for (size_t i = 0; i < pages.size(); ++i) {
-        setField(pages[i], kNumberAt, uint32_t(i));
-        pages[i] = sealed(pages[i]);
-    }
-    return pages;
-}
-
-Pages without(Pages pages, size_t from, size_t count = 1) {
-    pages.erase(pages.begin() + long(from), pages.begin() + long(from + count));
-    return pages;
-}
-
-Pages replaced(Pages pages, size_t index, const std::string& page) {
-    pages[index] = page;
-    return pages;
-}
-
-// The first page past the headers: the first whose granule position is not 0.
-size_t firstAudioPage(const Pages& pages) {
-    size_t i = 0;
-    while (i < pages.size() && field(pages[i], kGranuleAt, 8) == 0) ++i;
-    return i;
 }
 
 // The pages of `sound` encoded in `format`, each page numbered as its index (checked).
 Pages encoded(const Folder& dir, const std::string& name, const Sound& sound, int format) {
     EXPECT_TRUE(testutil::writeSound(dir / name, sound, format)) << name;
     Pages pages = oggPages(testutil::readBytes(dir / name));
-    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(field(pages[i], kNumberAt, 4), i) << name;
+    for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(testutil::pageField(pages[i], kNumberAt, 4), i) << name;
     return pages;
 }
 
@@ -144,7 +78,7 @@ void expectRefused(const Folder& dir, const std::string& path, const std::string
     unlink((dir / "refused.wav").c_str()); // a row that failed before may have left one
     Outcome refused = passThrough(path, dir / "refused.wav");
     EXPECT_EQ(refused.status, 1) << why;
-    EXPECT_EQ(refused.err, says) << why;
+    EXPECT_TRUE(testutil::saysWithNumbers(refused.err, says)) << why << ": " << refused.err << "where it should be\n" << says;
     EXPECT_NE(access((dir / "refused.wav").c_str(), F_OK), 0) << why << ": no output";
     if (!before) return;
     testutil::writeBytes(dir / "before.ogg", *before);
@@ -195,7 +129,7 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
         flagged[middle] = sealed(flagged[middle]);
         versioned[middle][4] = 1;
         versioned[middle] = sealed(versioned[middle]);
-        auto granule = [&](size_t index) { return std::to_string(field(pages[index], kGranuleAt, 8)); };
+        auto granule = [&](size_t index) { return std::to_string(testutil::pageField(pages[index], kGranuleAt, 8)); };
         // Rows are also rendered as far as they decode, up to the page given, unless that is none
         // (a damaged header page); Opus, whose pages are long, takes the rows of its first and last pages.
         constexpr size_t kNotPlayed = ~size_t(0);
@@ -228,12 +162,12 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
              "its stream has page " + number(middle + 1) + " out of order, at byte " + at(middle) + " (page " +
                  number(middle) + " was due)",
              middle, false},
-            // Numbered again in their new order, only their positions tell.
+            // Numbered again in their new order, only their positions tell: the first page out of
+            // place ends later than its packets do.
             {"two pages swapped and numbered again", renumbered(swapped),
-             "its stream goes back in time at page " + number(middle + 1) + ", byte " +
-                 std::to_string(offsetOf(swapped, middle + 1)) + " (granule position " + granule(middle) + " after " +
-                 granule(middle + 1) + ")",
-             middle + 1, false},
+             "its stream lacks audio before page " + number(middle) + ", at byte " + at(middle) +
+                 " (its granule position there is " + granule(middle + 1) + ", where its packets end at sample #)",
+             middle, false},
             {"a page of another version", versioned,
              "its page at byte " + at(middle) + " is of Ogg version 1, which no decoder reads", middle, false},
             {"a middle page flagged as a stream's first", flagged,
@@ -312,8 +246,8 @@ TEST(InputFiles, OggStreamsOfOtherKindsBesideTheAudio) {
     auto page = [](uint8_t flags, uint32_t number, const std::string& body) {
         std::string p = "OggS" + std::string(1, '\0') + char(flags) + std::string(8, '\0') + std::string(4, '\0') +
                         std::string(4, '\0') + std::string(4, '\0') + char(body.empty() ? 0 : 1);
-        setField(p, kSerialAt, 5);
-        setField(p, kNumberAt, number);
+        testutil::setPageField(p, kSerialAt, 5);
+        testutil::setPageField(p, kNumberAt, number);
         if (!body.empty()) p += char(body.size());
         return sealed(p + body);
     };

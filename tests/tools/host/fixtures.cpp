@@ -213,8 +213,10 @@ std::vector<FlacFrame> flacFrames(const std::string& bytes) {
             Found& found = *static_cast<Found*>(self);
             FLAC__uint64 end = 0;
             FLAC__stream_decoder_get_decode_position(d, &end);
-            found.frames.push_back({size_t(found.end), size_t(end), int64_t(f->header.number.sample_number),
-                                    f->header.blocksize});
+            // The frames of a whole file follow one another: the first sample is the count before
+            // (the header's number is a frame's own in some fixed-block files).
+            const int64_t first = found.frames.empty() ? 0 : found.frames.back().first + found.frames.back().size;
+            found.frames.push_back({size_t(found.end), size_t(end), first, f->header.blocksize});
             found.end = end;
             return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
         }
@@ -261,6 +263,8 @@ std::string encodedFlac(const Sound& sound, int bits, unsigned block, bool pipe)
     FLAC__stream_encoder_set_bits_per_sample(e, uint32_t(bits));
     FLAC__stream_encoder_set_sample_rate(e, uint32_t(sound.sampleRate));
     FLAC__stream_encoder_set_blocksize(e, block);
+    // The streamable subset holds 8, 12, 16, 20 and 24 bits; other sizes are coded outside it.
+    if (bits % 4 != 0 || bits > 24) FLAC__stream_encoder_set_streamable_subset(e, false);
     EXPECT_EQ(FLAC__stream_encoder_init_stream(e, Out::write, pipe ? nullptr : Out::seek, pipe ? nullptr : Out::tell,
                                                nullptr, &out),
               FLAC__STREAM_ENCODER_INIT_STATUS_OK);
@@ -324,6 +328,47 @@ std::string withStreamInfoTotal(std::string bytes, uint64_t samples) {
     bytes[21] = char((uint8_t(bytes[21]) & 0xF0) | int(samples >> 32));
     for (size_t i = 0; i < 4; ++i) bytes[22 + i] = char(samples >> (8 * (3 - i)));
     return bytes;
+}
+
+std::string withStreamInfoBlocks(std::string bytes, uint16_t least, uint16_t largest) {
+    // Bytes 8 to 11: 16 bits each of the least and the largest block.
+    const std::string sizes{char(least >> 8), char(least), char(largest >> 8), char(largest)};
+    return bytes.replace(8, sizes.size(), sizes);
+}
+
+std::string withStreamInfoBits(std::string bytes, int bits) {
+    // 5 bits of the sample size less one: the last bit of byte 20, the first 4 of byte 21.
+    const int code = bits - 1;
+    bytes[20] = char((uint8_t(bytes[20]) & 0xFE) | code >> 4);
+    bytes[21] = char((uint8_t(bytes[21]) & 0x0F) | (code & 15) << 4);
+    return bytes;
+}
+
+std::string withOverflowingFrame(const std::string& bytes, const FlacFrame& frame, int bits) {
+    std::string f = bytes.substr(frame.start, frame.end - frame.start);
+    // The header: 4 bytes, the number (as many bytes as its first has leading ones), a byte or two
+    // of block size or rate where their codes say, the CRC-8.
+    const int blockCode = uint8_t(f[2]) >> 4, rateCode = uint8_t(f[2]) & 15;
+    size_t at = 4, ones = 0;
+    while (ones < 8 && (uint8_t(f[at]) & (0x80 >> ones)) != 0) ++ones;
+    at += (ones == 0 ? 1 : ones) + (blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0) +
+          (rateCode == 12 ? 1 : rateCode >= 13 && rateCode <= 14 ? 2 : 0) + 1;
+    // The subframe header: a zero bit, 6 bits of type (001xxx: fixed, of order xxx), the wasted-bits flag.
+    const int type = (uint8_t(f[at]) >> 1) & 0x3F, order = type & 7;
+    if ((type & 0x38) != 0x08 || order < 2 || (uint8_t(f[at]) & 1) != 0) return "";
+    // Warm-up samples of `bits` each, most significant first: the least, then the greatest.
+    std::vector<bool> warm;
+    for (int i = 0; i < order; ++i)
+        for (int b = bits - 1; b >= 0; --b) warm.push_back(i == 0 ? b == bits - 1 : b != bits - 1);
+    for (size_t i = 0; i < warm.size(); ++i) {
+        char& byte = f[at + 1 + i / 8];
+        const int bit = 7 - int(i % 8);
+        byte = char(warm[i] ? byte | (1 << bit) : byte & ~(1 << bit));
+    }
+    const uint16_t check = crc16(f.substr(0, f.size() - 2));
+    f[f.size() - 2] = char(check >> 8);
+    f[f.size() - 1] = char(check);
+    return std::string(bytes).replace(frame.start, f.size(), f);
 }
 
 } // namespace host::testutil

@@ -36,7 +36,8 @@ struct FlacFrame {
 };
 std::vector<FlacFrame> flacFrames(const std::string& bytes);
 
-// A FLAC file written by libFLAC's encoder (the `flac` program's) of `bits` per sample in blocks of
+// A FLAC file written by libFLAC's encoder (the `flac` program's) of `bits` per sample (any from 4
+// to 32; the frame headers of sizes without a code of their own take STREAMINFO's) in blocks of
 // `block`; `pipe`: as to a pipe, where it cannot go back to write the length and MD5 signature.
 std::string encodedFlac(const Sound& sound, int bits, unsigned block, bool pipe);
 
@@ -48,5 +49,12 @@ std::string withVariableBlocks(const std::string& first, const std::string& seco
 // FLAC STREAMINFO's fields in a file's bytes ("fLaC", a 4-byte block header, then the body).
 std::string withStreamInfoRate(std::string bytes, uint32_t rate);
 std::string withStreamInfoTotal(std::string bytes, uint64_t samples);
+std::string withStreamInfoBlocks(std::string bytes, uint16_t least, uint16_t largest);
+std::string withStreamInfoBits(std::string bytes, int bits);
+
+// The FLAC frame `frame` of `bytes` with the warm-up samples of its first subframe put at the ends
+// of the sample range so that its prediction overflows it, its CRC-16 made right again; "" unless
+// that subframe is a fixed predictor's of order 2 or more (as `flac -0 --no-mid-side` codes some).
+std::string withOverflowingFrame(const std::string& bytes, const FlacFrame& frame, int bits);
 
 } // namespace host::testutil

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "fixtures.h"
 #include "hostrun.h"
@@ -35,7 +36,8 @@ Sound source(float gain = 1.0f) {
 struct Kind {
     std::string name;
     std::string bytes;
-    bool known; // its STREAMINFO gives its length and MD5 signature
+    bool known;           // its STREAMINFO gives its length and MD5 signature
+    bool byFrame = false; // its frames are told apart by their numbers, not by their first samples
 };
 
 std::string flacTool(const Sound& sound, unsigned block, const std::string& file = "") {
@@ -67,6 +69,10 @@ std::vector<Kind> kinds(const Folder& dir, const Sound& sound) {
         {"flac to a file, blocks of 1152", small, true},
         {"variable block sizes", variable, true},
         {"variable block sizes, length unknown", unsigned_, false},
+        // Legal: a fixed block size with a least block unlike the largest. libFLAC then gives
+        // each frame's own number, not its first sample.
+        {"flac to a file, blocks of 4608, its least block given as 16", testutil::withStreamInfoBlocks(large, 16, 4608),
+         true, true},
     };
 }
 
@@ -173,15 +179,18 @@ TEST(FlacInput, AFrameRepeatedOrMissingIsRefused) {
             std::string says;
             int64_t played; // frames rendered with --allow-truncated: those before the damage
         };
+        // Where the frame that follows is, which it says it is, and which was due.
+        auto unlike = [&](size_t at, const FlacFrame& says, const FlacFrame& due) {
+            const std::string byNumber = "is numbered as frame " + std::to_string(&says - frames.data()) +
+                                         ", where frame " + std::to_string(&due - frames.data()) + " was due";
+            const std::string bySample =
+                "starts at sample " + std::to_string(says.first) + ", where sample " + std::to_string(due.first) + " was due";
+            return "its FLAC frame at byte " + std::to_string(at) + " " + (k.byFrame ? byNumber : bySample) + " (a frame " +
+                   (says.first < due.first ? "repeated)" : "missing)");
+        };
         const Row rows[] = {
-            {"a frame twice", std::string(k.bytes).insert(f.end, frame),
-             "its FLAC frame at byte " + std::to_string(f.end) + " starts at sample " + std::to_string(f.first) +
-                 ", where sample " + std::to_string(next.first) + " was due (a frame repeated)",
-             next.first},
-            {"a frame left out", std::string(k.bytes).erase(f.start, frame.size()),
-             "its FLAC frame at byte " + std::to_string(f.start) + " starts at sample " + std::to_string(next.first) +
-                 ", where sample " + std::to_string(f.first) + " was due (a frame missing)",
-             f.first},
+            {"a frame twice", std::string(k.bytes).insert(f.end, frame), unlike(f.end, f, next), next.first},
+            {"a frame left out", std::string(k.bytes).erase(f.start, frame.size()), unlike(f.start, next, f), f.first},
         };
         for (const Row& r : rows) {
             const std::string path = dir / "damaged.flac", why = k.name + ", " + r.why;
@@ -211,18 +220,99 @@ TEST(FlacInput, AudioUnlikeItsSignatureIsRefused) {
     EXPECT_EQ(played.status, 0) << played.err;
 }
 
-// STREAMINFO's rate unlike its frames': played at the header's rate, the audio would be 8.8 % fast.
+// STREAMINFO unlike its frames: played at the header's rate the audio would be 8.8 % fast; blocks
+// larger than it allows, or smaller than its least before the last; a sample size unlike that of
+// frames that take theirs from it, which then decode at no size. Each named at the first frame.
 TEST(FlacInput, FramesUnlikeTheirHeaderAreRefused) {
     Folder dir;
     const std::string bytes = flacTool(source(), 4608, dir / "a.flac");
     const FlacFrame first = testutil::flacFrames(bytes)[0];
+    Sound sound17 = source();
+    const std::string bits17 = testutil::encodedFlac(sound17, 17, 4096, false);
+    const FlacFrame first17 = testutil::flacFrames(bits17)[0];
+    const std::string at = "its FLAC frame at byte " + std::to_string(first.start) + " (after sample 0) ";
+    struct Row {
+        const char* why;
+        std::string bytes;
+        std::string says;
+    };
+    const Row rows[] = {
+        {"a rate of 48000 Hz", testutil::withStreamInfoRate(bytes, 48000),
+         at + "gives a sample rate of 44100 Hz, where its header gives 48000 Hz"},
+        {"blocks of at most 1024", testutil::withStreamInfoBlocks(bytes, 1024, 1024),
+         at + "holds 4608 samples, more than the 1024 its header allows a frame"},
+        {"blocks of at least 8192", testutil::withStreamInfoBlocks(bytes, 8192, 8192),
+         at + "holds 4608 samples, fewer than the 8192 its header gives every frame but the last"},
+        {"16-bit samples, the frames' 17-bit", testutil::withStreamInfoBits(bits17, 16),
+         "its FLAC frames from byte " + std::to_string(first17.start) +
+             " (after sample 0) on do not decode as the 16-bit samples its header gives"},
+    };
+    for (const Row& r : rows) {
+        const std::string path = dir / "in.flac";
+        testutil::writeBytes(path, r.bytes);
+        const Outcome o = renderedAtBothBlocks(dir, path, r.why);
+        EXPECT_EQ(o.status, 1) << r.why;
+        EXPECT_EQ(o.err, damagedSays(path, r.says)) << r.why;
+    }
+}
+
+// A frame whose CRC holds but whose samples overflow their size (its coded data is wrong where it
+// was written, not on the way): libFLAC reports it as a CRC that fails. Named for what it is.
+TEST(FlacInput, AFrameWhoseSamplesOverflowIsNamedSo) {
+    Folder dir;
+    // A low sine, exact in 16 bits: smooth enough for fixed predictors of order 2 and more.
+    Sound sine = source();
+    for (size_t i = 0; i < sine.samples.size(); ++i)
+        sine.samples[i] = std::round(16384.0f * std::sin(float(i / 2) * 0.01f)) / 32768.0f;
+    const std::string bytes = testutil::pipedThrough({"flac", "-s", "-0", "--no-mid-side", "-c", "-"}, testutil::wav16(sine));
+    const std::vector<FlacFrame> frames = testutil::flacFrames(bytes);
+    size_t index = 3; // a frame in the middle whose first subframe can be made to overflow
+    while (index < frames.size() && testutil::withOverflowingFrame(bytes, frames[index], 16).empty()) ++index;
+    ASSERT_LT(index + 1, frames.size());
+    const FlacFrame& f = frames[index];
     const std::string path = dir / "in.flac";
-    testutil::writeBytes(path, testutil::withStreamInfoRate(bytes, 48000));
-    const Outcome o = renderedAtBothBlocks(dir, path, "STREAMINFO says 48000 Hz");
+    testutil::writeBytes(path, testutil::withOverflowingFrame(bytes, f, 16));
+    const Outcome o = renderedAtBothBlocks(dir, path, "a frame that overflows");
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, damagedSays(path, "its FLAC frame at byte " + std::to_string(first.start) +
-                                           " (after sample 0) gives a sample rate of 44100 Hz, where its header gives "
-                                           "48000 Hz"));
+    EXPECT_EQ(o.err, damagedSays(path, "its FLAC frame at byte " + std::to_string(f.start) + " (after sample " +
+                                           std::to_string(f.first) +
+                                           ") does not decode, though its CRC holds: its samples overflow the 16 bits "
+                                           "its header gives"));
+    expectRendersAs(dir, path, sine, size_t(f.first), {"--allow-truncated"}, "up to the frame that overflows");
+}
+
+// An ID3v2 tag whose size leads past the end of the file, or short of or into the "fLaC" after
+// it, is named, not taken for a file of no kind at all.
+TEST(FlacInput, AnID3TagWhoseSizeLeadsNowhereIsNamed) {
+    Folder dir;
+    const std::string flac = flacTool(source(), 4608, dir / "a.flac");
+    // "ID3", version 4.0, no flags, the size of what follows the header in 7-bit bytes.
+    auto tagged = [&](uint32_t size) {
+        const char header[10] = {'I', 'D', '3', 4, 0, 0, char(size >> 21 & 127), char(size >> 14 & 127),
+                                 char(size >> 7 & 127), char(size & 127)};
+        return std::string(header, 10) + std::string(32, '\0') + flac;
+    };
+    const std::string flacAt = ", where its FLAC stream begins at byte 42";
+    struct Row {
+        const char* why;
+        uint32_t size;
+        std::string says;
+    };
+    const Row rows[] = {
+        {"past the end", uint32_t(flac.size()) + 100,
+         "ends it at byte " + std::to_string(10 + flac.size() + 100) + flacAt},
+        {"into \"fLaC\"", 34, "ends it at byte 44" + flacAt},
+        {"short of \"fLaC\"", 20, "ends it at byte 30" + flacAt},
+    };
+    for (const Row& r : rows) {
+        const std::string path = dir / "in.flac";
+        testutil::writeBytes(path, tagged(r.size));
+        const Outcome o = passThrough(path, dir / "out.wav");
+        EXPECT_EQ(o.status, 1) << r.why;
+        EXPECT_EQ(o.err, "corvane-host: cannot read " + path + ": its ID3v2 tag gives a size that " + r.says + "\n") << r.why;
+    }
+    testutil::writeBytes(dir / "in.flac", tagged(32));
+    expectRendersAs(dir, dir / "in.flac", source(), kFrames, {}, "a tag of the right size");
 }
 
 // What follows the last frame: a frame cut short (a cut file), a frame damaged, or the frames of

@@ -1,0 +1,60 @@
+#pragma once
+// An Ogg audio stream's time told by its packets, page by page, against the granule position each
+// page carries: the stream's time at the end of the last packet that ends on the page. A hole
+// whose later pages were numbered again, or a page of another stream put in with this one's
+// serial and number, keeps the numbers and checksums whole; only the positions show it.
+//
+// The samples a packet adds: Vorbis, a quarter of its block and of the block before (the first
+// block adds none; the block sizes come from the stream's own setup header); Opus, the duration
+// its first bytes give (at 48 kHz, as its positions count); FLAC, the block size in its frame's
+// header. Header packets add none.
+//
+// A stream may start at any time (one cut from a longer stream): the first page where an audio
+// packet ends sets where, and every later page's position must be that start plus the samples of
+// its packets. The page where the last audio packet ends may give less (the end trimmed), though
+// it need not be the page flagged last (empty pages may follow it); a stream whose only audio
+// page is flagged its last starts at 0.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "tools/host/oggpages.h"
+
+namespace host::ogg {
+
+// A page whose position parts from its packets' time.
+struct Parting {
+    off_t at = 0; // bytes
+    uint32_t number = 0;
+    int64_t granule = 0, due = 0;
+    bool last = false; // flagged the stream's last
+};
+
+class StreamTime {
+public:
+    // Of an audio codec (isAudio).
+    explicit StreamTime(Codec codec);
+    ~StreamTime();
+    StreamTime(const StreamTime&) = delete;
+    StreamTime& operator=(const StreamTime&) = delete;
+
+    // Takes the stream's next page (whole, its checksum and number checked), at byte `at`: the
+    // first page whose position parts from its packets' time, once that shows (a page that gives
+    // less shows it only when audio follows it). Nothing once a packet's length cannot be told
+    // (the decoder says what is wrong with it).
+    std::optional<Parting> take(const uint8_t* page, size_t size, off_t at);
+
+private:
+    struct Packets;
+    std::unique_ptr<Packets> packets_;
+    bool lost_ = false;    // a packet's length could not be told: the time is unknown from there
+    bool started_ = false; // an audio packet ended: `start_` is set
+    int64_t start_ = 0, samples_ = 0;
+    std::optional<Parting> short_; // a page that gives less than its packets' time, until audio follows
+};
+
+} // namespace host::ogg
