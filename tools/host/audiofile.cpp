@@ -298,9 +298,9 @@ bool AudioFileReader::openOgg(std::string& error) {
                     : codec == ogg::Codec::opus ? Part::Kind::opus
                                                 : Part::Kind::oggFlac;
         part.serial = link.serials[played];
-        // A stream whose last page gives no position (an empty page after its last audio) has
-        // no length but what its decoder plays: untrimmed, its positions' end not being its last.
-        part.ended = link.ended && link.endTimed[played];
+        // A stream whose last page gives no position (an empty page after its last audio), or whose
+        // first puts its start before 0, has no length but what its decoder plays.
+        part.ended = link.ended && link.lengthTold[played];
         off_t end = link.end;
         if (hasDamage && damage.at < end) {
             end = damage.at;

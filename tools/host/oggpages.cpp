@@ -62,9 +62,10 @@ struct Stream {
     uint32_t serial;
     uint32_t next; // the page number due
     bool ended;
-    int64_t granule = 0;             // the latest granule position
+    int64_t granule = 0;             // the latest granule position, once `timed`
+    bool timed = false;              // a position came that counts the stream's time
     uint32_t skippedFrom = 0, skippedTo = 0; // the first page numbers it skipped, [from, to)
-    bool endTimed = false;           // its last page gives a granule position
+    bool lengthTold = false;         // its positions count what its decoder plays
     std::unique_ptr<StreamTime> time{}; // of an audio stream, until damage is found in it
 };
 
@@ -94,7 +95,7 @@ void close(Layout& layout, const std::vector<Stream>& streams) {
     Link& link = layout.links.back();
     const auto open = std::find_if(streams.begin(), streams.end(), [](const Stream& s) { return !s.ended; });
     link.ended = open == streams.end();
-    for (const Stream& s : streams) link.endTimed.push_back(s.endTimed);
+    for (const Stream& s : streams) link.lengthTold.push_back(s.lengthTold);
     link.unendedKnown = !link.ended;
     if (!link.ended) link.unended = open->serial;
 }
@@ -226,18 +227,20 @@ Layout layoutOf(int fd) {
             if (!forward) foundLate(layout, *stream, number);
             damaged({forward ? Damage::missing : Damage::disorder, at, serial, stream->next, number});
         }
-        if (granule != kNoGranule) {
-            if (granule < stream->granule)
+        std::optional<Parting> part;
+        if (stream->time) part = stream->time->take(page.data(), page.size(), at);
+        if (granule != kNoGranule && (!stream->time || stream->time->timed())) {
+            if (stream->timed && granule < stream->granule)
                 damaged({Damage::backwards, at, serial, 0, number, granule, stream->granule});
             stream->granule = granule;
+            stream->timed = true;
         }
-        if (stream->time)
-            if (const std::optional<Parting> part = stream->time->take(page.data(), page.size(), at))
-                damaged({Damage::packetTime, part->at, serial, 0, part->number, part->granule, part->due, part->last});
+        if (part)
+            damaged({Damage::packetTime, part->at, serial, 0, part->number, part->granule, part->due, part->last});
         stream->next = number + 1;
         if ((flags & kLastPage) != 0) {
             stream->ended = true;
-            stream->endTimed = granule != kNoGranule;
+            stream->lengthTold = granule != kNoGranule && !(stream->time && stream->time->startsBeforeZero());
         }
     }
     close(layout, streams);

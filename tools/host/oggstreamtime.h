@@ -48,6 +48,13 @@ public:
     // (the decoder says what is wrong with it).
     std::optional<Parting> take(const uint8_t* page, size_t size, off_t at);
 
+    // Whether the first position puts the stream's start before 0 (as a stream cut from a longer
+    // one may be left): decoders play the audio before 0 as well, past the length its positions count.
+    bool startsBeforeZero() const { return started_ && start_ < 0; }
+    // Whether the pages' positions are the stream's time yet: once an audio packet has ended
+    // (header pages carry 0, which a start before 0 goes back from), or once the time is lost.
+    bool timed() const { return started_ || lost_; }
+
 private:
     struct Packets;
     std::unique_ptr<Packets> packets_;

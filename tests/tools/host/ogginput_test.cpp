@@ -1,5 +1,6 @@
 // Ogg files as oggenc, opusenc, flac and ffmpeg write them: laid out as those tools may lay them
-// out (the last-page flag on an empty page of its own, Opus coded in several streams), each
+// out (the last-page flag on an empty page of its own, Opus coded in several streams, a Vorbis
+// stream cut so that it starts before 0), each
 // rendered as its own decoder plays it; and damage that only the pages' granule positions show (a
 // hole whose later pages were numbered again, a page of another file put in, a last position far
 // past the audio), refused where it is. Every fixture is made here by the tools themselves.
@@ -103,6 +104,11 @@ TEST(OggInput, LayoutsOtherToolsWriteRenderAsTheirDecodersPlayThem) {
     // Where the end trimmed is told on the page before the flagged one, decoders play it untrimmed.
     for (size_t i = 0; i < 3; ++i)
         rows.push_back({rows[i].why + ", the last-page flag on an empty page", joined(withEmptyLastPage(oggPages(rows[i].bytes)))});
+    // Cut without coding again, the first page's position puts the start before 0: decoders play
+    // from there, past the length the positions count.
+    rows.push_back({"oggenc, cut by ffmpeg (-ss 1.3 -c copy)",
+                    testutil::pipedThrough({"ffmpeg", "-v", "error", "-ss", "1.3", "-f", "ogg", "-i", "-", "-c", "copy", "-f", "ogg", "-"},
+                                           rows[0].bytes)});
     for (const Row& r : rows) {
         testutil::writeBytes(dir / "in.ogg", r.bytes);
         expectRendersAsItsDecoder(dir, dir / "in.ogg", r.why);
