@@ -15,7 +15,12 @@
 //          padded to a multiple of 8. The sample data is the chunk whose identifier is "data"'s.
 //   CAF    "caff", version u16, flags u16, then chunks: type[4], size i64 big-endian of the body,
 //          no padding. The sample data is "data": an edit count u32, then the samples to the end
-//          of the chunk; a size of -1 says the data runs to the end of the file.
+//          of the chunk; a size of -1 says the data runs to the end of the file. "desc" comes
+//          first: the rate f64, the format's four letters, its flags u32, ... For ALAC ("alac")
+//          the flags give the source's sample size (1: 16 bits, 2: 20, 3: 24, 4: 32) and so does
+//          the cookie in "kuki", an ALAC configuration (frame length u32, version u8, sample size
+//          u8, ...) alone or inside an "alac" atom after a "frma" atom (atoms: size u32, type[4];
+//          "alac" has a u32 of version and flags before the configuration).
 //
 // Chunks are walked until the sample data's chunk; nothing past its header is read.
 //
@@ -35,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -256,16 +262,50 @@ std::optional<DataExtent> wave64Extent(std::FILE* f, uint64_t size) {
                          data->body - 8, 8, false, 24);
 }
 
+// The ALAC flags of the sample size in a cookie's configuration; 0 for a size without one.
+uint32_t alacFlagsOf(const uint8_t* cookie, size_t size) {
+    constexpr size_t kWrapped = 24, kSizeAt = 5; // "frma" (12 bytes), the "alac" atom's header (12)
+    const size_t at = size >= kWrapped + kSizeAt + 1 && std::memcmp(cookie + 4, "frma", 4) == 0 ? kWrapped : 0;
+    if (size < at + kSizeAt + 1) return 0;
+    switch (cookie[at + kSizeAt]) {
+    case 16:
+        return 1;
+    case 20:
+        return 2;
+    case 24:
+        return 3;
+    case 32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 std::optional<DataExtent> cafExtent(std::FILE* f, uint64_t size) {
     const ChunkLayout layout{.first = 8, .headerBytes = 12, .sizeBytes = 8, .bigEndian = true};
-    const std::optional<Chunk> data = findChunk(f, size, layout, [](const uint8_t* id, const Chunk&) {
+    uint64_t flagsAt = 0;
+    uint32_t flags = 0;
+    const std::optional<Chunk> data = findChunk(f, size, layout, [&](const uint8_t* id, const Chunk& c) {
+        uint8_t desc[16], cookie[48];
+        if (std::memcmp(id, "desc", 4) == 0 && c.bodySize >= sizeof desc && readAt(f, c.body, desc, sizeof desc) &&
+            std::memcmp(desc + 8, "alac", 4) == 0 && readUnsigned(desc + 12, 4, true) == 0)
+            flagsAt = c.body + 12;
+        const size_t cookieSize = size_t(std::min<uint64_t>(c.bodySize, sizeof cookie));
+        if (std::memcmp(id, "kuki", 4) == 0 && readAt(f, c.body, cookie, cookieSize))
+            flags = alacFlagsOf(cookie, cookieSize);
         return std::memcmp(id, "data", 4) == 0 ? Walk::found : Walk::on;
     });
     if (!data) return std::nullopt;
     const uint64_t sizeAt = data->body - 8;
-    if (data->bodySize == kUnknownSize64) return withSizeField(unknownFrom(data->body + 4, size), sizeAt, 8, true, 4);
-    if (data->bodySize < 4) return std::nullopt;
-    return withSizeField(extentFrom(data->body + 4, data->bodySize - 4, size), sizeAt, 8, true, 4);
+    DataExtent e;
+    if (data->bodySize == kUnknownSize64) e = withSizeField(unknownFrom(data->body + 4, size), sizeAt, 8, true, 4);
+    else if (data->bodySize < 4) return std::nullopt;
+    else e = withSizeField(extentFrom(data->body + 4, data->bodySize - 4, size), sizeAt, 8, true, 4);
+    if (flagsAt != 0 && flags != 0) {
+        e.alacFlagsAt = flagsAt;
+        e.alacFlags = flags;
+    }
+    return e;
 }
 
 // What the file begins as; `family` gets a WAVE's or AIFF's.

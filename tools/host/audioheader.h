@@ -23,10 +23,16 @@ struct DataExtent {
     uint64_t sizeCounts = 0;
     // Why the sizes cannot be read as sizes at all, or "".
     std::string fault;
+    // A CAF of ALAC whose description leaves the source's sample size to the codec's cookie
+    // (ffmpeg's; libsndfile reads it from the description's flags alone): where those flags are,
+    // and what they say of the size the cookie gives. 0 where nothing is left out.
+    uint64_t alacFlagsAt = 0;
+    uint32_t alacFlags = 0;
 };
 
-// The extent of the sample data of a RIFF/RIFX/RF64 WAVE, AIFF/AIFF-C, Wave64 or CAF file; none for
-// another container, a header that does not say or a file that cannot be read.
+// The extent of the sample data of a RIFF/RIFX/RF64 WAVE, AIFF/AIFF-C, Wave64 or CAF file (and a
+// CAF's ALAC flags); none for another container, a header that does not say or a file that cannot
+// be read.
 std::optional<DataExtent> sampleDataExtent(const std::string& path);
 
 // The kind of chunked header the file begins with ("WAV", "RF64", "AIFF", "Wave64", "CAF"), or "".

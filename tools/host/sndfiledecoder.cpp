@@ -62,6 +62,7 @@ bool SndfileDecoder::open(const FileRange& bytes, const std::optional<DataExtent
         if (extent->sizeBytes == 8 || size <= 0xFFFFFFFFu)
             bytes_.patch(int64_t(extent->sizeAt) - bytes_.begin, size, size_t(extent->sizeBytes), extent->bigEndian);
     }
+    if (extent && extent->alacFlagsAt != 0) bytes_.patch(int64_t(extent->alacFlagsAt) - bytes_.begin, extent->alacFlags, 4, true);
     static SF_VIRTUAL_IO io = virtualIo();
     SF_INFO info{};
     file_ = sf_open_virtual(&io, SFM_READ, &info, &bytes_);

@@ -6,7 +6,8 @@
 // sample data's extent is read from the header by hand (audioheader.h): what it promises against
 // what the file holds. A size that is a writer's placeholder for "unknown" (a stream written to a
 // pipe) reads as the size the file holds, so that libsndfile reads the data to the end of the file
-// (it takes some placeholders at their word, and finds no audio).
+// (it takes some placeholders at their word, and finds no audio). A CAF of ALAC whose description
+// leaves the sample size to the codec's cookie reads with the size in the description as well.
 
 #include <optional>
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <thread>
 
+#include "fixtures.h"
 #include "hostrun.h"
 
 namespace host {
@@ -46,6 +47,26 @@ TEST(InputFiles, TheKindsUsersHaveAreRead) {
         Sound out;
         ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
         expectSameSound(out, in, 3000, 0.0f, c.name);
+    }
+}
+
+// ffmpeg's CAF of ALAC gives the source's sample size in the codec's cookie alone, not in the
+// description's flags as libsndfile reads it: read all the same, sample for sample.
+TEST(InputFiles, AlacInCafAsFfmpegWritesItIsRead) {
+    Folder dir;
+    for (int format : {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24}) {
+        const std::string why = format == SF_FORMAT_PCM_16 ? "16-bit" : "24-bit";
+        ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(2, 30000, 44100), SF_FORMAT_WAV | format));
+        Sound in;
+        ASSERT_TRUE(testutil::readSound(dir / "in.wav", in));
+        unlink((dir / "in.caf").c_str());
+        testutil::pipedThrough({"ffmpeg", "-v", "error", "-f", "wav", "-i", "-", "-c:a", "alac", dir / "in.caf"},
+                               testutil::readBytes(dir / "in.wav"));
+        const Outcome r = passThrough(dir / "in.caf", dir / "out.wav");
+        ASSERT_EQ(r.status, 0) << why << ": " << r.err;
+        Sound out;
+        ASSERT_TRUE(testutil::readSound(dir / "out.wav", out));
+        expectSameSound(out, in, in.frames(), 0.0f, why);
     }
 }
 
