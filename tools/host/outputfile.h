@@ -118,7 +118,8 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
 // for another run's lock on the first target ("wait", index 0). Null removes it.
 void setCommitStepHook(void (*hook)(const char* step, size_t index));
 
-// A file named on the command line, with the option that named it ("--in", "--state-out").
+// A file the run reads or writes, with the option that named it ("--in", "--state-out"), or what
+// it is when no option did ("the plug-in").
 struct NamedPath {
     std::string option;
     std::string path;

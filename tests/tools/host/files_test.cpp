@@ -30,18 +30,46 @@ using testutil::sortedNamesIn;
 
 std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 
+// Each file in `folder` and those in its folders, with what a write or a replacement changes: its
+// inode, size and time of change.
+std::vector<std::string> filesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const std::string& name : sortedNamesIn(folder)) {
+        struct stat st {};
+        lstat((folder + "/" + name).c_str(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            for (const std::string& inside : filesUnder(folder + "/" + name)) files.push_back(name + "/" + inside);
+            continue;
+        }
+        files.push_back(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                        std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
+    }
+    return files;
+}
+
+// Every file a command reads is an input: --in, --state-in, a snapshot's --script, and the plug-in
+// library (the one --plugin names, through a link or another name too; the one the loader finds
+// for a name without a folder; the one installed beside the program). No output may replace one,
+// and nothing in the folder changes.
 TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
     Folder dir;
-    const std::string in = dir / "in.wav";
+    const std::string in = dir / "in.wav", plugin = dir / "Plug.so", script = dir / "s.uiscript";
     ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 2000), kPcm16));
-    const std::string source = testutil::readBytes(in);
     ASSERT_EQ(symlink(in.c_str(), (dir / "link.wav").c_str()), 0);
     ASSERT_EQ(link(in.c_str(), (dir / "hard.wav").c_str()), 0);
     testutil::writeBytes(dir / "state.plist", "<plist/>");
+    testutil::writeBytes(plugin, testutil::readBytes(TEST_PLUGIN_PATH));
+    ASSERT_EQ(symlink("Plug.so", (dir / "PlugLink.so").c_str()), 0);
+    ASSERT_EQ(link(plugin.c_str(), (dir / "PlugHard.so").c_str()), 0);
+    testutil::writeBytes(script, "snapshot " + (dir / "PlugHard.so") + "\n");
+    const std::string installed = testutil::installCopy(dir / "installed"), folder = dir / ".";
+    const std::string withPlugin = " is the same file as --plugin " + plugin + ": write the output to another file";
     struct Case {
         std::vector<std::string> arguments;
         std::string says;
+        testutil::RunOptions options = {};
     };
+    const testutil::RunOptions ownPlugin{.testPlugin = false};
     const Case cases[] = {
         {{"render", "--in", in, "--out", in}, "--out " + in + " is the same file as --in"},
         {{"render", "--in", in, "--out", dir / "./in.wav"}, "is the same file as --in"},
@@ -53,14 +81,39 @@ TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
          "is the same file as --state-in"},
         {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", dir / "new.wav"},
          "is the same file as --out"},
+        {{"render", "--plugin", plugin, "--in", in, "--out", dir / "new.wav", "--state-out", plugin},
+         "--state-out " + plugin + withPlugin, ownPlugin},
+        {{"render", "--plugin", plugin, "--in", in, "--out", plugin}, "--out " + plugin + withPlugin, ownPlugin},
+        {{"render", "--plugin", dir / "PlugLink.so", "--in", in, "--out", dir / "new.wav", "--state-out",
+          dir / "PlugHard.so"},
+         "--state-out " + (dir / "PlugHard.so") + " is the same file as --plugin " + (dir / "PlugLink.so"),
+         ownPlugin},
+        {{"demo", "--plugin", plugin, "--out", dir / "new.wav", "--state-out", dir / "PlugLink.so"},
+         "--state-out " + (dir / "PlugLink.so") + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", plugin}, "--out " + plugin + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", dir / "p.png", "--gesture-log", dir / "PlugHard.so"},
+         "--gesture-log " + (dir / "PlugHard.so") + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", dir / "p.png", "--script", script},
+         script + ":1: snapshot " + (dir / "PlugHard.so") + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", script, "--script", script},
+         "--out " + script + " is the same file as --script " + script, ownPlugin},
+        // Found where the loader looks, not in the working folder.
+        {{"render", "--plugin", "Plug.so", "--in", in, "--out", dir / "new.wav", "--state-out", plugin},
+         "--state-out " + plugin + " is the same file as --plugin " + folder + "/Plug.so",
+         {.testPlugin = false, .libraryPath = folder.c_str()}},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", dir / "installed/lib/Corvane.so"},
+         "--state-out " + (dir / "installed/lib/Corvane.so") + " is the same file as the plug-in " +
+             (dir / "installed/bin/../lib/Corvane.so") + ": write the output to another file",
+         {.testPlugin = false, .program = installed.c_str()}},
     };
+    const std::vector<std::string> before = filesUnder(folder);
     for (const Case& c : cases) {
-        Outcome r = run(c.arguments);
+        Outcome r = run(c.arguments, c.options);
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(testutil::readBytes(in), source) << c.says;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(filesUnder(folder), before) << c.says;
     }
-    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"hard.wav", "in.wav", "link.wav", "state.plist"}));
 }
 
 // A disk that fills up while the output is written (a file-size limit stands in for it).
