@@ -24,10 +24,11 @@
 // with another's.
 //
 // `checkPaths` runs before any work: no output may name an input or another output (the same
-// file, also through links), and every output must be a file this user could write in place:
-// not a folder or another kind of file, not read-only, not another user's (replacing it would
-// make it ours), in a folder that exists and that we may write. Inputs are read only from
-// regular files (`checkInput`).
+// file by its device and inode, also through links; a file not there yet by its folder's device
+// and inode and its name, also through a bind mount), and every output must be a file this user
+// could write in place: not a folder or another kind of file, not read-only, not another user's
+// (replacing it would make it ours), in a folder that exists and that we may write. Inputs are
+// read only from regular files (`checkInput`).
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,15 +1,21 @@
 // The files corvane-host writes: never the input, never replaced by a partial write, checked
 // before any work, and no temporary file left behind.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <functional>
 #include <thread>
 
 #include "hostrun.h"
@@ -114,6 +120,132 @@ TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(filesUnder(folder), before) << c.says;
     }
+}
+
+// ---- Paths to one folder that read differently -------------------------------------------------
+
+// Folders in `dir`, one in the other, until the whole path passes the system's limit: the deepest,
+// open, and the name of each in `name`. A path relative to it still names its files.
+int openFolderPastThePathLimit(const Folder& dir, std::string& name) {
+    name = std::string(200, 'd');
+    int folder = open((dir / ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t length = (dir / "").size(); length <= PATH_MAX; length += name.size() + 1) {
+        EXPECT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+        const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = inner;
+    }
+    return folder;
+}
+
+// The names in the open folder `folder`, sorted.
+std::vector<std::string> namesAt(int folder) {
+    std::vector<std::string> names;
+    if (DIR* d = fdopendir(dup(folder))) {
+        rewinddir(d); // the copy shares its place with `folder`, where a listing before left it
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Shows `folder` at `mountPoint` too, by a bind mount in a mount namespace of this process's own:
+// nothing outside sees it, and it goes with the process. A user who is not root gets a user
+// namespace of their own for it, as the same user. False when the system allows neither.
+bool bindInOwnNamespace(const std::string& folder, const std::string& mountPoint) {
+    const std::string user = std::to_string(geteuid()), group = std::to_string(getegid());
+    auto put = [](const char* file, const std::string& text) {
+        const int fd = open(file, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+        if (fd >= 0) close(fd);
+        return written;
+    };
+    if (unshare(CLONE_NEWNS) != 0 &&
+        (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny") ||
+         !put("/proc/self/uid_map", user + " " + user + " 1") || !put("/proc/self/gid_map", group + " " + group + " 1")))
+        return false;
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// A run whose folder could not be mounted ends with this status.
+constexpr int kCannotMount = 77;
+
+// Two outputs naming one file that is not there yet, through two paths to its folder that read
+// differently: the folder is known by its device and inode, not by how its path reads (the
+// system's resolution of a path past its limit fails, and a bind mount resolves to itself).
+TEST(OutputFiles, OneNewFileNamedThroughTwoPathsToItsFolderIsRefused) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 1000), kPcm16));
+    for (const char* sub : {"A", "M"}) ASSERT_EQ(mkdir((dir / sub).c_str(), 0755), 0);
+    ASSERT_EQ(symlink("A", (dir / "L").c_str()), 0);
+    std::string deepName;
+    const int deep = openFolderPastThePathLimit(dir, deepName);
+    const int a = open((dir / "A").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string bound = dir / "A", mountPoint = dir / "M";
+    struct Row {
+        const char* why;
+        std::string out, stateOut;
+        int folder; // where the file would be
+        std::function<void()> prepare;
+    };
+    const Row rows[] = {
+        {"a link to the folder", dir / "A/new.wav", dir / "L/new.wav", a, [] {}},
+        {"a folder past the path limit, named from inside and from its parent", "new.wav",
+         "../" + deepName + "/new.wav", deep, [deep] {
+             if (fchdir(deep) != 0) _exit(125);
+         }},
+        // Last: where the system lets the test mount nothing, it is skipped.
+        {"a bind mount of the folder", dir / "A/new.wav", dir / "M/new.wav", a, [&] {
+             if (!bindInOwnNamespace(bound, mountPoint)) _exit(kCannotMount);
+         }},
+    };
+    for (const Row& r : rows) {
+        const Outcome o = testutil::runForked(
+            {"render", "--in", dir / "in.wav", "--out", r.out, "--state-out", r.stateOut, "--tail", "0", "--quiet"},
+            r.prepare);
+        if (o.status == kCannotMount) {
+            close(deep);
+            close(a);
+            GTEST_SKIP() << r.why << ": this system lets the test mount no folder, even in a namespace of its own";
+        }
+        EXPECT_EQ(o.status, 1) << r.why;
+        EXPECT_EQ(o.err, "corvane-host: --state-out " + r.stateOut + " is the same file as --out " + r.out + "\n")
+            << r.why;
+        EXPECT_EQ(namesAt(r.folder), std::vector<std::string>{}) << r.why << ": nothing written";
+    }
+    close(deep);
+    close(a);
+}
+
+// Outputs named from inside a folder whose whole path passes the system's limit go to that folder,
+// not to the root folder (where they went while the folder was found by resolving its whole path,
+// which fails there and was taken as empty).
+TEST(OutputFiles, OutputsInAFolderPastThePathLimitAreWrittenThere) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 1000), kPcm16));
+    std::string deepName;
+    const int deep = openFolderPastThePathLimit(dir, deepName);
+    // Named after the test's folder (its name is drawn at random), so that no file in the root
+    // folder has their names.
+    std::string unique = dir / "";
+    unique.pop_back();
+    unique.erase(0, unique.rfind('/') + 1);
+    const std::string audio = unique + ".wav", state = unique + ".plist";
+    const Outcome o = testutil::runForked(
+        {"render", "--in", dir / "in.wav", "--out", audio, "--state-out", state, "--tail", "0", "--quiet"},
+        [deep] {
+            if (fchdir(deep) != 0) _exit(125);
+        });
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> expected{audio, state};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesAt(deep), expected);
+    for (const std::string& strayed : {audio, state})
+        EXPECT_NE(unlink(("/" + strayed).c_str()), 0) << strayed << " was written in the root folder";
+    close(deep);
 }
 
 // A disk that fills up while the output is written (a file-size limit stands in for it).
