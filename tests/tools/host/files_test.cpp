@@ -248,23 +248,34 @@ TEST(OutputFiles, OutputsInAFolderPastThePathLimitAreWrittenThere) {
     close(deep);
 }
 
-// A disk that fills up while the output is written (a file-size limit stands in for it).
+// A disk that fills up while the output is written (a file-size limit stands in for it): the
+// failure is said in the host's words with the system's reason, whatever libsndfile or its
+// encoder would say, and the old output stays as it was.
 TEST(OutputFiles, AFullDiskLeavesTheOldOutputAsItWas) {
     Folder dir;
-    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    const std::string in = dir / "in.wav";
     ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 48000), kPcm16)); // 192 kB of input
-    testutil::writeBytes(out, kPrecious);
-    // The output takes 8 bytes a frame for the second of input and two of tail: 1152000 and a header.
-    for (long limit : {0L, 4096L, 150000L, 1100000L}) {
-        Outcome r = run({"render", "--in", in, "--out", out, "--state-out", dir / "state.plist"},
-                        {.fileSizeLimit = limit});
-        EXPECT_EQ(r.status, 1) << limit;
-        EXPECT_EQ(r.err.rfind("corvane-host: cannot write " + out, 0), 0u) << limit << ": " << r.err;
-        EXPECT_EQ(testutil::readBytes(out), kPrecious) << limit;
-        EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", "out.wav"})) << limit;
+    struct Row {
+        const char* out;
+        long limit;
+    };
+    // A .wav takes 8 bytes a frame for the second of input and two of tail: 1152000 and a header.
+    const Row rows[] = {
+        {"out.wav", 0}, {"out.wav", 4096}, {"out.wav", 150000}, {"out.wav", 1100000}, {"out.flac", 0}, {"out.flac", 4096},
+    };
+    for (const Row& r : rows) {
+        const std::string out = dir / r.out, why = std::string(r.out) + " within " + std::to_string(r.limit) + " bytes";
+        testutil::writeBytes(out, kPrecious);
+        Outcome o = run({"render", "--in", in, "--out", out, "--state-out", dir / "state.plist"},
+                        {.fileSizeLimit = r.limit});
+        EXPECT_EQ(o.status, 1) << why;
+        EXPECT_EQ(o.err, "corvane-host: cannot write " + out + ": the disk refused the data (File too large)\n") << why;
+        EXPECT_EQ(testutil::readBytes(out), kPrecious) << why;
+        EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", r.out})) << why;
+        unlink(out.c_str());
     }
-    Outcome r = run({"render", "--in", in, "--out", out}, {.fileSizeLimit = 1200000});
-    EXPECT_EQ(r.status, 0) << r.err << "\nwith room enough";
+    Outcome o = run({"render", "--in", in, "--out", dir / "out.wav"}, {.fileSizeLimit = 1200000});
+    EXPECT_EQ(o.status, 0) << o.err << "\nwith room enough";
 }
 
 TEST(OutputFiles, EveryOutputIsCheckedBeforeRendering) {
