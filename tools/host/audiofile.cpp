@@ -475,6 +475,19 @@ std::string writtenExtensions() {
 
 // ---- Writing ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Why libsndfile could not write `shown`, in the words of the other outputs' failures: a write
+// the system refused is the disk's refusal with the system's reason (libsndfile would say "System
+// error : ...", and its encoders words of their own), anything else libsndfile's words. `reason`
+// is errno after the call, cleared before it.
+std::string writeFailure(const std::string& shown, int reason, SNDFILE* file) {
+    if (reason == 0) return "cannot write " + shown + ": " + sf_strerror(file);
+    return "cannot write " + shown + ": the disk refused the data (" + std::strerror(reason) + ")";
+}
+
+} // namespace
+
 AudioFileWriter::~AudioFileWriter() {
     if (file_) sf_close(file_);
 }
@@ -500,9 +513,10 @@ bool AudioFileWriter::open(OutputFile& file, const Container& container, int cha
                 " channels at " + std::to_string(sampleRate) + " Hz";
         return false;
     }
+    errno = 0;
     file_ = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
     if (file_ == nullptr) {
-        error = "cannot write " + shownPath(file.path()) + ": " + sf_strerror(nullptr);
+        error = writeFailure(shownPath(file.path()), errno, nullptr);
         return false;
     }
     // The PEAK chunk carries the time it was written: without it, the same render gives the same
@@ -513,10 +527,11 @@ bool AudioFileWriter::open(OutputFile& file, const Container& container, int cha
 }
 
 bool AudioFileWriter::write(const float* interleaved, size_t frames, std::string& error) {
+    errno = 0;
     sf_count_t done = sf_writef_float(file_, interleaved, sf_count_t(frames));
     written_ += done;
     if (done != sf_count_t(frames)) {
-        error = "cannot write " + shownPath(output_->path()) + ": " + sf_strerror(file_);
+        error = writeFailure(shownPath(output_->path()), errno, file_);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "tools/host/commands.h"
 
+#include <dlfcn.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 
@@ -69,6 +70,7 @@ std::string defaultPlugin() {
 // An open instance of the library the options name, with the library's entry points.
 struct Plugin {
     PluginEntryPoints entryPoints;
+    std::string file; // the library as the loader found it ("" if it does not say)
     std::unique_ptr<AudioUnitInstance> unit;
 };
 
@@ -77,9 +79,25 @@ Plugin openPlugin(const cli::Invocation& o) {
     std::string error;
     const std::string path = o.has("--plugin") ? o.text("--plugin") : defaultPlugin();
     check(loadPluginLibrary(path.c_str(), p.entryPoints, error), error);
+    // A name without a folder is looked for where the loader looks, not in the working folder.
+    Dl_info loaded{};
+    if (dladdr(reinterpret_cast<void*>(p.entryPoints.factory), &loaded) != 0 && loaded.dli_fname != nullptr)
+        p.file = loaded.dli_fname;
     EntryPath entry = o.text("--entry") == "cm" ? EntryPath::componentManager : EntryPath::audioComponent;
     p.unit = std::make_unique<AudioUnitInstance>(p.entryPoints, entry);
     return p;
+}
+
+// The options that name a file a command reads.
+constexpr const char* kInputOptions[] = {"--in", "--state-in", "--script"};
+
+// Every file the command reads, the plug-in among them: no output may replace one.
+std::vector<NamedPath> inputsOf(const cli::Invocation& o, const Plugin& plugin) {
+    std::vector<NamedPath> inputs;
+    for (const char* option : kInputOptions)
+        if (o.has(option)) inputs.push_back({option, o.text(option)});
+    if (!plugin.file.empty()) inputs.push_back({o.has("--plugin") ? "--plugin" : "the plug-in", plugin.file});
+    return inputs;
 }
 
 // The channel counts the plug-in takes in and out alike.
@@ -139,10 +157,9 @@ std::string demoPreset(AudioUnitInstance& unit) {
     return names.size() > 1 ? names[1] : names.empty() ? "" : names[0];
 }
 
-// What to render: the source, the files it comes from, where it goes.
+// What to render: the source, where it goes.
 struct Job {
     FrameSource& source;
-    std::vector<NamedPath> inputs;
     std::string out;
     bool demo;
     std::string note = ""; // a line the report gives about the input
@@ -152,18 +169,17 @@ struct Job {
 int renderInto(const cli::Invocation& o, Job job) {
     FrameSource& source = job.source;
     const std::string& out = job.out;
-    std::vector<NamedPath>& inputs = job.inputs;
     std::string error;
+    // Loaded first: the file the loader took is one no output may replace.
+    Plugin plugin = openPlugin(o);
     std::vector<NamedPath> outputs{{"--out", out}};
-    if (o.has("--state-in")) inputs.push_back({"--state-in", o.text("--state-in")});
     if (o.has("--state-out")) outputs.push_back({"--state-out", o.text("--state-out")});
-    error = checkPaths(inputs, outputs);
+    error = checkPaths(inputsOf(o, plugin), outputs);
     check(error.empty(), error);
     const Container* container = containerFor(out);
     check(container != nullptr, "cannot write " + out + ": its extension names no type corvane-host writes (" +
                                     writtenExtensions() + ")");
 
-    Plugin plugin = openPlugin(o);
     AudioUnitInstance& unit = *plugin.unit;
     const int block = int(o.whole("--block", 512));
     if (!prepare(unit, source.channels(), source.sampleRate(), block, error))
@@ -217,13 +233,13 @@ int render(const cli::Invocation& o) {
     AudioFileReader reader;
     std::string error;
     check(reader.open(o.text("--in"), o.has("--allow-truncated"), error), error);
-    return renderInto(o, {reader, {{"--in", o.text("--in")}}, o.text("--out"), false, reader.note()});
+    return renderInto(o, {reader, o.text("--out"), false, reader.note()});
 }
 
 int demo(const cli::Invocation& o) {
     const Audio vowel = makeSungVowel();
     MemorySource source(vowel);
-    return renderInto(o, {source, {}, o.has("--out") ? o.text("--out") : kDemoOut, true});
+    return renderInto(o, {source, o.has("--out") ? o.text("--out") : kDemoOut, true});
 }
 
 int presets(const cli::Invocation& o) {
@@ -251,6 +267,7 @@ int snapshot(const cli::Invocation& o) {
     settings.script = o.text("--script");
     settings.gestureLog = o.text("--gesture-log");
     Plugin plugin = openPlugin(o);
+    settings.inputs = inputsOf(o, plugin);
     std::string error;
     check(runSnapshot(*plugin.unit, settings, error), error);
     return cli::kDone;

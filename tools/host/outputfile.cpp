@@ -44,12 +44,38 @@ std::string realPath(const std::string& path) {
 }
 
 // What names a file whatever the path: its device and inode when it exists (links and hard
-// links give the same key), else the resolved folder and the name.
-std::string identity(const std::string& path) {
+// links give the same), else its folder's and its name, so that a folder reached another way
+// (a link, a bind mount, a path past the system's limit) is the same folder. None when not even
+// the folder exists.
+struct Identity {
+    dev_t device;
+    ino_t inode;
+    std::string name; // "" for a file that exists
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identity(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-    std::string folder = realPath(folderOf(path));
-    return (folder.empty() ? folderOf(path) : folder) + "/" + baseOf(path);
+    if (stat(path.c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino, ""};
+    if (stat(folderOf(path).c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino, baseOf(path)};
+    return std::nullopt;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const std::optional<Identity> first = identity(a);
+    return first && first == identity(b);
+}
+
+// The folder and the name of the file that `path` names: a link is followed to its file (false
+// with errno when it cannot be), any other path taken as it is, so that a folder whose whole path
+// passes the system's limit is the one written.
+bool targetOf(const std::string& path, std::string& folder, std::string& name) {
+    struct stat st {};
+    std::string target = path;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && (target = realPath(path)).empty()) return false;
+    folder = folderOf(target);
+    name = baseOf(target);
+    return true;
 }
 
 // Why this user could not write the existing file `st` at `path` in place, or "". The file is
@@ -85,7 +111,8 @@ std::string writableTarget(const NamedPath& out) {
         if (stat(path.c_str(), &st) != 0) return "cannot write " + shown + ": it is a link to nothing";
         if (const char* why = notARegularFile(st)) return "cannot write " + shown + ": " + why;
         if (std::string why = notOurs(path, st); !why.empty()) return "cannot write " + shown + ": " + why;
-        folder = folderOf(realPath(path));
+        std::string name;
+        if (!targetOf(path, folder, name)) return "cannot write " + shown + ": " + std::strerror(errno);
     } else if (errno == ENAMETOOLONG) {
         return "cannot write " + shown + ": " + std::strerror(errno);
     } else {
@@ -123,16 +150,9 @@ bool OutputFile::create(std::string& error) {
     error = writableTarget({"the output", path_});
     if (!error.empty()) return false;
     struct stat st {};
-    std::string target;
-    if (stat(path_.c_str(), &st) == 0) {
-        target = realPath(path_);
-        mode_ = unsigned(st.st_mode) & 07777u;
-    } else {
-        target = realPath(folderOf(path_)) + "/" + baseOf(path_);
-        mode_ = defaultMode();
-    }
-    targetName_ = baseOf(target);
-    folder_ = open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    mode_ = stat(path_.c_str(), &st) == 0 ? unsigned(st.st_mode) & 07777u : defaultMode();
+    std::string folder;
+    folder_ = targetOf(path_, folder, targetName_) ? open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
     fd_ = folder_ >= 0 ? createTemporaryFile(folder_, targetName_, temporary_, slot_) : -1;
     if (fd_ < 0) {
         error = failure("cannot create a file in its folder", errno);
@@ -395,13 +415,12 @@ std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<N
         const NamedPath& out = outputs[i];
         std::string why = writableTarget(out);
         if (!why.empty()) return why;
-        const std::string key = identity(out.path);
         for (const NamedPath& in : inputs)
-            if (identity(in.path) == key)
+            if (sameFile(out.path, in.path))
                 return out.option + " " + shownPath(out.path) + " is the same file as " + in.option + " " +
                        shownPath(in.path) + ": write the output to another file";
         for (size_t j = 0; j < i; ++j)
-            if (identity(outputs[j].path) == key)
+            if (sameFile(out.path, outputs[j].path))
                 return out.option + " " + shownPath(out.path) + " is the same file as " + outputs[j].option + " " +
                        shownPath(outputs[j].path);
     }

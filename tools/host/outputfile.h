@@ -24,10 +24,11 @@
 // with another's.
 //
 // `checkPaths` runs before any work: no output may name an input or another output (the same
-// file, also through links), and every output must be a file this user could write in place:
-// not a folder or another kind of file, not read-only, not another user's (replacing it would
-// make it ours), in a folder that exists and that we may write. Inputs are read only from
-// regular files (`checkInput`).
+// file by its device and inode, also through links; a file not there yet by its folder's device
+// and inode and its name, also through a bind mount), and every output must be a file this user
+// could write in place: not a folder or another kind of file, not read-only, not another user's
+// (replacing it would make it ours), in a folder that exists and that we may write. Inputs are
+// read only from regular files (`checkInput`).
 
 #include <cstddef>
 #include <initializer_list>
@@ -118,7 +119,8 @@ bool commitTogether(std::initializer_list<OutputFile*> files, std::string& error
 // for another run's lock on the first target ("wait", index 0). Null removes it.
 void setCommitStepHook(void (*hook)(const char* step, size_t index));
 
-// A file named on the command line, with the option that named it ("--in", "--state-out").
+// A file the run reads or writes, with the option that named it ("--in", "--state-out"), or what
+// it is when no option did ("the plug-in").
 struct NamedPath {
     std::string option;
     std::string path;

@@ -205,7 +205,6 @@ bool writePngPicture(const std::string& path, const Picture& picture, std::strin
 
 bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std::string& error) {
     std::vector<ScriptCommand> commands;
-    std::vector<NamedPath> inputs;
     if (!settings.script.empty()) {
         std::string text;
         if (!readInputFile(settings.script, text, error)) return false;
@@ -213,15 +212,14 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
             error = settings.script + ":" + error;
             return false;
         }
-        inputs.push_back({"--script", settings.script});
     }
-    // No picture may replace the script; pictures of the script may replace one another.
+    // No picture may replace a file the run reads; pictures of the script may replace one another.
     std::vector<NamedPath> outputs{{"--out", settings.out}};
     if (!settings.gestureLog.empty()) outputs.push_back({"--gesture-log", settings.gestureLog});
-    error = checkPaths(inputs, outputs);
+    error = checkPaths(settings.inputs, outputs);
     for (const ScriptCommand& c : commands)
         if (error.empty() && (c.verb == ScriptVerb::snapshot || c.verb == ScriptVerb::freshSnapshot))
-            if (std::string why = checkPaths(inputs, {{"snapshot", c.path}}); !why.empty())
+            if (std::string why = checkPaths(settings.inputs, {{"snapshot", c.path}}); !why.empty())
                 error = settings.script + ":" + std::to_string(c.line) + ": " + why;
     if (!error.empty()) return false;
     if (!prepare(unit, kChannels, kSampleRate, kBlock, error)) return false;

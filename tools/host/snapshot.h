@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/host/auhost.h"
 #include "tools/host/editorsession.h"
+#include "tools/host/outputfile.h"
 
 namespace host {
-
-class OutputFile;
 
 struct SnapshotSettings {
     std::string out;      // the picture after everything else
@@ -20,6 +20,8 @@ struct SnapshotSettings {
     int ticks = 1;        // timer ticks before the script
     std::string script;   // a file of commands, or "" for none
     std::string gestureLog; // where to write the gesture notifications (gesturelog.h), or ""
+    // Every file the run reads, the script and the plug-in among them: no picture may replace one.
+    std::vector<NamedPath> inputs;
 };
 
 constexpr double kMinSnapshotScale = 0.25;

@@ -1,15 +1,21 @@
 // The files corvane-host writes: never the input, never replaced by a partial write, checked
 // before any work, and no temporary file left behind.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <functional>
 #include <thread>
 
 #include "hostrun.h"
@@ -30,18 +36,46 @@ using testutil::sortedNamesIn;
 
 std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 
+// Each file in `folder` and those in its folders, with what a write or a replacement changes: its
+// inode, size and time of change.
+std::vector<std::string> filesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const std::string& name : sortedNamesIn(folder)) {
+        struct stat st {};
+        lstat((folder + "/" + name).c_str(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            for (const std::string& inside : filesUnder(folder + "/" + name)) files.push_back(name + "/" + inside);
+            continue;
+        }
+        files.push_back(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                        std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
+    }
+    return files;
+}
+
+// Every file a command reads is an input: --in, --state-in, a snapshot's --script, and the plug-in
+// library (the one --plugin names, through a link or another name too; the one the loader finds
+// for a name without a folder; the one installed beside the program). No output may replace one,
+// and nothing in the folder changes.
 TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
     Folder dir;
-    const std::string in = dir / "in.wav";
+    const std::string in = dir / "in.wav", plugin = dir / "Plug.so", script = dir / "s.uiscript";
     ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 2000), kPcm16));
-    const std::string source = testutil::readBytes(in);
     ASSERT_EQ(symlink(in.c_str(), (dir / "link.wav").c_str()), 0);
     ASSERT_EQ(link(in.c_str(), (dir / "hard.wav").c_str()), 0);
     testutil::writeBytes(dir / "state.plist", "<plist/>");
+    testutil::writeBytes(plugin, testutil::readBytes(TEST_PLUGIN_PATH));
+    ASSERT_EQ(symlink("Plug.so", (dir / "PlugLink.so").c_str()), 0);
+    ASSERT_EQ(link(plugin.c_str(), (dir / "PlugHard.so").c_str()), 0);
+    testutil::writeBytes(script, "snapshot " + (dir / "PlugHard.so") + "\n");
+    const std::string installed = testutil::installCopy(dir / "installed"), folder = dir / ".";
+    const std::string withPlugin = " is the same file as --plugin " + plugin + ": write the output to another file";
     struct Case {
         std::vector<std::string> arguments;
         std::string says;
+        testutil::RunOptions options = {};
     };
+    const testutil::RunOptions ownPlugin{.testPlugin = false};
     const Case cases[] = {
         {{"render", "--in", in, "--out", in}, "--out " + in + " is the same file as --in"},
         {{"render", "--in", in, "--out", dir / "./in.wav"}, "is the same file as --in"},
@@ -53,33 +87,195 @@ TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
          "is the same file as --state-in"},
         {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", dir / "new.wav"},
          "is the same file as --out"},
+        {{"render", "--plugin", plugin, "--in", in, "--out", dir / "new.wav", "--state-out", plugin},
+         "--state-out " + plugin + withPlugin, ownPlugin},
+        {{"render", "--plugin", plugin, "--in", in, "--out", plugin}, "--out " + plugin + withPlugin, ownPlugin},
+        {{"render", "--plugin", dir / "PlugLink.so", "--in", in, "--out", dir / "new.wav", "--state-out",
+          dir / "PlugHard.so"},
+         "--state-out " + (dir / "PlugHard.so") + " is the same file as --plugin " + (dir / "PlugLink.so"),
+         ownPlugin},
+        {{"demo", "--plugin", plugin, "--out", dir / "new.wav", "--state-out", dir / "PlugLink.so"},
+         "--state-out " + (dir / "PlugLink.so") + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", plugin}, "--out " + plugin + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", dir / "p.png", "--gesture-log", dir / "PlugHard.so"},
+         "--gesture-log " + (dir / "PlugHard.so") + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", dir / "p.png", "--script", script},
+         script + ":1: snapshot " + (dir / "PlugHard.so") + withPlugin, ownPlugin},
+        {{"snapshot", "--plugin", plugin, "--out", script, "--script", script},
+         "--out " + script + " is the same file as --script " + script, ownPlugin},
+        // Found where the loader looks, not in the working folder.
+        {{"render", "--plugin", "Plug.so", "--in", in, "--out", dir / "new.wav", "--state-out", plugin},
+         "--state-out " + plugin + " is the same file as --plugin " + folder + "/Plug.so",
+         {.testPlugin = false, .libraryPath = folder.c_str()}},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", dir / "installed/lib/Corvane.so"},
+         "--state-out " + (dir / "installed/lib/Corvane.so") + " is the same file as the plug-in " +
+             (dir / "installed/bin/../lib/Corvane.so") + ": write the output to another file",
+         {.testPlugin = false, .program = installed.c_str()}},
     };
+    const std::vector<std::string> before = filesUnder(folder);
     for (const Case& c : cases) {
-        Outcome r = run(c.arguments);
+        Outcome r = run(c.arguments, c.options);
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(testutil::readBytes(in), source) << c.says;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(filesUnder(folder), before) << c.says;
     }
-    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"hard.wav", "in.wav", "link.wav", "state.plist"}));
 }
 
-// A disk that fills up while the output is written (a file-size limit stands in for it).
+// ---- Paths to one folder that read differently -------------------------------------------------
+
+// Folders in `dir`, one in the other, until the whole path passes the system's limit: the deepest,
+// open, and the name of each in `name`. A path relative to it still names its files.
+int openFolderPastThePathLimit(const Folder& dir, std::string& name) {
+    name = std::string(200, 'd');
+    int folder = open((dir / ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t length = (dir / "").size(); length <= PATH_MAX; length += name.size() + 1) {
+        EXPECT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
+        const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = inner;
+    }
+    return folder;
+}
+
+// The names in the open folder `folder`, sorted.
+std::vector<std::string> namesAt(int folder) {
+    std::vector<std::string> names;
+    if (DIR* d = fdopendir(dup(folder))) {
+        rewinddir(d); // the copy shares its place with `folder`, where a listing before left it
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Shows `folder` at `mountPoint` too, by a bind mount in a mount namespace of this process's own:
+// nothing outside sees it, and it goes with the process. A user who is not root gets a user
+// namespace of their own for it, as the same user. False when the system allows neither.
+bool bindInOwnNamespace(const std::string& folder, const std::string& mountPoint) {
+    const std::string user = std::to_string(geteuid()), group = std::to_string(getegid());
+    auto put = [](const char* file, const std::string& text) {
+        const int fd = open(file, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+        if (fd >= 0) close(fd);
+        return written;
+    };
+    if (unshare(CLONE_NEWNS) != 0 &&
+        (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny") ||
+         !put("/proc/self/uid_map", user + " " + user + " 1") || !put("/proc/self/gid_map", group + " " + group + " 1")))
+        return false;
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// A run whose folder could not be mounted ends with this status.
+constexpr int kCannotMount = 77;
+
+// Two outputs naming one file that is not there yet, through two paths to its folder that read
+// differently: the folder is known by its device and inode, not by how its path reads (the
+// system's resolution of a path past its limit fails, and a bind mount resolves to itself).
+TEST(OutputFiles, OneNewFileNamedThroughTwoPathsToItsFolderIsRefused) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 1000), kPcm16));
+    for (const char* sub : {"A", "M"}) ASSERT_EQ(mkdir((dir / sub).c_str(), 0755), 0);
+    ASSERT_EQ(symlink("A", (dir / "L").c_str()), 0);
+    std::string deepName;
+    const int deep = openFolderPastThePathLimit(dir, deepName);
+    const int a = open((dir / "A").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string bound = dir / "A", mountPoint = dir / "M";
+    struct Row {
+        const char* why;
+        std::string out, stateOut;
+        int folder; // where the file would be
+        std::function<void()> prepare;
+    };
+    const Row rows[] = {
+        {"a link to the folder", dir / "A/new.wav", dir / "L/new.wav", a, [] {}},
+        {"a folder past the path limit, named from inside and from its parent", "new.wav",
+         "../" + deepName + "/new.wav", deep, [deep] {
+             if (fchdir(deep) != 0) _exit(125);
+         }},
+        // Last: where the system lets the test mount nothing, it is skipped.
+        {"a bind mount of the folder", dir / "A/new.wav", dir / "M/new.wav", a, [&] {
+             if (!bindInOwnNamespace(bound, mountPoint)) _exit(kCannotMount);
+         }},
+    };
+    for (const Row& r : rows) {
+        const Outcome o = testutil::runForked(
+            {"render", "--in", dir / "in.wav", "--out", r.out, "--state-out", r.stateOut, "--tail", "0", "--quiet"},
+            r.prepare);
+        if (o.status == kCannotMount) {
+            close(deep);
+            close(a);
+            GTEST_SKIP() << r.why << ": this system lets the test mount no folder, even in a namespace of its own";
+        }
+        EXPECT_EQ(o.status, 1) << r.why;
+        EXPECT_EQ(o.err, "corvane-host: --state-out " + r.stateOut + " is the same file as --out " + r.out + "\n")
+            << r.why;
+        EXPECT_EQ(namesAt(r.folder), std::vector<std::string>{}) << r.why << ": nothing written";
+    }
+    close(deep);
+    close(a);
+}
+
+// Outputs named from inside a folder whose whole path passes the system's limit go to that folder,
+// not to the root folder (where they went while the folder was found by resolving its whole path,
+// which fails there and was taken as empty).
+TEST(OutputFiles, OutputsInAFolderPastThePathLimitAreWrittenThere) {
+    Folder dir;
+    ASSERT_TRUE(testutil::writeSound(dir / "in.wav", testutil::makeSound(1, 1000), kPcm16));
+    std::string deepName;
+    const int deep = openFolderPastThePathLimit(dir, deepName);
+    // Named after the test's folder (its name is drawn at random), so that no file in the root
+    // folder has their names.
+    std::string unique = dir / "";
+    unique.pop_back();
+    unique.erase(0, unique.rfind('/') + 1);
+    const std::string audio = unique + ".wav", state = unique + ".plist";
+    const Outcome o = testutil::runForked(
+        {"render", "--in", dir / "in.wav", "--out", audio, "--state-out", state, "--tail", "0", "--quiet"},
+        [deep] {
+            if (fchdir(deep) != 0) _exit(125);
+        });
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> expected{audio, state};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesAt(deep), expected);
+    for (const std::string& strayed : {audio, state})
+        EXPECT_NE(unlink(("/" + strayed).c_str()), 0) << strayed << " was written in the root folder";
+    close(deep);
+}
+
+// A disk that fills up while the output is written (a file-size limit stands in for it): the
+// failure is said in the host's words with the system's reason, whatever libsndfile or its
+// encoder would say, and the old output stays as it was.
 TEST(OutputFiles, AFullDiskLeavesTheOldOutputAsItWas) {
     Folder dir;
-    const std::string in = dir / "in.wav", out = dir / "out.wav";
+    const std::string in = dir / "in.wav";
     ASSERT_TRUE(testutil::writeSound(in, testutil::makeSound(2, 48000), kPcm16)); // 192 kB of input
-    testutil::writeBytes(out, kPrecious);
-    // The output takes 8 bytes a frame for the second of input and two of tail: 1152000 and a header.
-    for (long limit : {0L, 4096L, 150000L, 1100000L}) {
-        Outcome r = run({"render", "--in", in, "--out", out, "--state-out", dir / "state.plist"},
-                        {.fileSizeLimit = limit});
-        EXPECT_EQ(r.status, 1) << limit;
-        EXPECT_EQ(r.err.rfind("corvane-host: cannot write " + out, 0), 0u) << limit << ": " << r.err;
-        EXPECT_EQ(testutil::readBytes(out), kPrecious) << limit;
-        EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", "out.wav"})) << limit;
+    struct Row {
+        const char* out;
+        long limit;
+    };
+    // A .wav takes 8 bytes a frame for the second of input and two of tail: 1152000 and a header.
+    const Row rows[] = {
+        {"out.wav", 0}, {"out.wav", 4096}, {"out.wav", 150000}, {"out.wav", 1100000}, {"out.flac", 0}, {"out.flac", 4096},
+    };
+    for (const Row& r : rows) {
+        const std::string out = dir / r.out, why = std::string(r.out) + " within " + std::to_string(r.limit) + " bytes";
+        testutil::writeBytes(out, kPrecious);
+        Outcome o = run({"render", "--in", in, "--out", out, "--state-out", dir / "state.plist"},
+                        {.fileSizeLimit = r.limit});
+        EXPECT_EQ(o.status, 1) << why;
+        EXPECT_EQ(o.err, "corvane-host: cannot write " + out + ": the disk refused the data (File too large)\n") << why;
+        EXPECT_EQ(testutil::readBytes(out), kPrecious) << why;
+        EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"in.wav", r.out})) << why;
+        unlink(out.c_str());
     }
-    Outcome r = run({"render", "--in", in, "--out", out}, {.fileSizeLimit = 1200000});
-    EXPECT_EQ(r.status, 0) << r.err << "\nwith room enough";
+    Outcome o = run({"render", "--in", in, "--out", dir / "out.wav"}, {.fileSizeLimit = 1200000});
+    EXPECT_EQ(o.status, 0) << o.err << "\nwith room enough";
 }
 
 TEST(OutputFiles, EveryOutputIsCheckedBeforeRendering) {

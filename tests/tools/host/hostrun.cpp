@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,9 @@
 namespace host::testutil {
 namespace {
 
-std::vector<std::string> commandLine(const std::vector<std::string>& arguments, bool testPlugin) {
-    std::vector<std::string> all{CORVANE_HOST};
+std::vector<std::string> commandLine(const std::vector<std::string>& arguments, bool testPlugin,
+                                     const char* program = nullptr) {
+    std::vector<std::string> all{program != nullptr ? program : CORVANE_HOST};
     all.insert(all.end(), arguments.begin(), arguments.end());
     // The plug-in follows the command word, so that the rest reads as the test wrote it.
     if (testPlugin && !arguments.empty() && arguments[0].rfind("--", 0) != 0)
@@ -79,6 +81,7 @@ Outcome runChild(const RunOptions& options, const std::function<void()>& child) 
         }
         rlimit noCore{0, 0}; // a stopped run leaves no core file where the tests run
         setrlimit(RLIMIT_CORE, &noCore);
+        if (options.libraryPath != nullptr) setenv("LD_LIBRARY_PATH", options.libraryPath, 1);
         child();
         _exit(127);
     }
@@ -119,7 +122,7 @@ Outcome runChild(const RunOptions& options, const std::function<void()>& child) 
 } // namespace
 
 Outcome run(const std::vector<std::string>& arguments, const RunOptions& options) {
-    const std::vector<std::string> all = commandLine(arguments, options.testPlugin);
+    const std::vector<std::string> all = commandLine(arguments, options.testPlugin, options.program);
     return runChild(options, [&] { execute(all); });
 }
 
@@ -211,6 +214,15 @@ std::string readBytes(const std::string& path) {
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string installCopy(const std::string& folder) {
+    const std::string program = folder + "/bin/corvane-host";
+    for (const char* sub : {"", "/bin", "/lib"}) EXPECT_EQ(mkdir((folder + sub).c_str(), 0755), 0) << folder + sub;
+    writeBytes(program, readBytes(CORVANE_HOST));
+    EXPECT_EQ(chmod(program.c_str(), 0755), 0);
+    writeBytes(folder + "/lib/Corvane.so", readBytes(TEST_PLUGIN_PATH));
+    return program;
 }
 
 Sound makeSound(int channels, size_t frames, int sampleRate) {

@@ -22,6 +22,8 @@ struct RunOptions {
     bool terminal = false;     // standard error is a terminal
     const char* standardOutput = nullptr; // a file standard output goes to instead of a pipe
     bool closedStandardOutput = false;    // standard output is a pipe whose reading end is closed
+    const char* program = nullptr;        // run: another copy of corvane-host (installCopy) instead of the built one
+    const char* libraryPath = nullptr;    // LD_LIBRARY_PATH: where a plug-in named without a folder is looked for
 };
 
 // Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
@@ -64,6 +66,10 @@ private:
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
+
+// Installs a copy of corvane-host in `folder` (bin/corvane-host) with the test plug-in beside it
+// as the one it loads when no --plugin is given (lib/Corvane.so); the program's path.
+std::string installCopy(const std::string& folder);
 
 // Audio as libsndfile moves it: interleaved.
 struct Sound {

@@ -255,8 +255,10 @@ TEST(OutOfMemory, EndsInOneLineAndLeavesEveryFileAsItWas) {
     const std::vector<std::string> arguments{"render",        "--in",    dir / "in.wav", "--out",
                                              dir / "out.wav", "--set",   "Gain=3",       "--state-out",
                                              dir / "s.plist", "--plugin", TEST_PLUGIN_PATH};
-    // How many allocations a whole run makes (the first run also loads the plug-in).
+    // How many allocations a whole run makes (the first run also loads the plug-in), starting as
+    // every run below does: without the state file, whose absence takes other paths.
     ASSERT_EQ(runInProcess(arguments, dir).status, 0);
+    unlink((dir / "s.plist").c_str());
     const Result whole = runInProcess(arguments, dir);
     ASSERT_EQ(whole.status, 0);
     const long total = whole.allocations;

@@ -173,5 +173,29 @@ TEST(Stops, TheTemporaryFilesOfAKilledRunAreRemovedLaterOnceOld) {
     close(lock);
 }
 
+// SIGKILL between the two renames leaves what the README says, so that either pair can be had back
+// by hand: this run's audio beside the old state, the old audio under its second name
+// (".out.wav.corvane-XXXXXX"), and this run's state, complete, under its temporary file's name.
+TEST(Stops, AKillBetweenTheRenamesLeavesTheOldAudioAsideAndTheNewStateWhole) {
+    TwoOutputs run;
+    ASSERT_EQ(run.runStoppedAt({"rename", 1, SIGKILL}).signal, SIGKILL);
+    std::string audioAside, stateAside;
+    for (const std::string& name : run.dir.names()) {
+        if (name.rfind(".out.wav.corvane-", 0) == 0) audioAside = name;
+        if (name.rfind(".state.plist.corvane-", 0) == 0) stateAside = name;
+    }
+    ASSERT_EQ(sortedNames(run.dir),
+              (std::vector<std::string>{audioAside, stateAside, "in.wav", "out.wav", "state.plist"}));
+    EXPECT_EQ(testutil::readBytes(run.dir / audioAside), kOldAudio);
+    EXPECT_FALSE(run.stateIsNew());
+    const std::string audio = testutil::readBytes(run.dir / "out.wav");
+    const std::string state = testutil::readBytes(run.dir / stateAside);
+    // The same render run to its end writes the same bytes.
+    const Outcome whole = testutil::run(run.arguments);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(testutil::readBytes(run.dir / "out.wav") == audio) << "the audio left is this run's";
+    EXPECT_TRUE(testutil::readBytes(run.dir / "state.plist") == state) << "the state left aside is this run's, whole";
+}
+
 } // namespace
 } // namespace host
