@@ -114,17 +114,13 @@ std::string lowerExtension(const std::string& path) {
 // type 0, 34 bytes), as a FLAC stream begins; -1 where they do not.
 off_t flacStreamAt(int fd, off_t fileSize) {
     constexpr off_t kSearched = off_t(16) << 20;
-    static constexpr uint8_t kStart[] = {'f', 'L', 'a', 'C', 0, 0, 0, 34};
-    uint8_t block[65536];
-    for (off_t at = 0; at < std::min(fileSize, kSearched);) {
-        const size_t size = size_t(std::min<off_t>(off_t(sizeof block), fileSize - at));
-        if (!readAt(fd, block, size, at)) return -1;
-        for (size_t i = 0; i + sizeof kStart <= size; ++i)
-            if (block[i] == 'f' && std::memcmp(block + i, kStart, 4) == 0 && (block[i + 4] & 0x7F) == 0 &&
-                std::memcmp(block + i + 5, kStart + 5, 3) == 0)
-                return at + off_t(i);
-        if (size < sizeof block) return -1;
-        at += off_t(size - (sizeof kStart - 1)); // a start across the block's end
+    static constexpr uint8_t kBlockHeader[] = {0, 0, 34};
+    const off_t end = std::min(fileSize, kSearched);
+    for (off_t at = 0; (at = findAt(fd, "fLaC", 4, at, end)) >= 0; ++at) {
+        uint8_t header[4];
+        if (readAt(fd, header, sizeof header, at + 4) && (header[0] & 0x7F) == 0 &&
+            std::memcmp(header + 1, kBlockHeader, sizeof kBlockHeader) == 0)
+            return at;
     }
     return -1;
 }

@@ -5,8 +5,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace host {
 namespace detail {
@@ -29,6 +31,20 @@ inline bool readAt(int fd, uint8_t* out, size_t size, off_t offset) {
 }
 inline bool writeAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
     return detail::wholeAt(pwrite, fd, bytes, size, offset);
+}
+
+// Where `pattern` (of `size` bytes, at most a few) first occurs whole in the bytes from `at` to
+// `end`; -1 where it does not, or the file refuses. Read a block at a time.
+inline off_t findAt(int fd, const void* pattern, size_t size, off_t at, off_t end) {
+    uint8_t block[65536];
+    while (at < end) {
+        const size_t got = size_t(std::min<off_t>(off_t(sizeof block), end - at));
+        if (!readAt(fd, block, got, at)) return -1;
+        if (const void* found = memmem(block, got, pattern, size)) return at + (static_cast<const uint8_t*>(found) - block);
+        if (got < sizeof block) return -1;
+        at += off_t(got - (size - 1)); // a pattern across the block's end
+    }
+    return -1;
 }
 
 } // namespace host

@@ -10,7 +10,6 @@
 namespace host {
 namespace {
 
-constexpr uint8_t kSync = 0xFF, kSyncNext = 0xF8; // the second byte's last bit: variable block size
 // Where the decoder stands after going back to a frame it ran out of bytes in: past its sync code.
 constexpr uint64_t kSyncSearchBack = 4;
 
@@ -250,7 +249,7 @@ bool FlacDecoder::lastBytesBeginAFrame() {
     FileRange tail = bytes_;
     uint8_t b[2];
     const size_t n = tail.seek(int64_t(lastEnd_), SEEK_SET) ? tail.read(b, 2) : 0;
-    return n > 0 && b[0] == kSync && (n == 1 || (b[1] & 0xFE) == kSyncNext);
+    return n > 0 && b[0] == flac::kSync && (n == 1 || (b[1] & 0xFE) == flac::kSyncNext);
 }
 
 void FlacDecoder::endOfStream() {

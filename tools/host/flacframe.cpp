@@ -6,7 +6,6 @@
 namespace host::flac {
 namespace {
 
-constexpr uint8_t kSync = 0xFF, kSyncNext = 0xF8; // the second byte's last bit: variable block size
 constexpr size_t kLongestHeader = 16;              // 4 bytes, a number of up to 7, 2 of size, 2 of rate, the CRC-8
 constexpr size_t kBlock = 65536;
 

@@ -17,6 +17,9 @@
 
 namespace host::flac {
 
+// A frame's first two bytes; the second's last bit tells a variable block size.
+constexpr uint8_t kSync = 0xFF, kSyncNext = 0xF8;
+
 struct FrameHeader {
     int sampleSizeCode = 0; // 0: the size STREAMINFO gives
     uint32_t blockSize = 0; // samples

@@ -43,20 +43,6 @@ bool beginsLikeAPage(int fd, off_t at, off_t end) {
     return size > 0 && readAt(fd, start, size, at) && std::memcmp(start, kCapture, size) == 0;
 }
 
-// Whether the capture pattern occurs anywhere from `at` on.
-bool capturePatternFrom(int fd, off_t at, off_t end) {
-    uint8_t block[65536];
-    while (at < end) {
-        const size_t size = size_t(std::min<off_t>(off_t(sizeof block), end - at));
-        if (!readAt(fd, block, size, at)) return false;
-        const uint8_t* found = static_cast<const uint8_t*>(memmem(block, size, kCapture, kCaptureBytes));
-        if (found != nullptr) return true;
-        if (size < sizeof block) return false;
-        at += off_t(size - (kCaptureBytes - 1)); // a pattern across the block's end
-    }
-    return false;
-}
-
 // A stream of the link being walked.
 struct Stream {
     uint32_t serial;
@@ -248,7 +234,7 @@ Layout layoutOf(int fd) {
         if (beginsLikeAPage(fd, at, end)) {
             Link& link = layout.links.back();
             link.ended = false; // a page cut short
-        } else if (capturePatternFrom(fd, at, end)) {
+        } else if (findAt(fd, kCapture, kCaptureBytes, at, end) >= 0) { // pages further on
             layout.pagesBroken = true;
             layout.brokenAt = at;
         }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kVorbisHeaders = 3, kOpusHeaders = 2;
 constexpr opus_int32 kOpusRate = 48000;
-constexpr uint8_t kFlacSync = 0xFF;
 
 // What a packet adds to the stream's time.
 struct Added {
@@ -33,7 +32,7 @@ struct StreamTime::Packets {
     vorbis_info info{};
     vorbis_comment comment{};
     int headers = 0;   // header packets taken
-    long lastBlock = 0; // Vorbis: the block before, 0 before the first
+    long lastBlock = 0; // the block before (FLAC: only whether one came), 0 before the first
     int streams = 1;   // Opus: in each packet
     std::vector<uint8_t> scratch;
 
@@ -71,7 +70,7 @@ struct StreamTime::Packets {
         }
         case Codec::flac: {
             // Frames begin with their sync code; metadata, before them, with a block type.
-            if (packet.bytes == 0 || packet.packet[0] != kFlacSync) return {lastBlock == 0};
+            if (packet.bytes == 0 || packet.packet[0] != flac::kSync) return {lastBlock == 0};
             const std::optional<flac::FrameHeader> header = flac::parseHeader(packet.packet, size_t(packet.bytes));
             if (!header) return {false};
             lastBlock = long(header->blockSize);

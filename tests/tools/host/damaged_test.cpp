@@ -198,6 +198,26 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
     }
 }
 
+// Bytes that are no page, with pages after them: what those pages hold cannot be told, so the file
+// is refused whether or not asked to render what decodes, naming where the bytes begin.
+TEST(DamagedInput, BytesThatAreNoPageBeforeMorePagesAreRefused) {
+    Folder dir;
+    const Pages pages = encoded(dir, "in.ogg", testutil::makeSound(2, 48000), SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    // Before the last page, so long that its capture pattern straddles the search's 64 kB blocks.
+    const size_t middle = pages.size() - 1;
+    Pages broken = pages;
+    broken.insert(broken.begin() + long(middle), std::string(65534, 'x'));
+    const std::string path = dir / "broken.ogg";
+    testutil::writeBytes(path, joined(broken));
+    const std::string says = "corvane-host: cannot read " + path + ": the bytes at " +
+                             std::to_string(offsetOf(pages, middle)) + " are no Ogg page, yet pages follow them\n";
+    for (const std::vector<std::string>& more : {std::vector<std::string>{}, {"--allow-truncated"}}) {
+        const Outcome o = passThrough(path, dir / "out.wav", more);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, says);
+    }
+}
+
 // A packet that no Opus decoder frames (code 3 with no frames) in a page whose checksum holds: its
 // decoder passes over it without a word, and the audio after it comes early. Refused, and rendered
 // up to it when asked; at the start, the file holds no audio.

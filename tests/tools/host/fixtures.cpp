@@ -78,6 +78,17 @@ uint16_t crc16(const std::string& bytes) {
     return r;
 }
 
+// A frame header's parts: where its number ends, and the bytes of block size and rate after it
+// (as their codes say), before the CRC-8. The header: sync, two bytes of codes, the number (as
+// many bytes as its first has leading ones).
+std::pair<size_t, size_t> headerParts(const std::string& frame) {
+    const int blockCode = uint8_t(frame[2]) >> 4, rateCode = uint8_t(frame[2]) & 15;
+    size_t ones = 0;
+    while (ones < 8 && (uint8_t(frame[4]) & (0x80 >> ones)) != 0) ++ones;
+    return {4 + (ones == 0 ? 1 : ones),
+            size_t(blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0) + (rateCode == 12 ? 1 : rateCode >= 13 && rateCode <= 14 ? 2 : 0)};
+}
+
 // A frame's number as FLAC codes it: as UTF-8 codes a character, extended to 7 bytes (36 bits).
 std::string codedNumber(uint64_t v) {
     if (v < 0x80) return std::string(1, char(v));
@@ -299,11 +310,7 @@ std::string withVariableBlocks(const std::string& first, const std::string& seco
         const std::string frame = bytes->substr(f.start, f.end - f.start);
         // The header: sync, two bytes of codes, the number, then block size and rate bytes as the
         // codes say, and a CRC-8.
-        const int blockCode = uint8_t(frame[2]) >> 4, rateCode = uint8_t(frame[2]) & 15;
-        size_t at = 4, ones = 0;
-        while (ones < 8 && (uint8_t(frame[at]) & (0x80 >> ones)) != 0) ++ones;
-        at += ones == 0 ? 1 : ones;
-        const size_t extra = (blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0) + (rateCode == 12 ? 1 : rateCode >= 13 && rateCode <= 14 ? 2 : 0);
+        const auto [at, extra] = headerParts(frame);
         std::string header = std::string("\xFF\xF9", 2) + frame.substr(2, 2) + codedNumber(uint64_t(f.first)) +
                              frame.substr(at, extra);
         header += char(crc8(header));
@@ -346,13 +353,8 @@ std::string withStreamInfoBits(std::string bytes, int bits) {
 
 std::string withOverflowingFrame(const std::string& bytes, const FlacFrame& frame, int bits) {
     std::string f = bytes.substr(frame.start, frame.end - frame.start);
-    // The header: 4 bytes, the number (as many bytes as its first has leading ones), a byte or two
-    // of block size or rate where their codes say, the CRC-8.
-    const int blockCode = uint8_t(f[2]) >> 4, rateCode = uint8_t(f[2]) & 15;
-    size_t at = 4, ones = 0;
-    while (ones < 8 && (uint8_t(f[at]) & (0x80 >> ones)) != 0) ++ones;
-    at += (ones == 0 ? 1 : ones) + (blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0) +
-          (rateCode == 12 ? 1 : rateCode >= 13 && rateCode <= 14 ? 2 : 0) + 1;
+    const auto [number, extra] = headerParts(f);
+    const size_t at = number + extra + 1; // past the CRC-8
     // The subframe header: a zero bit, 6 bits of type (001xxx: fixed, of order xxx), the wasted-bits flag.
     const int type = (uint8_t(f[at]) >> 1) & 0x3F, order = type & 7;
     if ((type & 0x38) != 0x08 || order < 2 || (uint8_t(f[at]) & 1) != 0) return "";
