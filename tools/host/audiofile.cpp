@@ -110,10 +110,12 @@ std::string lowerExtension(const std::string& path) {
 }
 
 
+// ID3v2 tags are sought and walked within the first 16 MB.
+constexpr off_t kSearched = off_t(16) << 20;
+
 // Where the first bytes of the file hold "fLaC" and STREAMINFO's block header (not the last block,
 // type 0, 34 bytes), as a FLAC stream begins; -1 where they do not.
 off_t flacStreamAt(int fd, off_t fileSize) {
-    constexpr off_t kSearched = off_t(16) << 20;
     static constexpr uint8_t kBlockHeader[] = {0, 0, 34};
     const off_t end = std::min(fileSize, kSearched);
     for (off_t at = 0; (at = findAt(fd, "fLaC", 4, at, end)) >= 0; ++at) {
@@ -125,25 +127,60 @@ off_t flacStreamAt(int fd, off_t fileSize) {
     return -1;
 }
 
-// Whether the file begins as FLAC does: "fLaC", perhaps behind an ID3v2 tag ("ID3", a version of
-// two bytes, a byte of flags (0x10: a footer of 10 bytes follows the tag), then the size of what
-// follows the 10-byte header in four bytes of 7 bits each). `fault` says why a tag whose size
-// leads nowhere is no way in: beside where a FLAC stream begins, or past the end of the file.
-bool beginsAsFlac(int fd, off_t fileSize, std::string& fault) {
-    uint8_t head[10];
-    if (!readAt(fd, head, 4, 0)) return false;
-    if (std::memcmp(head, "fLaC", 4) == 0) return true;
-    if (std::memcmp(head, "ID3", 3) != 0 || !readAt(fd, head, sizeof head, 0)) return false;
-    off_t size = 0;
-    for (int i = 6; i < 10; ++i) size = size << 7 | (head[i] & 0x7F);
-    const off_t after = 10 + size + ((head[5] & 0x10) != 0 ? 10 : 0);
-    if (readAt(fd, head, 4, after) && std::memcmp(head, "fLaC", 4) == 0) return true;
-    const std::string tag = "its ID3v2 tag gives a size that ends it at byte " + std::to_string(after);
-    if (const off_t flac = flacStreamAt(fd, fileSize); flac >= 0)
-        fault = tag + ", where its FLAC stream begins at byte " + std::to_string(flac);
-    else if (after > fileSize)
-        fault = tag + ", past the end of the file (" + std::to_string(fileSize) + " bytes)";
-    return false;
+// An ID3v2 tag: "ID3", a version of two bytes, a byte of flags (0x10: a footer of 10 bytes follows
+// the tag), then the size of what follows the 10-byte header in four bytes of 7 bits each.
+constexpr off_t kTagHeaderBytes = 10, kTagFooterBytes = 10;
+constexpr size_t kTagFlagsAt = 5;
+constexpr uint8_t kTagFooter = 0x10;
+constexpr off_t kTagSizeLimit = off_t(1) << 28;
+
+// Where a FLAC stream begins: "fLaC" at the start of the file, or behind ID3v2 tags one after
+// another (as ffmpeg reads them; libFLAC passes over one tag without a footer only).
+struct FlacStart {
+    off_t at = -1;      // -1 when the file does not begin as FLAC does
+    uint8_t flags = 0;  // the first tag's
+    std::string fault;  // why tags lead nowhere: beside where a FLAC stream begins, or past the end
+};
+
+FlacStart flacStart(int fd, off_t fileSize) {
+    FlacStart start;
+    uint8_t head[kTagHeaderBytes];
+    off_t at = 0;
+    for (int tags = 0; readAt(fd, head, 4, at); ++tags) {
+        if (std::memcmp(head, "fLaC", 4) == 0) {
+            start.at = at;
+            break;
+        }
+        // A tag after the first is walked only where it starts within the search.
+        if (std::memcmp(head, "ID3", 3) != 0) return start; // not FLAC
+        if (tags > 0 && at >= kSearched) {
+            start.fault = "its ID3v2 tags go on past byte " + std::to_string(kSearched);
+            return start;
+        }
+        if (!readAt(fd, head, sizeof head, at)) return start;
+        if (tags == 0) start.flags = head[kTagFlagsAt];
+        off_t size = 0;
+        for (size_t i = 6; i < sizeof head; ++i) size = size << 7 | (head[i] & 0x7F);
+        const off_t tag = at;
+        at += kTagHeaderBytes + size + ((head[kTagFlagsAt] & kTagFooter) != 0 ? kTagFooterBytes : 0);
+        uint8_t next[4];
+        if (readAt(fd, next, 3, at) && (std::memcmp(next, "ID3", 3) == 0 || (readAt(fd, next, 4, at) &&
+                                                                              std::memcmp(next, "fLaC", 4) == 0)))
+            continue;
+        const std::string named = tags == 0 ? "its ID3v2 tag" : "its ID3v2 tag at byte " + std::to_string(tag);
+        const std::string ends = named + " gives a size that ends it at byte " + std::to_string(at);
+        if (const off_t flac = flacStreamAt(fd, fileSize); flac >= 0)
+            start.fault = ends + ", where its FLAC stream begins at byte " + std::to_string(flac);
+        else if (at > fileSize)
+            start.fault = ends + ", past the end of the file (" + std::to_string(fileSize) + " bytes)";
+        return start;
+    }
+    // libFLAC is shown the tags as one, without a footer: its size field can reach 256 MB.
+    if (start.at - kTagHeaderBytes >= kTagSizeLimit) {
+        start.fault = "its ID3v2 tags run to byte " + std::to_string(start.at) + ", more than libFLAC passes over";
+        start.at = -1;
+    }
+    return start;
 }
 
 // The stream of a link that plays: its first audio stream (a Skeleton stream only describes the
@@ -363,13 +400,18 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     uint8_t start[4];
     const FileRange whole{fd_, 0, int64_t(st.st_size)};
     const bool ogg = readAt(fd_, start, sizeof start, 0) && std::memcmp(start, "OggS", sizeof start) == 0;
-    std::string tagFault;
     if (ogg) {
         if (!openOgg(error)) return false;
-    } else if (beginsAsFlac(fd_, st.st_size, tagFault)) {
-        parts_.push_back({Part::Kind::flac, whole});
-    } else if (!tagFault.empty()) {
-        error = "cannot read " + shownPath(path) + ": " + tagFault;
+    } else if (const FlacStart flac = flacStart(fd_, st.st_size); flac.at >= 0) {
+        FileRange bytes = whole;
+        if (flac.at > 0) { // the tags read as one that reaches the stream
+            uint64_t size = 0;
+            for (int shift = 21; shift >= 0; shift -= 7) size = size << 8 | (uint64_t(flac.at - kTagHeaderBytes) >> shift & 0x7F);
+            bytes.patch(kTagFlagsAt, uint64_t(flac.flags & ~kTagFooter) << 32 | size, 5, true);
+        }
+        parts_.push_back({Part::Kind::flac, bytes});
+    } else if (!flac.fault.empty()) {
+        error = "cannot read " + shownPath(path) + ": " + flac.fault;
         return false;
     } else {
         extent_ = sampleDataExtent(path);

@@ -263,9 +263,12 @@ void FlacDecoder::endOfStream() {
             damaged(reportedDamage(true, uint64_t(bytes_.size)));
         } else {
             // Frames follow, and none decoded: a frame that takes its sample size from STREAMINFO
-            // decodes at none other, so every such frame fails alike when STREAMINFO's is wrong.
+            // decodes at none other, so every such frame fails alike when STREAMINFO's is wrong
+            // (read too narrow they lose sync; too wide, they meet codes no version uses first).
             const std::optional<flac::FrameHeader> header = flac::headerAt(bytes_, int64_t(report_.at));
-            if (report_.status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC && header && header->sampleSizeCode == 0)
+            const bool misread = report_.status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC ||
+                                 report_.status == FLAC__STREAM_DECODER_ERROR_STATUS_UNPARSEABLE_STREAM;
+            if (misread && header && header->sampleSizeCode == 0)
                 damaged("its FLAC frames from byte " + std::to_string(report_.at) + " (after sample " +
                         std::to_string(report_.sample) + ") on do not decode as the " + std::to_string(bits_) +
                         "-bit samples its header gives");

@@ -54,6 +54,16 @@ std::string ffmpegTool(const Sound& sound) {
                                   testutil::wav16(sound));
 }
 
+// An ID3v2 tag: "ID3", version 4.0, flags (0x10: a footer follows), the size of what follows the
+// header in 7-bit bytes; here 32 bytes of padding, then the footer ("3DI" and the header's other bytes).
+std::string id3Tag(uint32_t size, bool footer = false) {
+    const char flags = footer ? 0x10 : 0;
+    const char header[10] = {'I', 'D', '3', 4, 0, flags, char(size >> 21 & 127), char(size >> 14 & 127),
+                             char(size >> 7 & 127), char(size & 127)};
+    const std::string tag = std::string(header, 10) + std::string(32, '\0');
+    return footer ? tag + "3DI" + std::string(header + 3, 7) : tag;
+}
+
 // The kinds of FLAC file users have, of `sound`.
 std::vector<Kind> kinds(const Folder& dir, const Sound& sound) {
     const std::string small = flacTool(sound, 1152, dir / "small.flac"), large = flacTool(sound, 4608, dir / "large.flac");
@@ -106,15 +116,19 @@ TEST(FlacInput, WhatTheToolsWriteRendersWhole) {
     Folder dir;
     const Sound sound = source();
     const std::string tag = "TAG" + std::string(125, 'x'); // ID3v1: 128 bytes at the very end
-    // ID3v2: "ID3", version 4.0, no flags, the size of what follows in 7-bit bytes (here padding).
-    const std::string id3v2 = std::string("ID3\x04\x00\x00\x00\x00\x00\x20", 10) + std::string(32, '\0');
     std::vector<Kind> all = kinds(dir, sound);
     for (const Kind& k : std::vector<Kind>(all)) {
         if (k.known) continue;
         all.push_back({k.name + ", an ID3v1 tag after it", k.bytes + tag, false});
         all.push_back({k.name + ", padded with zeros", k.bytes + std::string(4096, '\0'), false});
     }
-    all.push_back({"behind an ID3v2 tag", id3v2 + all[3].bytes, true});
+    all.push_back({"behind an ID3v2 tag", id3Tag(32) + all[3].bytes, true});
+    // Tags one after another, or with a footer, as ffmpeg reads them (libFLAC passes over one tag
+    // without a footer only).
+    all.push_back({"behind two ID3v2 tags", id3Tag(32) + id3Tag(32) + all[3].bytes, true});
+    all.push_back({"behind an ID3v2 tag with a footer", id3Tag(32, true) + all[3].bytes, true});
+    all.push_back({"behind three ID3v2 tags, the second with a footer", id3Tag(32) + id3Tag(32, true) + id3Tag(32) + all[3].bytes,
+                   true});
     all.push_back({"Ogg FLAC from flac", testutil::pipedThrough({"flac", "-s", "--ogg", "-c", "-"}, testutil::wav16(sound)),
                    false});
     all.push_back({"Ogg FLAC from ffmpeg",
@@ -246,6 +260,10 @@ TEST(FlacInput, FramesUnlikeTheirHeaderAreRefused) {
         {"16-bit samples, the frames' 17-bit", testutil::withStreamInfoBits(bits17, 16),
          "its FLAC frames from byte " + std::to_string(first17.start) +
              " (after sample 0) on do not decode as the 16-bit samples its header gives"},
+        // Read as wider samples, the frames meet codes that no version uses before they lose sync.
+        {"24-bit samples, the frames' 17-bit", testutil::withStreamInfoBits(bits17, 24),
+         "its FLAC frames from byte " + std::to_string(first17.start) +
+             " (after sample 0) on do not decode as the 24-bit samples its header gives"},
     };
     for (const Row& r : rows) {
         const std::string path = dir / "in.flac";
@@ -281,38 +299,34 @@ TEST(FlacInput, AFrameWhoseSamplesOverflowIsNamedSo) {
     expectRendersAs(dir, path, sine, size_t(f.first), {"--allow-truncated"}, "up to the frame that overflows");
 }
 
-// An ID3v2 tag whose size leads past the end of the file, or short of or into the "fLaC" after
-// it, is named, not taken for a file of no kind at all.
+// An ID3v2 tag whose size leads past the end of the file, or short of or into the "fLaC" or the tag
+// after it, is named, not taken for a file of no kind at all.
 TEST(FlacInput, AnID3TagWhoseSizeLeadsNowhereIsNamed) {
     Folder dir;
     const std::string flac = flacTool(source(), 4608, dir / "a.flac");
-    // "ID3", version 4.0, no flags, the size of what follows the header in 7-bit bytes.
-    auto tagged = [&](uint32_t size) {
-        const char header[10] = {'I', 'D', '3', 4, 0, 0, char(size >> 21 & 127), char(size >> 14 & 127),
-                                 char(size >> 7 & 127), char(size & 127)};
-        return std::string(header, 10) + std::string(32, '\0') + flac;
-    };
-    const std::string flacAt = ", where its FLAC stream begins at byte 42";
+    const std::string flacAt = ", where its FLAC stream begins at byte ";
     struct Row {
         const char* why;
-        uint32_t size;
+        std::string tags;
         std::string says;
     };
     const Row rows[] = {
-        {"past the end", uint32_t(flac.size()) + 100,
-         "ends it at byte " + std::to_string(10 + flac.size() + 100) + flacAt},
-        {"into \"fLaC\"", 34, "ends it at byte 44" + flacAt},
-        {"short of \"fLaC\"", 20, "ends it at byte 30" + flacAt},
+        {"past the end", id3Tag(uint32_t(flac.size()) + 100),
+         "its ID3v2 tag gives a size that ends it at byte " + std::to_string(10 + flac.size() + 100) + flacAt + "42"},
+        {"into \"fLaC\"", id3Tag(34), "its ID3v2 tag gives a size that ends it at byte 44" + flacAt + "42"},
+        {"short of \"fLaC\"", id3Tag(20), "its ID3v2 tag gives a size that ends it at byte 30" + flacAt + "42"},
+        {"short of the next tag", id3Tag(20) + id3Tag(32),
+         "its ID3v2 tag gives a size that ends it at byte 30" + flacAt + "84"},
+        {"the second's, into \"fLaC\"", id3Tag(32) + id3Tag(34),
+         "its ID3v2 tag at byte 42 gives a size that ends it at byte 86" + flacAt + "84"},
     };
     for (const Row& r : rows) {
         const std::string path = dir / "in.flac";
-        testutil::writeBytes(path, tagged(r.size));
+        testutil::writeBytes(path, r.tags + flac);
         const Outcome o = passThrough(path, dir / "out.wav");
         EXPECT_EQ(o.status, 1) << r.why;
-        EXPECT_EQ(o.err, "corvane-host: cannot read " + path + ": its ID3v2 tag gives a size that " + r.says + "\n") << r.why;
+        EXPECT_EQ(o.err, "corvane-host: cannot read " + path + ": " + r.says + "\n") << r.why;
     }
-    testutil::writeBytes(dir / "in.flac", tagged(32));
-    expectRendersAs(dir, dir / "in.flac", source(), kFrames, {}, "a tag of the right size");
 }
 
 // What follows the last frame: a frame cut short (a cut file), a frame damaged, or the frames of
