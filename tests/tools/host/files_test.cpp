@@ -36,22 +36,7 @@ using testutil::sortedNamesIn;
 
 std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 
-// Each file in `folder` and those in its folders, with what a write or a replacement changes: its
-// inode, size and time of change.
-std::vector<std::string> filesUnder(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const std::string& name : sortedNamesIn(folder)) {
-        struct stat st {};
-        lstat((folder + "/" + name).c_str(), &st);
-        if (S_ISDIR(st.st_mode)) {
-            for (const std::string& inside : filesUnder(folder + "/" + name)) files.push_back(name + "/" + inside);
-            continue;
-        }
-        files.push_back(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-                        std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
-    }
-    return files;
-}
+using testutil::filesUnder;
 
 // Every file a command reads is an input: --in, --state-in, a snapshot's --script, and the plug-in
 // library (the one --plugin names, through a link or another name too; the one the loader finds
