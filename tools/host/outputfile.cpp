@@ -88,8 +88,11 @@ const char* notARegularFile(const struct stat& st) {
 // The end of a line refusing an output that is one of the run's open files.
 std::string ownFile(int fd) { return " is " + descriptorName(fd) + ": write the output to another file"; }
 
-// "--in a.wav".
-std::string said(const NamedPath& named) { return named.option + " " + shownPath(named.path); }
+// "--in a.wav", "a library the run loaded (lib/x.so)".
+std::string said(const NamedPath& named) {
+    const std::string path = shownPath(named.path);
+    return named.option + (named.pathAside ? " (" + path + ")" : " " + path);
+}
 
 // "" when `path` can be replaced by a new regular file, else why not.
 std::string writableTarget(const NamedPath& out) {

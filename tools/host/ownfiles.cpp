@@ -1,6 +1,7 @@
 #include "tools/host/ownfiles.h"
 
 #include <dirent.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,37 @@ std::string descriptorName(int descriptor) {
     if (descriptor == STDOUT_FILENO || descriptor == standardOutput()) return "the run's standard output";
     if (descriptor == STDERR_FILENO) return "the run's standard error";
     return "the run's descriptor " + std::to_string(descriptor);
+}
+
+std::string programPath() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    return n > 0 && size_t(n) < sizeof path ? std::string(path, size_t(n)) : std::string();
+}
+
+std::vector<std::string> loadedLibraries() {
+    struct Found {
+        std::vector<std::string> names;
+        bool outOfMemory = false;
+    } found;
+    // Nothing may be thrown through the loader, which holds its lock meanwhile. The program has no
+    // name in the list; the kernel's shared object has one but no file.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& found = *static_cast<Found*>(data);
+            struct stat st {};
+            if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0' || stat(info->dlpi_name, &st) != 0) return 0;
+            try {
+                found.names.emplace_back(info->dlpi_name);
+            } catch (const std::bad_alloc&) {
+                found.outOfMemory = true;
+                return 1;
+            }
+            return 0;
+        },
+        &found);
+    if (found.outOfMemory) throw std::bad_alloc();
+    return std::move(found.names);
 }
 
 } // namespace host

@@ -7,6 +7,11 @@
 // leave the other output under a temporary name; so a path that reaches a descriptor of the run
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N, also through links, open or not) is refused, and so
 // is a file that one of the run's open descriptors holds, however it is named.
+//
+// The program and every object the loader mapped (the plug-in, the libraries it needs, the
+// platform stand-ins), read by the run as much as its --in: an output over one would leave a
+// picture where the next run needs a program. They count as inputs, listed once the plug-in is
+// loaded (commands.cpp).
 
 #include <sys/types.h>
 
@@ -32,5 +37,12 @@ int descriptorNamed(const std::string& path);
 
 // "the run's standard output", "the run's descriptor 5".
 std::string descriptorName(int descriptor);
+
+// The program's file, as the system names it ("" when it does not say).
+std::string programPath();
+
+// Every object the loader mapped that is a file (the program aside, the plug-in among them), by
+// the name the loader gave it.
+std::vector<std::string> loadedLibraries();
 
 } // namespace host
