@@ -2,10 +2,8 @@
 
 #include <dlfcn.h>
 #include <stdio_ext.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +17,8 @@
 #include "tools/host/commandline.h"
 #include "tools/host/demosignal.h"
 #include "tools/host/outputfile.h"
+#include "tools/host/ownfiles.h"
+#include "tools/host/pathparts.h"
 #include "tools/host/progress.h"
 #include "tools/host/render.h"
 #include "tools/host/reportstream.h"
@@ -60,11 +60,8 @@ void check(bool ok, const std::string& error) {
 
 // The plug-in library installed beside this program: <bin>/../lib/Corvane.so.
 std::string defaultPlugin() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string program = n > 0 ? std::string(path, size_t(n)) : std::string("./corvane-host");
-    std::string bin = program.substr(0, program.rfind('/'));
-    return bin + "/../lib/Corvane.so";
+    const std::string program = programPath();
+    return (program.empty() ? std::string(".") : folderOf(program)) + "/../lib/Corvane.so";
 }
 
 // An open instance of the library the options name, with the library's entry points.
@@ -91,12 +88,17 @@ Plugin openPlugin(const cli::Invocation& o) {
 // The options that name a file a command reads.
 constexpr const char* kInputOptions[] = {"--in", "--state-in", "--script"};
 
-// Every file the command reads, the plug-in among them: no output may replace one.
+// Every file the command reads, the plug-in among them: no output may replace one. The program
+// and the libraries loaded with the plug-in (the platform stand-ins among them) are read as much:
+// listed once the plug-in is loaded.
 std::vector<NamedPath> inputsOf(const cli::Invocation& o, const Plugin& plugin) {
     std::vector<NamedPath> inputs;
     for (const char* option : kInputOptions)
         if (o.has(option)) inputs.push_back({option, o.text(option)});
     if (!plugin.file.empty()) inputs.push_back({o.has("--plugin") ? "--plugin" : "the plug-in", plugin.file});
+    if (std::string program = programPath(); !program.empty())
+        inputs.push_back({"the program corvane-host", program, true});
+    for (std::string& library : loadedLibraries()) inputs.push_back({"a library the run loaded", library, true});
     return inputs;
 }
 

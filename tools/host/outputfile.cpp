@@ -12,6 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "tools/host/ownfiles.h"
+#include "tools/host/pathparts.h"
 #include "tools/host/shown.h"
 #include "tools/host/stopsignals.h"
 #include "tools/host/temporaryfile.h"
@@ -26,17 +28,6 @@ void commitStep(const char* step, size_t index) {
 }
 
 // ---- Paths -----------------------------------------------------------------------------------------
-
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string realPath(const std::string& path) {
     char resolved[PATH_MAX];
@@ -59,11 +50,6 @@ std::optional<Identity> identity(const std::string& path) {
     if (stat(path.c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino, ""};
     if (stat(folderOf(path).c_str(), &st) == 0) return Identity{st.st_dev, st.st_ino, baseOf(path)};
     return std::nullopt;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    const std::optional<Identity> first = identity(a);
-    return first && first == identity(b);
 }
 
 // The folder and the name of the file that `path` names: a link is followed to its file (false
@@ -99,11 +85,23 @@ const char* notARegularFile(const struct stat& st) {
     return nullptr;
 }
 
+// The end of a line refusing an output that is one of the run's open files.
+std::string ownFile(int fd) { return " is " + descriptorName(fd) + ": write the output to another file"; }
+
+// "--in a.wav", "a library the run loaded (lib/x.so)".
+std::string said(const NamedPath& named) {
+    const std::string path = shownPath(named.path);
+    return named.option + (named.pathAside ? " (" + path + ")" : " " + path);
+}
+
 // "" when `path` can be replaced by a new regular file, else why not.
 std::string writableTarget(const NamedPath& out) {
     const std::string& path = out.path;
     const std::string shown = shownPath(path);
     if (path.empty() || path.back() == '/') return out.option + " needs a file name, not '" + shown + "'";
+    if (path == "-")
+        return out.option + " - names no file: outputs go to files, not to standard output (a file named - is ./-)";
+    if (const int fd = descriptorNamed(path); fd >= 0) return out.option + " " + shown + ownFile(fd);
     std::string folder = folderOf(path);
     struct stat link {};
     if (lstat(path.c_str(), &link) == 0) {
@@ -410,21 +408,31 @@ void setCommitStepHook(void (*hook)(const char* step, size_t index)) { commitSte
 
 // ---- Checks before any work ------------------------------------------------------------------------
 
-std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<NamedPath>& outputs) {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const NamedPath& out = outputs[i];
-        std::string why = writableTarget(out);
-        if (!why.empty()) return why;
-        for (const NamedPath& in : inputs)
-            if (sameFile(out.path, in.path))
-                return out.option + " " + shownPath(out.path) + " is the same file as " + in.option + " " +
-                       shownPath(in.path) + ": write the output to another file";
-        for (size_t j = 0; j < i; ++j)
-            if (sameFile(out.path, outputs[j].path))
-                return out.option + " " + shownPath(out.path) + " is the same file as " + outputs[j].option + " " +
-                       shownPath(outputs[j].path);
-    }
+OutputCheck::OutputCheck(std::vector<NamedPath> inputs) : inputs_(std::move(inputs)), open_(openFiles()) {}
+
+std::string OutputCheck::operator()(const NamedPath& out, std::span<const NamedPath> others) const {
+    std::string why = writableTarget(out);
+    const std::optional<Identity> target = identity(out.path);
+    if (!why.empty() || !target) return why;
+    for (const NamedPath& in : inputs_)
+        if (identity(in.path) == target)
+            return said(out) + " is the same file as " + said(in) + ": write the output to another file";
+    for (const NamedPath& other : others)
+        if (identity(other.path) == target) return said(out) + " is the same file as " + said(other);
+    // Named otherwise than through the descriptor (writableTarget): a file that one of them holds.
+    for (const OpenFile& file : open_)
+        if (*target == Identity{file.device, file.inode, ""}) return said(out) + ownFile(file.descriptor);
     return "";
+}
+
+std::string OutputCheck::all(std::span<const NamedPath> outputs) const {
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (std::string why = (*this)(outputs[i], outputs.first(i)); !why.empty()) return why;
+    return "";
+}
+
+std::string checkPaths(const std::vector<NamedPath>& inputs, const std::vector<NamedPath>& outputs) {
+    return OutputCheck(inputs).all(outputs);
 }
 
 bool checkInput(const std::string& path, std::string& error, long long* size) {

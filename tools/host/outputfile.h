@@ -23,17 +23,23 @@
 // locked (flock) from the first rename to the last, so that a run's outputs are never mixed
 // with another's.
 //
-// `checkPaths` runs before any work: no output may name an input or another output (the same
-// file by its device and inode, also through links; a file not there yet by its folder's device
-// and inode and its name, also through a bind mount), and every output must be a file this user
+// `checkPaths` runs before any work: no output may name an input (the program and the libraries
+// loaded with the plug-in among them: commands.cpp), another output, or one of the run's open
+// files (standard input, output and error among them, also as /dev/stdout or /proc/self/fd/N:
+// ownfiles.h): the same file by its device and inode, also through links; a file not there yet by
+// its folder's device and inode and its name, also through a bind mount. `-` is refused, not
+// taken as standard output nor as a file of that name. Every output must be a file this user
 // could write in place: not a folder or another kind of file, not read-only, not another user's
 // (replacing it would make it ours), in a folder that exists and that we may write. Inputs are
 // read only from regular files (`checkInput`).
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "tools/host/ownfiles.h"
 
 namespace host {
 
@@ -124,6 +130,24 @@ void setCommitStepHook(void (*hook)(const char* step, size_t index));
 struct NamedPath {
     std::string option;
     std::string path;
+    // Said "OPTION (PATH)" rather than "OPTION PATH": a file the command line did not name
+    // ("a library the run loaded (PATH)").
+    bool pathAside = false;
+};
+
+// The checks before any work (see above), the run's open files (ownfiles.h) taken once for all.
+class OutputCheck {
+public:
+    explicit OutputCheck(std::vector<NamedPath> inputs);
+    // One line saying why `out` may not be written, or "": `others` are outputs it may not share a
+    // file with.
+    std::string operator()(const NamedPath& out, std::span<const NamedPath> others) const;
+    // The same for each of `outputs`, none sharing a file with another.
+    std::string all(std::span<const NamedPath> outputs) const;
+
+private:
+    std::vector<NamedPath> inputs_;
+    std::vector<OpenFile> open_;
 };
 
 // One line saying what is wrong, or "" when the outputs may be written (see above).

@@ -213,13 +213,16 @@ bool runSnapshot(AudioUnitInstance& unit, const SnapshotSettings& settings, std:
             return false;
         }
     }
-    // No picture may replace a file the run reads; pictures of the script may replace one another.
+    // No picture may replace a file the run reads, nor the picture at the end or the gesture log,
+    // which are written after it: the script's pictures may replace one another, a later line's
+    // taking the place of an earlier one's, as the script says.
     std::vector<NamedPath> outputs{{"--out", settings.out}};
     if (!settings.gestureLog.empty()) outputs.push_back({"--gesture-log", settings.gestureLog});
-    error = checkPaths(settings.inputs, outputs);
+    const OutputCheck check(settings.inputs);
+    error = check.all(outputs);
     for (const ScriptCommand& c : commands)
         if (error.empty() && (c.verb == ScriptVerb::snapshot || c.verb == ScriptVerb::freshSnapshot))
-            if (std::string why = checkPaths(settings.inputs, {{"snapshot", c.path}}); !why.empty())
+            if (std::string why = check({verbName(c.verb), c.path}, outputs); !why.empty())
                 error = settings.script + ":" + std::to_string(c.line) + ": " + why;
     if (!error.empty()) return false;
     if (!prepare(unit, kChannels, kSampleRate, kBlock, error)) return false;

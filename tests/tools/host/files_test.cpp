@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -36,27 +37,13 @@ using testutil::sortedNamesIn;
 
 std::vector<std::string> sortedNames(const Folder& dir) { return sortedNamesIn(dir / "."); }
 
-// Each file in `folder` and those in its folders, with what a write or a replacement changes: its
-// inode, size and time of change.
-std::vector<std::string> filesUnder(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const std::string& name : sortedNamesIn(folder)) {
-        struct stat st {};
-        lstat((folder + "/" + name).c_str(), &st);
-        if (S_ISDIR(st.st_mode)) {
-            for (const std::string& inside : filesUnder(folder + "/" + name)) files.push_back(name + "/" + inside);
-            continue;
-        }
-        files.push_back(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-                        std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
-    }
-    return files;
-}
+using testutil::filesUnder;
 
-// Every file a command reads is an input: --in, --state-in, a snapshot's --script, and the plug-in
+// Every file a command reads is an input: --in, --state-in, a snapshot's --script, the plug-in
 // library (the one --plugin names, through a link or another name too; the one the loader finds
-// for a name without a folder; the one installed beside the program). No output may replace one,
-// and nothing in the folder changes.
+// for a name without a folder; the one installed beside the program), the program and the
+// libraries loaded with the plug-in (copies here, so that a failure breaks none the tests run). No
+// output may replace one, and nothing in the folder changes.
 TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
     Folder dir;
     const std::string in = dir / "in.wav", plugin = dir / "Plug.so", script = dir / "s.uiscript";
@@ -69,6 +56,16 @@ TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
     ASSERT_EQ(link(plugin.c_str(), (dir / "PlugHard.so").c_str()), 0);
     testutil::writeBytes(script, "snapshot " + (dir / "PlugHard.so") + "\n");
     const std::string installed = testutil::installCopy(dir / "installed"), folder = dir / ".";
+    // The installed plug-in finds its stand-in library here first.
+    const std::string libraries = dir / "installed/lib", library = libraries + "/libstandin_system.so";
+    const std::string plugins = TEST_PLUGIN_PATH;
+    testutil::writeBytes(library, testutil::readBytes(plugins.substr(0, plugins.rfind('/')) + "/libstandin_system.so"));
+    ASSERT_EQ(symlink(library.c_str(), (dir / "LibLink.so").c_str()), 0);
+    char program[PATH_MAX];
+    ASSERT_NE(realpath(installed.c_str(), program), nullptr);
+    const testutil::RunOptions copies{.testPlugin = false, .program = installed.c_str(), .libraryPath = libraries.c_str()};
+    const std::string withProgram = " is the same file as the program corvane-host (" + std::string(program) + ")";
+    const std::string withLibrary = " is the same file as a library the run loaded (" + library + ")";
     const std::string withPlugin = " is the same file as --plugin " + plugin + ": write the output to another file";
     struct Case {
         std::vector<std::string> arguments;
@@ -111,6 +108,13 @@ TEST(OutputFiles, AnOutputThatNamesAnInputIsRefusedAndTheInputKept) {
          "--state-out " + (dir / "installed/lib/Corvane.so") + " is the same file as the plug-in " +
              (dir / "installed/bin/../lib/Corvane.so") + ": write the output to another file",
          {.testPlugin = false, .program = installed.c_str()}},
+        {{"snapshot", "--out", installed}, "--out " + installed + withProgram, copies},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", "/proc/self/exe"},
+         "--state-out /proc/self/exe" + withProgram, copies},
+        {{"render", "--in", in, "--out", dir / "new.wav", "--state-out", library}, "--state-out " + library + withLibrary,
+         copies},
+        {{"demo", "--out", dir / "new.wav", "--state-out", dir / "LibLink.so"},
+         "--state-out " + (dir / "LibLink.so") + withLibrary, copies},
     };
     const std::vector<std::string> before = filesUnder(folder);
     for (const Case& c : cases) {

@@ -64,6 +64,16 @@ Outcome runChild(const RunOptions& options, const std::function<void()>& child) 
             const int file = open(options.standardOutput, O_WRONLY | O_CLOEXEC);
             dup2(file, out[1]);
         }
+        if (options.standardError != nullptr) {
+            const int file = open(options.standardError, O_WRONLY | O_CLOEXEC);
+            dup2(file, err[1]);
+        }
+        if (options.heldOpen != nullptr) {
+            const int file = open(options.heldOpen, O_RDONLY);
+            if (file < 0 || (file != kHeldDescriptor && (dup2(file, kHeldDescriptor) < 0 || close(file) != 0)))
+                _exit(127);
+        }
+        if (options.workingFolder != nullptr && chdir(options.workingFolder) != 0) _exit(127);
         if (options.closedStandardOutput) {
             signal(SIGPIPE, SIG_DFL); // as a shell leaves it
             int closed[2];
@@ -201,6 +211,21 @@ std::vector<std::string> sortedNamesIn(const std::string& folder) {
     std::vector<std::string> names = namesIn(folder);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> filesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const std::string& name : sortedNamesIn(folder)) {
+        struct stat st {};
+        lstat((folder + "/" + name).c_str(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            for (const std::string& inside : filesUnder(folder + "/" + name)) files.push_back(name + "/" + inside);
+            continue;
+        }
+        files.push_back(name + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                        std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
+    }
+    return files;
 }
 
 std::vector<std::string> Folder::names() const { return namesIn(path_); }

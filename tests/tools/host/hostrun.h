@@ -24,7 +24,12 @@ struct RunOptions {
     bool closedStandardOutput = false;    // standard output is a pipe whose reading end is closed
     const char* program = nullptr;        // run: another copy of corvane-host (installCopy) instead of the built one
     const char* libraryPath = nullptr;    // LD_LIBRARY_PATH: where a plug-in named without a folder is looked for
+    const char* standardError = nullptr;  // a file standard error goes to instead of a pipe (Outcome::err stays empty)
+    const char* heldOpen = nullptr;       // a file the run is started holding open as kHeldDescriptor (a shell's 9<F)
+    const char* workingFolder = nullptr;  // the folder the run starts in, instead of the test's
 };
+
+constexpr int kHeldDescriptor = 9;
 
 // Runs corvane-host with `arguments` (no shell: each is one argument) and waits for it.
 Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = {});
@@ -46,6 +51,9 @@ pid_t startForked(const std::vector<std::string>& arguments, const std::function
 std::vector<std::string> namesIn(const std::string& folder);
 // The same, sorted.
 std::vector<std::string> sortedNamesIn(const std::string& folder);
+// Each file in `folder` and those in its folders, with what a write or a replacement changes: its
+// inode, size and time of change.
+std::vector<std::string> filesUnder(const std::string& folder);
 
 // What earlier renders left in the files a test's run replaces.
 inline const std::string kOldAudio = "the audio of an earlier render";

@@ -46,5 +46,50 @@ TEST(Snapshot, APictureAndItsGestureLogAreReplacedBothOrNeither) {
     EXPECT_EQ(names, (std::vector<std::string>{"g.txt", "marks.uiscript", "p.png"})) << "no temporary file";
 }
 
+// A script's pictures are outputs too: none may be the gesture log or the picture at the end,
+// written after them, by any name; the run is refused before the editor opens, whether the script
+// would have failed at a later line or not.
+TEST(Snapshot, AScriptsPictureMayNotBeTheGestureLogOrTheLastPicture) {
+    Folder dir;
+    testutil::writeBytes(dir / "log.txt", "an earlier log");
+    testutil::writeBytes(dir / "end.png", "an earlier picture");
+    ASSERT_EQ(symlink("end.png", (dir / "link.png").c_str()), 0);
+    const std::string script = dir / "s.uiscript";
+    struct Row {
+        std::string lines;
+        std::string says;
+    };
+    const Row rows[] = {
+        {"snapshot log.txt\nmove 9999 1\n", "1: snapshot log.txt is the same file as --gesture-log log.txt"},
+        {"tick\nsnapshot log.txt\n", "2: snapshot log.txt is the same file as --gesture-log log.txt"},
+        {"fresh-snapshot ./end.png\n", "1: fresh-snapshot ./end.png is the same file as --out end.png"},
+        {"snapshot mid.png\nsnapshot link.png\n", "2: snapshot link.png is the same file as --out end.png"},
+    };
+    for (const Row& row : rows) {
+        testutil::writeBytes(script, row.lines);
+        const std::vector<std::string> before = testutil::filesUnder(dir / ".");
+        const Outcome r = testutil::run({"snapshot", "--plugin", TEST_EDITOR_PLUGIN_PATH, "--out", "end.png",
+                                         "--gesture-log", "log.txt", "--script", script},
+                                        {.testPlugin = false, .workingFolder = (dir / ".").c_str()});
+        EXPECT_EQ(r.status, 1) << row.lines;
+        EXPECT_EQ(r.err, "corvane-host: " + script + ":" + row.says + "\n");
+        EXPECT_EQ(testutil::filesUnder(dir / "."), before) << row.lines;
+    }
+    EXPECT_EQ(testutil::readBytes(dir / "log.txt"), "an earlier log");
+    EXPECT_EQ(testutil::readBytes(dir / "end.png"), "an earlier picture");
+}
+
+// A script may save one picture again: the later line's takes its place, as the script says.
+TEST(Snapshot, AScriptMaySaveItsOwnPictureAgain) {
+    Folder dir;
+    testutil::writeBytes(dir / "s.uiscript", "snapshot mid.png\ntick\nfresh-snapshot ./mid.png\n");
+    const Outcome r = testutil::run({"snapshot", "--plugin", TEST_EDITOR_PLUGIN_PATH, "--out", "end.png", "--script",
+                                     "s.uiscript"},
+                                    {.testPlugin = false, .workingFolder = (dir / ".").c_str()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testutil::sortedNamesIn(dir / "."), (std::vector<std::string>{"end.png", "mid.png", "s.uiscript"}));
+    EXPECT_EQ(testutil::readBytes(dir / "mid.png").substr(1, 3), "PNG");
+}
+
 } // namespace
 } // namespace host
