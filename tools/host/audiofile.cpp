@@ -222,7 +222,7 @@ std::string AudioFileReader::damaged(const std::string& why) const {
 std::string AudioFileReader::stopped(const Stop& stop, const Part& part, int64_t promised, int64_t at) const {
     if (stop.kind == Stop::damaged) return damaged(stop.what);
     if (stop.kind == Stop::cut) return truncated(stop.what);
-    if (part.kind == Part::Kind::flac || part.kind == Part::Kind::sndfile)
+    if (part.kind != Part::Kind::vorbis && part.kind != Part::Kind::opus)
         return truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
                          std::to_string(at));
     return "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) + " of " +

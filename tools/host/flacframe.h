@@ -23,6 +23,8 @@ constexpr uint8_t kSync = 0xFF, kSyncNext = 0xF8;
 struct FrameHeader {
     int sampleSizeCode = 0; // 0: the size STREAMINFO gives
     uint32_t blockSize = 0; // samples
+    bool variable = false;  // of a variable block size: numbered by its first sample, else by frame
+    uint64_t number = 0;    // its first sample's or its own, as coded
 };
 
 // The header that `bytes` begin with, when it is whole with its CRC-8 holding.
