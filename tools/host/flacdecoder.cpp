@@ -183,12 +183,12 @@ std::string FlacDecoder::reportedDamage(bool last, uint64_t limit) const {
     return reported(report_.status, place, last);
 }
 
-// A frame that does not start where the one before ended, by its first sample or, in a stream
-// numbered by frame, by its number.
-std::string FlacDecoder::outOfSequence(uint64_t number) const {
+// A frame that does not start where the one before ended, by its first sample or, numbered by
+// frame, by its number.
+std::string FlacDecoder::outOfSequence(uint64_t number, bool byFrame) const {
     const std::string here = place(lastEnd_, lastPage_);
     const std::string frame = "its FLAC frame " + (here.empty() ? here : here + " ");
-    if (byFrame_)
+    if (byFrame)
         return frame + "is numbered as frame " + std::to_string(number) + ", where frame " + std::to_string(taken_) +
                " was due (a frame " + (int64_t(number) < taken_ ? "repeated)" : "missing)");
     return frame + "starts at sample " + std::to_string(number) + ", where sample " + std::to_string(next_) +
@@ -222,14 +222,17 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     uint64_t number =
         h.number_type == FLAC__FRAME_NUMBER_TYPE_FRAME_NUMBER ? h.number.frame_number : h.number.sample_number;
     // In Ogg the frame is the packet due, unless the decoder made it up: then the packet due is
-    // the frame after a gap, and its number says so.
+    // the frame after a gap, and its number says so (by frame where its header says so).
+    std::optional<bool> numbered;
     bool madeUpHere = false;
     if (const ogg::FlacPackets::Frame* packet = ogg_ ? packets_->due() : nullptr; packet && packet->header) {
         const uint64_t coded = numberOf(*packet->header);
         madeUpHere = coded != number || packet->header->blockSize != h.blocksize;
         number = coded;
+        numbered = !packet->header->variable && leastBlock_ != largestBlock_;
     }
     const bool byFrame = leastBlock_ != largestBlock_ && number == uint64_t(taken_) && number != uint64_t(next_);
+    const bool numberedByFrame = numbered.value_or(byFrame_ || byFrame);
     if (report_.made)
         damaged(reportedDamage(false, end));
     // A frame followed by another (without damage between them) is not the last.
@@ -237,7 +240,7 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
         damaged("its FLAC frame " + where(held_.start, held_.page, held_.first) + " holds " + plural(int64_t(held_.size), "sample", "samples") +
                 ", fewer than the " + std::to_string(leastBlock_) + " its header gives every frame but the last");
     else if (madeUpHere)
-        damaged(outOfSequence(number));
+        damaged(outOfSequence(number, numberedByFrame));
     else if (int(h.sample_rate) != rate_)
         damaged(frameAt() + " gives a sample rate of " + std::to_string(h.sample_rate) + " Hz, where its header gives " +
                 std::to_string(rate_) + " Hz");
@@ -251,16 +254,16 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
         damaged(frameAt() + " holds " + std::to_string(h.blocksize) + " samples, more than the " +
                 std::to_string(largestBlock_) + " its header allows a frame");
     else if (number != uint64_t(next_) && !byFrame)
-        damaged(outOfSequence(number));
+        damaged(outOfSequence(number, numberedByFrame));
     else if (madeUp) // the frame read is the one after those the decoder made up
         damaged("its FLAC frame at byte " + std::to_string(held_.start) + " starts at sample " +
                 std::to_string(held_.first + int64_t(held_.size)) + ", where sample " + std::to_string(held_.first) +
                 " was due (a frame missing)");
     else if (total_ > 0 && uint64_t(next_) + h.blocksize > total_)
         damaged(frameAt() + " runs past the " + std::to_string(total_) + " samples its header promises");
-    byFrame_ = byFrame_ || byFrame;
     // The frame held until now was real, unless the decoder made it up: it is given out.
     if (!madeUp) release();
+    byFrame_ = byFrame_ || byFrame;
     if (stop_.kind != Stop::none) return abort;
 
     const size_t channels = size_t(channels_);

@@ -92,7 +92,7 @@ private:
     uint64_t numberOf(const flac::FrameHeader& header) const;
     void nextPacket();
     std::string reportedDamage(bool last, uint64_t limit) const;
-    std::string outOfSequence(uint64_t number) const;
+    std::string outOfSequence(uint64_t number, bool byFrame) const;
     void damaged(const std::string& what);
 
     FLAC__StreamDecoder* decoder_ = nullptr;

@@ -73,6 +73,10 @@ std::optional<FrameHeader> parseHeader(const uint8_t* h, size_t got) {
     return FrameHeader{(h[3] >> 1) & 7, block, (h[1] & 1) != 0, number};
 }
 
+bool follows(const FrameHeader& before, const FrameHeader& after) {
+    return after.number == before.number + 1 || after.number == before.number + before.blockSize;
+}
+
 std::optional<FrameHeader> headerAt(FileRange bytes, int64_t at) {
     uint8_t h[kLongestHeader];
     if (at < 0 || !bytes.seek(at, SEEK_SET)) return std::nullopt;

@@ -27,6 +27,9 @@ struct FrameHeader {
     uint64_t number = 0;    // its first sample's or its own, as coded
 };
 
+// Whether `after` is numbered as the frame that follows `before`: by frame or by first sample.
+bool follows(const FrameHeader& before, const FrameHeader& after);
+
 // The header that `bytes` begin with, when it is whole with its CRC-8 holding.
 std::optional<FrameHeader> parseHeader(const uint8_t* bytes, size_t size);
 

@@ -6,12 +6,6 @@
 #include "tools/host/oggpages.h"
 
 namespace host::ogg {
-namespace {
-
-constexpr uint8_t kContinued = 1; // a page's flag: its first segment goes on the packet before
-constexpr uint8_t kWholeSegment = 255; // a segment of this size goes on in the next
-
-} // namespace
 
 FlacPackets::FlacPackets(const FileRange& bytes, uint32_t serial) : bytes_(bytes), serial_(serial), pageAt_(bytes.begin) {
     if (ogg_stream_init(&stream_, int(serial)) != 0) throw std::bad_alloc();
@@ -31,7 +25,7 @@ bool FlacPackets::readPage() {
         // goes on the packet before (libogg passes over such a segment when no packet is open).
         int64_t at = pageAt_ + int64_t(head);
         for (size_t i = 0; i < segments; ++i) {
-            const bool begins = i == 0 ? (page[kFlagsAt] & kContinued) == 0 : page[kHeaderBytes + i - 1] < kWholeSegment;
+            const bool begins = i == 0 ? (page[kFlagsAt] & kContinued) == 0 : page[kHeaderBytes + i - 1] < kOpenSegment;
             if (begins) starts_.push_back({at, number, std::nullopt});
             at += page[kHeaderBytes + i];
         }

@@ -13,7 +13,12 @@
 // packet ends sets where, and every later page's position must be that start plus the samples of
 // its packets. The page where the last audio packet ends may give less (the end trimmed), though
 // it need not be the page flagged last (empty pages may follow it); a stream whose only audio
-// page is flagged its last starts at 0.
+// page is flagged its last starts at 0. The first page's position alone is never wrong, so where
+// the second disagrees with it either may lie: the one whose position parts from a start at 0
+// (where encoders start) is named, or both when neither starts there.
+//
+// A lost page may also show as a page whose first packet goes on one that no page before it left
+// open: libogg passes over that part of a packet without a word, and the page's position counts it.
 
 #include <sys/types.h>
 
@@ -32,6 +37,9 @@ struct Parting {
     uint32_t number = 0;
     int64_t granule = 0, due = 0;
     bool last = false; // flagged the stream's last
+    bool hole = false; // its first packet goes on one that no page before it began: a page is lost
+    std::optional<PagePosition> second{}; // the page after the first audio page, when the two disagree
+                                        // and neither starts the stream at 0 (`due` by its position)
 };
 
 class StreamTime {
@@ -58,9 +66,15 @@ public:
 private:
     struct Packets;
     std::unique_ptr<Packets> packets_;
+    Parting disagreement(const Parting& here) const;
+
     bool lost_ = false;    // a packet's length could not be told: the time is unknown from there
     bool started_ = false; // an audio packet ended: `start_` is set
+    bool judged_ = false;  // a second audio page's position came, agreeing with the first or not
+    bool open_ = false;    // the last page read ends inside a packet
     int64_t start_ = 0, samples_ = 0;
+    int64_t granule_ = 0;  // the last position taken
+    Parting first_{};      // the first audio page, `due` where its packets end from 0
     std::optional<Parting> short_; // a page that gives less than its packets' time, until audio follows
 };
 
