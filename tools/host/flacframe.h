@@ -1,6 +1,6 @@
 #pragma once
 // A FLAC frame read from its own bytes, for what libFLAC's reports do not tell: whether a frame
-// header stands at a place, and whether a frame's CRC-16 holds.
+// header stands at a place, whether a frame's CRC-16 holds, and in Ogg which frame a packet holds.
 //
 // A frame header: sync (0xFF, then 0xF8 for a fixed block size or 0xF9 for a variable one); a
 // byte of block-size code (high nibble) and rate code (low); a byte of channel code (high nibble),

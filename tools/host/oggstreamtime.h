@@ -7,7 +7,8 @@
 // The samples a packet adds: Vorbis, a quarter of its block and of the block before (the first
 // block adds none; the block sizes come from the stream's own setup header); Opus, the duration
 // its first bytes give (at 48 kHz, as its positions count); FLAC, the block size in its frame's
-// header. Header packets add none.
+// header, and over a gap in the frames' numbers what the numbers skip, as muxers count it (the gap
+// is the decoder's to name, at the frame). Header packets add none.
 //
 // A stream may start at any time (one cut from a longer stream): the first page where an audio
 // packet ends sets where, and every later page's position must be that start plus the samples of
