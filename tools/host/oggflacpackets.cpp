@@ -7,7 +7,7 @@
 
 namespace host::ogg {
 
-FlacPackets::FlacPackets(const FileRange& bytes, uint32_t serial) : bytes_(bytes), serial_(serial), pageAt_(bytes.begin) {
+FlacPackets::FlacPackets(const FileRange& bytes, uint32_t serial) : bytes_(bytes), serial_(serial), nextPage_(bytes.begin) {
     if (ogg_stream_init(&stream_, int(serial)) != 0) throw std::bad_alloc();
 }
 
@@ -17,13 +17,13 @@ FlacPackets::~FlacPackets() { ogg_stream_clear(&stream_); }
 bool FlacPackets::readPage() {
     std::vector<uint8_t> page;
     const off_t end = off_t(bytes_.begin + bytes_.size);
-    for (; pageAt(bytes_.fd, off_t(pageAt_), end, page); pageAt_ += int64_t(page.size())) {
+    for (; pageAt(bytes_.fd, off_t(nextPage_), end, page); nextPage_ += int64_t(page.size())) {
         if (loadLittle(page.data() + kSerialAt) != serial_) continue;
         const size_t segments = page[kSegmentCountAt], head = kHeaderBytes + segments;
         const uint32_t number = loadLittle(page.data() + kPageNumberAt);
         // A packet begins at each segment that follows a short one, and at the first unless it
         // goes on the packet before (libogg passes over such a segment when no packet is open).
-        int64_t at = pageAt_ + int64_t(head);
+        int64_t at = nextPage_ + int64_t(head);
         for (size_t i = 0; i < segments; ++i) {
             const bool begins = i == 0 ? (page[kFlagsAt] & kContinued) == 0 : page[kHeaderBytes + i - 1] < kOpenSegment;
             if (begins) starts_.push_back({at, number, std::nullopt});
@@ -31,7 +31,7 @@ bool FlacPackets::readPage() {
         }
         ogg_page og{page.data(), long(head), page.data() + head, long(page.size() - head)};
         ogg_stream_pagein(&stream_, &og);
-        pageAt_ += int64_t(page.size());
+        nextPage_ += int64_t(page.size());
         return true;
     }
     return false;

@@ -47,7 +47,7 @@ private:
     FileRange bytes_;
     uint32_t serial_;
     ogg_stream_state stream_{};
-    int64_t pageAt_ = 0;       // bytes of the file: the next page
+    int64_t nextPage_ = 0;       // bytes of the file: the next page
     bool framesBegun_ = false; // a packet began with a frame's sync code
     std::deque<Frame> starts_; // packets begun on the pages read, not yet whole
     std::deque<Frame> frames_; // whole, not yet taken
