@@ -74,6 +74,9 @@ std::string oggDamage(const ogg::Layout& layout) {
                std::to_string(d.expected) + " was due)";
     case ogg::Damage::unbegun:
         return "its page at byte " + at + " belongs to no stream begun before it";
+    case ogg::Damage::repeated:
+        return stream + " has page " + std::to_string(d.found) + " repeated, at byte " + at + " (page " +
+               std::to_string(d.expected) + " was due)";
     case ogg::Damage::afterLast:
         return stream + " has a page after its last, at byte " + at;
     case ogg::Damage::version:
@@ -84,9 +87,14 @@ std::string oggDamage(const ogg::Layout& layout) {
     case ogg::Damage::strayFirst:
         return stream + " has page " + std::to_string(d.found) + " flagged as a stream's first, at byte " + at;
     case ogg::Damage::packetTime: {
+        if (d.second)
+            return stream + " has pages " + std::to_string(d.found) + " and " + std::to_string(d.second->number) +
+                   " whose granule positions disagree, at bytes " + at + " and " + std::to_string(d.second->at) + " (" +
+                   std::to_string(d.granule) + " and " + std::to_string(d.second->granule) + ", where its packets end " +
+                   std::to_string(d.second->granule - d.earlier) + " samples apart)";
         const std::string page = "page " + std::to_string(d.found) + ", at byte " + at;
         const std::string end = "where its packets end at sample " + std::to_string(d.earlier);
-        if (d.granule > d.earlier && d.last)
+        if (d.granule > d.earlier && d.last && !d.hole)
             return stream + " promises audio to sample " + std::to_string(d.granule) + " on its last page, " + page +
                    ", " + end;
         const std::string positions = "its granule position there is " + std::to_string(d.granule) + ", " + end;
@@ -193,6 +201,26 @@ size_t audioStreams(const ogg::Link& link) {
     return size_t(std::count_if(link.codecs.begin(), link.codecs.end(), ogg::isAudio));
 }
 
+// What the decoder of a link's FLAC stream finds damaged before the first damage its pages show,
+// "" when nothing or when the stream played is of another codec: an Ogg FLAC's frames carry their
+// numbers, so its decoder names a frame missing or repeated, and where, where the pages only show
+// the positions that follow it part from their packets.
+std::string flacDamageBefore(int fd, const ogg::Layout& layout) {
+    const off_t at = layout.damage.at;
+    auto link = std::find_if(layout.links.rbegin(), layout.links.rend(), [&](const ogg::Link& l) { return l.begin <= at; });
+    if (link == layout.links.rend() || playedStream(*link) == link->codecs.size() ||
+        link->codecs[playedStream(*link)] != ogg::Codec::flac || at <= link->begin)
+        return "";
+    FlacDecoder decoder;
+    std::string why;
+    if (!decoder.open(FileRange{fd, link->begin, at - link->begin}, link->serials[playedStream(*link)], why)) return "";
+    constexpr size_t kFrames = 4096;
+    std::vector<float> block(kFrames * size_t(decoder.channels()));
+    while (decoder.read(block.data(), kFrames) > 0) {
+    }
+    return decoder.stop().kind == Stop::damaged ? decoder.stop().what : "";
+}
+
 std::string format(int channels, int rate) {
     return std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " + std::to_string(rate) +
            " Hz";
@@ -222,7 +250,7 @@ std::string AudioFileReader::damaged(const std::string& why) const {
 std::string AudioFileReader::stopped(const Stop& stop, const Part& part, int64_t promised, int64_t at) const {
     if (stop.kind == Stop::damaged) return damaged(stop.what);
     if (stop.kind == Stop::cut) return truncated(stop.what);
-    if (part.kind == Part::Kind::flac || part.kind == Part::Kind::sndfile)
+    if (part.kind != Part::Kind::vorbis && part.kind != Part::Kind::opus)
         return truncated("its header promises " + std::to_string(promised) + " frames, the file holds " +
                          std::to_string(at));
     return "cannot read " + shownPath(path_) + ": the file ends early, at frame " + std::to_string(position_) + " of " +
@@ -310,7 +338,8 @@ bool AudioFileReader::openOgg(std::string& error) {
         return false;
     }
     if (hasDamage && !allowTruncated_) {
-        error = damaged(oggDamage(layout));
+        const std::string before = flacDamageBefore(fd_, layout);
+        error = damaged(before.empty() ? oggDamage(layout) : before);
         return false;
     }
     const bool chained = layout.links.size() > 1;

@@ -94,7 +94,7 @@ struct FlacDecoder::Callbacks {
         const bool ranOut = d.positions_ && status == FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC &&
                             FLAC__stream_decoder_get_decode_position(decoder, &at) && at > d.lastEnd_ &&
                             at <= d.lastEnd_ + kSyncSearchBack;
-        d.report_ = {true, status, ranOut, d.lastEnd_, d.next_};
+        d.report_ = {true, status, ranOut, d.lastEnd_, d.lastPage_, d.next_};
     }
 };
 
@@ -139,18 +139,42 @@ bool FlacDecoder::open(const FileRange& bytes, std::optional<uint32_t> oggSerial
     FLAC__uint64 at = 0;
     positions_ = !ogg_ && FLAC__stream_decoder_get_decode_position(decoder_, &at);
     lastEnd_ = at;
+    if (ogg_) {
+        packets_ = std::make_unique<ogg::FlacPackets>(bytes, *oggSerial);
+        nextPacket();
+    }
     return true;
 }
 
-std::string FlacDecoder::where(uint64_t at, int64_t sample) const {
-    const std::string after = "after sample " + std::to_string(sample);
-    return positions_ ? "at byte " + std::to_string(at) + " (" + after + ")" : after;
+// In Ogg: the packet due is where the next frame is.
+void FlacDecoder::nextPacket() {
+    const ogg::FlacPackets::Frame* due = packets_->due();
+    if (!due) return; // past the last: a report names the last place
+    lastEnd_ = uint64_t(due->at);
+    lastPage_ = due->page;
+}
+
+// A frame's place in words ("at byte 4321", in Ogg "at byte 4321 on page 3"), "" where unknown.
+std::string FlacDecoder::place(uint64_t at, uint32_t page) const {
+    if (!positions_ && !ogg_) return "";
+    return "at byte " + std::to_string(at) + (ogg_ ? " on page " + std::to_string(page) : "");
+}
+
+std::string FlacDecoder::where(uint64_t at, uint32_t page, int64_t sample) const {
+    const std::string after = "after sample " + std::to_string(sample), here = place(at, page);
+    return here.empty() ? after : here + " (" + after + ")";
+}
+
+// The number libFLAC gives a frame whose header is `header`: a variable block's first sample; a
+// fixed block's frame number times the block size where STREAMINFO gives one size, else the frame number.
+uint64_t FlacDecoder::numberOf(const flac::FrameHeader& header) const {
+    return header.variable || leastBlock_ != largestBlock_ ? header.number : header.number * largestBlock_;
 }
 
 // What the first report since the last frame taken says, of a frame that ends before `limit` (a
 // frame whose CRC holds fails only for what it codes) or of the last frame.
 std::string FlacDecoder::reportedDamage(bool last, uint64_t limit) const {
-    const std::string place = where(report_.at, report_.sample);
+    const std::string place = where(report_.at, report_.page, report_.sample);
     if (report_.status == FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH && positions_ &&
         flac::crcHolds(bytes_, int64_t(report_.at), int64_t(limit)))
         return std::string(last ? "its last FLAC frame " : "its FLAC frame ") + place +
@@ -159,11 +183,12 @@ std::string FlacDecoder::reportedDamage(bool last, uint64_t limit) const {
     return reported(report_.status, place, last);
 }
 
-// A frame that does not start where the one before ended, by its first sample or, in a stream
-// numbered by frame, by its number.
-std::string FlacDecoder::outOfSequence(uint64_t number) const {
-    const std::string frame = "its FLAC frame " + (positions_ ? "at byte " + std::to_string(lastEnd_) + " " : std::string());
-    if (byFrame_)
+// A frame that does not start where the one before ended, by its first sample or, numbered by
+// frame, by its number.
+std::string FlacDecoder::outOfSequence(uint64_t number, bool byFrame) const {
+    const std::string here = place(lastEnd_, lastPage_);
+    const std::string frame = "its FLAC frame " + (here.empty() ? here : here + " ");
+    if (byFrame)
         return frame + "is numbered as frame " + std::to_string(number) + ", where frame " + std::to_string(taken_) +
                " was due (a frame " + (int64_t(number) < taken_ ? "repeated)" : "missing)");
     return frame + "starts at sample " + std::to_string(number) + ", where sample " + std::to_string(next_) +
@@ -192,17 +217,30 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     const FLAC__FrameHeader& h = frame->header;
     FLAC__uint64 end = 0;
     if (positions_) FLAC__stream_decoder_get_decode_position(decoder_, &end);
-    auto frameAt = [&] { return "its FLAC frame " + where(lastEnd_, next_); };
+    auto frameAt = [&] { return "its FLAC frame " + where(lastEnd_, lastPage_, next_); };
     const bool madeUp = positions_ && held_.size > 0 && end == held_.end;
-    const uint64_t number =
+    uint64_t number =
         h.number_type == FLAC__FRAME_NUMBER_TYPE_FRAME_NUMBER ? h.number.frame_number : h.number.sample_number;
+    // In Ogg the frame is the packet due, unless the decoder made it up: then the packet due is
+    // the frame after a gap, and its number says so (by frame where its header says so).
+    std::optional<bool> numbered;
+    bool madeUpHere = false;
+    if (const ogg::FlacPackets::Frame* packet = ogg_ ? packets_->due() : nullptr; packet && packet->header) {
+        const uint64_t coded = numberOf(*packet->header);
+        madeUpHere = coded != number || packet->header->blockSize != h.blocksize;
+        number = coded;
+        numbered = !packet->header->variable && leastBlock_ != largestBlock_;
+    }
     const bool byFrame = leastBlock_ != largestBlock_ && number == uint64_t(taken_) && number != uint64_t(next_);
+    const bool numberedByFrame = numbered.value_or(byFrame_ || byFrame);
     if (report_.made)
         damaged(reportedDamage(false, end));
     // A frame followed by another (without damage between them) is not the last.
     else if (!madeUp && held_.size > 0 && held_.size < leastBlock_)
-        damaged("its FLAC frame " + where(held_.start, held_.first) + " holds " + plural(int64_t(held_.size), "sample", "samples") +
+        damaged("its FLAC frame " + where(held_.start, held_.page, held_.first) + " holds " + plural(int64_t(held_.size), "sample", "samples") +
                 ", fewer than the " + std::to_string(leastBlock_) + " its header gives every frame but the last");
+    else if (madeUpHere)
+        damaged(outOfSequence(number, numberedByFrame));
     else if (int(h.sample_rate) != rate_)
         damaged(frameAt() + " gives a sample rate of " + std::to_string(h.sample_rate) + " Hz, where its header gives " +
                 std::to_string(rate_) + " Hz");
@@ -216,22 +254,23 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
         damaged(frameAt() + " holds " + std::to_string(h.blocksize) + " samples, more than the " +
                 std::to_string(largestBlock_) + " its header allows a frame");
     else if (number != uint64_t(next_) && !byFrame)
-        damaged(outOfSequence(number));
+        damaged(outOfSequence(number, numberedByFrame));
     else if (madeUp) // the frame read is the one after those the decoder made up
         damaged("its FLAC frame at byte " + std::to_string(held_.start) + " starts at sample " +
                 std::to_string(held_.first + int64_t(held_.size)) + ", where sample " + std::to_string(held_.first) +
                 " was due (a frame missing)");
     else if (total_ > 0 && uint64_t(next_) + h.blocksize > total_)
         damaged(frameAt() + " runs past the " + std::to_string(total_) + " samples its header promises");
-    byFrame_ = byFrame_ || byFrame;
     // The frame held until now was real, unless the decoder made it up: it is given out.
     if (!madeUp) release();
+    byFrame_ = byFrame_ || byFrame;
     if (stop_.kind != Stop::none) return abort;
 
     const size_t channels = size_t(channels_);
     held_.first = next_;
     held_.size = h.blocksize;
     held_.start = lastEnd_;
+    held_.page = lastPage_;
     held_.end = end;
     held_.samples.resize(size_t(h.blocksize) * channels);
     const float scale = std::ldexp(1.0f, -(bits_ - 1));
@@ -240,6 +279,10 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::take(const FLAC__Frame* frame, const
     next_ += h.blocksize;
     ++taken_;
     lastEnd_ = end;
+    if (ogg_) {
+        packets_->taken();
+        nextPacket();
+    }
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -275,6 +318,8 @@ void FlacDecoder::endOfStream() {
             else
                 damaged(reportedDamage(false, uint64_t(bytes_.size)));
         }
+    } else if (ogg_ && report_.made) { // a packet after the last frame that is none
+        damaged(reportedDamage(true, uint64_t(bytes_.size)));
     }
     release(); // the last frame was real
     // The decoder checks the signature at its finish; a stream that stopped short cannot match it.
@@ -294,7 +339,7 @@ void FlacDecoder::decodeMore() {
             return;
         }
         if (!decoded || state == FLAC__STREAM_DECODER_ABORTED || state > FLAC__STREAM_DECODER_END_OF_STREAM) {
-            damaged("its FLAC stream does not decode " + where(lastEnd_, next_) + " (" +
+            damaged("its FLAC stream does not decode " + where(lastEnd_, lastPage_, next_) + " (" +
                     FLAC__StreamDecoderStateString[state] + ")");
             ended_ = true;
         }

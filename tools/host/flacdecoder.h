@@ -22,6 +22,10 @@
 // gives a least block unlike its largest (legal, and what some tools write) libFLAC leaves it the
 // frame's own number: either is taken where it is due.
 //
+// In Ogg the decoder's position counts Ogg bytes, and the frames it makes up cannot be told by it:
+// the packets are read beside it (oggflacpackets.h), each frame taken is the packet due, numbered
+// by its own header, and places are named by the packet's byte and page.
+//
 // The end: after the last frame, bytes that begin as a frame does are a frame cut short (the
 // decoder ran out of bytes in it, or took a header cut short for the end of the stream, without a
 // report) or a frame damaged (it reported what it met); other bytes (an ID3v1 tag, padding) are
@@ -32,11 +36,14 @@
 #include <FLAC/stream_decoder.h>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "tools/host/decoder.h"
 #include "tools/host/filerange.h"
+#include "tools/host/flacframe.h"
+#include "tools/host/oggflacpackets.h"
 
 namespace host {
 
@@ -62,6 +69,7 @@ private:
         int64_t first = 0; // its first sample
         size_t size = 0;   // frames
         uint64_t start = 0, end = 0; // bytes
+        uint32_t page = 0;           // in Ogg: the page it begins on
         std::vector<float> samples;
     };
     // What the decoder reported since the last frame taken.
@@ -70,6 +78,7 @@ private:
         FLAC__StreamDecoderErrorStatus status{};
         bool ranOut = false; // the decoder ran out of bytes in the frame
         uint64_t at = 0;    // bytes: where the frame after the last taken begins
+        uint32_t page = 0;  // in Ogg: the page it begins on
         int64_t sample = 0;
     };
 
@@ -78,9 +87,12 @@ private:
     void endOfStream();
     FLAC__StreamDecoderWriteStatus take(const FLAC__Frame* frame, const FLAC__int32* const buffer[]);
     bool lastBytesBeginAFrame();
-    std::string where(uint64_t at, int64_t sample) const;
+    std::string place(uint64_t at, uint32_t page) const;
+    std::string where(uint64_t at, uint32_t page, int64_t sample) const;
+    uint64_t numberOf(const flac::FrameHeader& header) const;
+    void nextPacket();
     std::string reportedDamage(bool last, uint64_t limit) const;
-    std::string outOfSequence(uint64_t number) const;
+    std::string outOfSequence(uint64_t number, bool byFrame) const;
     void damaged(const std::string& what);
 
     FLAC__StreamDecoder* decoder_ = nullptr;
@@ -93,7 +105,10 @@ private:
     int64_t next_ = 0;      // the sample due
     int64_t taken_ = 0;     // frames
     bool byFrame_ = false;  // frames are numbered by frame, not by first sample
-    uint64_t lastEnd_ = 0;  // bytes: the end of the last frame taken (first, of the metadata)
+    uint64_t lastEnd_ = 0;  // bytes: the end of the last frame taken (first, of the metadata); in
+                            // Ogg, where the packet due begins
+    uint32_t lastPage_ = 0; // in Ogg: the page the packet due begins on
+    std::unique_ptr<ogg::FlacPackets> packets_; // in Ogg
     Frame held_, ready_;    // the last frame decoded, held back; the one before, given out
     size_t readyAt_ = 0;    // frames of `ready_` given out
     Report report_;

@@ -56,8 +56,11 @@ std::optional<FrameHeader> parseHeader(const uint8_t* h, size_t got) {
     while (ones < 8 && (h[4] & (0x80 >> ones)) != 0) ++ones;
     if (ones == 1 || ones > 7) return std::nullopt;
     size_t size = 4 + (ones == 0 ? 1 : ones);
-    for (size_t i = 5; i < size; ++i)
+    uint64_t number = h[4] & (0x7F >> ones);
+    for (size_t i = 5; i < size; ++i) {
         if (i >= got || (h[i] & 0xC0) != 0x80) return std::nullopt;
+        number = number << 6 | (h[i] & 0x3F);
+    }
     const size_t blockAt = size;
     size += (blockCode == 6 ? 1 : blockCode == 7 ? 2 : 0) + (rateCode == 12 ? 1 : rateCode >= 13 ? 2 : 0);
     if (size >= got || crc8(h, size) != h[size]) return std::nullopt;
@@ -67,7 +70,11 @@ std::optional<FrameHeader> parseHeader(const uint8_t* h, size_t got) {
                            : blockCode == 6 ? h[blockAt] + 1u
                            : blockCode == 7 ? (uint32_t(h[blockAt]) << 8 | h[blockAt + 1]) + 1u
                                             : 256u << (blockCode - 8);
-    return FrameHeader{(h[3] >> 1) & 7, block};
+    return FrameHeader{(h[3] >> 1) & 7, block, (h[1] & 1) != 0, number};
+}
+
+bool follows(const FrameHeader& before, const FrameHeader& after) {
+    return after.number == before.number + 1 || after.number == before.number + before.blockSize;
 }
 
 std::optional<FrameHeader> headerAt(FileRange bytes, int64_t at) {

@@ -1,6 +1,6 @@
 #pragma once
 // A FLAC frame read from its own bytes, for what libFLAC's reports do not tell: whether a frame
-// header stands at a place, and whether a frame's CRC-16 holds.
+// header stands at a place, whether a frame's CRC-16 holds, and in Ogg which frame a packet holds.
 //
 // A frame header: sync (0xFF, then 0xF8 for a fixed block size or 0xF9 for a variable one); a
 // byte of block-size code (high nibble) and rate code (low); a byte of channel code (high nibble),
@@ -23,7 +23,12 @@ constexpr uint8_t kSync = 0xFF, kSyncNext = 0xF8;
 struct FrameHeader {
     int sampleSizeCode = 0; // 0: the size STREAMINFO gives
     uint32_t blockSize = 0; // samples
+    bool variable = false;  // of a variable block size: numbered by its first sample, else by frame
+    uint64_t number = 0;    // its first sample's or its own, as coded
 };
+
+// Whether `after` is numbered as the frame that follows `before`: by frame or by first sample.
+bool follows(const FrameHeader& before, const FrameHeader& after);
 
 // The header that `bytes` begin with, when it is whole with its CRC-8 holding.
 std::optional<FrameHeader> parseHeader(const uint8_t* bytes, size_t size);

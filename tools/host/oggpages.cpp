@@ -67,12 +67,14 @@ void note(Layout& layout, const Damage& damage) {
 }
 
 // A page numbered within a gap the stream skipped came late: the gap was pages out of order, not
-// pages lost. The damage noted at the gap says so.
-void foundLate(Layout& layout, const Stream& stream, uint32_t number) {
-    if (uint32_t(number - stream.skippedFrom) >= uint32_t(stream.skippedTo - stream.skippedFrom)) return;
+// pages lost. The damage noted at the gap says so. False for a page numbered as one that came
+// before: it came again.
+bool foundLate(Layout& layout, const Stream& stream, uint32_t number) {
+    if (uint32_t(number - stream.skippedFrom) >= uint32_t(stream.skippedTo - stream.skippedFrom)) return false;
     for (Damage* d : {&layout.damage, layout.links.empty() ? nullptr : &layout.links.back().damage})
         if (d && d->kind == Damage::missing && d->serial == stream.serial && d->expected == stream.skippedFrom)
             d->kind = Damage::disorder;
+    return true;
 }
 
 // Whether the current link's streams all ended, and one that did not.
@@ -210,8 +212,10 @@ Layout layoutOf(int fd) {
                 stream->skippedFrom = stream->next;
                 stream->skippedTo = number;
             }
-            if (!forward) foundLate(layout, *stream, number);
-            damaged({forward ? Damage::missing : Damage::disorder, at, serial, stream->next, number});
+            const Damage::Kind kind = forward                                ? Damage::missing
+                                      : foundLate(layout, *stream, number) ? Damage::disorder
+                                                                           : Damage::repeated;
+            damaged({kind, at, serial, stream->next, number});
         }
         std::optional<Parting> part;
         if (stream->time) part = stream->time->take(page.data(), page.size(), at);
@@ -222,7 +226,8 @@ Layout layoutOf(int fd) {
             stream->timed = true;
         }
         if (part)
-            damaged({Damage::packetTime, part->at, serial, 0, part->number, part->granule, part->due, part->last});
+            damaged({Damage::packetTime, part->at, serial, 0, part->number, part->granule, part->due, part->last,
+                     part->hole, part->second});
         stream->next = number + 1;
         if ((flags & kLastPage) != 0) {
             stream->ended = true;

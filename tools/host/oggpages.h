@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace host::ogg {
@@ -28,7 +29,9 @@ namespace host::ogg {
 constexpr size_t kHeaderBytes = 27;
 constexpr size_t kVersionAt = 4, kFlagsAt = 5, kGranuleAt = 6, kSerialAt = 14, kPageNumberAt = 18, kChecksumAt = 22,
                  kSegmentCountAt = 26;
-constexpr uint8_t kFirstPage = 2, kLastPage = 4; // flags
+constexpr uint8_t kContinued = 1, kFirstPage = 2, kLastPage = 4; // flags; continued: the first segment goes on
+                                                                  // the packet the page before left open
+constexpr uint8_t kOpenSegment = 255; // a segment of this size goes on in the next
 
 uint32_t loadLittle(const uint8_t* bytes);
 int64_t loadLittle64(const uint8_t* bytes);
@@ -41,6 +44,13 @@ uint32_t checksumOf(const uint8_t* page, size_t size);
 // the file). The version is not checked.
 bool pageAt(int fd, off_t at, off_t end, std::vector<uint8_t>& page);
 
+// A page: where it is, its number and its granule position.
+struct PagePosition {
+    off_t at = 0;
+    uint32_t number = 0;
+    int64_t granule = 0;
+};
+
 // The first fault met in a link's pages.
 struct Damage {
     enum Kind {
@@ -48,19 +58,23 @@ struct Damage {
         checksum,    // a page's checksum fails (the page counts as absent)
         missing,     // a stream's page numbers skip `expected` to `found` - 1
         disorder,    // a stream's page numbered `found` comes where `expected` was due, before an earlier one
+        repeated,    // a stream's page numbered `found` comes again, where `expected` was due
         unbegun,     // a page of a stream whose first page is not there
         afterLast,   // a page of a stream after its last page
         version,     // a page of another version than 0 (`found`), which no decoder reads
         backwards,   // a stream's granule position goes back: `granule` after `earlier` (page `found`)
         strayFirst,  // a stream's page numbered `found` is flagged as a stream's first
         packetTime,  // a stream's page numbered `found` (its `last`?) gives the position `granule`
-                     // where its packets end at `earlier`
+                     // where its packets end at `earlier` (by the position of its `second`, if any)
     };
     Kind kind = none;
     off_t at = 0; // the page where it shows
     uint32_t serial = 0, expected = 0, found = 0;
     int64_t granule = 0, earlier = 0;
     bool last = false;
+    bool hole = false; // packetTime: the page's first packet goes on one that no page before it began
+    std::optional<PagePosition> second{}; // packetTime: the page after the stream's first audio page,
+                                        // when the two disagree and neither starts the stream at 0
 };
 
 // What a stream holds, by its first packet.

@@ -4,6 +4,7 @@
 #include <opus/opus.h>
 #include <vorbis/codec.h>
 
+#include <optional>
 #include <vector>
 
 #include "tools/host/flacframe.h"
@@ -34,6 +35,9 @@ struct StreamTime::Packets {
     int headers = 0;   // header packets taken
     long lastBlock = 0; // the block before (FLAC: only whether one came), 0 before the first
     int streams = 1;   // Opus: in each packet
+    std::optional<flac::FrameHeader> lastFrame; // FLAC
+    long fixedBlock = 0;   // FLAC: the first frame's block size
+    int64_t framesEnd = 0; // FLAC: where the frames so far end, by their numbers
     std::vector<uint8_t> scratch;
 
     explicit Packets(Codec c) : codec(c) {
@@ -73,8 +77,20 @@ struct StreamTime::Packets {
             if (packet.bytes == 0 || packet.packet[0] != flac::kSync) return {lastBlock == 0};
             const std::optional<flac::FrameHeader> header = flac::parseHeader(packet.packet, size_t(packet.bytes));
             if (!header) return {false};
+            // Muxers give positions by the frames' numbers: a frame that does not follow the one
+            // before adds what its number says, the gap being its decoder's to name, at the frame
+            // (flacdecoder.h). A fixed block's number counts blocks of the first frame's size.
+            if (!lastFrame) fixedBlock = long(header->blockSize);
+            int64_t first = 0, added = header->blockSize;
+            if (__builtin_mul_overflow(header->number, uint64_t(header->variable ? 1 : fixedBlock), &first))
+                return {false};
+            if (!lastFrame) framesEnd = first;
+            if (lastFrame && !flac::follows(*lastFrame, *header) && __builtin_add_overflow(added, first - framesEnd, &added))
+                return {false};
             lastBlock = long(header->blockSize);
-            return {true, true, header->blockSize};
+            lastFrame = header;
+            framesEnd += added;
+            return {true, true, added};
         }
         default:
             return {false};
@@ -99,6 +115,9 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
         lost_ = true;
         return std::nullopt;
     }
+    // A page that goes on a packet no page before it left open: libogg passed over that part.
+    const bool hole = (page[kFlagsAt] & kContinued) != 0 && !open_;
+    if (page[kSegmentCountAt] > 0) open_ = page[head - 1] == kOpenSegment;
     bool audioEnded = false;
     ogg_packet packet;
     // A gap libogg sees in the page numbers (-1) is the page walk's to name.
@@ -112,13 +131,18 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
         audioEnded = audioEnded || added.audio;
         samples_ += added.samples;
     }
-    if (!audioEnded) return std::nullopt;
+    // Before the first audio, a packet passed over only makes the start later, as a cut stream's is.
+    if (!audioEnded && !(hole && started_)) return std::nullopt;
     if (short_) return short_; // the end was not there: audio follows it
     const int64_t granule = loadLittle64(page + kGranuleAt);
     if (granule == -1) return std::nullopt;
     const bool last = (page[kFlagsAt] & kLastPage) != 0;
-    if (!started_) {
+    const uint32_t number = loadLittle(page + kPageNumberAt);
+    const bool firstHere = !started_;
+    if (firstHere) {
         started_ = true;
+        first_ = {at, number, granule, samples_, last};
+        granule_ = granule;
         if (last) {
             start_ = 0;
         } else if (__builtin_sub_overflow(granule, samples_, &start_)) {
@@ -133,10 +157,36 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
         lost_ = true;
         return std::nullopt;
     }
-    const Parting here{at, loadLittle(page + kPageNumberAt), granule, due, last};
-    if (granule > due) return here;
-    if (granule < due) short_ = here;
-    return std::nullopt;
+    Parting here{at, number, granule, due, last, hole};
+    const int64_t previous = granule_;
+    granule_ = granule;
+    if (hole) return here;
+    std::optional<Parting> parting;
+    if (granule != due) parting = here;
+    if (!firstHere && !judged_) {
+        judged_ = true;
+        if (parting) parting = disagreement(here);
+    }
+    if (!parting) return std::nullopt;
+    // Less than the packets' time may be the end trimmed, if no audio follows; going back, it is not.
+    if (granule < due && granule >= previous) {
+        short_ = parting;
+        return std::nullopt;
+    }
+    return parting;
+}
+
+// The stream's first two audio pages disagree (`here` the second): the one whose position parts
+// from a start at 0 is named, or both.
+Parting StreamTime::disagreement(const Parting& here) const {
+    int64_t start = 0, firstDue = 0;
+    if (start_ == 0 || __builtin_sub_overflow(here.granule, samples_, &start) ||
+        __builtin_add_overflow(first_.due, start, &firstDue))
+        return here;
+    Parting first = first_;
+    first.due = firstDue;
+    if (start != 0) first.second = PagePosition{here.at, here.number, here.granule};
+    return first;
 }
 
 } // namespace host::ogg

@@ -7,13 +7,19 @@
 // The samples a packet adds: Vorbis, a quarter of its block and of the block before (the first
 // block adds none; the block sizes come from the stream's own setup header); Opus, the duration
 // its first bytes give (at 48 kHz, as its positions count); FLAC, the block size in its frame's
-// header. Header packets add none.
+// header, and over a gap in the frames' numbers what the numbers skip, as muxers count it (the gap
+// is the decoder's to name, at the frame). Header packets add none.
 //
 // A stream may start at any time (one cut from a longer stream): the first page where an audio
 // packet ends sets where, and every later page's position must be that start plus the samples of
 // its packets. The page where the last audio packet ends may give less (the end trimmed), though
 // it need not be the page flagged last (empty pages may follow it); a stream whose only audio
-// page is flagged its last starts at 0.
+// page is flagged its last starts at 0. The first page's position alone is never wrong, so where
+// the second disagrees with it either may lie: the one whose position parts from a start at 0
+// (where encoders start) is named, or both when neither starts there.
+//
+// A lost page may also show as a page whose first packet goes on one that no page before it left
+// open: libogg passes over that part of a packet without a word, and the page's position counts it.
 
 #include <sys/types.h>
 
@@ -32,6 +38,9 @@ struct Parting {
     uint32_t number = 0;
     int64_t granule = 0, due = 0;
     bool last = false; // flagged the stream's last
+    bool hole = false; // its first packet goes on one that no page before it began: a page is lost
+    std::optional<PagePosition> second{}; // the page after the first audio page, when the two disagree
+                                        // and neither starts the stream at 0 (`due` by its position)
 };
 
 class StreamTime {
@@ -58,9 +67,15 @@ public:
 private:
     struct Packets;
     std::unique_ptr<Packets> packets_;
+    Parting disagreement(const Parting& here) const;
+
     bool lost_ = false;    // a packet's length could not be told: the time is unknown from there
     bool started_ = false; // an audio packet ended: `start_` is set
+    bool judged_ = false;  // a second audio page's position came, agreeing with the first or not
+    bool open_ = false;    // the last page read ends inside a packet
     int64_t start_ = 0, samples_ = 0;
+    int64_t granule_ = 0;  // the last position taken
+    Parting first_{};      // the first audio page, `due` where its packets end from 0
     std::optional<Parting> short_; // a page that gives less than its packets' time, until audio follows
 };
 

@@ -130,6 +130,15 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
         versioned[middle][4] = 1;
         versioned[middle] = sealed(versioned[middle]);
         auto granule = [&](size_t index) { return std::to_string(testutil::pageField(pages[index], kGranuleAt, 8)); };
+        // The page at `index` with its granule position moved by `by`.
+        auto moved = [&](size_t index, int64_t by) {
+            std::string page = pages[index];
+            testutil::setPageField(page, kGranuleAt, testutil::pageField(page, kGranuleAt, 8) + uint64_t(by), 8);
+            return replaced(pages, index, sealed(page));
+        };
+        auto plus = [&](size_t index, int64_t by) { return std::to_string(int64_t(testutil::pageField(pages[index], kGranuleAt, 8)) + by); };
+        Pages firstSwapped = pages;
+        std::swap(firstSwapped[audio], firstSwapped[audio + 1]);
         // Rows are also rendered as far as they decode, up to the page given, unless that is none
         // (a damaged header page); Opus, whose pages are long, takes the rows of its first and last pages.
         constexpr size_t kNotPlayed = ~size_t(0);
@@ -155,7 +164,7 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
             {"a page in the middle lost", without(pages, middle),
              "its stream lacks page " + number(middle) + ", before byte " + at(middle), middle, false},
             {"a page twice", twice,
-             "its stream has page " + number(middle) + " out of order, at byte " + at(middle + 1) + " (page " +
+             "its stream has page " + number(middle) + " repeated, at byte " + at(middle + 1) + " (page " +
                  number(middle + 1) + " was due)",
              middle + 1, false},
             {"two pages swapped", swapped,
@@ -168,6 +177,29 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
              "its stream lacks audio before page " + number(middle) + ", at byte " + at(middle) +
                  " (its granule position there is " + granule(middle + 1) + ", where its packets end at sample #)",
              middle, false},
+            // The first audio page's position alone may start the stream anywhere; the second's tells
+            // which of the two parts from where their packets end (a start at 0), or both.
+            {"the first audio page's position 1000 more", moved(audio, 1000),
+             "its stream lacks audio before page " + number(audio) + ", at byte " + at(audio) +
+                 " (its granule position there is " + plus(audio, 1000) + ", where its packets end at sample " +
+                 granule(audio) + ")",
+             audio, true},
+            {"the first audio page's position 960 less", moved(audio, -960),
+             "its stream holds more audio before page " + number(audio) + ", at byte " + at(audio) +
+                 " than its granule position counts (its granule position there is " + plus(audio, -960) +
+                 ", where its packets end at sample " + granule(audio) + ")",
+             audio, true},
+            {"the second audio page's position 1000 more", moved(audio + 1, 1000),
+             "its stream lacks audio before page " + number(audio + 1) + ", at byte " + at(audio + 1) +
+                 " (its granule position there is " + plus(audio + 1, 1000) + ", where its packets end at sample " +
+                 granule(audio + 1) + ")",
+             audio + 1, true},
+            {"the first two audio pages swapped and numbered again", renumbered(firstSwapped),
+             "its stream has pages " + number(audio) + " and " + number(audio + 1) +
+                 " whose granule positions disagree, at bytes " + at(audio) + " and " +
+                 std::to_string(offsetOf(firstSwapped, audio + 1)) + " (" + granule(audio + 1) + " and " +
+                 granule(audio) + ", where its packets end # samples apart)",
+             audio, true},
             {"a page of another version", versioned,
              "its page at byte " + at(middle) + " is of Ogg version 1, which no decoder reads", middle, false},
             {"a middle page flagged as a stream's first", flagged,
@@ -196,6 +228,27 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
         EXPECT_LT(decoded.frames(), source.frames()) << codec.name;
         expectSameSound(out, decoded, decoded.frames(), 0.0f, std::string(codec.name) + ", a later start");
     }
+}
+
+// The last packet begun on a page of its own, which is lost and the pages numbered again: libogg
+// passes over the rest of the packet on the last page without a word, so no packet ends there to
+// hold its position against. The lost page is named as one lost before any other page is.
+TEST(DamagedInput, APageLostUnderTheLastOpusPacketIsNamedAsALoss) {
+    Folder dir;
+    const std::string bytes =
+        testutil::pipedThrough({"opusenc", "--quiet", "-", "-"}, testutil::wav16(testutil::makeSound(2, 3 * 48000)));
+    const Pages split = testutil::withLastPacketAcrossTwoPages(oggPages(bytes));
+    ASSERT_FALSE(split.empty()) << "opusenc's last page holds its last packet alone";
+    const size_t head = split.size() - 2;
+    const Pages lost = renumbered(without(split, head));
+    const std::string path = dir / "lost.opus";
+    testutil::writeBytes(path, joined(lost));
+    const std::string granule = std::to_string(testutil::pageField(lost.back(), kGranuleAt, 8));
+    expectRefused(dir, path,
+                  damagedSays(path, "its stream lacks audio before page " + std::to_string(head) + ", at byte " +
+                                        std::to_string(offsetOf(lost, head)) + " (its granule position there is " +
+                                        granule + ", where its packets end at sample #)"),
+                  joined(Pages(lost.begin(), lost.begin() + long(head))), "the page under the last packet lost");
 }
 
 // Bytes that are no page, with pages after them: what those pages hold cannot be told, so the file

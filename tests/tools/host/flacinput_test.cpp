@@ -11,6 +11,7 @@
 
 #include "fixtures.h"
 #include "hostrun.h"
+#include "oggfixtures.h"
 
 namespace host {
 namespace {
@@ -177,6 +178,18 @@ TEST(FlacInput, ADamagedFrameIsRefusedWhereItIs) {
     }
 }
 
+// What a frame out of sequence is said to be, at `place` ("at byte 4321"): the frame `says` of
+// `frames` where the frame `due` was due, by their numbers or first samples as the kind numbers them.
+std::string outOfSequence(const Kind& k, const std::vector<FlacFrame>& frames, const std::string& place,
+                          const FlacFrame& says, const FlacFrame& due) {
+    const std::string byNumber = "is numbered as frame " + std::to_string(&says - frames.data()) + ", where frame " +
+                                 std::to_string(&due - frames.data()) + " was due";
+    const std::string bySample =
+        "starts at sample " + std::to_string(says.first) + ", where sample " + std::to_string(due.first) + " was due";
+    return "its FLAC frame " + place + " " + (k.byFrame ? byNumber : bySample) + " (a frame " +
+           (says.first < due.first ? "repeated)" : "missing)");
+}
+
 // A frame written twice, or left out: each frame decodes, but the audio from there is late, or
 // early (a decoder puts silence in a gap). The frames' numbers, or first samples, say so.
 TEST(FlacInput, AFrameRepeatedOrMissingIsRefused) {
@@ -193,14 +206,8 @@ TEST(FlacInput, AFrameRepeatedOrMissingIsRefused) {
             std::string says;
             int64_t played; // frames rendered with --allow-truncated: those before the damage
         };
-        // Where the frame that follows is, which it says it is, and which was due.
         auto unlike = [&](size_t at, const FlacFrame& says, const FlacFrame& due) {
-            const std::string byNumber = "is numbered as frame " + std::to_string(&says - frames.data()) +
-                                         ", where frame " + std::to_string(&due - frames.data()) + " was due";
-            const std::string bySample =
-                "starts at sample " + std::to_string(says.first) + ", where sample " + std::to_string(due.first) + " was due";
-            return "its FLAC frame at byte " + std::to_string(at) + " " + (k.byFrame ? byNumber : bySample) + " (a frame " +
-                   (says.first < due.first ? "repeated)" : "missing)");
+            return outOfSequence(k, frames, "at byte " + std::to_string(at), says, due);
         };
         const Row rows[] = {
             {"a frame twice", std::string(k.bytes).insert(f.end, frame), unlike(f.end, f, next), next.first},
@@ -214,6 +221,121 @@ TEST(FlacInput, AFrameRepeatedOrMissingIsRefused) {
             EXPECT_EQ(o.err, damagedSays(path, r.says)) << why;
             expectRendersAs(dir, path, sound, size_t(r.played), {"--allow-truncated"}, why);
         }
+    }
+}
+
+// `bytes` put into Ogg as ffmpeg remuxes a FLAC file (`-c copy`): a frame a packet, the pages'
+// positions from the frames' numbers; pages of 0.3 s, so that the short source fills several.
+std::string remuxedToOgg(const std::string& bytes) {
+    return testutil::pipedThrough(
+        {"ffmpeg", "-v", "error", "-f", "flac", "-i", "-", "-c", "copy", "-page_duration", "300000", "-f", "ogg", "-"},
+        bytes);
+}
+
+// Where the frame `f` of the FLAC file `bytes` begins in the Ogg file `ogg`, found by its first
+// bytes: "at byte B on page P".
+std::string placeInOgg(const std::string& ogg, const std::string& bytes, const FlacFrame& f) {
+    const size_t at = ogg.find(bytes.substr(f.start, 12));
+    EXPECT_NE(at, std::string::npos) << "the frame at byte " << f.start << " in one piece in Ogg";
+    const testutil::Pages pages = testutil::oggPages(ogg);
+    size_t page = 0;
+    while (page + 1 < pages.size() && testutil::offsetOf(pages, page + 1) <= at) ++page;
+    return "at byte " + std::to_string(at) + " on page " + std::to_string(page);
+}
+
+// A frame left out of a FLAC file that is then put into Ogg: libFLAC's Ogg decoder fills the gap
+// with silence without a report, where in a .flac the same frame missing is refused. The frames'
+// own numbers tell it in Ogg too: refused at the frame after the gap, by its byte and page, on
+// the first, a middle and the last audio page; rendered up to the gap when asked.
+TEST(FlacInput, AFrameMissingInOggIsRefusedWhereItIs) {
+    Folder dir;
+    const Sound sound = source();
+    const std::vector<Kind> all = kinds(dir, sound);
+    // Fixed blocks without and with a length and MD5 signature, variable blocks with and without,
+    // fixed blocks numbered by frame.
+    for (const Kind& k : {all[1], all[4], all[5], all[6], all[7]}) {
+        const std::vector<FlacFrame> frames = testutil::flacFrames(k.bytes);
+        const std::string whole = remuxedToOgg(k.bytes);
+        const size_t pages = testutil::oggPages(whole).size();
+        auto pageOf = [&](const FlacFrame& f) {
+            const std::string place = placeInOgg(whole, k.bytes, f);
+            return size_t(std::stoul(place.substr(place.rfind(' ') + 1)));
+        };
+        // The first frame after the first of its page, one of the middle page, the last but one.
+        size_t middle = 1;
+        while (middle + 2 < frames.size() && pageOf(frames[middle]) < (pageOf(frames[0]) + pages - 1) / 2) ++middle;
+        const size_t last = frames.size() - 2;
+        ASSERT_EQ(pageOf(frames[1]), pageOf(frames[0])) << k.name;
+        ASSERT_LT(pageOf(frames[1]), pageOf(frames[middle])) << k.name;
+        ASSERT_LT(pageOf(frames[middle]), pageOf(frames[last])) << k.name;
+        ASSERT_EQ(pageOf(frames[last]), pages - 1) << k.name;
+        for (size_t index : {size_t(1), middle, last}) {
+            const FlacFrame& f = frames[index];
+            const FlacFrame& next = frames[index + 1];
+            const std::string dropped = std::string(k.bytes).erase(f.start, f.end - f.start);
+            const std::string ogg = remuxedToOgg(dropped);
+            const std::string path = dir / "dropped.oga", why = k.name + ", frame " + std::to_string(index) + " left out";
+            testutil::writeBytes(path, ogg);
+            const Outcome o = passThrough(path, dir / "out.wav");
+            EXPECT_EQ(o.status, 1) << why;
+            EXPECT_EQ(o.err, damagedSays(path, outOfSequence(k, frames, placeInOgg(ogg, k.bytes, next), next, f))) << why;
+            expectRendersAs(dir, path, sound, size_t(f.first), {"--allow-truncated"}, why);
+        }
+    }
+}
+
+// In Ogg as in a .flac: a frame damaged is named by its byte (and page), and a stream that holds
+// fewer samples than its STREAMINFO promises is refused with both counts.
+TEST(FlacInput, OggFlacDamageIsNamedWhereItIs) {
+    Folder dir;
+    const Sound sound = source();
+    const std::string bytes = flacTool(sound, 4608, dir / "a.flac");
+    const std::vector<FlacFrame> frames = testutil::flacFrames(bytes);
+    const std::string path = dir / "in.oga";
+
+    // A byte of a frame's packet changed, its page's checksum made right: only the frame's CRC tells.
+    const std::string ogg = remuxedToOgg(bytes);
+    const FlacFrame& f = frames[6];
+    const std::string place = placeInOgg(ogg, bytes, f);
+    testutil::Pages pages = testutil::oggPages(ogg);
+    const size_t at = std::stoul(place.substr(8)) + (f.end - f.start) / 2;
+    size_t page = 0;
+    while (testutil::offsetOf(pages, page + 1) <= at) ++page;
+    pages[page][at - testutil::offsetOf(pages, page)] ^= 0x10;
+    pages[page] = testutil::sealed(pages[page]);
+    testutil::writeBytes(path, testutil::joined(pages));
+    const Outcome damaged = renderedAtBothBlocks(dir, path, "a frame damaged");
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find(" is damaged: its FLAC "), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find(place + " (after sample " + std::to_string(f.first) + ")"), std::string::npos)
+        << damaged.err << "where it should name " << place;
+    expectRendersAs(dir, path, sound, size_t(f.first), {"--allow-truncated"}, "up to the damaged frame");
+
+    // The count promised, and the frames before the last page's (its position says where they end).
+    testutil::Pages lastLost = testutil::oggPages(ogg);
+    lastLost.pop_back();
+    std::string& last = lastLost.back();
+    last[testutil::kPageFlagsAt] = char(uint8_t(last[testutil::kPageFlagsAt]) | testutil::kLastPageFlag);
+    last = testutil::sealed(last);
+    struct Row {
+        const char* why;
+        std::string bytes;
+        uint64_t promised, held;
+    };
+    const Row rows[] = {
+        {"STREAMINFO's total one more", remuxedToOgg(testutil::withStreamInfoTotal(bytes, kFrames + 1)), kFrames + 1,
+         kFrames},
+        {"the last page lost, the one before flagged last", testutil::joined(lastLost), kFrames,
+         testutil::pageField(last, testutil::kPageGranuleAt, 8)},
+    };
+    for (const Row& r : rows) {
+        testutil::writeBytes(path, r.bytes);
+        const Outcome o = renderedAtBothBlocks(dir, path, r.why);
+        EXPECT_EQ(o.status, 1) << r.why;
+        EXPECT_EQ(o.err, truncatedSays(path, "its header promises " + std::to_string(r.promised) +
+                                                  " frames, the file holds " + std::to_string(r.held)))
+            << r.why;
+        expectRendersAs(dir, path, sound, size_t(r.held), {"--allow-truncated"}, r.why);
     }
 }
 

@@ -67,6 +67,23 @@ Pages replaced(Pages pages, size_t index, const std::string& page) {
     return pages;
 }
 
+Pages withLastPacketAcrossTwoPages(Pages pages) {
+    const std::string last = pages.back();
+    const size_t segments = uint8_t(last[kPageSegmentsAt]), body = 27 + segments;
+    for (size_t i = 0; i + 1 < segments; ++i)
+        if (uint8_t(last[27 + i]) < 255) return {};
+    if (segments < 2) return {};
+    std::string head = last.substr(0, kPageSegmentsAt) + char(1) + last.substr(27, 1) + last.substr(body, 255);
+    head[kPageFlagsAt] = 0;
+    setPageField(head, kPageGranuleAt, ~uint64_t(0), 8);
+    std::string tail =
+        last.substr(0, kPageSegmentsAt) + char(segments - 1) + last.substr(28, segments - 1) + last.substr(body + 255);
+    tail[kPageFlagsAt] = char(kLastPageFlag | 1); // 1: it goes on the packet the page before left open
+    pages.back() = head;
+    pages.push_back(tail);
+    return renumbered(pages);
+}
+
 size_t firstAudioPage(const Pages& pages) {
     size_t i = 0;
     while (i < pages.size() && pageField(pages[i], kPageGranuleAt, 8) == 0) ++i;

@@ -36,6 +36,11 @@ Pages renumbered(Pages pages);
 Pages without(Pages pages, size_t from, size_t count = 1);
 Pages replaced(Pages pages, size_t index, const std::string& page);
 
+// The last packet begun on a page of its own, which holds the packet's first segment and no
+// position (-1), the rest of it on the last page, flagged as continuing it: as a muxer that fills
+// its pages may lay out the end. None when the last page holds other packets, or one of a segment.
+Pages withLastPacketAcrossTwoPages(Pages pages);
+
 // The first page past the headers: the first whose granule position is not 0.
 size_t firstAudioPage(const Pages& pages);
 

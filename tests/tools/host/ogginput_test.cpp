@@ -104,6 +104,7 @@ TEST(OggInput, LayoutsOtherToolsWriteRenderAsTheirDecodersPlayThem) {
     // Where the end trimmed is told on the page before the flagged one, decoders play it untrimmed.
     for (size_t i = 0; i < 3; ++i)
         rows.push_back({rows[i].why + ", the last-page flag on an empty page", joined(withEmptyLastPage(oggPages(rows[i].bytes)))});
+    rows.push_back({"opusenc, its last packet across two pages", joined(testutil::withLastPacketAcrossTwoPages(oggPages(rows[1].bytes)))});
     // Cut without coding again, the first page's position puts the start before 0: decoders play
     // from there, past the length the positions count.
     rows.push_back({"oggenc, cut by ffmpeg (-ss 1.3 -c copy)",
@@ -132,7 +133,8 @@ TEST(OggInput, SurroundOpusIsRefusedForItsChannels) {
 
 // Page numbers and checksums whole, a hole or a page put in shows only in the granule positions:
 // each page's must be where its packets end. Refused at the page where they part; asked to render
-// what decodes, nothing from after it.
+// what decodes, nothing from after it. FLAC frames carry their numbers: there the first frame out
+// of sequence is named, by its byte and page.
 TEST(OggInput, DamageOnlyThePositionsShowIsRefusedWhereItIs) {
     Folder dir;
     const Sound sound = testutil::makeSound(2, 4 * kRate, kRate);
@@ -141,6 +143,7 @@ TEST(OggInput, DamageOnlyThePositionsShowIsRefusedWhereItIs) {
     struct Tool {
         const char* name;
         std::string bytes, other; // `other`: of a longer sound, its positions far past this one's
+        bool frames = false;      // FLAC
     };
     const std::string flacFile = dir / "file.oga", flacOther = dir / "other.oga";
     testutil::pipedThrough({"flac", "-s", "--ogg", "-o", flacFile, "-"}, testutil::wav16(sound));
@@ -148,8 +151,8 @@ TEST(OggInput, DamageOnlyThePositionsShowIsRefusedWhereItIs) {
     const Tool tools[] = {
         {"oggenc", oggenc(sound), oggenc(longer)},
         {"opusenc", opusenc(sound), opusenc(longer)},
-        {"flac --ogg to a pipe (no MD5 signature)", flacOgg(sound), flacOgg(longer)},
-        {"flac --ogg to a file", testutil::readBytes(flacFile), testutil::readBytes(flacOther)},
+        {"flac --ogg to a pipe (no MD5 signature)", flacOgg(sound), flacOgg(longer), true},
+        {"flac --ogg to a file", testutil::readBytes(flacFile), testutil::readBytes(flacOther), true},
     };
     for (const Tool& t : tools) {
         const Pages pages = oggPages(t.bytes), other = oggPages(t.other);
@@ -167,11 +170,20 @@ TEST(OggInput, DamageOnlyThePositionsShowIsRefusedWhereItIs) {
             Pages pages;
             std::string says;
         };
+        // The first frame of the page in the middle, the first out of sequence (flac begins a page
+        // with a frame), where the frames before the page end.
+        auto frameMissing = [&](const Pages& damaged) {
+            const size_t at = offsetOf(damaged, middle) + 27 + uint8_t(damaged[middle][testutil::kPageSegmentsAt]);
+            return "its FLAC frame at byte " + std::to_string(at) + " on page " + std::to_string(middle) +
+                   " starts at sample #, where sample " + granule(pages[middle - 1]) + " was due (a frame missing)";
+        };
+        const Pages lost = testutil::renumbered(testutil::without(pages, middle)),
+                    putIn = testutil::replaced(pages, middle, sealed(put));
         const Row rows[] = {
-            {"a page lost, those after it numbered again", testutil::renumbered(testutil::without(pages, middle)),
-             lacks + granule(pages[middle + 1]) + ", where its packets end at sample #)"},
-            {"a page of another file in its place", testutil::replaced(pages, middle, sealed(put)),
-             lacks + granule(put) + ", where its packets end at sample #)"},
+            {"a page lost, those after it numbered again", lost,
+             t.frames ? frameMissing(lost) : lacks + granule(pages[middle + 1]) + ", where its packets end at sample #)"},
+            {"a page of another file in its place", putIn,
+             t.frames ? frameMissing(putIn) : lacks + granule(put) + ", where its packets end at sample #)"},
         };
         for (const Row& r : rows) {
             const std::string path = dir / "damaged.ogg", why = std::string(t.name) + ", " + r.why;
