@@ -99,7 +99,7 @@ std::string oggDamage(const ogg::Layout& layout) {
                    ", " + end;
         const std::string positions = "its granule position there is " + std::to_string(d.granule) + ", " + end;
         return d.granule > d.earlier ? stream + " lacks audio before " + page + " (" + positions + ")"
-                                     : stream + " holds more audio before " + page + " than its granule position counts (" +
+                                     : stream + " holds more audio before " + page + ", than its granule position counts (" +
                                            positions + ")";
     }
     case ogg::Damage::none:

@@ -186,7 +186,7 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
              audio, true},
             {"the first audio page's position 960 less", moved(audio, -960),
              "its stream holds more audio before page " + number(audio) + ", at byte " + at(audio) +
-                 " than its granule position counts (its granule position there is " + plus(audio, -960) +
+                 ", than its granule position counts (its granule position there is " + plus(audio, -960) +
                  ", where its packets end at sample " + granule(audio) + ")",
              audio, true},
             {"the second audio page's position 1000 more", moved(audio + 1, 1000),
