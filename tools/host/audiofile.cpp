@@ -138,9 +138,21 @@ off_t flacStreamAt(int fd, off_t fileSize) {
 // An ID3v2 tag: "ID3", a version of two bytes, a byte of flags (0x10: a footer of 10 bytes follows
 // the tag), then the size of what follows the 10-byte header in four bytes of 7 bits each.
 constexpr off_t kTagHeaderBytes = 10, kTagFooterBytes = 10;
-constexpr size_t kTagFlagsAt = 5;
+constexpr size_t kTagFlagsAt = 5, kTagSizeAt = 6;
 constexpr uint8_t kTagFooter = 0x10;
 constexpr off_t kTagSizeLimit = off_t(1) << 28;
+
+// A tag's size field as a number, and a number (below kTagSizeLimit) as one.
+off_t tagSize(const uint8_t* field) {
+    off_t size = 0;
+    for (size_t i = 0; i < 4; ++i) size = size << 7 | (field[i] & 0x7F);
+    return size;
+}
+uint64_t tagSizeField(off_t size) {
+    uint64_t field = 0;
+    for (int shift = 21; shift >= 0; shift -= 7) field = field << 8 | (uint64_t(size) >> shift & 0x7F);
+    return field;
+}
 
 // Where a FLAC stream begins: "fLaC" at the start of the file, or behind ID3v2 tags one after
 // another (as ffmpeg reads them; libFLAC passes over one tag without a footer only).
@@ -153,29 +165,22 @@ struct FlacStart {
 FlacStart flacStart(int fd, off_t fileSize) {
     FlacStart start;
     uint8_t head[kTagHeaderBytes];
-    off_t at = 0;
-    for (int tags = 0; readAt(fd, head, 4, at); ++tags) {
-        if (std::memcmp(head, "fLaC", 4) == 0) {
-            start.at = at;
-            break;
-        }
-        // A tag after the first is walked only where it starts within the search.
-        if (std::memcmp(head, "ID3", 3) != 0) return start; // not FLAC
-        if (tags > 0 && at >= kSearched) {
-            start.fault = "its ID3v2 tags go on past byte " + std::to_string(kSearched);
-            return start;
-        }
-        if (!readAt(fd, head, sizeof head, at)) return start;
-        if (tags == 0) start.flags = head[kTagFlagsAt];
-        off_t size = 0;
-        for (size_t i = 6; i < sizeof head; ++i) size = size << 7 | (head[i] & 0x7F);
-        const off_t tag = at;
-        at += kTagHeaderBytes + size + ((head[kTagFlagsAt] & kTagFooter) != 0 ? kTagFooterBytes : 0);
-        uint8_t next[4];
-        if (readAt(fd, next, 3, at) && (std::memcmp(next, "ID3", 3) == 0 || (readAt(fd, next, 4, at) &&
-                                                                              std::memcmp(next, "fLaC", 4) == 0)))
+    off_t at = 0, tag = -1; // the last tag walked
+    for (;;) {
+        const bool read = readAt(fd, head, 4, at);
+        if (read && std::memcmp(head, "fLaC", 4) == 0) break;
+        if (read && std::memcmp(head, "ID3", 3) == 0 && readAt(fd, head, sizeof head, at)) {
+            if (tag >= 0 && at >= kSearched) { // a tag after the first is walked only within the search
+                start.fault = "its ID3v2 tags go on past byte " + std::to_string(kSearched);
+                return start;
+            }
+            if (tag < 0) start.flags = head[kTagFlagsAt];
+            tag = at;
+            at += kTagHeaderBytes + tagSize(head + kTagSizeAt) + ((head[kTagFlagsAt] & kTagFooter) != 0 ? kTagFooterBytes : 0);
             continue;
-        const std::string named = tags == 0 ? "its ID3v2 tag" : "its ID3v2 tag at byte " + std::to_string(tag);
+        }
+        if (tag < 0) return start; // not FLAC
+        const std::string named = tag == 0 ? "its ID3v2 tag" : "its ID3v2 tag at byte " + std::to_string(tag);
         const std::string ends = named + " gives a size that ends it at byte " + std::to_string(at);
         if (const off_t flac = flacStreamAt(fd, fileSize); flac >= 0)
             start.fault = ends + ", where its FLAC stream begins at byte " + std::to_string(flac);
@@ -183,12 +188,22 @@ FlacStart flacStart(int fd, off_t fileSize) {
             start.fault = ends + ", past the end of the file (" + std::to_string(fileSize) + " bytes)";
         return start;
     }
+    start.at = at;
     // libFLAC is shown the tags as one, without a footer: its size field can reach 256 MB.
     if (start.at - kTagHeaderBytes >= kTagSizeLimit) {
         start.fault = "its ID3v2 tags run to byte " + std::to_string(start.at) + ", more than libFLAC passes over";
         start.at = -1;
     }
     return start;
+}
+
+// The bytes libFLAC reads of a file whose stream begins at `flac`: tags before it read as one,
+// without a footer, that reaches the stream.
+FileRange flacBytes(const FileRange& whole, const FlacStart& flac) {
+    FileRange bytes = whole;
+    if (flac.at > 0)
+        bytes.patch(kTagFlagsAt, uint64_t(flac.flags & ~kTagFooter) << 32 | tagSizeField(flac.at - kTagHeaderBytes), 5, true);
+    return bytes;
 }
 
 // The stream of a link that plays: its first audio stream (a Skeleton stream only describes the
@@ -432,13 +447,7 @@ bool AudioFileReader::open(const std::string& path, bool allowTruncated, std::st
     if (ogg) {
         if (!openOgg(error)) return false;
     } else if (const FlacStart flac = flacStart(fd_, st.st_size); flac.at >= 0) {
-        FileRange bytes = whole;
-        if (flac.at > 0) { // the tags read as one that reaches the stream
-            uint64_t size = 0;
-            for (int shift = 21; shift >= 0; shift -= 7) size = size << 8 | (uint64_t(flac.at - kTagHeaderBytes) >> shift & 0x7F);
-            bytes.patch(kTagFlagsAt, uint64_t(flac.flags & ~kTagFooter) << 32 | size, 5, true);
-        }
-        parts_.push_back({Part::Kind::flac, bytes});
+        parts_.push_back({Part::Kind::flac, flacBytes(whole, flac)});
     } else if (!flac.fault.empty()) {
         error = "cannot read " + shownPath(path) + ": " + flac.fault;
         return false;

@@ -29,9 +29,10 @@ class OutputFile;
 // page, a FLAC of unknown length whole frames to its end. A damaged file is refused as a cut one
 // is, naming the damage and where it is: whatever the decoder reports (a FLAC frame lost, failing
 // its CRC, out of sequence or unlike its header, audio unlike its MD5 signature; a gap in an Ogg
-// stream), and what the Ogg pages show (a checksum that fails, page numbers that skip or run out
-// of order, positions that go back or are not where the packets end), which the decoders pass over. A length that is unknown (a
-// FLAC or a PCM file written to a pipe) is counted, decoding the file once before it plays.
+// stream), and what the Ogg pages show (a checksum that fails, page numbers that skip, repeat or
+// run out of order, positions that go back or are not where the packets end), which the decoders
+// pass over. A length that is unknown (a FLAC or a PCM file written to a pipe) is counted,
+// decoding the file once before it plays.
 //
 // A chained Ogg file plays every link in turn (each opened on its own) when they agree in
 // channels and rate; a link of several streams at once (multiplexed) plays its first audio
