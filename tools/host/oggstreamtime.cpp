@@ -130,6 +130,7 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
         }
         audioEnded = audioEnded || added.audio;
         samples_ += added.samples;
+        if (added.audio) lastPacket_ = added.samples;
     }
     // Before the first audio, a packet passed over only makes the start later, as a cut stream's is.
     if (!audioEnded && !(hole && started_)) return std::nullopt;
@@ -166,6 +167,8 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
     if (!firstHere && !judged_) {
         judged_ = true;
         if (parting) parting = disagreement(here);
+        // The first page alone parts from the stream's time: wrong whatever follows.
+        if (parting && parting->number == first_.number && !parting->second) return parting;
     }
     if (!parting) return std::nullopt;
     // Less than the packets' time may be the end trimmed, if no audio follows; going back, it is not.
@@ -177,15 +180,18 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
 }
 
 // The stream's first two audio pages disagree (`here` the second): the one whose position parts
-// from a start at 0 is named, or both.
+// from a start at 0 is named, or both. A second page flagged last may trim the end, by less than
+// its last packet: where a start at 0 makes it such a trim and the first page's start does not,
+// the first page alone is named.
 Parting StreamTime::disagreement(const Parting& here) const {
-    int64_t start = 0, firstDue = 0;
-    if (start_ == 0 || __builtin_sub_overflow(here.granule, samples_, &start) ||
-        __builtin_add_overflow(first_.due, start, &firstDue))
-        return here;
+    int64_t start = 0;
+    if (start_ == 0 || __builtin_sub_overflow(here.granule, samples_, &start)) return here;
     Parting first = first_;
-    first.due = firstDue;
-    if (start != 0) first.second = PagePosition{here.at, here.number, here.granule};
+    auto trims = [&](int64_t by) { return here.last && by >= 0 && by < lastPacket_; };
+    if (start != 0 && !(trims(-start) && !trims(here.due - here.granule))) {
+        if (__builtin_add_overflow(first_.due, start, &first.due)) return here;
+        first.second = PagePosition{here.at, here.number, here.granule};
+    }
     return first;
 }
 

@@ -16,7 +16,8 @@
 // it need not be the page flagged last (empty pages may follow it); a stream whose only audio
 // page is flagged its last starts at 0. The first page's position alone is never wrong, so where
 // the second disagrees with it either may lie: the one whose position parts from a start at 0
-// (where encoders start) is named, or both when neither starts there.
+// (where encoders start) is named, or both when neither starts there. A second page that is the
+// last may trim the end by less than its last packet, counted from either start.
 //
 // A lost page may also show as a page whose first packet goes on one that no page before it left
 // open: libogg passes over that part of a packet without a word, and the page's position counts it.
@@ -74,6 +75,7 @@ private:
     bool judged_ = false;  // a second audio page's position came, agreeing with the first or not
     bool open_ = false;    // the last page read ends inside a packet
     int64_t start_ = 0, samples_ = 0;
+    int64_t lastPacket_ = 0; // the samples of the last audio packet taken
     int64_t granule_ = 0;  // the last position taken
     Parting first_{};      // the first audio page, `due` where its packets end from 0
     std::optional<Parting> short_; // a page that gives less than its packets' time, until audio follows

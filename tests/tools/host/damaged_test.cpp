@@ -230,6 +230,40 @@ TEST(DamagedInput, AnOggPageLostOrGarbledIsRefused) {
     }
 }
 
+// A stream whose second audio page is its last, which may trim the end by less than its last
+// packet: a first position moved parts from a start at 0, where the last page, trimming from 0,
+// does not. The first page is named, as in a longer stream, and nothing rendered from it on.
+TEST(DamagedInput, AShortStreamsFirstPositionMovedIsNamed) {
+    Folder dir;
+    struct Tool {
+        const char* name;
+        std::vector<std::string> command;
+        size_t frames; // two audio pages, as the tool pages them
+    };
+    for (const Tool& tool : {Tool{"oggenc.ogg", {"oggenc", "-Q", "-", "-o", "-"}, 12000},
+                             Tool{"opusenc.opus", {"opusenc", "--quiet", "-", "-"}, 72000}}) {
+        const Pages pages =
+            oggPages(testutil::pipedThrough(tool.command, testutil::wav16(testutil::makeSound(2, tool.frames))));
+        const size_t audio = firstAudioPage(pages);
+        ASSERT_EQ(audio + 2, pages.size()) << tool.name;
+        const std::string granule = std::to_string(testutil::pageField(pages[audio], kGranuleAt, 8));
+        for (const int64_t by : {1000, -960}) {
+            std::string page = pages[audio];
+            testutil::setPageField(page, kGranuleAt, testutil::pageField(page, kGranuleAt, 8) + uint64_t(by), 8);
+            const std::string moved = std::to_string(testutil::pageField(page, kGranuleAt, 8));
+            const std::string path = dir / tool.name, why = std::string(tool.name) + ", moved by " + std::to_string(by);
+            testutil::writeBytes(path, joined(replaced(pages, audio, sealed(page))));
+            const std::string place = "page " + std::to_string(audio) + ", at byte " + std::to_string(offsetOf(pages, audio));
+            const std::string positions = "its granule position there is " + moved + ", where its packets end at sample " + granule;
+            expectRefused(dir, path,
+                          damagedSays(path, by > 0 ? "its stream lacks audio before " + place + " (" + positions + ")"
+                                                   : "its stream holds more audio before " + place +
+                                                         ", than its granule position counts (" + positions + ")"),
+                          joined(Pages(pages.begin(), pages.begin() + long(audio))), why);
+        }
+    }
+}
+
 // The last packet begun on a page of its own, which is lost and the pages numbered again: libogg
 // passes over the rest of the packet on the last page without a word, so no packet ends there to
 // hold its position against. The lost page is named as one lost before any other page is.
