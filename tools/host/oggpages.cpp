@@ -231,7 +231,8 @@ Layout layoutOf(int fd) {
         stream->next = number + 1;
         if ((flags & kLastPage) != 0) {
             stream->ended = true;
-            stream->lengthTold = granule != kNoGranule && !(stream->time && stream->time->startsBeforeZero());
+            stream->lengthTold = granule != kNoGranule && !(stream->time && (stream->time->startsBeforeZero() ||
+                                                                              stream->time->trimsPastItsLastPacket()));
         }
     }
     close(layout, streams);

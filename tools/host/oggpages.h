@@ -91,7 +91,8 @@ struct Link {
     std::vector<uint32_t> serials; // of its streams, in the order of their first pages
     std::vector<Codec> codecs;     // of each of them
     std::vector<bool> lengthTold;  // of each: its positions count what its decoder plays (its last page
-                                   // gives one, and its first does not put its start before 0)
+                                   // gives one, its first does not put its start before 0, and a
+                                   // Vorbis page both first and last trims less than a packet)
     uint32_t unended = 0;          // when not ended: the serial of a stream that did not end, if known
     bool unendedKnown = false;
     Damage damage;                 // the first in the link

@@ -179,6 +179,10 @@ std::optional<Parting> StreamTime::take(const uint8_t* page, size_t size, off_t 
     return parting;
 }
 
+bool StreamTime::trimsPastItsLastPacket() const {
+    return packets_->codec == Codec::vorbis && started_ && first_.last && first_.granule <= first_.due - lastPacket_;
+}
+
 // The stream's first two audio pages disagree (`here` the second): the one whose position parts
 // from a start at 0 is named, or both. A second page flagged last may trim the end, by less than
 // its last packet: where a start at 0 makes it such a trim and the first page's start does not,

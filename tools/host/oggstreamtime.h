@@ -61,6 +61,10 @@ public:
     // Whether the first position puts the stream's start before 0 (as a stream cut from a longer
     // one may be left): decoders play the audio before 0 as well, past the length its positions count.
     bool startsBeforeZero() const { return started_ && start_ < 0; }
+    // Whether a Vorbis stream's only audio page, flagged its last, trims a whole packet or more
+    // from its end (as ffmpeg leaves a short stream it cuts without coding it again): its decoder
+    // trims no more than the last packet, so plays past the length its position counts.
+    bool trimsPastItsLastPacket() const;
     // Whether the pages' positions are the stream's time yet: once an audio packet has ended
     // (header pages carry 0, which a start before 0 goes back from), or once the time is lost.
     bool timed() const { return started_ || lost_; }

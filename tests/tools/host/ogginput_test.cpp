@@ -1,6 +1,6 @@
 // Ogg files as oggenc, opusenc, flac and ffmpeg write them: laid out as those tools may lay them
 // out (the last-page flag on an empty page of its own, Opus coded in several streams, a Vorbis
-// stream cut so that it starts before 0), each
+// stream cut so that it starts before 0, or so short that one audio page is left), each
 // rendered as its own decoder plays it; and damage that only the pages' granule positions show (a
 // hole whose later pages were numbered again, a page of another file put in, a last position far
 // past the audio), refused where it is. Every fixture is made here by the tools themselves.
@@ -110,6 +110,13 @@ TEST(OggInput, LayoutsOtherToolsWriteRenderAsTheirDecodersPlayThem) {
     rows.push_back({"oggenc, cut by ffmpeg (-ss 1.3 -c copy)",
                     testutil::pipedThrough({"ffmpeg", "-v", "error", "-ss", "1.3", "-f", "ogg", "-i", "-", "-c", "copy", "-f", "ogg", "-"},
                                            rows[0].bytes)});
+    // A short one cut so is left one audio page, whose position trims more than its last packet:
+    // decoders trim that packet at most.
+    testutil::writeBytes(dir / "short.ogg", oggenc(testutil::makeSound(2, kRate / 5, kRate)));
+    const std::string cut = testutil::pipedThrough(
+        {"ffmpeg", "-nostdin", "-v", "error", "-ss", "0.03", "-i", dir / "short.ogg", "-c", "copy", "-f", "ogg", "-"}, "");
+    ASSERT_EQ(oggPages(cut).size(), 3u) << "ffmpeg's cut holds one audio page";
+    rows.push_back({"oggenc of 0.2 s, cut by ffmpeg (-ss 0.03 -c copy)", cut});
     for (const Row& r : rows) {
         testutil::writeBytes(dir / "in.ogg", r.bytes);
         expectRendersAsItsDecoder(dir, dir / "in.ogg", r.why);
